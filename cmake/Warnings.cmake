@@ -1,0 +1,5 @@
+# Warnings everywhere; CI (CI=true) turns them into errors.
+add_compile_options(-Wall -Wextra)
+if("$ENV{CI}" STREQUAL "true")
+  add_compile_options(-Werror)
+endif()
