@@ -1,0 +1,116 @@
+// Reading a sub-level's game settings from its key map.
+#include "core/sub_level_settings.hpp"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "core/name_tables.hpp"
+
+namespace tolva::orx::core {
+
+struct SubLevelSettings::Impl {
+    int storage = 0;
+    float num_balls_for_bonus_min = 0.0f;
+    float num_balls_for_bonus_max = 0.0f;
+    float num_balls_for_coin_min = 0.0f;
+    float num_balls_for_coin_max = 0.0f;
+    int num_conis_for_life = 0;
+    int num_balls_for_complete_level = 0;
+    float time_block_shoot = 0.0f;
+    std::vector<int> colors;
+    std::vector<std::pair<int, float>> bonus_probabilities;
+    tolva::math::Vector3<float> contour_speed;
+};
+
+namespace {
+
+const std::string kSettings = "sub-level/settings/";
+
+// Blanks and punctuation separate colour names; empty tokens are dropped.
+std::vector<std::string> split_names(const std::string& text) {
+    std::vector<std::string> tokens;
+    std::string current;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (std::isspace(u) || std::ispunct(u)) {
+            if (!current.empty()) tokens.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) tokens.push_back(std::move(current));
+    return tokens;
+}
+
+tolva::math::Vector3<float> triple(const KeyMap& keys, const std::string& key) {
+    auto t = parse_speed_triple(keys.text(key));
+    return {t[0], t[1], t[2]};
+}
+
+}  // namespace
+
+std::array<float, 3> parse_speed_triple(const std::string& text) {
+    std::array<float, 3> values{};
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        values[i] = static_cast<float>(std::atof(text.c_str() + start));
+        if (i == 2) break;
+        std::size_t separator = text.find(';', start);
+        if (separator == std::string::npos) break;
+        start = separator + 1;
+    }
+    return values;
+}
+
+SubLevelSettings::SubLevelSettings() : impl_(std::make_unique<Impl>()) {}
+SubLevelSettings::SubLevelSettings(const SubLevelSettings& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
+SubLevelSettings& SubLevelSettings::operator=(const SubLevelSettings& other) {
+    if (this != &other) *impl_ = *other.impl_;
+    return *this;
+}
+SubLevelSettings::~SubLevelSettings() = default;
+
+bool SubLevelSettings::load(const KeyMap& keys) {
+    Impl d;
+    d.storage = keys.to_int(kSettings + "@storage");
+    d.num_balls_for_bonus_min = keys.to_float(kSettings + "@num_balls_for_bonus_min");
+    d.num_balls_for_bonus_max = keys.to_float(kSettings + "@num_balls_for_bonus_max");
+    d.num_balls_for_coin_min = keys.to_float(kSettings + "@num_balls_for_coin_min");
+    d.num_balls_for_coin_max = keys.to_float(kSettings + "@num_balls_for_coin_max");
+    d.num_conis_for_life = keys.to_int(kSettings + "@num_conis_for_life");
+    d.num_balls_for_complete_level = keys.to_int(kSettings + "@num_balls_for_complete_level");
+    d.time_block_shoot = keys.to_float(kSettings + "@time_block_shoot");
+
+    for (const auto& name : split_names(keys.text(kSettings + "sequence/@colors")))
+        d.colors.push_back(string_to_color(name));
+
+    for (auto name : kBonusTypeNames) {
+        float probability = keys.to_float(kSettings + "bonus-manager/probability/@" + std::string(name));
+        if (probability > 0.0f) d.bonus_probabilities.emplace_back(string_to_bonus_type(std::string(name)), probability);
+    }
+
+    d.contour_speed = triple(keys, kSettings + "contour_settings/@speed");
+
+    // Everything is read before anything is kept, so a bad value leaves the settings as they were.
+    *impl_ = std::move(d);
+    return true;
+}
+
+int SubLevelSettings::storage() const { return impl_->storage; }
+std::pair<float, float> SubLevelSettings::num_balls_for_bonus() const {
+    return {impl_->num_balls_for_bonus_min, impl_->num_balls_for_bonus_max};
+}
+std::pair<float, float> SubLevelSettings::num_balls_for_coin() const {
+    return {impl_->num_balls_for_coin_min, impl_->num_balls_for_coin_max};
+}
+int SubLevelSettings::num_conis_for_life() const { return impl_->num_conis_for_life; }
+int SubLevelSettings::num_balls_for_complete_level() const { return impl_->num_balls_for_complete_level; }
+float SubLevelSettings::time_block_shoot() const { return impl_->time_block_shoot; }
+const std::vector<int>& SubLevelSettings::colors() const { return impl_->colors; }
+const std::vector<std::pair<int, float>>& SubLevelSettings::bonus_probabilities() const {
+    return impl_->bonus_probabilities;
+}
+tolva::math::Vector3<float> SubLevelSettings::contour_speed() const { return impl_->contour_speed; }
+
+}  // namespace tolva::orx::core
