@@ -1,0 +1,232 @@
+// The logic game's lifecycle, builder operations, callbacks and the counters of play.
+#include "logic/game.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "logic/config.hpp"
+
+namespace tolva::orx::logic {
+
+namespace {
+
+std::uint32_t clock_seed() {
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return static_cast<std::uint32_t>(ticks);
+}
+
+// How far a mark may stand from the segment it names; way files are drawn by hand and scaled.
+constexpr float kMarkTolerance = 2.0f;
+
+bool mark_on_its_segment(const Way& way, const WayPos& mark) {
+    const int n = way.point_count();
+    if (mark.segment < 0 || mark.segment >= n) return true;  // absent marks are allowed
+    const int first = std::min(mark.segment, n - 2);
+    const Point a = way.points()[static_cast<std::size_t>(first)].point();
+    const Point b = way.points()[static_cast<std::size_t>(first + 1)].point();
+    const Point ab = b - a;
+    const float len2 = length_squared(ab);
+    if (len2 == 0.0f) return length_squared(mark.point - a) <= kMarkTolerance * kMarkTolerance;
+    float u = dot(mark.point - a, ab) / len2;
+    // The last point's mark may lie on the forward extension; every other mark lies on its segment.
+    if (mark.segment == n - 1) u = std::max(u, 1.0f);
+    else u = std::clamp(u, 0.0f, 1.0f);
+    const Point foot = a + ab * u;
+    return length_squared(mark.point - foot) <= kMarkTolerance * kMarkTolerance;
+}
+
+void check_way(const Way& way, const std::string& name) {
+    if (way.point_count() < 2) {
+        throw std::runtime_error(name + " has " + std::to_string(way.point_count()) +
+                                 " points; a way needs at least 2.");
+    }
+    for (const WayPoint& p : way.points()) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) throw std::runtime_error(name + " has a point that is not a number.");
+    }
+    for (int i = 0; i + 1 < way.point_count(); ++i) {
+        if (way.points()[static_cast<std::size_t>(i)].portal < 0 && way.segment_length(i, i + 1) == 0.0f) {
+            throw std::runtime_error(name + " repeats point " + std::to_string(i) + "; a segment needs a length.");
+        }
+    }
+    const char* names[] = {"entry", "end", "third"};
+    const WayPos* marks[] = {&way.entry_mark(), &way.end_mark(), &way.third_mark()};
+    for (int m = 0; m < 3; ++m) {
+        if (!mark_on_its_segment(way, *marks[m])) {
+            throw std::runtime_error(name + ": the " + names[m] + " mark does not lie on its segment " +
+                                     std::to_string(marks[m]->segment) + ".");
+        }
+    }
+}
+
+}  // namespace
+
+void RandomCounter::restart(FloatRange range, Random& random) {
+    min = range.min;
+    max = range.max;
+    count = 0.0f;
+    target = random.in_range(min, max);
+}
+
+bool RandomCounter::add(float amount, Random& random) {
+    count += amount;
+    if (target <= count) {
+        count = 0.0f;
+        target = random.in_range(min, max);
+        return true;
+    }
+    return false;
+}
+
+void post_teleportation(int portal, Game& game) {
+    if (portal < 0) return;
+    game.post_action(make_action<GameActionTeleportation>(action::teleportation, portal));
+}
+
+Game::Game() : Game(clock_seed()) {}
+
+Game::Game(std::uint32_t seed) : lives_(config::get(config::num_lifes)), random_(seed) {}
+
+Game::~Game() = default;
+
+void Game::clear() {
+    way_settings_.clear();
+    level_settings_ = GameLevelSettings{};
+    score_ = 0;
+    coins_ = 0;
+    lives_ = config::get(config::num_lifes);
+    time_ = 0.0f;
+    next_sequence_time_.clear();
+    lost_deadline_ = kNotSet;
+    mission_.reset();
+    bonus_counter_.zero();
+    coin_counter_.zero();
+    on_object_added_ = nullptr;
+    on_object_removed_ = nullptr;
+    on_action_ = nullptr;
+    running_ = false;
+    roll_state_ = 0;
+    life_lost_posted_ = false;
+}
+
+void Game::add_way(std::shared_ptr<Way> way) {
+    way->set_open_ended();
+    ways_.push_back(std::move(way));
+}
+
+void Game::set_contour(std::shared_ptr<Way> way) {
+    contour_ = std::move(way);
+    if (contour_->point_count() < 2) return;  // check_playable reports it
+    const Point c0 = contour_->points().front().point();
+    const Point c1 = contour_->points().back().point();
+    const Point middle((c0.x + c1.x) / 2.0f, (c0.y + c1.y) / 2.0f);
+    const unsigned int rows = 4u * level_settings_.storage + 2u;
+    const Point below(middle.x, config::get(config::ball_radius) * static_cast<float>(rows) + level_settings_.desktop_ly);
+    start_way_ = Way::straight(c0, middle);
+    end_way_ = Way::straight(c1, middle);
+    supply_way_ = Way::straight(below, middle);
+}
+
+void Game::set_mission(std::shared_ptr<Mission> mission) {
+    mission_ = std::move(mission);
+    if (mission_) mission_->set_game(this);
+}
+
+void Game::set_way_settings(unsigned int index, const WaySettings& settings) {
+    // Copied first: the settings may be one of our own entries, which growing the vector moves.
+    const WaySettings copy = settings;
+    if (index >= way_settings_.size()) way_settings_.resize(index + 1u);
+    way_settings_[index] = copy;
+}
+
+void Game::check_playable() const {
+    if (level_colors_.empty()) throw std::runtime_error("The sub-level has no ball colours.");
+    if (level_settings_.num_coins_for_life <= 0) {
+        throw std::runtime_error("The sub-level must give a life for a positive number of coins, not " +
+                                 std::to_string(level_settings_.num_coins_for_life) + ".");
+    }
+    if (ways_.empty()) throw std::runtime_error("The sub-level has no ways.");
+    if (way_settings_.size() != ways_.size()) {
+        throw std::runtime_error("The sub-level has " + std::to_string(ways_.size()) + " ways but settings for " +
+                                 std::to_string(way_settings_.size()) + ".");
+    }
+    for (std::size_t i = 0; i < ways_.size(); ++i) {
+        check_way(*ways_[i], "Way " + std::to_string(i));
+        const WaySettings& s = way_settings_[i];
+        if (s.sequences_uniformity <= 0) {
+            throw std::runtime_error("Way " + std::to_string(i) + " must allow runs of at least one ball.");
+        }
+        if (s.sequences_size < 0) throw std::runtime_error("Way " + std::to_string(i) + " has a negative chain size.");
+    }
+    if (!contour_) throw std::runtime_error("The sub-level has no way-contour.");
+    check_way(*contour_, "The way-contour");
+    if (!mission_) throw std::runtime_error("The sub-level has no mission.");
+}
+
+std::shared_ptr<GameStats> Game::game_stats() const {
+    auto stats = std::make_shared<GameStats>();
+    stats->lives = lives_;
+    stats->coins = coins_;
+    stats->score = score_;
+    return stats;
+}
+
+void Game::set_stats(const GameStats& stats) {
+    lives_ = stats.lives;
+    coins_ = stats.coins;
+    score_ = stats.score;
+}
+
+void Game::add_object(const std::shared_ptr<Obj>& object) {
+    if (on_object_added_) on_object_added_(object);
+    object->attach(*this);
+}
+
+void Game::remove_object(const std::shared_ptr<Obj>& object) {
+    if (on_object_removed_) on_object_removed_(object);
+    object->detach();
+}
+
+void Game::object_changed(Obj* object) { on_object_changed_(object); }
+
+void Game::post_action(const std::shared_ptr<GameAction>& action) { on_action_(action); }
+
+void Game::add_coin() {
+    ++coins_;
+    // A sub-level that gives no lives for coins is refused when the game is built; the guard keeps
+    // a game that skipped the check from dividing by zero.
+    const int per_life = level_settings_.num_coins_for_life;
+    if (per_life > 0 && coins_ % per_life == 0) ++lives_;
+}
+
+void Game::add_mission_progress(float percent) {
+    if (mission_) mission_->add_progress(percent);
+}
+
+WaySettings& Game::way_settings(const Way* way) {
+    for (std::size_t i = 0; i < ways_.size(); ++i) {
+        if (ways_[i].get() == way) {
+            if (i >= way_settings_.size()) way_settings_.resize(i + 1);
+            return way_settings_[i];
+        }
+    }
+    throw std::logic_error("Settings asked for a way that is not a feeder way of the game.");
+}
+
+bool Game::is_feeder_way(const Way* way) const {
+    return std::any_of(ways_.begin(), ways_.end(), [way](const auto& w) { return w.get() == way; });
+}
+
+std::shared_ptr<Way>& Game::way_ptr(const Way* way) {
+    for (auto& w : ways_) {
+        if (w.get() == way) return w;
+    }
+    if (contour_.get() == way) return contour_;
+    if (supply_way_.get() == way) return supply_way_;
+    if (start_way_.get() == way) return start_way_;
+    return end_way_;
+}
+
+}  // namespace tolva::orx::logic

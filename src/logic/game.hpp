@@ -1,0 +1,133 @@
+// The running game of one sub-level: owns the ways, the mission and every logic object, keeps
+// lives, coins and score, and reports to the view only through five callbacks. Stepped by the view.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "logic/game_action.hpp"
+#include "logic/game_settings.hpp"
+#include "logic/mission.hpp"
+#include "logic/obj.hpp"
+#include "logic/random.hpp"
+#include "logic/way.hpp"
+
+namespace tolva::orx::logic {
+
+class Game {
+public:
+    using ObjectAdded = std::function<void(const std::shared_ptr<Obj>&)>;
+    using ObjectChanged = std::function<void(Obj*)>;
+    using ObjectRemoved = std::function<void(const std::weak_ptr<Obj>&)>;
+    using ActionPosted = std::function<void(const std::shared_ptr<GameAction>&)>;
+    using CursorPosition = std::function<Point()>;
+
+    static constexpr float kNotSet = std::numeric_limits<float>::infinity();
+
+    // Seeds the game's generator from the high-resolution clock.
+    Game();
+    // Fixes the seed, so that a whole game replays exactly.
+    explicit Game(std::uint32_t seed);
+    virtual ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void clear();
+
+    // Builder operations.
+    void add_way(std::shared_ptr<Way> way);
+    void set_contour(std::shared_ptr<Way> way);
+    void set_level_settings(const GameLevelSettings& settings) { level_settings_ = settings; }
+    void set_mission(std::shared_ptr<Mission> mission);
+    void set_contour_speed(const Motion& speed) { contour_speed_ = speed; }
+    void set_way_settings(unsigned int index, const WaySettings& settings);
+    void set_level_colors(std::vector<int> colors) { level_colors_ = std::move(colors); }
+    void set_object_added_callback(ObjectAdded f) { on_object_added_ = std::move(f); }
+    void set_object_changed_callback(ObjectChanged f) { on_object_changed_ = std::move(f); }
+    void set_object_removed_callback(ObjectRemoved f) { on_object_removed_ = std::move(f); }
+    void set_action_callback(ActionPosted f) { on_action_ = std::move(f); }
+    void set_cursor_callback(CursorPosition f) { cursor_position_ = std::move(f); }
+
+    // Checks that the settings, colours and ways make a playable sub-level; throws a readable
+    // error otherwise, before anything can divide by zero or loop without end.
+    void check_playable() const;
+
+    // View operations.
+    void pause() { ++pause_count_; }
+    void resume() { --pause_count_; }
+    bool is_paused() const { return pause_count_ > 0; }
+    int pause_count() const { return pause_count_; }
+    bool is_running() const { return running_; }
+    const std::shared_ptr<Mission>& mission() const { return mission_; }
+    float mission_progress() const { return mission_ ? mission_->progress() : 0.0f; }
+    std::shared_ptr<GameStats> game_stats() const;
+    void set_stats(const GameStats& stats);
+
+    // Operations for the logic.
+    void add_object(const std::shared_ptr<Obj>& object);
+    void remove_object(const std::shared_ptr<Obj>& object);
+    void object_changed(Obj* object);
+    void post_action(const std::shared_ptr<GameAction>& action);
+    void post(int type) { post_action(std::make_shared<GameAction>(type)); }
+    Point cursor_position() const { return cursor_position_(); }
+    void add_coin();
+    void add_mission_progress(float percent);
+    void add_score(int points) { score_ += points; }
+
+    WaySettings& way_settings(const Way* way);
+    bool is_feeder_way(const Way* way) const;
+    std::shared_ptr<Way>& way_ptr(const Way* way);
+
+    int lives() const { return lives_; }
+    int coins() const { return coins_; }
+    int score() const { return score_; }
+    float time() const { return time_; }
+    int roll_state() const { return roll_state_; }
+    const GameLevelSettings& level_settings() const { return level_settings_; }
+    const std::vector<WaySettings>& all_way_settings() const { return way_settings_; }
+    const Motion& contour_speed() const { return contour_speed_; }
+    const std::vector<int>& level_colors() const { return level_colors_; }
+    const std::vector<std::shared_ptr<Way>>& ways() const { return ways_; }
+    const std::shared_ptr<Way>& contour() const { return contour_; }
+    const std::shared_ptr<Way>& supply_way() const { return supply_way_; }
+    const std::shared_ptr<Way>& start_way() const { return start_way_; }
+    const std::shared_ptr<Way>& end_way() const { return end_way_; }
+    RandomCounter& bonus_counter() { return bonus_counter_; }
+    RandomCounter& coin_counter() { return coin_counter_; }
+    Random& random() { return random_; }
+
+private:
+    int pause_count_ = 0;
+    bool running_ = false;
+    int roll_state_ = 0;
+    float time_ = 0.0f;
+    std::vector<float> next_sequence_time_;
+    float lost_deadline_ = kNotSet;
+    bool life_lost_posted_ = false;
+    int lives_;
+    int coins_ = 0;
+    int score_ = 0;
+    RandomCounter bonus_counter_;
+    RandomCounter coin_counter_;
+    std::shared_ptr<Mission> mission_;
+    ObjectAdded on_object_added_;
+    ObjectChanged on_object_changed_;
+    ObjectRemoved on_object_removed_;
+    ActionPosted on_action_;
+    CursorPosition cursor_position_;
+    std::vector<std::shared_ptr<Way>> ways_;
+    std::shared_ptr<Way> contour_;
+    std::shared_ptr<Way> supply_way_;
+    std::shared_ptr<Way> start_way_;
+    std::shared_ptr<Way> end_way_;
+    GameLevelSettings level_settings_;
+    Motion contour_speed_;
+    std::vector<WaySettings> way_settings_;
+    std::vector<int> level_colors_;
+    Random random_;
+};
+
+}  // namespace tolva::orx::logic
