@@ -3,19 +3,16 @@
 // next start.
 #pragma once
 
+#include "lyra/config_value.hpp"
+
 namespace tolva::orx::logic::config {
 
-// Stands in for the framework's read-only configuration value until it is available to the logic:
-// it answers the default, which is what a fresh configuration holds.
 template <class T>
-struct Value {
-    const char* key;
-    T default_value;
-};
+using Value = tolva::lyra::ConfigValueReadOnly<T>;
 
 template <class T>
 T get(const Value<T>& v) {
-    return v.default_value;
+    return v.get();
 }
 
 extern const Value<int> num_lifes;

@@ -4,7 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "logic/config.hpp"
 #include "logic/game.hpp"
+#include "lyra/config_store.hpp"
 
 namespace logic = tolva::orx::logic;
 using logic::Game;
@@ -217,4 +219,24 @@ TEST(GameCore, ClearEmptiesSettingsStatsAndTheThreeClearedCallbacks) {
     logic::Obj o(Point(0, 0), 0);
     game.object_changed(&o);  // kept across clear
     EXPECT_EQ(changed, 1);
+}
+
+TEST(GameCore, TunablesAreReadFromTheConfigurationWithTheirDefaults) {
+    EXPECT_TRUE(tolva::lyra::app_config().exists("game/@num_lifes"));
+    EXPECT_TRUE(tolva::lyra::app_config().exists("level_complete_effect/@time_after_last_explosion"));
+    EXPECT_EQ(logic::config::get(logic::config::num_lifes), 3);
+    EXPECT_FLOAT_EQ(logic::config::get(logic::config::ball_radius), 12.5f);
+    EXPECT_FALSE(logic::config::get(logic::config::auto_testing));
+    EXPECT_EQ(logic::config::get(logic::config::high_speed_bonus_increment), 20u);
+}
+
+TEST(GameCore, AKeyReadTwiceChangesBothValuesAlike) {
+    auto& store = tolva::lyra::app_config();
+    tolva::lyra::config_set(store, "lift_system/@door_height", 10.0f);
+    store.read_all_values();
+    EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height_lift), 10.0f);
+    EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height_door), 10.0f);
+    tolva::lyra::config_set(store, "lift_system/@door_height", 7.0f);
+    store.read_all_values();
+    EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height_door), 7.0f);
 }
