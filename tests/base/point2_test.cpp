@@ -32,7 +32,8 @@ TEST(Point2, ProductInPlaceAndAsCopy) {
     EXPECT_EQ(p * 2.0f, (Point2<float>{3.0f, -4.0f}));
     p *= 2.0f;
     EXPECT_EQ(p, (Point2<float>{3.0f, -4.0f}));
-    EXPECT_EQ(p - Point2<float>{1.0f, 1.0f} + Point2<float>{0.5f, 0.0f}, (Point2<float>{2.5f, -5.0f}));
+    const Point2<float> moved = p - Point2<float>{1.0f, 1.0f} + Point2<float>{0.5f, 0.0f};
+    EXPECT_EQ(moved, (Point2<float>{2.5f, -5.0f}));
     EXPECT_EQ(p / 4.0f, (Point2<float>{0.75f, -1.0f}));
 }
 
