@@ -57,7 +57,7 @@ public:
 private:
     std::vector<BasicConfigValue*> values_;
     std::map<std::string, Section> sections_;
-    std::string last_error_;
+    mutable std::string last_error_;
 };
 
 // A key split at its last "@": the attribute is what follows it, the section what precedes the

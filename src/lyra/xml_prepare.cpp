@@ -1,0 +1,222 @@
+// Decoding of XML file bytes and resolution of numeric character references, ahead of the
+// engine's parser, which reads UTF-8 with a byte-order mark and knows only named entities.
+#include "lyra/xml_prepare.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/codepage.hpp"
+
+namespace tolva::lyra::xml {
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool is_character(std::uint32_t c) { return c != 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+// Length of the valid UTF-8 sequence at bytes[i], or 0 when it is not one.
+std::size_t utf8_sequence_length(std::string_view bytes, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    std::size_t length;
+    std::uint32_t c;
+    if (b0 < 0x80) return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        c = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        c = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        c = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(bytes[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    const std::uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < smallest[length] || !is_character(c)) return 0;
+    return length;
+}
+
+int line_of(std::string_view text, std::size_t end) {
+    int line = 1;
+    for (std::size_t i = 0; i < end && i < text.size(); ++i) {
+        if (text[i] == '\n') ++line;
+    }
+    return line;
+}
+
+void decode_utf8(std::string_view bytes, PreparedText& out) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t length = utf8_sequence_length(bytes, i);
+        if (length == 0) {
+            out.fault = "Illegal Character";
+            out.fault_line = line_of(bytes, i);
+            break;
+        }
+        i += length;
+    }
+    out.utf8.assign(bytes.substr(0, i));
+}
+
+void decode_utf16(std::string_view bytes, bool big_endian, PreparedText& out) {
+    auto unit_at = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return big_endian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::size_t i = 0;
+    int line = 1;
+    while (i + 1 < bytes.size()) {
+        std::uint32_t c = unit_at(i);
+        std::size_t used = 2;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit_at(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                used = 4;
+            }
+        }
+        if (!is_character(c)) {
+            out.fault = "Illegal Character";
+            out.fault_line = line;
+            return;
+        }
+        if (c == '\n') ++line;
+        append_utf8(out.utf8, c);
+        i += used;
+    }
+}
+
+const std::array<char32_t, 256>& windows1251_table() {
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            std::wstring wide;
+            // The one unassigned byte (0x98) has no character: it reads as the replacement.
+            t[b] = platform::decode(std::string_view(&byte, 1), platform::CodePage::Windows1251, wide) &&
+                           wide.size() == 1
+                       ? static_cast<char32_t>(wide[0])
+                       : U'\uFFFD';
+        }
+        return t;
+    }();
+    return table;
+}
+
+void decode_windows1251(std::string_view bytes, PreparedText& out) {
+    const auto& table = windows1251_table();
+    for (char b : bytes) append_utf8(out.utf8, table[static_cast<unsigned char>(b)]);
+}
+
+// The encoding named by a leading XML declaration, if any.
+std::optional<platform::CodePage> declared_code_page(std::string_view bytes) {
+    if (bytes.substr(0, 5) != "<?xml") return std::nullopt;
+    const std::size_t end = bytes.find("?>");
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view declaration = bytes.substr(0, end);
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t i = at + 8;
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=')) ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return std::nullopt;
+    const char quote = declaration[i];
+    const std::size_t close = declaration.find(quote, i + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    platform::CodePage page;
+    if (!platform::code_page_from_name(declaration.substr(i + 1, close - i - 1), page)) return std::nullopt;
+    return page;
+}
+
+std::optional<std::uint32_t> parse_reference(std::string_view digits, bool hex) {
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        std::uint32_t d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return std::nullopt;
+        value = value * (hex ? 16 : 10) + d;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string resolve_character_references(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '&' || i + 1 >= text.size() || text[i + 1] != '#') {
+            out += text[i++];
+            continue;
+        }
+        const std::size_t semicolon = text.find(';', i + 2);
+        const bool hex = i + 2 < text.size() && (text[i + 2] == 'x' || text[i + 2] == 'X');
+        std::optional<std::uint32_t> code;
+        if (semicolon != std::string_view::npos) {
+            const std::size_t first = i + 2 + (hex ? 1 : 0);
+            code = parse_reference(text.substr(first, semicolon - first), hex);
+        }
+        if (!code || !is_character(*code)) {
+            // Not a reference to a character: the text stays as written.
+            out += "&amp;";
+            ++i;
+            continue;
+        }
+        switch (*code) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            case '\n': out += "&cr;"; break;
+            default: append_utf8(out, *code);
+        }
+        i = semicolon + 1;
+    }
+    return out;
+}
+
+PreparedText prepare_xml_text(std::string_view bytes) {
+    PreparedText out;
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        out.had_utf8_mark = true;
+        decode_utf8(bytes.substr(3), out);
+    } else if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
+        decode_utf16(bytes.substr(2), bytes[0] == '\xFE', out);
+    } else if (declared_code_page(bytes) == platform::CodePage::Utf8) {
+        decode_utf8(bytes, out);
+    } else {
+        decode_windows1251(bytes, out);
+    }
+    out.utf8 = resolve_character_references(out.utf8);
+    return out;
+}
+
+}  // namespace tolva::lyra::xml
