@@ -1,25 +1,24 @@
 // Lookups in a level-data key map, with the configuration values' conversion rules.
 #include "core/key_map.hpp"
 
-#include <cerrno>
-#include <cstdlib>
-#include <limits>
-#include <stdexcept>
+#include "base/log.hpp"
+#include "lyra/config_attribute.hpp"
+#include "lyra/key_value_file.hpp"
 
 namespace tolva::orx::core {
-namespace {
 
-// The whole text must be the number: no blanks, nothing after it.
-bool parse_long(const std::string& text, long long& out) {
-    if (text.empty() || text[0] == ' ' || text[0] == '\t') return false;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(begin, &end, 10);
-    return errno == 0 && end == begin + text.size();
+bool KeyMap::load(const std::string& path) {
+    tolva::lyra::KeyValueFile file;
+    const bool read = file.load_key_values(path);
+    if (!read) {
+        // A malformed file counts as unreadable: half a level would be worse than none.
+        if (!file.last_error().empty()) tolva::log_error.write("Level data " + path + ": " + file.last_error());
+        return false;
+    }
+    values_.clear();
+    for (const auto& [key, value] : file.values()) values_.emplace(key, value.text());
+    return true;
 }
-
-}  // namespace
 
 std::string KeyMap::text(const std::string& key) const {
     auto found = values_.find(key);
@@ -28,33 +27,17 @@ std::string KeyMap::text(const std::string& key) const {
 
 int KeyMap::to_int(const std::string& key) const {
     auto found = values_.find(key);
-    if (found == values_.end()) return 0;
-    long long value = 0;
-    if (!parse_long(found->second, value) || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
-        throw std::domain_error("Cannot convert value to Int");
-    return static_cast<int>(value);
+    return found == values_.end() ? 0 : lyra::ConfigAttribute(found->second).as_int();
 }
 
 unsigned KeyMap::to_uint(const std::string& key) const {
     auto found = values_.find(key);
-    if (found == values_.end()) return 0;
-    long long value = 0;
-    if (!parse_long(found->second, value) || value < 0 || value > std::numeric_limits<unsigned>::max())
-        throw std::domain_error("Cannot convert value to UInt");
-    return static_cast<unsigned>(value);
+    return found == values_.end() ? 0u : lyra::ConfigAttribute(found->second).as_uint();
 }
 
 float KeyMap::to_float(const std::string& key) const {
     auto found = values_.find(key);
-    if (found == values_.end()) return 0.0f;
-    const std::string& text = found->second;
-    if (text.empty() || text[0] == ' ' || text[0] == '\t') throw std::domain_error("Cannot convert value to float");
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    float value = std::strtof(begin, &end);
-    if (end != begin + text.size()) throw std::domain_error("Cannot convert value to float");
-    return value;
+    return found == values_.end() ? 0.0f : lyra::ConfigAttribute(found->second).as_float();
 }
 
 }  // namespace tolva::orx::core

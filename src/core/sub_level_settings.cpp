@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/name_tables.hpp"
+#include "core/raise.hpp"
 
 namespace tolva::orx::core {
 
@@ -20,11 +21,14 @@ struct SubLevelSettings::Impl {
     std::vector<int> colors;
     std::vector<std::pair<int, float>> bonus_probabilities;
     tolva::math::Vector3<float> contour_speed;
+    std::vector<tolva::orx::logic::WaySettings> ways;
 };
 
 namespace {
 
 const std::string kSettings = "sub-level/settings/";
+// A typo in "num_ways" must not turn into gigabytes of empty way records.
+constexpr unsigned kMaxWays = 1024;
 
 // Blanks and punctuation separate colour names; empty tokens are dropped.
 std::vector<std::string> split_names(const std::string& text) {
@@ -92,6 +96,32 @@ bool SubLevelSettings::load(const KeyMap& keys) {
 
     d.contour_speed = triple(keys, kSettings + "contour_settings/@speed");
 
+    const unsigned ways_count = keys.to_uint(kSettings + "@num_ways");
+    if (ways_count > kMaxWays)
+        raise_error("Core/SubLevelSettings", __LINE__, "tolva::orx::core::SubLevelSettings::Impl::load",
+                    "Invalid num_ways " + std::to_string(ways_count));
+    d.ways.resize(ways_count);
+    for (unsigned n = 0; n < d.ways.size(); ++n) {
+        const std::string p = kSettings + "way" + std::to_string(n) + "_settings/";
+        const std::string s = p + "speeds_sequences/";
+        auto& way = d.ways[n];
+        way.sequences_size = keys.to_int(p + "@sequences_size");
+        way.sequences_uniformity = keys.to_int(p + "@sequences_uniformity");
+        way.sequences_dtime = keys.to_float(p + "@sequences_dtime");
+        way.bonus_increment_for_seqs = keys.to_float(p + "@bonus_increment_for_seqs");
+        way.path_roll_out = keys.to_float(p + "@path_roll_out");
+        way.path_for_next_sequence = keys.to_float(p + "@path_for_next_sequence");
+        way.roll_out_braking = keys.to_float(s + "@roll_out_braking");
+        way.speed_roll_out = triple(keys, s + "@speed_roll_out");
+        way.speed_roll_in = triple(keys, s + "@speed_roll_in");
+        way.speed_forward = triple(keys, s + "@speed_forward");
+        way.speed_backward = triple(keys, s + "@speed_backward");
+        way.speed_go_back = triple(keys, s + "@speed_go_back");
+        way.speed_bonus_slowing = triple(keys, s + "@speed_bonus_slowing");
+        way.speed_bonus_go_back = triple(keys, s + "@speed_bonus_go_back");
+        way.speed_zarvok_region = triple(keys, s + "@speed_zarvok_region");
+    }
+
     // Everything is read before anything is kept, so a bad value leaves the settings as they were.
     *impl_ = std::move(d);
     return true;
@@ -112,5 +142,7 @@ const std::vector<std::pair<int, float>>& SubLevelSettings::bonus_probabilities(
     return impl_->bonus_probabilities;
 }
 tolva::math::Vector3<float> SubLevelSettings::contour_speed() const { return impl_->contour_speed; }
+unsigned SubLevelSettings::ways_count() const { return static_cast<unsigned>(impl_->ways.size()); }
+const tolva::orx::logic::WaySettings& SubLevelSettings::way(unsigned index) const { return impl_->ways.at(index); }
 
 }  // namespace tolva::orx::core

@@ -11,6 +11,7 @@
 
 #include "a3d/vector.hpp"
 #include "core/key_map.hpp"
+#include "logic/game_settings.hpp"
 
 namespace tolva::orx::core {
 
@@ -33,6 +34,9 @@ public:
     const std::vector<int>& colors() const;
     const std::vector<std::pair<int, float>>& bonus_probabilities() const;
     tolva::math::Vector3<float> contour_speed() const;
+    unsigned ways_count() const;
+    // Requires index < ways_count().
+    const tolva::orx::logic::WaySettings& way(unsigned index) const;
 
     struct Impl;
 

@@ -121,3 +121,51 @@ TEST(SpeedTriple, ReadsLikeAtofBetweenSemicolons) {
 
 }  // namespace
 }  // namespace tolva::orx::core
+
+namespace tolva::orx::core {
+namespace {
+
+TEST(SubLevelSettings, WaysAreNumberedFromTheirOwnCount) {
+    SubLevelSettings settings;
+    settings.load(KeyMap({
+        {"sub-level/settings/@num_ways", "2"},
+        {"sub-level/settings/way0_settings/@sequences_size", "40"},
+        {"sub-level/settings/way0_settings/@sequences_uniformity", "3"},
+        {"sub-level/settings/way0_settings/@sequences_dtime", "1.5"},
+        {"sub-level/settings/way0_settings/@bonus_increment_for_seqs", "0.5"},
+        {"sub-level/settings/way0_settings/@path_roll_out", "200"},
+        {"sub-level/settings/way0_settings/@path_for_next_sequence", "50"},
+        {"sub-level/settings/way0_settings/speeds_sequences/@roll_out_braking", "0.75"},
+        {"sub-level/settings/way0_settings/speeds_sequences/@speed_roll_out", "1;2;3"},
+        {"sub-level/settings/way0_settings/speeds_sequences/@speed_zarvok_region", "7;8;9"},
+        {"sub-level/settings/way5_settings/@sequences_size", "x"},  // beyond the count: never read
+    }));
+    ASSERT_EQ(settings.ways_count(), 2u);
+    const auto& way = settings.way(0);
+    EXPECT_EQ(way.sequences_size, 40);
+    EXPECT_EQ(way.sequences_uniformity, 3);
+    EXPECT_EQ(way.sequences_dtime, 1.5f);
+    EXPECT_EQ(way.bonus_increment_for_seqs, 0.5f);
+    EXPECT_EQ(way.path_roll_out, 200.0f);
+    EXPECT_EQ(way.path_for_next_sequence, 50.0f);
+    EXPECT_EQ(way.roll_out_braking, 0.75f);
+    EXPECT_EQ(way.speed_roll_out, (tolva::math::Vector3<float>(1, 2, 3)));
+    EXPECT_EQ(way.speed_zarvok_region, (tolva::math::Vector3<float>(7, 8, 9)));
+    EXPECT_EQ(way.speed_forward, (tolva::math::Vector3<float>(0, 0, 0)));
+    EXPECT_EQ(settings.way(1).sequences_size, 0);
+    EXPECT_EQ(settings.way(1).path_roll_out, 0.0f);
+
+    SubLevelSettings none;
+    none.load(KeyMap());
+    EXPECT_EQ(none.ways_count(), 0u);
+}
+
+TEST(SubLevelSettings, AnAbsurdWayCountIsRefusedBeforeAnythingIsAllocated) {
+    SubLevelSettings settings;
+    EXPECT_EQ(message_of([&] { settings.load(KeyMap({{"sub-level/settings/@num_ways", "4000000000"}})); }),
+              "Invalid num_ways 4000000000");
+    EXPECT_EQ(settings.ways_count(), 0u);
+}
+
+}  // namespace
+}  // namespace tolva::orx::core

@@ -1,0 +1,184 @@
+// Building the level catalogue from the levels folder, and its lookups.
+#include "core/levels.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "core/folders.hpp"
+#include "core/raise.hpp"
+#include "platform/paths.hpp"
+
+namespace tolva::orx::core {
+
+struct SubLevelDescriptor::Impl {
+    std::string id;
+    SubLevelSettings settings;
+    SubLevelGraphics graphics;
+};
+
+struct LevelDescriptor::Impl {
+    std::string id;
+    std::vector<std::shared_ptr<SubLevelDescriptor>> sub_levels;
+};
+
+struct Levels::Impl {
+    std::vector<std::shared_ptr<LevelDescriptor>> levels;
+};
+
+namespace {
+
+const char kLevelsSource[] = "Core/Levels";
+
+[[noreturn]] void no_level(const char* function) {
+    raise_error(kLevelsSource, __LINE__, function, "Attempt to take non-existent level");
+}
+[[noreturn]] void no_sub_level(const char* function) {
+    raise_error(kLevelsSource, __LINE__, function, "Attempt to take non-existent sub-level");
+}
+
+bool ends_with_separator(const std::string& path) {
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+// Case-insensitive name order; names equal but for case fall back to byte order, so the order
+// never depends on how a machine's file system happens to list a folder.
+bool folder_name_less(const std::string& a, const std::string& b) {
+    auto lower = [](unsigned char c) { return std::tolower(c); };
+    bool less_ci = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                [&](char x, char y) { return lower(x) < lower(y); });
+    bool greater_ci = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                                   [&](char x, char y) { return lower(x) < lower(y); });
+    if (less_ci || greater_ci) return less_ci;
+    return a < b;
+}
+
+std::vector<std::string> level_folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(platform::resolve_path(folder), error), end;
+    for (; !error && it != end; it.increment(error)) {
+        std::error_code kind_error;
+        if (it->is_directory(kind_error)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end(), folder_name_less);
+    return names;
+}
+
+}  // namespace
+
+// ---- SubLevelDescriptor
+
+SubLevelDescriptor::SubLevelDescriptor() : impl_(std::make_unique<Impl>()) {}
+SubLevelDescriptor::SubLevelDescriptor(const SubLevelDescriptor& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
+SubLevelDescriptor& SubLevelDescriptor::operator=(const SubLevelDescriptor& other) {
+    if (this != &other) *impl_ = *other.impl_;
+    return *this;
+}
+SubLevelDescriptor::~SubLevelDescriptor() = default;
+
+bool SubLevelDescriptor::load(const std::string& path) {
+    KeyMap keys;
+    if (!keys.load(path)) return false;
+    impl_->id = keys.text("sub-level/@id");
+    KeyMap graphics_keys;
+    if (!graphics_keys.load(graphics_settings_folder() + "/" + keys.text("sub-level/@graphics_settings"))) return false;
+    impl_->settings.load(keys);
+    return impl_->graphics.load(graphics_keys);
+}
+
+std::string SubLevelDescriptor::id() const { return impl_->id; }
+SubLevelSettings& SubLevelDescriptor::settings() { return impl_->settings; }
+const SubLevelSettings& SubLevelDescriptor::settings() const { return impl_->settings; }
+SubLevelGraphics& SubLevelDescriptor::graphics() { return impl_->graphics; }
+const SubLevelGraphics& SubLevelDescriptor::graphics() const { return impl_->graphics; }
+
+// ---- LevelDescriptor
+
+LevelDescriptor::LevelDescriptor() : impl_(std::make_unique<Impl>()) {}
+LevelDescriptor::LevelDescriptor(const LevelDescriptor& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
+LevelDescriptor& LevelDescriptor::operator=(const LevelDescriptor& other) {
+    if (this != &other) *impl_ = *other.impl_;
+    return *this;
+}
+LevelDescriptor::~LevelDescriptor() = default;
+
+bool LevelDescriptor::load(const std::string& folder) {
+    KeyMap keys;
+    if (!keys.load(folder + "/level_description.xml")) return false;
+    impl_->id = keys.text("level/@id");
+    for (unsigned n = 0;; ++n) {
+        std::string name = keys.text("level/sub-levels/@sub-level" + std::to_string(n) + "-file");
+        if (name.empty()) return true;
+        std::string path = folder + "/" + name;
+        auto sub_level = std::make_shared<SubLevelDescriptor>();
+        if (!sub_level->load(path))
+            raise_error(kLevelsSource, __LINE__, "tolva::orx::core::LevelDescriptor::Impl::load",
+                        "Sub-level file " + path + " not found");
+        impl_->sub_levels.push_back(std::move(sub_level));
+    }
+}
+
+std::string LevelDescriptor::id() const { return impl_->id; }
+unsigned LevelDescriptor::size() const { return static_cast<unsigned>(impl_->sub_levels.size()); }
+
+const SubLevelDescriptor& LevelDescriptor::get(unsigned index) const {
+    if (index >= impl_->sub_levels.size()) no_sub_level("tolva::orx::core::LevelDescriptor::Impl::get");
+    return *impl_->sub_levels[index];
+}
+
+unsigned LevelDescriptor::index_of(const SubLevelDescriptor& sub_level) const {
+    const std::string id = sub_level.id();
+    for (unsigned i = 0; i < impl_->sub_levels.size(); ++i)
+        if (impl_->sub_levels[i]->id() == id) return i;
+    return size();
+}
+
+// ---- Levels
+
+Levels::Levels(const std::string& folder) : impl_(std::make_unique<Impl>()) {
+    const std::string base = ends_with_separator(folder) ? folder : folder + "/";
+    for (const auto& name : level_folder_names(folder)) {
+        if (name == "." || name == "..") continue;
+        auto level = std::make_shared<LevelDescriptor>();
+        if (level->load(base + name)) impl_->levels.push_back(std::move(level));
+    }
+}
+
+Levels::~Levels() = default;
+
+unsigned Levels::size() const { return static_cast<unsigned>(impl_->levels.size()); }
+
+const LevelDescriptor& Levels::get(unsigned index) const {
+    if (index >= impl_->levels.size()) no_level("tolva::orx::core::Levels::Impl::get");
+    return *impl_->levels[index];
+}
+
+unsigned Levels::index_of(const LevelDescriptor& level) const {
+    const std::string id = level.id();
+    for (unsigned i = 0; i < impl_->levels.size(); ++i)
+        if (impl_->levels[i]->id() == id) return i;
+    return size();
+}
+
+bool Levels::contains(const Stage& stage) const {
+    return stage.level() < size() && stage.sub_level() < impl_->levels[stage.level()]->size();
+}
+
+const SubLevelDescriptor& Levels::sub_level_descriptor(const std::string& id) const {
+    for (const auto& level : impl_->levels)
+        for (unsigned i = 0; i < level->size(); ++i)
+            if (level->get(i).id() == id) return level->get(i);
+    no_sub_level("tolva::orx::core::Levels::Impl::sub_level_descriptor");
+}
+
+const LevelDescriptor& Levels::level_descriptor(const SubLevelDescriptor& sub_level) const {
+    const std::string id = sub_level.id();
+    for (const auto& level : impl_->levels)
+        for (unsigned i = 0; i < level->size(); ++i)
+            if (level->get(i).id() == id) return *level;
+    no_level("tolva::orx::core::Levels::Impl::level_descriptor");
+}
+
+}  // namespace tolva::orx::core
