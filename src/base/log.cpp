@@ -31,6 +31,10 @@ void LogSettings::copy_from(const LogSettings& other) {
     for (int level = 0; level < 3; ++level) set_limit(level, other.limit(level));
 }
 
+LogSettingsTable::~LogSettingsTable() {
+    if (this != &detail::global_log_settings) delete tags_;
+}
+
 LogSettings& LogSettingsTable::settings_for(const std::string& name) {
     if (name == "!") return gate_;
     if (name == "*") return default_;

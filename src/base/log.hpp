@@ -61,10 +61,12 @@ public:
 // their address for the life of the process (channels point at them).
 class LogSettingsTable {
 public:
-    // Tables are never destroyed: channels of static objects may outlive any exit order.
     constexpr LogSettingsTable() = default;
     LogSettingsTable(const LogSettingsTable&) = delete;
     LogSettingsTable& operator=(const LogSettingsTable&) = delete;
+    // The process's own table keeps its records to the very end: channels of static objects may
+    // still use them during exit.
+    ~LogSettingsTable();
 
     constexpr LogSettings& gate() { return gate_; }
     constexpr LogSettings& default_record() { return default_; }
