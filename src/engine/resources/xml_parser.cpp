@@ -1,0 +1,370 @@
+// The XML pull parser: character readers for single bytes, UTF-8 and UTF-16, and the one-element
+// state machine. A "/" makes a tag self-closing only when it stands unquoted directly before ">",
+// so a "/" inside a quoted value (a path, a URL) is always part of the value.
+#include "engine/resources/xml_parser.hpp"
+
+#include "engine/app/strings.hpp"
+#include "engine/resources/pak.hpp"
+
+namespace Lyra {
+
+namespace {
+
+// What stands in for a character this build cannot hold as one code point.
+constexpr wchar_t kReplacementChar = 0xFFFD;
+constexpr unsigned kMaxCodePoint = 0x10FFFF;
+
+bool IsSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+
+// Where the last character of a start tag went, so that a closing "/" can be taken back out.
+enum class SlashTarget { None, Name, Key, Value };
+
+struct ElementState {
+    bool inQuote = false;
+    bool pendingSpace = false;
+    bool closingQuoteSeen = false;
+    bool inAttributes = false;
+    bool inAttributeValue = false;
+    std::wstring key;
+    std::wstring value;
+    SlashTarget slash = SlashTarget::None;
+};
+
+void CommitAttribute(XMLElement* element, ElementState& state) {
+    element->mAttributes[DecodeXmlEntities(state.key)] = DecodeXmlEntities(state.value);
+    state.key.clear();
+    state.value.clear();
+}
+
+void AddChar(XMLElement* element, ElementState& state, wchar_t c) {
+    using Type = XMLElement::Type;
+    if (element->mType == Type::None) element->mType = Type::Text;
+    if (element->mType != Type::StartTag) {
+        if (state.pendingSpace) {
+            element->mValue += L' ';
+            state.pendingSpace = false;
+        }
+        element->mValue += c;
+        return;
+    }
+    if (state.pendingSpace) {
+        const bool startsNewAttribute =
+            !state.inAttributes || (!state.inAttributeValue && c != L'=') ||
+            (state.inAttributeValue && (!state.value.empty() || state.closingQuoteSeen));
+        if (startsNewAttribute) {
+            if (state.inAttributes) CommitAttribute(element, state);
+            else state.inAttributes = true;
+            state.inAttributeValue = false;
+        }
+        state.pendingSpace = false;
+    }
+    SlashTarget target;
+    if (!state.inAttributes) {
+        element->mValue += c;
+        target = SlashTarget::Name;
+    } else if (c == L'=' && !state.inQuote) {
+        state.inAttributeValue = true;
+        state.closingQuoteSeen = false;
+        return;
+    } else if (state.inAttributeValue) {
+        state.value += c;
+        target = SlashTarget::Value;
+    } else {
+        state.key += c;
+        target = SlashTarget::Key;
+    }
+    if (c == L'/' && !state.inQuote) state.slash = target;
+}
+
+}  // namespace
+
+XMLParser::XMLParser() = default;
+
+XMLParser::~XMLParser() {
+    if (mFile) PakClose(mFile);
+}
+
+void XMLParser::Fail(const std::wstring& text) {
+    mHasFailed = true;
+    mErrorText = text;
+}
+
+void XMLParser::ResetState() {
+    mSection.clear();
+    mLineNumber = 1;
+    mHasFailed = false;
+    mErrorText.clear();
+    mFirstChar = true;
+    mByteSwap = false;
+    mPushedBack = {};
+}
+
+void XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value) {
+    element->mAttributes[name] = value;
+}
+
+bool XMLParser::OpenFile(const std::string& name) {
+    if (mFile) {  // a second open replaces the first file rather than leaking it
+        PakClose(mFile);
+        mFile = nullptr;
+    }
+    mFile = PakOpen(name, "r");
+    if (!mFile) {
+        mLineNumber = 0;
+        Fail(L"Unable to open file " + ToWString(name));
+        return false;
+    }
+    PakSeek(mFile, 0, SEEK_END);
+    const int size = PakTell(mFile);
+    PakSeek(mFile, 0, SEEK_SET);
+
+    // The mark is looked at with block reads and a seek back, so that the character reads'
+    // carriage-return skipping can neither hide nor shift a byte of it.
+    mCharReader = CharReader::Byte;
+    unsigned char mark[3] = {};
+    if (size > 1 && PakRead(mark, 1, 2, mFile) == 2 &&
+        ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
+        mCharReader = CharReader::Utf16;
+    }
+    PakSeek(mFile, 0, SEEK_SET);
+    if (mCharReader == CharReader::Byte && size > 2 && PakRead(mark, 1, 3, mFile) == 3 &&
+        mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
+        mCharReader = CharReader::Utf8;
+    }
+    PakSeek(mFile, 0, SEEK_SET);
+
+    mFilePath = name;
+    ResetState();
+    return true;
+}
+
+bool XMLParser::ReadByte(unsigned char& byte) { return PakRead(&byte, 1, 1, mFile) == 1; }
+
+bool XMLParser::ReadByteChar(wchar_t& c, bool& error) {
+    error = false;
+    unsigned char byte;
+    if (!ReadByte(byte)) return false;
+    c = static_cast<wchar_t>(byte);
+    return true;
+}
+
+bool XMLParser::ReadUtf16Char(wchar_t& c, bool& error) {
+    error = false;  // malformed UTF-16 ends the input like the end of the file
+    const auto readUnit = [this](unsigned& unit) {
+        unsigned char bytes[2];
+        if (PakRead(bytes, 2, 1, mFile) != 1) return false;
+        unit = mByteSwap ? (bytes[0] << 8 | bytes[1]) : (bytes[1] << 8 | bytes[0]);
+        return true;
+    };
+    unsigned unit;
+    if (!readUnit(unit)) return false;
+    if (mFirstChar) {
+        mFirstChar = false;
+        if (unit == 0xFEFF || unit == 0xFFFE) {
+            mByteSwap = unit == 0xFFFE;
+            if (!readUnit(unit)) return false;
+        }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+        unsigned second;
+        if (!readUnit(second) || second < 0xDC00 || second > 0xDFFF) return false;
+        const unsigned codePoint = 0x10000 + ((unit - 0xD800) << 10) + (second - 0xDC00);
+        c = static_cast<wchar_t>(codePoint <= kMaxCodePoint ? codePoint : kReplacementChar);
+        return true;
+    }
+    c = static_cast<wchar_t>(unit);
+    return true;
+}
+
+bool XMLParser::ReadUtf8Char(wchar_t& c, bool& error) {
+    for (;;) {
+        error = true;
+        unsigned char lead;
+        if (!ReadByte(lead)) {
+            error = false;
+            return false;
+        }
+        unsigned value;
+        int length;
+        if (lead < 0x80) {
+            value = lead;
+            length = 1;
+        } else if (lead < 0xC0) {
+            return false;
+        } else if (lead < 0xE0) {
+            value = lead & 0x1F;
+            length = 2;
+        } else if (lead < 0xF0) {
+            value = lead & 0x0F;
+            length = 3;
+        } else if (lead < 0xF8) {
+            value = lead & 0x07;
+            length = 4;
+        } else if (lead < 0xFC) {
+            value = lead & 0x03;
+            length = 5;
+        } else {
+            return false;
+        }
+        unsigned char second = 0;
+        for (int i = 1; i < length; ++i) {
+            unsigned char next;
+            if (!ReadByte(next) || next < 0x80 || next > 0xBF) return false;
+            if (i == 1) second = next;
+            value = (value << 6) | (next & 0x3F);
+        }
+        const bool overlong = (length == 2 && (lead & 0x3E) == 0) ||
+                              (length == 3 && (lead & 0x1F) == 0 && (second & 0x20) == 0) ||
+                              (length == 4 && (lead & 0x0F) == 0 && (second & 0x30) == 0) ||
+                              (length == 5 && (lead & 0x07) == 0 && (second & 0x38) == 0);
+        if (overlong) return false;
+        if ((value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF) return false;
+        const bool first = mFirstChar;
+        mFirstChar = false;
+        if (value == 0xFEFF && first) continue;  // the byte-order mark itself
+        error = false;
+        c = static_cast<wchar_t>(value <= kMaxCodePoint ? value : kReplacementChar);
+        return true;
+    }
+}
+
+bool XMLParser::TakeChar(wchar_t& c) {
+    if (!mPushedBack.empty()) {
+        c = mPushedBack.top();
+        mPushedBack.pop();
+        return true;
+    }
+    if (!mFile) return false;
+    bool error = false;
+    bool ok = false;
+    switch (mCharReader) {
+    case CharReader::Byte: ok = ReadByteChar(c, error); break;
+    case CharReader::Utf8: ok = ReadUtf8Char(c, error); break;
+    case CharReader::Utf16: ok = ReadUtf16Char(c, error); break;
+    }
+    if (!ok && error) Fail(L"Illegal Character");
+    return ok;
+}
+
+bool XMLParser::NextElement(XMLElement* element) {
+    using Type = XMLElement::Type;
+    if (!element) return false;
+    for (;;) {  // once more after each comment, which is never returned
+        element->mType = Type::None;
+        element->mSection = mSection;
+        element->mValue.clear();
+        element->mAttributes.clear();
+        element->mInstruction.clear();
+        ElementState state;
+
+        bool complete = false;
+        while (!complete) {
+            wchar_t c;
+            if (!TakeChar(c)) {
+                if (element->mType != Type::None) Fail(L"Unexpected End of File");
+                return false;
+            }
+            if (c == L'\n') ++mLineNumber;
+            const SlashTarget slashBefore = state.slash;
+            state.slash = SlashTarget::None;
+
+            if (element->mType == Type::Comment) {
+                std::wstring& text = element->mInstruction;
+                text += c;
+                const std::size_t n = text.size();
+                if (c == L'>' && n >= 3 && text[n - 2] == L'-' && text[n - 3] == L'-') {
+                    text.erase(n - 3);
+                    complete = true;
+                }
+                continue;
+            }
+            if (element->mType == Type::Instruction) {
+                std::wstring& text = (!element->mInstruction.empty() || IsSpace(c))
+                                         ? element->mInstruction
+                                         : element->mValue;
+                text += c;
+                const std::size_t n = text.size();
+                if (c == L'>' && n >= 2 && text[n - 2] == L'?') {
+                    text.erase(n - 2);
+                    complete = true;
+                }
+                continue;
+            }
+
+            if (c == L'"') {
+                state.inQuote = !state.inQuote;
+                if (element->mType == Type::None || element->mType == Type::Text) AddChar(element, state, c);
+                if (!state.inQuote) state.closingQuoteSeen = true;
+            } else if (state.inQuote) {
+                AddChar(element, state, c);
+            } else if (c == L'<') {
+                if (element->mType == Type::Text) {
+                    mPushedBack.push(c);
+                    complete = true;
+                } else if (element->mType == Type::None) {
+                    element->mType = Type::StartTag;
+                } else {
+                    Fail(L"Unexpected '<'");
+                    return false;
+                }
+            } else if (c == L'>') {
+                if (element->mType == Type::StartTag) {
+                    bool selfClosing = false;
+                    std::wstring* withSlash = slashBefore == SlashTarget::Name    ? &element->mValue
+                                              : slashBefore == SlashTarget::Key   ? &state.key
+                                              : slashBefore == SlashTarget::Value ? &state.value
+                                                                                  : nullptr;
+                    // Only a "/" read last, unquoted, closes the tag.
+                    if (withSlash) {
+                        withSlash->pop_back();
+                        selfClosing = true;
+                    }
+                    if (!state.key.empty()) CommitAttribute(element, state);
+                    if (selfClosing) {
+                        const std::wstring end = L"</" + element->mValue + L">";
+                        for (auto it = end.rbegin(); it != end.rend(); ++it) mPushedBack.push(*it);
+                    }
+                    if (!mSection.empty()) mSection += L'/';
+                    mSection += element->mValue;
+                } else if (element->mType == Type::EndTag) {
+                    const std::size_t slash = mSection.rfind(L'/');
+                    if (slash == std::wstring::npos && mSection.empty()) {
+                        Fail(L"Unexpected End");
+                        return false;
+                    }
+                    const std::wstring open =
+                        slash == std::wstring::npos ? mSection : mSection.substr(slash + 1);
+                    if (open != element->mValue) {
+                        Fail(L"End '" + element->mValue + L"' Doesn't Match Start '" + open + L"'");
+                        return false;
+                    }
+                    mSection.erase(slash == std::wstring::npos ? 0 : slash);
+                } else {
+                    Fail(L"Unexpected '>'");
+                    return false;
+                }
+                complete = true;
+            } else if (c == L'/' && element->mType == Type::StartTag && element->mValue.empty()) {
+                element->mType = Type::EndTag;
+            } else if (c == L'?' && element->mType == Type::StartTag && element->mValue.empty()) {
+                element->mType = Type::Instruction;
+            } else if (IsSpace(c)) {
+                if (!element->mValue.empty()) state.pendingSpace = true;
+                if (element->mType == Type::StartTag && element->mValue == L"!--") {
+                    element->mType = Type::Comment;
+                }
+            } else if (c > L' ') {
+                AddChar(element, state, c);
+            } else {
+                Fail(L"Illegal Character");
+                return false;
+            }
+        }
+
+        if (!state.key.empty()) CommitAttribute(element, state);
+        element->mValue = DecodeXmlEntities(element->mValue);
+        if (element->mType != Type::Comment) return true;
+    }
+}
+
+}  // namespace Lyra

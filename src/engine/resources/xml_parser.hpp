@@ -1,0 +1,81 @@
+// A pull parser for the engine's XML files, read through the archive file system: each call yields
+// the next start tag (with its attributes), end tag, text or processing instruction, while the
+// parser checks that end tags match and keeps the path of open elements. Comments are dropped.
+// It reads its own small subset of XML: no DTD, CDATA, namespaces or numeric references.
+#pragma once
+
+#include <map>
+#include <stack>
+#include <string>
+
+struct PakFile;
+
+namespace Lyra {
+
+struct XMLElement {
+    enum class Type { None = 0, StartTag = 1, EndTag = 2, Text = 3, Instruction = 4, Comment = 5 };
+
+    Type mType = Type::None;
+    // The open elements joined by "/" when this element began: a start tag's parent path, an end
+    // tag's path that still ends with it, a text's enclosing path.
+    std::wstring mSection;
+    // Tag name, text, or an instruction's target, entity-decoded.
+    std::wstring mValue;
+    // The rest of an instruction after its target, as read.
+    std::wstring mInstruction;
+    // A start tag's attributes, names and values entity-decoded; a repeated name keeps its last value.
+    std::map<std::wstring, std::wstring> mAttributes;
+};
+
+class XMLParser {
+public:
+    XMLParser();
+    virtual ~XMLParser();
+    XMLParser(const XMLParser&) = delete;
+    XMLParser& operator=(const XMLParser&) = delete;
+
+    // Opens the file and picks the character reader from its byte-order mark: FF FE or FE FF
+    // UTF-16, EF BB BF UTF-8, otherwise one byte per character (so a single-byte code page
+    // reaches the reader byte for byte).
+    bool OpenFile(const std::string& name);
+    // True when an element was read into *element; false at the end and on failure.
+    bool NextElement(XMLElement* element);
+
+    bool HasFailed() const { return mHasFailed; }
+    std::wstring GetErrorText() const { return mErrorText; }
+    int GetLineNumber() const { return mLineNumber; }
+    std::string GetFilePath() const { return mFilePath; }
+
+protected:
+    enum class CharReader { Byte, Utf8, Utf16 };
+
+    // Which reader OpenFile chose.
+    CharReader GetCharReader() const { return mCharReader; }
+
+    void Fail(const std::wstring& text);
+    void ResetState();
+    static void AddAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value);
+
+    // Each gives false when no character was produced; error then tells malformed input from the
+    // end of the file.
+    bool ReadByteChar(wchar_t& c, bool& error);
+    bool ReadUtf8Char(wchar_t& c, bool& error);
+    bool ReadUtf16Char(wchar_t& c, bool& error);
+
+private:
+    bool TakeChar(wchar_t& c);
+    bool ReadByte(unsigned char& byte);
+
+    std::string mFilePath;
+    std::wstring mErrorText;
+    int mLineNumber = 0;
+    PakFile* mFile = nullptr;
+    bool mHasFailed = false;
+    std::stack<wchar_t> mPushedBack;
+    std::wstring mSection;
+    CharReader mCharReader = CharReader::Utf8;
+    bool mFirstChar = false;
+    bool mByteSwap = false;
+};
+
+}  // namespace Lyra

@@ -1,0 +1,246 @@
+// The XML parser's behaviour as tables: each input file and the elements it yields, then how the
+// input ends (cleanly, or with which error text on which line).
+#include "pak_fixture.hpp"
+
+#include "engine/resources/xml_parser.hpp"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pak_test::InTempFolder;
+
+// One element as a line: "S:name{key=value,...}@section", "E:name@section", "T:text@section",
+// "I:target|rest".
+std::wstring Describe(const Lyra::XMLElement& element) {
+    using Type = Lyra::XMLElement::Type;
+    switch (element.mType) {
+    case Type::StartTag: {
+        std::wstring text = L"S:" + element.mValue;
+        if (!element.mAttributes.empty()) {
+            text += L'{';
+            bool first = true;
+            for (const auto& [key, value] : element.mAttributes) {
+                if (!first) text += L',';
+                text += key + L'=' + value;
+                first = false;
+            }
+            text += L'}';
+        }
+        return text + L'@' + element.mSection;
+    }
+    case Type::EndTag: return L"E:" + element.mValue + L'@' + element.mSection;
+    case Type::Text: return L"T:" + element.mValue + L'@' + element.mSection;
+    case Type::Instruction: return L"I:" + element.mValue + L'|' + element.mInstruction;
+    default: return L"?";
+    }
+}
+
+struct Outcome {
+    std::vector<std::wstring> elements;
+    std::wstring error;  // empty when the input ended without failure
+    int line = 0;
+};
+
+class XmlParserTest : public InTempFolder {
+protected:
+    Outcome Parse(const std::string& bytes) {
+        Write("doc.xml", bytes);
+        Lyra::XMLParser parser;
+        Outcome outcome;
+        EXPECT_TRUE(parser.OpenFile("doc.xml"));
+        Lyra::XMLElement element;
+        for (int guard = 0; guard < 100 && parser.NextElement(&element); ++guard) {
+            outcome.elements.push_back(Describe(element));
+        }
+        if (parser.HasFailed()) outcome.error = parser.GetErrorText();
+        outcome.line = parser.GetLineNumber();
+        return outcome;
+    }
+
+    struct Case {
+        std::string input;
+        std::vector<std::wstring> elements;
+        std::wstring error{};
+        int line = 1;
+    };
+
+    void Check(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const Outcome outcome = Parse(c.input);
+            EXPECT_EQ(outcome.elements, c.elements) << c.input;
+            EXPECT_EQ(outcome.error, c.error) << c.input;
+            EXPECT_EQ(outcome.line, c.line) << c.input;
+        }
+    }
+};
+
+TEST_F(XmlParserTest, ElementsTextsAndSections) {
+    Check({
+        {"<a b=\"1\" c='2'>hi   there </a>", {L"S:a{b=1,c='2'}@", L"T:hi there@a", L"E:a@a"}},
+        {"<r><s><t/></s>text</r>",
+         {L"S:r@", L"S:s@r", L"S:t@r/s", L"E:t@r/s/t", L"E:s@r/s", L"T:text@r", L"E:r@r"}},
+        {"  \n <a>\n  one\t two  \n</a>  \n", {L"S:a@", L"T:one two@a", L"E:a@a"}, L"", 5},
+        {"<a>say \"x  <b> y\" ok</a>", {L"S:a@", L"T:say \"x  <b> y\" ok@a", L"E:a@a"}},
+        {"<a><b>", {L"S:a@", L"S:b@a"}},  // elements left open at the end are no failure
+        {"<a b=1 c=2 d>", {L"S:a{b=1,c=2,d=}@"}},
+        {"<a b = \"1\"  c= 2 >", {L"S:a{b=1,c=2}@"}},
+        {"<a x=\"1\" x=\"2\">", {L"S:a{x=2}@"}},
+        {"<a b=\"two  words\">", {L"S:a{b=two  words}@"}},
+        {"<a b=\"\" c>", {L"S:a{b=,c=}@"}},
+        {"</ a >", {}, L"Unexpected End"},
+    });
+}
+
+TEST_F(XmlParserTest, ASlashClosesATagOnlyUnquotedAndDirectlyBeforeTheBracket) {
+    Check({
+        {"<a/>", {L"S:a@", L"E:a@a"}},
+        {"<a />", {L"S:a@", L"E:a@a"}},
+        {"<a b=\"x\"/>", {L"S:a{b=x}@", L"E:a@a"}},
+        {"<a b=\"x\" />", {L"S:a{b=x}@", L"E:a@a"}},
+        {"<a b=x/>", {L"S:a{b=x}@", L"E:a@a"}},
+        {"<a b/>", {L"S:a{b=}@", L"E:a@a"}},
+        {"<a b=\"x/\"></a>", {L"S:a{b=x/}@", L"E:a@a"}},
+        {"<a href=\"http://h/p/\">t</a>", {L"S:a{href=http://h/p/}@", L"T:t@a", L"E:a@a"}},
+        {"<a b=\"x\"/ ></a>", {L"S:a{b=x/}@", L"E:a@a"}},
+        {"<a b=c/d></a>", {L"S:a{b=c/d}@", L"E:a@a"}},
+        {"<a b=\"/\"/>", {L"S:a{b=/}@", L"E:a@a"}},
+        {"<a b=&amp;lt;/>", {L"S:a{b=&lt;}@", L"E:a@a"}},  // decoded once only
+    });
+}
+
+TEST_F(XmlParserTest, EntitiesCommentsAndInstructions) {
+    Check({
+        {"<a t=\"&lt;b&gt;\">x &amp; y &foo; z &lt;q</a>",
+         {L"S:a{t=<b>}@", L"T:x & y & z <q@a", L"E:a@a"}},
+        {"<a>a &unknown and more; b</a>", {L"S:a@", L"T:a & b@a", L"E:a@a"}},
+        {"<a>&quot;&apos;&nbsp;&cr;</a>", {L"S:a@", L"T:\"' \n@a", L"E:a@a"}},
+        {"<!-- a <comment> -- here --><a/>", {L"S:a@", L"E:a@a"}},
+        {"<r><!--\nline\n--><b/></r>", {L"S:r@", L"S:b@r", L"E:b@r/b", L"E:r@r"}, L"", 3},
+        {"<!--c--><a/>", {L"S:!--c--@", L"S:a@!--c--", L"E:a@!--c--/a"}},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>",
+         {L"I:xml| version=\"1.0\" encoding=\"utf-8\"", L"S:r@", L"E:r@r"}},
+        {"<?pi?>", {L"I:pi|"}},
+        {"<?t a&amp;b ?>", {L"I:t| a&amp;b "}},
+    });
+}
+
+TEST_F(XmlParserTest, ErrorsCarryTheirTextAndLine) {
+    Check({
+        {"<a>x > y</a>", {L"S:a@"}, L"Unexpected '>'"},
+        {"> ", {}, L"Unexpected '>'"},
+        {"</a>", {}, L"Unexpected End"},
+        {"<a>\r\n\r\n</b>", {L"S:a@"}, L"End 'b' Doesn't Match Start 'a'", 3},
+        {"<a><b></a>", {L"S:a@", L"S:b@a"}, L"End 'a' Doesn't Match Start 'b'"},
+        {"<a <b>", {}, L"Unexpected '<'"},
+        {"<a></a <b>", {L"S:a@"}, L"Unexpected '<'"},
+        {"<a>text", {L"S:a@"}, L"Unexpected End of File"},
+        {"<a\n b=\"1", {}, L"Unexpected End of File", 2},
+        {"<!-- never closed", {}, L"Unexpected End of File"},
+        {"<a>\x01</a>", {L"S:a@"}, L"Illegal Character"},
+        {"<a\x7f>", {L"S:a\x7f@"}},  // DEL is above space: an ordinary character
+        {"<a b=\"\x01\">", {L"S:a{b=\x01}@"}},  // control characters are kept inside quotes
+        {std::string("<a>\0</a>", 8), {L"S:a@"}, L"Illegal Character"},
+    });
+}
+
+TEST_F(XmlParserTest, TheByteOrderMarkChoosesTheCharacterReader) {
+    Check({
+        // No mark: one character per byte, whatever the bytes.
+        {"<a t=\"\xE9\xC3\xA9\"/>", {L"S:a{t=\u00E9\u00C3\u00A9}@", L"E:a@a"}},
+        // UTF-8 with its mark, which is not part of the text.
+        {"\xEF\xBB\xBF<a t=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"/>",
+         {L"S:a{t=\u00E9\u20AC\U0001F600}@", L"E:a@a"}},
+        // UTF-16 in both byte orders, with a surrogate pair.
+        {std::string("\xFF\xFE<\0a\0>\0\x3D\xD8\x00\xDE<\0/\0a\0>\0", 20),
+         {L"S:a@", L"T:\U0001F600@a", L"E:a@a"}},
+        {std::string("\xFE\xFF\0<\0b\0/\0>", 10), {L"S:b@", L"E:b@b"}},
+        // Malformed UTF-8 between elements, and inside one.
+        {"\xEF\xBB\xBF<a/>\xFF", {L"S:a@", L"E:a@a"}, L"Illegal Character"},
+        {"\xEF\xBB\xBF<a>x\xC3(</a>", {L"S:a@"}, L"Unexpected End of File"},
+        {"\xEF\xBB\xBF<a>y\xC0\xAF</a>", {L"S:a@"}, L"Unexpected End of File"},  // overlong
+        {"\xEF\xBB\xBF<a>y\xED\xA0\x80</a>", {L"S:a@"}, L"Unexpected End of File"},  // surrogate
+        {"\xEF\xBB\xBF<a>\xC0\xAF</a>", {L"S:a@"}, L"Illegal Character"},  // before any text
+        // A broken UTF-16 pair ends the input as if the file ended there.
+        {std::string("\xFF\xFE<\0a\0>\0y\0\x3D\xD8x\0", 12), {L"S:a@"}, L"Unexpected End of File"},
+        {std::string("\xFF\xFE<\0a\0>\0\x3D\xD8x\0", 10), {L"S:a@"}},
+    });
+}
+
+TEST_F(XmlParserTest, AFileThatCannotBeOpenedFailsWithItsName) {
+    Lyra::XMLParser parser;
+    EXPECT_FALSE(parser.OpenFile("missing/none.xml"));
+    EXPECT_TRUE(parser.HasFailed());
+    EXPECT_EQ(parser.GetErrorText(), L"Unable to open file missing/none.xml");
+    EXPECT_EQ(parser.GetLineNumber(), 0);
+    EXPECT_EQ(parser.GetFilePath(), "");
+    Lyra::XMLElement element;
+    EXPECT_FALSE(parser.NextElement(&element));
+}
+
+TEST_F(XmlParserTest, FilesAreReadThroughTheArchiveInAnyCase) {
+    Write("x.pak", pak_test::RawArchive({{"DATA\\SKIN.XML", "<skin name=\"s\"/>"}}));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddArchive("x.pak"));
+    Lyra::XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile("Data/Skin.xml"));
+    EXPECT_EQ(parser.GetFilePath(), "Data/Skin.xml");
+    Lyra::XMLElement element;
+    ASSERT_TRUE(parser.NextElement(&element));
+    EXPECT_EQ(Describe(element), L"S:skin{name=s}@");
+}
+
+// Reports which reader was chosen, as a derived reader may ask.
+class ReaderProbe : public Lyra::XMLParser {
+public:
+    const char* Reader() const {
+        switch (GetCharReader()) {
+        case CharReader::Byte: return "byte";
+        case CharReader::Utf8: return "utf8";
+        case CharReader::Utf16: return "utf16";
+        }
+        return "?";
+    }
+};
+
+TEST_F(XmlParserTest, DerivedParsersCanAskWhichReaderWasChosen) {
+    const struct {
+        std::string bytes;
+        const char* reader;
+    } cases[] = {{"<a/>", "byte"}, {"\xEF\xBB\xBF<a/>", "utf8"}, {"\xFF\xFE", "utf16"},
+                 {"\xFE\xFF<", "utf16"}, {"\xEF\xBB", "byte"}, {"", "byte"}};
+    for (const auto& c : cases) {
+        Write("probe.xml", c.bytes);
+        ReaderProbe parser;
+        ASSERT_TRUE(parser.OpenFile("probe.xml"));
+        EXPECT_STREQ(parser.Reader(), c.reader) << c.bytes;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Random markup in every reader: the parser must always come to an end, within its input.
+TEST_F(XmlParserTest, RandomInputAlwaysEnds) {
+    const std::string alphabet = "<>/?!-=\"' \n\r\tab&;lt\x01\xC3\xA9\xFF\xFE\xEF\xBB\xBF\xD8";
+    std::mt19937 random(1212);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes;
+        const std::size_t length = random() % 200;
+        for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
+        Write("random.xml", bytes);
+        Lyra::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile("random.xml"));
+        Lyra::XMLElement element;
+        std::size_t elements = 0;
+        while (parser.NextElement(&element)) {
+            ++elements;
+            ASSERT_LE(elements, 2 * bytes.size() + 1);  // every element consumes input
+        }
+    }
+}
+
+}  // namespace
