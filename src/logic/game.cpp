@@ -8,6 +8,8 @@
 #include <string>
 
 #include "logic/config.hpp"
+#include "logic/sequence.hpp"
+#include "logic/zarvok_region.hpp"
 
 namespace tolva::orx::logic {
 
@@ -89,9 +91,25 @@ Game::Game() : Game(clock_seed()) {}
 
 Game::Game(std::uint32_t seed) : lives_(config::get(config::num_lifes)), random_(seed) {}
 
-Game::~Game() = default;
+Game::~Game() {
+    // The chains report their balls and regions removed while the game and its callbacks are whole;
+    // left to member destruction they would call back into a half-destroyed game.
+    try {
+        sequences_.clear();
+        removed_sequences_.clear();
+    } catch (...) {
+    }
+}
+
+// Falling bonuses, coins and jewels belong to the bonus part, which this game does not have yet;
+// until it does, a counter that fires drops nothing.
+void Game::drop_bonus(Point) {}
+void Game::drop_coin(Point) {}
+void Game::drop_jewel(Point) {}
 
 void Game::clear() {
+    sequences_.clear();
+    removed_sequences_.clear();
     way_settings_.clear();
     level_settings_ = GameLevelSettings{};
     score_ = 0;

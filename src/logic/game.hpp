@@ -5,17 +5,36 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <list>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "logic/game_action.hpp"
 #include "logic/game_settings.hpp"
+#include "logic/medals.hpp"
 #include "logic/mission.hpp"
 #include "logic/obj.hpp"
 #include "logic/random.hpp"
 #include "logic/way.hpp"
 
 namespace tolva::orx::logic {
+
+class Ball;
+class Sequence;
+class ZarvokRegion;
+
+// Streak and chain-reaction state of the scoring.
+struct ShotScoring {
+    int reaction_combo = 1;  // chain factor of chain reactions
+    int shot_streak = 0;     // consecutive shots that each destroyed balls
+    bool shot_scored = false;
+
+    // Returns true for the first destruction made directly by the current shot.
+    bool register_destruction(bool by_shot, bool in_reaction);
+    // A new plain shot: a shot that destroyed nothing ends the streak.
+    void on_plain_shot();
+};
 
 class Game {
 public:
@@ -55,6 +74,8 @@ public:
     // error otherwise, before anything can divide by zero or loop without end.
     void check_playable() const;
 
+    void set_medal_rule(std::shared_ptr<const MedalRule> rule) { medal_rule_ = std::move(rule); }
+
     // View operations.
     void pause() { ++pause_count_; }
     void resume() { --pause_count_; }
@@ -76,6 +97,40 @@ public:
     void add_coin();
     void add_mission_progress(float percent);
     void add_score(int points) { score_ += points; }
+
+    // Chains.
+    using SequenceList = std::list<std::shared_ptr<Sequence>>;
+    const SequenceList& sequences() const { return sequences_; }
+    void add_sequence(const std::shared_ptr<Sequence>& sequence);
+    void remove_sequence(Sequence* sequence);
+    bool is_removed(const Sequence* sequence) const { return removed_sequences_.count(sequence) != 0; }
+    std::shared_ptr<Sequence>& sequence_ptr(const Sequence* sequence);
+    bool is_before(const Sequence* a, const Sequence* b) const;
+    Sequence* first_sequence_on_way(const Way* way) const;
+    Sequence* last_sequence_on_way(const Way* way) const;
+    Sequence* next_sequence_on_way(const Sequence* sequence) const;
+    Sequence* previous_sequence_on_way(const Sequence* sequence) const;
+    Sequence* most_advanced_sequence() const;
+    int count_tail_regions_ahead(const Sequence* sequence) const;
+    // Lets the speed-changer set choose the chain's limit and acceleration for this step.
+    void apply_speed_changers(Sequence& sequence);
+    void join_sequences();
+    void purge_removed();
+
+    // Destruction and scoring; the caller has already taken the balls out of their chains.
+    void destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool count_for_mission, bool scored,
+                       bool award_points, bool creature_destroyed, bool by_shot, int regions_ahead, const Way* way,
+                       int combo_level, int knock_level, bool sniper, bool high_speed);
+    static bool is_majority_color(const std::vector<std::shared_ptr<Ball>>& balls, int color);
+    void reset_zarvoks_destroyed();
+    void check_knock_medal(const std::weak_ptr<ZarvokRegion>& head, const std::weak_ptr<ZarvokRegion>& tail, int color);
+    void forget_region(const ZarvokRegion* region);
+    int medal_level(int medal, unsigned int value, bool at_least) const;
+    MedalsStats& medal_stats() { return *medal_stats_; }
+    ShotScoring& scoring() { return scoring_; }
+    // Where the platform stands; drops below it do not fall.
+    float platform_y() const { return platform_y_; }
+    void set_platform_y(float y) { platform_y_ = y; }
 
     WaySettings& way_settings(const Way* way);
     bool is_feeder_way(const Way* way) const;
@@ -100,9 +155,17 @@ public:
     Random& random() { return random_; }
 
 private:
+    void post_medal(int medal, int level, int value);
+    // Hand a drop to the bonus part: a falling bonus of a drawn kind, a coin, a jewel.
+    void drop_bonus(Point where);
+    void drop_coin(Point where);
+    void drop_jewel(Point where);
+
     int pause_count_ = 0;
     bool running_ = false;
     int roll_state_ = 0;
+    SequenceList sequences_;
+    std::unordered_set<const Sequence*> removed_sequences_;
     float time_ = 0.0f;
     std::vector<float> next_sequence_time_;
     float lost_deadline_ = kNotSet;
@@ -127,6 +190,10 @@ private:
     Motion contour_speed_;
     std::vector<WaySettings> way_settings_;
     std::vector<int> level_colors_;
+    std::shared_ptr<MedalsStats> medal_stats_ = std::make_shared<MedalsStats>();
+    std::shared_ptr<const MedalRule> medal_rule_;
+    ShotScoring scoring_;
+    float platform_y_ = 0.0f;
     Random random_;
 };
 

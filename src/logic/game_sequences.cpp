@@ -1,0 +1,132 @@
+// The game's chain list: way order (rearmost chain first), removal marks that every pass skips,
+// the neighbour queries the chains ask, the join pass and the purge at the end of a step.
+#include <algorithm>
+
+#include "logic/game.hpp"
+#include "logic/sequence.hpp"
+#include "logic/zarvok_region.hpp"
+
+namespace tolva::orx::logic {
+
+namespace {
+
+bool live(const Game& game, const Sequence* s) { return !game.is_removed(s) && !s->empty(); }
+
+}  // namespace
+
+void Game::add_sequence(const std::shared_ptr<Sequence>& sequence) {
+    auto it = sequences_.begin();
+    if (!sequence->empty()) {
+        const WayPos rear = sequence->tail().way_position();
+        for (; it != sequences_.end(); ++it) {
+            const Sequence* other = it->get();
+            if (is_removed(other) || other->way() != sequence->way() || other->empty()) continue;
+            if (sequence->way()->is_ahead(other->tail().way_position(), rear)) break;
+        }
+    } else {
+        it = sequences_.end();
+    }
+    sequences_.insert(it, sequence);
+}
+
+void Game::remove_sequence(Sequence* sequence) {
+    if (is_removed(sequence)) return;
+    sequence->clear();
+    removed_sequences_.insert(sequence);
+}
+
+std::shared_ptr<Sequence>& Game::sequence_ptr(const Sequence* sequence) {
+    for (auto& s : sequences_) {
+        if (s.get() == sequence) return s;
+    }
+    throw std::logic_error("A chain that is not in the game was asked for its owner.");
+}
+
+bool Game::is_before(const Sequence* a, const Sequence* b) const {
+    for (const auto& s : sequences_) {
+        if (s.get() == a) return true;
+        if (s.get() == b) return false;
+    }
+    return false;
+}
+
+Sequence* Game::first_sequence_on_way(const Way* way) const {
+    for (const auto& s : sequences_) {
+        if (s->way() == way && live(*this, s.get())) return s.get();
+    }
+    return nullptr;
+}
+
+Sequence* Game::last_sequence_on_way(const Way* way) const {
+    for (auto it = sequences_.rbegin(); it != sequences_.rend(); ++it) {
+        if ((*it)->way() == way && live(*this, it->get())) return it->get();
+    }
+    return nullptr;
+}
+
+Sequence* Game::next_sequence_on_way(const Sequence* sequence) const {
+    auto it = std::find_if(sequences_.begin(), sequences_.end(), [sequence](const auto& s) { return s.get() == sequence; });
+    if (it == sequences_.end()) return nullptr;
+    for (++it; it != sequences_.end(); ++it) {
+        if ((*it)->way() == sequence->way() && live(*this, it->get())) return it->get();
+    }
+    return nullptr;
+}
+
+Sequence* Game::previous_sequence_on_way(const Sequence* sequence) const {
+    Sequence* found = nullptr;
+    for (const auto& s : sequences_) {
+        if (s.get() == sequence) return found;
+        if (s->way() == sequence->way() && live(*this, s.get())) found = s.get();
+    }
+    return nullptr;
+}
+
+Sequence* Game::most_advanced_sequence() const {
+    Sequence* best = nullptr;
+    float best_left = 0.0f;
+    for (const auto& s : sequences_) {
+        if (!live(*this, s.get()) || !is_feeder_way(s->way())) continue;
+        const float left = s->way()->distance_to_end_mark(s->head().way_position());
+        if (!best || left < best_left) {
+            best = s.get();
+            best_left = left;
+        }
+    }
+    return best;
+}
+
+int Game::count_tail_regions_ahead(const Sequence* sequence) const {
+    auto it = std::find_if(sequences_.begin(), sequences_.end(), [sequence](const auto& s) { return s.get() == sequence; });
+    if (it == sequences_.end()) return 0;
+    int count = 0;
+    for (++it; it != sequences_.end(); ++it) {
+        if ((*it)->way() == sequence->way() && !is_removed(it->get()) && (*it)->tail_region()) ++count;
+    }
+    return count;
+}
+
+void Game::apply_speed_changers(Sequence&) {}
+
+void Game::join_sequences() {
+    for (auto it = sequences_.begin(); it != sequences_.end(); ++it) {
+        Sequence* rear = it->get();
+        if (is_removed(rear)) continue;
+        for (auto next = std::next(it); next != sequences_.end(); ++next) {
+            Sequence* front = next->get();
+            if (is_removed(front) || front->way() != rear->way()) continue;
+            rear->try_join(*front);
+            break;
+        }
+    }
+}
+
+void Game::purge_removed() {
+    for (const Sequence* s : removed_sequences_) {
+        auto it = std::find_if(sequences_.begin(), sequences_.end(), [s](const auto& p) { return p.get() == s; });
+        if (it != sequences_.end()) sequences_.erase(it);
+    }
+    removed_sequences_.clear();
+}
+
+}  // namespace tolva::orx::logic
