@@ -1,0 +1,33 @@
+// Where the application and user configuration files live, and the start-up and exit steps that
+// load them, write missing defaults and save them again.
+#pragma once
+
+#include <string>
+
+#include "lyra/config_store.hpp"
+
+namespace tolva::lyra {
+
+struct ConfigFilePaths {
+    // The program folder, "config/", the application name, ".cfg.xml" (tunables shipped with
+    // the program); "_tolva.cfg.xml" in the current folder when the program folder is unknown.
+    std::string app_file;
+    // The user configuration folder, the application name, "_user.cfg.xml".
+    std::string user_file;
+    // The user file's name in the program's config folder, read when the user has none yet.
+    std::string fallback_user_file;
+};
+
+// The locations for an application name; an empty name means the executable's base name, or
+// "config" when that is unknown too.
+ConfigFilePaths config_file_paths(const std::string& app_name);
+
+// Start-up: loads the application file and writes it back only when defaults had to be added;
+// loads the user file (or the fallback), writes its defaults and saves it, always.
+void load_configuration(const ConfigFilePaths& paths, ConfigStore& app = app_config(),
+                        ConfigStore& user = user_config());
+
+// Exit: saves the user store, so settings the player changed survive. True when it was written.
+bool save_user_configuration(const ConfigFilePaths& paths, const ConfigStore& user = user_config());
+
+}  // namespace tolva::lyra
