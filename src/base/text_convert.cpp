@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/codepage.hpp"
+
 namespace tolva {
 
 void to_lower(std::string& text, const std::locale& locale) {
@@ -21,6 +23,7 @@ std::string to_lower(const std::string& text, const std::locale& locale) {
 namespace {
 
 bool is_utf8(unsigned code_page) { return code_page == kAnsiCodePage || code_page == kUtf8CodePage; }
+bool is_cyrillic(unsigned code_page) { return code_page == kCyrillicCodePage; }
 
 bool encode_utf8(const wchar_t* text, std::size_t count, std::string& out) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -84,9 +87,13 @@ bool decode_utf8(const char* text, std::size_t count, std::wstring& out) {
 }  // namespace
 
 int wide_to_ansi(const wchar_t* text, std::size_t count, std::string& out, unsigned code_page) {
-    if (text == nullptr || count == 0 || !is_utf8(code_page)) return -1;
+    if (text == nullptr || count == 0 || !(is_utf8(code_page) || is_cyrillic(code_page))) return -1;
     std::string result;
-    if (!encode_utf8(text, count, result)) return -1;
+    if (is_cyrillic(code_page)) {
+        if (!platform::encode(std::wstring_view(text, count), platform::CodePage::Windows1251, result)) return -1;
+    } else if (!encode_utf8(text, count, result)) {
+        return -1;
+    }
     out = std::move(result);
     return static_cast<int>(out.size());
 }
@@ -96,9 +103,13 @@ int wide_to_ansi(const wchar_t* text, std::string& out, unsigned code_page) {
 }
 
 int ansi_to_wide(const char* text, std::size_t count, std::wstring& out, unsigned code_page) {
-    if (text == nullptr || count == 0 || !is_utf8(code_page)) return -1;
+    if (text == nullptr || count == 0 || !(is_utf8(code_page) || is_cyrillic(code_page))) return -1;
     std::wstring result;
-    if (!decode_utf8(text, count, result)) return -1;
+    if (is_cyrillic(code_page)) {
+        if (!platform::decode(std::string_view(text, count), platform::CodePage::Windows1251, result)) return -1;
+    } else if (!decode_utf8(text, count, result)) {
+        return -1;
+    }
     out = std::move(result);
     return static_cast<int>(out.size());
 }

@@ -1,5 +1,6 @@
 // Case folding and conversion between wide text (one code point per element) and 8-bit text in a
-// code page. Code page 0 (the "ANSI" page) is UTF-8 here, like 65001.
+// code page. Code page 0 (the "ANSI" page) is UTF-8 here, like 65001; 1251 is windows-1251 (the
+// configuration files' page). Other pages are not converted.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@ namespace tolva {
 
 inline constexpr unsigned kAnsiCodePage = 0;
 inline constexpr unsigned kUtf8CodePage = 65001;
+inline constexpr unsigned kCyrillicCodePage = 1251;
 
 // Lowers every character with the locale's classification.
 void to_lower(std::string& text, const std::locale& locale);
