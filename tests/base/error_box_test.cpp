@@ -66,7 +66,7 @@ TEST_F(Boxes, TextIsMessageRecentLogEntriesAndExtra) {
     const std::string text = last().text;
     const std::string header = "Something broke\n\nRecent log entries (\"" + path + "\"):\n";
     ASSERT_EQ(text.substr(0, header.size()), header);
-    EXPECT_EQ(text.substr(text.size() - 13), "\n\nextra text") << "each line, one more line feed, the extra";
+    EXPECT_EQ(text.substr(text.size() - 12), "\n\nextra text") << "each line, one more line feed, the extra";
     if (!path.empty()) {
         EXPECT_NE(text.find("error box test entry"), std::string::npos) << text;
     }
