@@ -103,6 +103,9 @@ bool ReadDirectory(const std::vector<std::uint8_t>& data, std::vector<DirectoryR
     return true;
 }
 
+// A handle with neither a member nor a real file behind it (or none at all) reads as empty.
+bool IsUsable(const PakFile* file) { return file && (file->mEntry || file->mFileHandle); }
+
 int RealGetChar(std::FILE* file) {
     int c;
     do {
@@ -186,7 +189,7 @@ int PakInterface::Close(PakFile* file) {
 }
 
 int PakInterface::Seek(PakFile* file, long offset, int origin) {
-    if (!file) return -1;
+    if (!IsUsable(file)) return -1;
     if (!file->mEntry) return std::fseek(file->mFileHandle, offset, origin);
     const std::int64_t size = file->mEntry->mSize;
     std::int64_t position = file->mPos;
@@ -198,13 +201,13 @@ int PakInterface::Seek(PakFile* file, long offset, int origin) {
 }
 
 int PakInterface::Tell(PakFile* file) {
-    if (!file) return -1;
+    if (!IsUsable(file)) return -1;
     if (!file->mEntry) return static_cast<int>(std::ftell(file->mFileHandle));
     return file->mPos;
 }
 
 int PakInterface::Read(void* buffer, int elementSize, int count, PakFile* file) {
-    if (!file || elementSize <= 0 || count <= 0) return 0;
+    if (!IsUsable(file) || elementSize <= 0 || count <= 0) return 0;
     if (!file->mEntry) {
         return static_cast<int>(std::fread(buffer, static_cast<std::size_t>(elementSize),
                                            static_cast<std::size_t>(count), file->mFileHandle));
@@ -220,7 +223,7 @@ int PakInterface::Read(void* buffer, int elementSize, int count, PakFile* file) 
 }
 
 int PakInterface::GetChar(PakFile* file) {
-    if (!file) return EOF;
+    if (!IsUsable(file)) return EOF;
     if (!file->mEntry) return RealGetChar(file->mFileHandle);
     const PakEntry& entry = *file->mEntry;
     const std::uint8_t* data = entry.mArchive->mData.data() + entry.mStartPos;
@@ -232,7 +235,7 @@ int PakInterface::GetChar(PakFile* file) {
 }
 
 std::uint16_t PakInterface::GetWideChar(PakFile* file) {
-    if (!file) return 0xFFFF;
+    if (!IsUsable(file)) return 0xFFFF;
     for (;;) {
         std::uint8_t bytes[2];
         if (Read(bytes, 2, 1, file) != 1) return 0xFFFF;
@@ -242,7 +245,7 @@ std::uint16_t PakInterface::GetWideChar(PakFile* file) {
 }
 
 int PakInterface::UngetChar(int character, PakFile* file) {
-    if (!file) return EOF;
+    if (!IsUsable(file)) return EOF;
     if (!file->mEntry) return std::ungetc(character, file->mFileHandle);
     // The member's byte is read again; the character itself is not stored.
     if (file->mPos > 0) --file->mPos;
@@ -250,7 +253,7 @@ int PakInterface::UngetChar(int character, PakFile* file) {
 }
 
 char* PakInterface::GetLine(char* buffer, int length, PakFile* file) {
-    if (!file || !buffer || length <= 0) return nullptr;
+    if (!IsUsable(file) || !buffer || length <= 0) return nullptr;
     int stored = 0;
     bool atEnd = false;
     while (stored < length - 1) {
@@ -267,7 +270,7 @@ char* PakInterface::GetLine(char* buffer, int length, PakFile* file) {
 }
 
 int PakInterface::AtEnd(PakFile* file) {
-    if (!file) return 1;
+    if (!IsUsable(file)) return 1;
     if (!file->mEntry) return std::feof(file->mFileHandle);
     return file->mPos >= 0 && static_cast<std::uint32_t>(file->mPos) >= file->mEntry->mSize;
 }

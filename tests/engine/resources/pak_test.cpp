@@ -294,3 +294,32 @@ TEST_F(InTempFolder, PakCallsUseTheArchiveWhenPublishedAndRealFilesOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every call on a missing or empty handle answers "nothing there", with or without an instance.
+void ExpectEmptyAnswers(PakFile* file) {
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(PakRead(buffer, 1, 4, file), 0);
+    EXPECT_EQ(PakGetChar(file), EOF);
+    EXPECT_EQ(PakGetWideChar(file), 0xFFFF);
+    EXPECT_EQ(PakGetLine(buffer, 4, file), nullptr);
+    EXPECT_EQ(PakUngetChar('a', file), EOF);
+    EXPECT_EQ(PakSeek(file, 0, SEEK_SET), -1);
+    EXPECT_EQ(PakTell(file), -1);
+    EXPECT_TRUE(PakAtEnd(file));
+}
+
+TEST(PakHandles, MissingAndEmptyHandlesAreHarmless) {
+    PakFile empty;
+    ExpectEmptyAnswers(nullptr);
+    ExpectEmptyAnswers(&empty);
+    EXPECT_EQ(PakClose(nullptr), EOF);
+    PakInterface pak;
+    ExpectEmptyAnswers(nullptr);
+    ExpectEmptyAnswers(&empty);
+    EXPECT_EQ(PakClose(nullptr), EOF);
+    EXPECT_EQ(PakOpen("", "rb"), nullptr);
+}
+
+}  // namespace
