@@ -1,0 +1,238 @@
+// Reading a document tree through the framework's XML input, path lookups and edits, and the
+// indented writer.
+#include "lyra/xml_document.hpp"
+
+#include <cstdint>
+#include <cwctype>
+
+#include "lyra/xml_input.hpp"
+#include "platform/atomic_file.hpp"
+#include "platform/codepage.hpp"
+#include "platform/paths.hpp"
+
+namespace tolva::lyra::xml {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+std::vector<std::string_view> split_segments(std::string_view path) {
+    std::vector<std::string_view> segments;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/' || path[i] == '\\') {
+            segments.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return segments;
+}
+
+NodePtr first_named(const std::vector<NodePtr>& list, std::string_view name) {
+    for (const NodePtr& node : list) {
+        if (node->name == name) return node;
+    }
+    return nullptr;
+}
+
+// Reads one node's content up to its end tag. The start tag has been read already.
+void read_children(InputFile& input, Node& parent) {
+    InputElement element;
+    while (input.next(element)) {
+        switch (element.type) {
+            case InputElement::Type::StartTag: {
+                auto child = std::make_shared<Node>();
+                child->name = element.value;
+                for (auto& [name, value] : element.attributes) child->attributes[name] = platform::utf8_to_wide(value);
+                parent.children.push_back(child);
+                read_children(input, *child);
+                break;
+            }
+            case InputElement::Type::Text:
+                parent.text = platform::utf8_to_wide(element.value);
+                break;
+            case InputElement::Type::EndTag:
+                return;
+            default:
+                break;
+        }
+    }
+}
+
+void write_node(std::string& out, const Node& node, int depth, FileEncoding encoding) {
+    if (node.name.empty()) return;
+    const std::string indent(2 * depth, ' ');
+    const std::string name = encode_for_file(node.name, encoding);
+    out += indent + "<" + name;
+    if (!node.attributes.empty()) {
+        out += kLineEnd;
+        for (const auto& [attribute, value] : node.attributes) {
+            out += indent + "  " + encode_for_file(attribute, encoding) + "=\"" +
+                   file_text(platform::wide_to_utf8(value), encoding) + "\"" + kLineEnd;
+        }
+        out += indent;
+    }
+    const bool empty = node.children.empty() && node.text.empty();
+    if (empty) out += "/";
+    out += ">";
+    for (const NodePtr& child : node.children) {
+        out += kLineEnd;
+        write_node(out, *child, depth + 1, encoding);
+    }
+    if (empty) return;
+    if (!node.text.empty()) {
+        out += kLineEnd;
+        out += indent + "  " + file_text(platform::wide_to_utf8(node.text), encoding);
+    }
+    out += kLineEnd;
+    out += indent + "</" + name + ">";
+}
+
+}  // namespace
+
+const Attribute* Node::find_attribute(const std::string& attribute_name) const {
+    const auto found = attributes.find(attribute_name);
+    return found == attributes.end() ? nullptr : &*found;
+}
+
+void Node::erase_attribute(const std::string& attribute_name) { attributes.erase(attribute_name); }
+
+int value_as_int(const std::wstring& value) {
+    std::size_t i = 0;
+    while (i < value.size() && std::iswspace(static_cast<wint_t>(value[i]))) ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == L'+' || value[i] == L'-')) negative = value[i++] == L'-';
+    long long result = 0;
+    for (; i < value.size() && value[i] >= L'0' && value[i] <= L'9'; ++i) {
+        // Saturate rather than overflow on absurdly long digit runs.
+        if (result < 1LL << 40) result = result * 10 + (value[i] - L'0');
+    }
+    if (negative) result = -result;
+    if (result > INT32_MAX) return INT32_MAX;
+    if (result < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(result);
+}
+
+float value_as_float(const std::wstring& value) {
+    try {
+        std::size_t used = 0;
+        return std::stof(value, &used);
+    } catch (const std::exception&) {
+        return 0.0f;  // no leading number, or one out of range
+    }
+}
+
+bool value_as_bool(const std::wstring& value) { return value == L"true"; }
+
+Document::Document(const std::string& path) {
+    if (!path.empty()) load(path);
+}
+
+bool Document::load(const std::string& path) {
+    nodes.clear();
+    encoding = FileEncoding::Windows1251;
+    last_error_.clear();
+    if (path.empty()) {
+        last_error_ = "No file name given";
+        return false;
+    }
+    InputFile input;
+    if (!input.open(path)) {
+        last_error_ = input.error();
+        return false;
+    }
+    encoding = input.has_utf8_mark() ? FileEncoding::Utf8 : FileEncoding::Windows1251;
+    // The top level is read like a node's content; a stray end tag there ends the reading, as
+    // the parser would already have refused it.
+    Node top;
+    read_children(input, top);
+    nodes = std::move(top.children);
+    if (input.failed()) {
+        last_error_ = path + ": " + input.error();
+        return false;
+    }
+    return true;
+}
+
+std::string Document::to_text() const {
+    std::string out;
+    if (encoding == FileEncoding::Utf8) out += "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    else out += "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+    out += kLineEnd;
+    out += kLineEnd;
+    for (const NodePtr& node : nodes) write_node(out, *node, 0, encoding);
+    return out;
+}
+
+bool Document::save(const std::string& path) const {
+    const std::string resolved = platform::resolve_path(path);
+    const std::size_t slash = resolved.rfind('/');
+    if (slash != std::string::npos && slash > 0) platform::create_folders(resolved.substr(0, slash));
+    std::string error;
+    if (!platform::replace_file(path, to_text(), &error)) {
+        last_error_ = "Cannot write " + path + ": " + error;
+        return false;
+    }
+    last_error_.clear();
+    return true;
+}
+
+NodePtr find_node(const Document& document, std::string_view path) {
+    const std::vector<NodePtr>* level = &document.nodes;
+    NodePtr node;
+    for (std::string_view segment : split_segments(path)) {
+        if (segment.empty()) return nullptr;
+        node = first_named(*level, segment);
+        if (!node) return nullptr;
+        level = &node->children;
+    }
+    return node;
+}
+
+bool get_attribute(const Document& document, std::string_view node_path, const std::string& name,
+                   std::wstring& value) {
+    const NodePtr node = find_node(document, node_path);
+    if (!node) return false;
+    const Attribute* found = node->find_attribute(name);
+    if (!found) return false;
+    value = found->second;
+    return true;
+}
+
+NodePtr create_node(Document& document, std::string_view path) {
+    const std::vector<std::string_view> segments = split_segments(path);
+    std::vector<NodePtr>* level = &document.nodes;
+    NodePtr node;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].empty()) continue;
+        NodePtr next = i + 1 == segments.size() ? nullptr : first_named(*level, segments[i]);
+        if (!next) {
+            next = std::make_shared<Node>();
+            next->name = std::string(segments[i]);
+            level->push_back(next);
+        }
+        node = next;
+        level = &node->children;
+    }
+    return node;
+}
+
+NodePtr add_attribute(Document& document, std::string_view node_path, const std::string& name,
+                      const std::wstring& value) {
+    NodePtr node = find_node(document, node_path);
+    if (!node) node = create_node(document, node_path);
+    if (node) node->attributes.emplace(name, value);
+    return node;
+}
+
+void remove_attribute(Document& document, std::string_view node_path, const std::string& name) {
+    if (const NodePtr node = find_node(document, node_path)) node->erase_attribute(name);
+}
+
+NodePtr add_child(const NodePtr& node, const std::string& name) {
+    auto child = std::make_shared<Node>();
+    child->name = name;
+    node->children.push_back(child);
+    return child;
+}
+
+}  // namespace tolva::lyra::xml

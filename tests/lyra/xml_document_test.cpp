@@ -1,0 +1,225 @@
+// XML documents: the writer's exact layout, load -> save -> load as the identity (with escaping,
+// line breaks and text outside windows-1251), path lookups and edits, and reading rules.
+#include <gtest/gtest.h>
+
+#include "lyra/xml_document.hpp"
+#include "test_support/temp_home.hpp"
+
+namespace {
+using namespace tolva::lyra::xml;
+using test_support::read_file;
+using test_support::write_file;
+
+std::string path_of(const std::string& name) { return (test_support::current_home().root() / name).string(); }
+
+NodePtr node(const std::string& name, std::map<std::string, std::wstring> attributes = {}, std::wstring text = L"",
+             std::vector<NodePtr> children = {}) {
+    auto n = std::make_shared<Node>();
+    n->name = name;
+    n->attributes = std::move(attributes);
+    n->text = std::move(text);
+    n->children = std::move(children);
+    return n;
+}
+
+void expect_same_tree(const Node& a, const Node& b) {
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.text, b.text) << a.name;
+    EXPECT_EQ(a.attributes, b.attributes) << a.name;
+    ASSERT_EQ(a.children.size(), b.children.size()) << a.name;
+    for (std::size_t i = 0; i < a.children.size(); ++i) expect_same_tree(*a.children[i], *b.children[i]);
+}
+
+void expect_same_document(const Document& a, const Document& b) {
+    ASSERT_EQ(a.nodes.size(), b.nodes.size());
+    for (std::size_t i = 0; i < a.nodes.size(); ++i) expect_same_tree(*a.nodes[i], *b.nodes[i]);
+}
+
+TEST(XmlDocument, WriterLayout) {
+    struct Case {
+        const char* name;
+        std::vector<NodePtr> nodes;
+        FileEncoding encoding;
+        std::string bytes;
+    };
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n";
+    const Case cases[] = {
+        {"empty document", {}, FileEncoding::Windows1251, declaration},
+        {"attribute, child with text",
+         {node("root", {{"a", L"1"}}, L"", {node("item", {}, L"x")})},
+         FileEncoding::Windows1251,
+         declaration + "<root\r\n  a=\"1\"\r\n>\r\n  <item>\r\n    x\r\n  </item>\r\n</root>"},
+        {"attributes only", {node("n", {{"b", L"2"}, {"A", L"1"}})}, FileEncoding::Windows1251,
+         declaration + "<n\r\n  A=\"1\"\r\n  b=\"2\"\r\n/>"},
+        {"bare nodes side by side", {node("a"), node("b")}, FileEncoding::Windows1251, declaration + "<a/><b/>"},
+        {"children before text", {node("p", {}, L"t", {node("c")})}, FileEncoding::Windows1251,
+         declaration + "<p>\r\n  <c/>\r\n  t\r\n</p>"},
+        {"nameless node is skipped", {node("", {{"a", L"1"}}), node("k")}, FileEncoding::Windows1251, declaration + "<k/>"},
+        {"escaping", {node("e", {{"v", L"\"<&>'\n"}}, L"a&b")}, FileEncoding::Windows1251,
+         declaration + "<e\r\n  v=\"&quot;&lt;&amp;&gt;&apos;&#10;\"\r\n>\r\n  a&amp;b\r\n</e>"},
+        {"windows-1251", {node("t", {}, L"\u041F\u00E9")}, FileEncoding::Windows1251,
+         declaration + "<t>\r\n  \xCF&#233;\r\n</t>"},
+        {"utf-8", {node("t", {}, L"\u041F\u00E9")}, FileEncoding::Utf8,
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n\r\n<t>\r\n  \xD0\x9F\xC3\xA9\r\n</t>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document;
+        document.nodes = c.nodes;
+        document.encoding = c.encoding;
+        EXPECT_EQ(document.to_text(), c.bytes);
+        const std::string path = path_of("layout.xml");
+        ASSERT_TRUE(document.save(path)) << document.last_error();
+        EXPECT_EQ(read_file(path), c.bytes);
+    }
+}
+
+TEST(XmlDocument, LoadSaveLoadIsTheIdentity) {
+    for (FileEncoding encoding : {FileEncoding::Windows1251, FileEncoding::Utf8}) {
+        Document original;
+        original.encoding = encoding;
+        original.nodes = {
+            node("texts", {{"lang", L"ru"}, {"Zeta", L"upper first"}}, L"",
+                 {node("title", {{"value", L"\u041F\u0440\u0438\u0432\u0435\u0442 \"\u043C\u0438\u0440\" & <co>"}}),
+                  node("multi", {{"v", L"line one\nline two\r\nend\ttab"}}, L"first\nsecond"),
+                  node("far", {{"v", L"caf\u00E9 \u4E2D \U0001F600"}}, L"\u00E9&amp; 'quoted'"),
+                  node("nested", {}, L"", {node("deeper", {}, L"", {node("leaf", {{"x", L"1"}})})})}),
+            node("second", {{"k", L""}}),
+        };
+        const std::string path = path_of("round.xml");
+        ASSERT_TRUE(original.save(path)) << original.last_error();
+        Document loaded;
+        ASSERT_TRUE(loaded.load(path)) << loaded.last_error();
+        EXPECT_EQ(loaded.encoding, encoding);
+        expect_same_document(original, loaded);
+        const std::string first_bytes = read_file(path);
+        ASSERT_TRUE(loaded.save(path));
+        EXPECT_EQ(read_file(path), first_bytes);
+    }
+}
+
+TEST(XmlDocument, ReadingRules) {
+    // Attribute order in the file does not matter; of several text runs the last one wins;
+    // comments and the declaration are skipped; a UTF-16 file reads and is written as windows-1251.
+    const std::string path = path_of("rules.xml");
+    write_file(path,
+               "<?xml version=\"1.0\"?>\n<!-- c -->\n<root b=\"2\" a=\"1\">early<x/>between<y/>late\n"
+               "<z t=\"&lt;&#65;&cr;\"/></root>");
+    Document document(path);
+    ASSERT_EQ(document.nodes.size(), 1u);
+    const Node& root = *document.nodes[0];
+    EXPECT_EQ(root.text, L"late");
+    EXPECT_EQ(root.children.size(), 3u);
+    EXPECT_EQ(root.attributes.begin()->first, "a");
+    std::wstring value;
+    ASSERT_TRUE(get_attribute(document, "root/z", "t", value));
+    EXPECT_EQ(value, L"<A\n");
+
+    const std::string utf16 = path_of("utf16.xml");
+    write_file(utf16, std::string("\xFF\xFE<\0a\0/\0>\0", 10));
+    Document wide;
+    ASSERT_TRUE(wide.load(utf16));
+    EXPECT_EQ(wide.encoding, FileEncoding::Windows1251);
+    ASSERT_EQ(wide.nodes.size(), 1u);
+    EXPECT_EQ(wide.nodes[0]->name, "a");
+}
+
+TEST(XmlDocument, LoadFailuresAreReported) {
+    Document document;
+    EXPECT_FALSE(document.load(""));
+    EXPECT_FALSE(document.load(path_of("missing.xml")));
+    EXPECT_NE(document.last_error().find("Unable to open file"), std::string::npos);
+
+    const std::string bad = path_of("bad.xml");
+    write_file(bad, "<root>\n  <good v=\"1\"/>\n  <broken>\n</root>");
+    EXPECT_FALSE(document.load(bad));
+    EXPECT_NE(document.last_error().find("line 4"), std::string::npos) << document.last_error();
+    EXPECT_NE(find_node(document, "root/good"), nullptr);  // what came before the fault stays
+}
+
+TEST(XmlDocument, SaveCreatesFoldersAndReplacesWhole) {
+    Document document;
+    document.nodes = {node("a")};
+    const std::string path = path_of("new/folder/doc.xml");
+    ASSERT_TRUE(document.save(path)) << document.last_error();
+    document.nodes = {node("b")};
+    ASSERT_TRUE(document.save(path));
+    EXPECT_EQ(read_file(path), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n<b/>");
+}
+
+TEST(XmlDocument, FindNodeByPath) {
+    Document document;
+    document.nodes = {node("a", {}, L"", {node("b", {{"n", L"first"}}), node("b", {{"n", L"second"}}, L"", {node("c")})}),
+                      node("a", {}, L"", {node("d")})};
+    struct Case {
+        const char* path;
+        const char* want_name;  // null: nothing found
+    };
+    const Case cases[] = {
+        {"a", "a"}, {"a/b", "b"}, {"a\\b", "b"}, {"a/d", nullptr}, {"a/b/c", nullptr},
+        {"", nullptr}, {"/a", nullptr}, {"a//b", nullptr}, {"A", nullptr}, {"x", nullptr},
+    };
+    for (const Case& c : cases) {
+        const NodePtr found = find_node(document, c.path);
+        if (c.want_name) {
+            ASSERT_NE(found, nullptr) << c.path;
+            EXPECT_EQ(found->name, c.want_name);
+        } else {
+            EXPECT_EQ(found, nullptr) << c.path;
+        }
+    }
+    std::wstring value = L"untouched";
+    EXPECT_TRUE(get_attribute(document, "a/b", "n", value));
+    EXPECT_EQ(value, L"first");
+    value = L"untouched";
+    EXPECT_FALSE(get_attribute(document, "a/b", "missing", value));
+    EXPECT_FALSE(get_attribute(document, "a/q", "n", value));
+    EXPECT_EQ(value, L"untouched");
+}
+
+TEST(XmlDocument, EditsByPath) {
+    Document document;
+    const NodePtr c1 = create_node(document, "a/b/c");
+    const NodePtr c2 = create_node(document, "a/b/c");  // the last segment is always new
+    EXPECT_NE(c1, c2);
+    ASSERT_EQ(document.nodes.size(), 1u);
+    EXPECT_EQ(find_node(document, "a/b")->children.size(), 2u);
+    EXPECT_EQ(create_node(document, "a/b/"), find_node(document, "a/b"));  // trailing "/": reused
+    EXPECT_EQ(create_node(document, "//x\\\\y")->name, "y");
+    EXPECT_EQ(create_node(document, ""), nullptr);
+
+    const NodePtr p = add_attribute(document, "new/node", "k", L"one");
+    EXPECT_EQ(add_attribute(document, "new/node", "k", L"two"), p);  // found, not created again
+    EXPECT_EQ(p->attributes.at("k"), L"one");                         // existing value kept
+    EXPECT_EQ(find_node(document, "new")->children.size(), 1u);
+    remove_attribute(document, "new/node", "k");
+    EXPECT_EQ(p->find_attribute("k"), nullptr);
+    remove_attribute(document, "no/such", "k");
+
+    const NodePtr child = add_child(p, "kid");
+    EXPECT_EQ(find_node(document, "new/node/kid"), child);
+    document.clear();
+    EXPECT_EQ(child->name, "kid");  // a held node outlives the document's tree
+}
+
+TEST(XmlDocument, AttributeValuesAsNumbersAndFlags) {
+    struct Case {
+        const wchar_t* text;
+        int as_int;
+        float as_float;
+        bool as_bool;
+    };
+    const Case cases[] = {
+        {L"42", 42, 42.0f, false},      {L"  -7xyz", -7, -7.0f, false}, {L"+3", 3, 3.0f, false},
+        {L"2.5e1", 2, 25.0f, false},    {L"abc", 0, 0.0f, false},        {L"", 0, 0.0f, false},
+        {L"true", 0, 0.0f, true},       {L"True", 0, 0.0f, false},       {L"1", 1, 1.0f, false},
+        {L"99999999999", 2147483647, 99999999999.0f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(value_as_int(c.text), c.as_int) << c.text;
+        EXPECT_EQ(value_as_float(c.text), c.as_float) << c.text;
+        EXPECT_EQ(value_as_bool(c.text), c.as_bool) << c.text;
+    }
+}
+
+}  // namespace
