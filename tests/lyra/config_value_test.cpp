@@ -154,3 +154,24 @@ TEST(ConfigValue, GlobalStoresAreDistinctAndValuesRegisterWithTheirs) {
 }
 
 }  // namespace
+
+#include "lyra/app_settings.hpp"
+
+namespace {
+
+TEST(ConfigValue, ShellTunablesHaveTheirKeysAndDefaults) {
+    using namespace tolva::lyra;
+    EXPECT_EQ(g_app_dt.key, "app/@dt");
+    EXPECT_EQ(g_app_dt.default_value, 0.01f);
+    EXPECT_EQ(g_app_use_visual_property_holders.key, "app/@use_visual_property_holders");
+    EXPECT_FALSE(g_app_use_visual_property_holders.default_value);
+    EXPECT_EQ(g_app_mouse_hover_time.key, "app/@mouse_hover_time");
+    EXPECT_EQ(g_app_mouse_hover_time.default_value, -1);
+    app_config().clear();
+    app_config().read_all_values();
+    EXPECT_EQ(g_app_dt.value, 0.01f);
+    EXPECT_EQ(app_config().find("app/@dt")->text(), "0.00999999978");
+    app_config().clear();
+}
+
+}  // namespace
