@@ -159,6 +159,15 @@ TEST(EngineAppData, FoldersFollowTheirSettings) {
     Lyra::SetAppDataFolder("");
     EXPECT_EQ(Lyra::GetAppDataFolder(), "");
 
+    // The application's folders wait for it to name its sub-folder, then come from the
+    // platform's per-user data folder.
+    EXPECT_EQ(Lyra::GetUserAppDataFolder(), "");
+    EXPECT_EQ(Lyra::GetCommonAppDataFolder(), "");
+    Lyra::SetDataFolder("\\Tolvarin\\Zarvok\\");
+    const std::string data = test_support::current_home().data().string();
+    EXPECT_EQ(Lyra::GetUserAppDataFolder(), data + "/Tolvarin/Zarvok/");
+    EXPECT_EQ(Lyra::GetCommonAppDataFolder(), data + "/Tolvarin/Zarvok/all-users/");
+
     EXPECT_FALSE(Lyra::IsWindows9x());
     EXPECT_TRUE(Lyra::IsWindowsVistaOrLater());
 }
