@@ -153,6 +153,9 @@ TEST_F(XmlParserTest, TheByteOrderMarkChoosesTheCharacterReader) {
         // UTF-8 with its mark, which is not part of the text.
         {"\xEF\xBB\xBF<a t=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"/>",
          {L"S:a{t=\u00E9\u20AC\U0001F600}@", L"E:a@a"}},
+        // Sequences beyond the last code point are kept as one replacement character each.
+        {"\xEF\xBB\xBF<a>\xF4\x90\x80\x80\xF8\x88\x80\x80\x80</a>",
+         {L"S:a@", L"T:\uFFFD\uFFFD@a", L"E:a@a"}},
         // UTF-16 in both byte orders, with a surrogate pair.
         {std::string("\xFF\xFE<\0a\0>\0\x3D\xD8\x00\xDE<\0/\0a\0>\0", 20),
          {L"S:a@", L"T:\U0001F600@a", L"E:a@a"}},
