@@ -92,14 +92,19 @@ bool BasicRegistry::write_object_key(OStream& stream, const void* object, const 
     return true;
 }
 
-bool BasicRegistry::read_object_key(IStream& stream, ObjectAndFactory& result, u32& key) {
+bool BasicRegistry::read_object_key(IStream& stream, ObjectAndFactory& result, u32& key, bool blob) {
     key = kNullKey;
     u32 stored = 0;
     if (!stream.read_u32(stored) || stored == kNullKey) return false;
     key = stored;
     if (stored != kUnsharedKey) {
         if (auto it = loaded_objects_.find(stored); it != loaded_objects_.end()) {
-            result.object = it->second;
+            if (it->second.blob != blob && it->second.object != nullptr) {
+                const TextualErrorInfo cause("Record refers to a block of another kind.");
+                stream.setstate(Stream::failbit, &cause);
+                return false;
+            }
+            result.object = it->second.object;
             return false;
         }
     }
@@ -110,9 +115,9 @@ bool BasicRegistry::read_object_key(IStream& stream, ObjectAndFactory& result, u
     return true;
 }
 
-void BasicRegistry::remember_object(void* object, u32 key) {
+void BasicRegistry::remember_object(void* object, u32 key, bool blob) {
     if (key == kUnsharedKey || key == kNullKey) return;
-    loaded_objects_[key] = object;
+    loaded_objects_[key] = Loaded{object, blob};
 }
 
 void BasicRegistry::forget_object(u32 key) {

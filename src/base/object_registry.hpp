@@ -62,9 +62,10 @@ public:
     virtual void clear_factories() = 0;
     // True exactly when the caller must write the body.
     virtual bool write_object_key(OStream& stream, const void* object, const char* type_name, bool unshared) = 0;
-    // True exactly when the caller must read a body.
-    virtual bool read_object_key(IStream& stream, ObjectAndFactory& result, u32& key) = 0;
-    virtual void remember_object(void* object, u32 key) = 0;
+    // True exactly when the caller must read a body. Objects and blobs share one key space; a
+    // repeated key that names the other kind fails the stream instead of handing out the wrong thing.
+    virtual bool read_object_key(IStream& stream, ObjectAndFactory& result, u32& key, bool blob = false) = 0;
+    virtual void remember_object(void* object, u32 key, bool blob = false) = 0;
     virtual void forget_object(u32 key) = 0;
     virtual bool skip_object_key(IStream& stream) = 0;
 
@@ -76,8 +77,8 @@ public:
     void clear_objects() override;
     void clear_factories() override;
     bool write_object_key(OStream& stream, const void* object, const char* type_name, bool unshared) override;
-    bool read_object_key(IStream& stream, ObjectAndFactory& result, u32& key) override;
-    void remember_object(void* object, u32 key) override;
+    bool read_object_key(IStream& stream, ObjectAndFactory& result, u32& key, bool blob = false) override;
+    void remember_object(void* object, u32 key, bool blob = false) override;
     void forget_object(u32 key) override;
     bool skip_object_key(IStream& stream) override;
 
@@ -94,7 +95,11 @@ protected:
     // Writes a new name's length and bytes, then gives it the next id.
     bool write_factory_name(OStream& stream, const std::string& name, bool leading_zero);
 
-    std::unordered_map<u32, void*> loaded_objects_;
+    struct Loaded {
+        void* object;
+        bool blob;
+    };
+    std::unordered_map<u32, Loaded> loaded_objects_;
     std::vector<AbstractFactory*> factories_read_;
     // Shared objects already written, with the identity each was given. Identities come from this
     // per-stream sequence (objects and counters alike), never from addresses, so they are unique

@@ -390,7 +390,10 @@ void* IStream::read_object(AbstractFactory* factory) {
         } catch (...) {
             // forget_object's own failures are swallowed: the original error is the one to report.
         }
-        if (object != nullptr && !is_owned(object)) maker->destroy_obj(object);
+        if (object != nullptr && !is_owned(object)) {
+            forget_loaded_by_pointer(static_cast<Object*>(object));
+            maker->destroy_obj(object);
+        }
     };
     try {
         object = maker->create_obj();
@@ -426,7 +429,7 @@ void* IStream::read_blob(AbstractFactory* factory) {
     ObjectAndFactory result;
     result.factory = factory;
     u32 key = 0;
-    if (!reg.read_object_key(*this, result, key)) return result.object;
+    if (!reg.read_object_key(*this, result, key, true)) return result.object;
     if (result.object != nullptr) throw_exception("NOT IMPLEMENTED");
     AbstractFactory* maker = factory != nullptr ? factory : result.factory;
 
@@ -444,7 +447,7 @@ void* IStream::read_blob(AbstractFactory* factory) {
         storage = maker != nullptr ? maker->create_obj() : Allocator::allocate(std::max<u32>(size, 1));
         if (storage == nullptr) throw std::bad_alloc();
         if (read(storage, size) == size) {
-            reg.remember_object(storage, key);
+            reg.remember_object(storage, key, true);
             return storage;
         }
     } catch (...) {

@@ -103,8 +103,16 @@ public:
     void hold_counter(PtrRefs* counter, const void* object);
     // The object a counter created by this stream belongs to; null for a block it did not create.
     const void* counter_object(const void* counter) const;
+    bool is_counter(const void* block) const { return counter_objects_.count(block) != 0; }
     void note_loaded_by_pointer(Object* object);
+    void forget_loaded_by_pointer(Object* object) { loaded_by_pointer_.erase(object); }
     bool is_owned(const void* object) const { return owned_.count(object) != 0; }
+    // Whether a shared-pointer read of this stream loaded or owns the object. A caller of
+    // read_object owns what it gets only when this is false: a shared key can name an object that a
+    // pointer took.
+    bool claimed_by_pointer(const void* object) const {
+        return is_owned(object) || loaded_by_pointer_.count(static_cast<Object*>(const_cast<void*>(object))) != 0;
+    }
 
 protected:
     // Whether a primitive may go ahead. The failing form also marks a stream that is not good.

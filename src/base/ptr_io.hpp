@@ -95,7 +95,10 @@ IStream& operator>>(IStream& s, Ptr<T>& p) {
         return s;
     }
 
-    RefsIoFactory<T> factory(object);
+    // An object that already has its counter must not get a second one, which would delete it
+    // twice: such a record gets a counter that owns nothing and is refused below.
+    const bool already_owned = loaded != nullptr && s.is_owned(loaded);
+    RefsIoFactory<T> factory(already_owned ? nullptr : object);
     void* block = s.read_blob(&factory);
     if (block == nullptr) {
         // An object whose counter is missing stays with the stream; the pointer stays empty.
@@ -103,15 +106,24 @@ IStream& operator>>(IStream& s, Ptr<T>& p) {
         p = Ptr<T>();
         return s;
     }
-    PtrRefs* counter = PtrRefs::from_data(static_cast<PtrRefsData*>(block));
-    if (counter == factory.created()) {
+    PtrRefs* counter = nullptr;
+    if (factory.created() != nullptr && block == static_cast<PtrRefsData*>(factory.created())) {
+        counter = factory.created();
         // The stored count has no meaning at run time; counts start from the pointers read.
         counter->use_count = 0;
-        s.hold_counter(counter, loaded);
-    } else if (s.counter_object(block) != loaded) {
+        s.hold_counter(counter, already_owned ? nullptr : loaded);
+        if (already_owned) {
+            p = Ptr<T>();
+            detail::fail_pointer(s, "Second shared counter for one object.");
+            return s;
+        }
+    } else if (!s.is_counter(block) || s.counter_object(block) != loaded) {
+        // A repeated key must name a counter of this stream that belongs to this very object.
         p = Ptr<T>();
         detail::fail_pointer(s, "Shared counter belongs to another object.");
         return s;
+    } else {
+        counter = PtrRefs::from_data(static_cast<PtrRefsData*>(block));
     }
     result.reset(object, counter);
     p = std::move(result);
