@@ -63,11 +63,11 @@ void LogFileBuf::begin_entry(const char* tag, int level, int verbosity) {
     tag_ = tag_text;
     level_ = level;
     verbosity_ = verbosity;
-    prefix_ = "[";
-    prefix_ += tag_;
-    prefix_ += "] ";
-    if (level == kLogError) prefix_ += "error: ";
-    if (level == kLogWarning) prefix_ += "warning: ";
+    const char* level_word = level == kLogError ? "error: " : level == kLogWarning ? "warning: " : "";
+    prefix_.clear();
+    prefix_.push_back('[');
+    prefix_.append(tag_);
+    prefix_.append("] ").append(level_word);
     at_entry_start_ = true;
     at_line_start_ = false;
 }

@@ -89,15 +89,20 @@ LogSettingsToken read_section(std::istream& in) {
 LogSettingsToken read_signed(std::istream& in, char sign) {
     skip_blanks(in);
     const int c = in.peek();
-    if (c == Traits::eof()) return {Kind::other, std::string(1, sign)};
-    if (c == '=') throw_exception("NOT IMPLEMENTED");
-    if (c == '*') {
-        in.get();
-        return {Kind::value, std::string(1, sign) + "*"};
+    LogSettingsToken token{Kind::value, std::string(1, sign)};
+    if (c == Traits::eof()) {
+        token.kind = Kind::other;
+        return token;
     }
-    if (is_digit(c)) return {Kind::value, std::string(1, sign) + read_digits(in)};
-    // Any other character is read again as the next token.
-    return {Kind::value, std::string(1, sign) + "*"};
+    if (c == '=') throw_exception("NOT IMPLEMENTED");
+    if (is_digit(c)) {
+        token.text.append(read_digits(in));
+        return token;
+    }
+    // "*" is taken; any other character is read again as the next token.
+    if (c == '*') in.get();
+    token.text.push_back('*');
+    return token;
 }
 
 LogSettingsToken read_assigned(std::istream& in) {
