@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/log.hpp"
 #include "lyra/app_paths.hpp"
 #include "platform/paths.hpp"
 #include "test_support/temp_home.hpp"
@@ -49,6 +50,18 @@ TEST_F(AppPaths, UserFilesGoToTheConfigurationFolderWithoutAPostfix) {
     EXPECT_EQ(user_file_path("x.xml").rfind(home.config().string(), 0), 0u);
     EXPECT_EQ(user_folder().str(), home.data().string() + "/");
     EXPECT_EQ(program_folder().str(), platform::program_folder());
+}
+
+TEST_F(AppPaths, TheFoldersAreLoggedOnceResolved) {
+    init_paths();
+    const std::string log_path = tolva::log_file_path();
+    ASSERT_FALSE(log_path.empty());
+    const std::string log = test_support::read_file(log_path);
+    const std::string want = "[LyraWrapper.PathManager] Postfix: \n"
+                             "[LyraWrapper.PathManager] Process path: " + platform::program_folder() + "\n"
+                             "[LyraWrapper.PathManager] System's user path: " + test_support::current_home().data().string() + "/\n"
+                             "[LyraWrapper.PathManager] System's product path: \n";
+    EXPECT_NE(log.find(want), std::string::npos) << log;
 }
 
 TEST_F(AppPaths, APostfixMakesAndUsesTheProductFolder) {
