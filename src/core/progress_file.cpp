@@ -1,0 +1,92 @@
+// Reading, parsing and atomically writing the progress files.
+#include "core/progress_file.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "base/log.hpp"
+#include "base/object_stream.hpp"
+#include "platform/atomic_file.hpp"
+#include "platform/paths.hpp"
+
+namespace tolva::orx::core {
+namespace {
+
+constexpr int kEveryFailure = tolva::io::Stream::badbit | tolva::io::Stream::eofbit |
+                              tolva::io::Stream::failbit | tolva::io::Stream::lossbit;
+
+std::string parent_folder(const std::string& path) {
+    std::string forward = platform::to_forward_slashes(path);
+    auto slash = forward.find_last_of('/');
+    return slash == std::string::npos ? std::string() : forward.substr(0, slash);
+}
+
+}  // namespace
+
+void log_progress_error(const std::string& text) { tolva::log_error.write(text); }
+
+bool read_progress_file(const std::string& path, std::string& bytes, std::string& error) {
+    std::ifstream in(platform::resolve_path(path), std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+bool parse_progress_file(const std::string& bytes, const std::function<void(tolva::io::IStream&)>& read_body,
+                         std::string& error) {
+    std::stringbuf buffer(bytes, std::ios::in | std::ios::binary);
+    try {
+        tolva::io::IStream in(&buffer);
+        in.exceptions(kEveryFailure);
+        in.read_header();
+        read_body(in);
+        if (!in.ok()) {
+            error = "the stream stopped early";
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+bool write_progress_file(const std::string& path, const std::function<void(tolva::io::OStream&)>& write_body,
+                         std::string& error) {
+    std::stringbuf buffer(std::ios::out | std::ios::binary);
+    try {
+        tolva::io::OStream out(&buffer);
+        out.exceptions(kEveryFailure);
+        out.write_header();
+        write_body(out);
+        if (!out.ok()) {
+            error = "the stream failed while writing " + path;
+            return false;
+        }
+    } catch (const std::exception& e) {
+        error = std::string(e.what()) + " while writing " + path;
+        return false;
+    }
+    const std::string folder = parent_folder(path);
+    if (!folder.empty() && !platform::create_folders(folder, &error)) return false;
+    return platform::replace_file(path, buffer.str(), &error);
+}
+
+void keep_damaged_copy(const std::string& path, const std::string& bytes) {
+    const std::string backup = path + ".bak";
+    std::string error;
+    if (platform::replace_file(backup, bytes, &error))
+        log_progress_error("The damaged file " + path + " is kept as " + backup);
+    else
+        log_progress_error("The damaged file " + path + " could not be kept: " + error);
+}
+
+}  // namespace tolva::orx::core
