@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "logic/ball_free.hpp"
 #include "logic/config.hpp"
 #include "logic/game.hpp"
 #include "logic/sequence.hpp"
@@ -165,9 +166,19 @@ BallEmpty::BallEmpty() { set_kind(BallKind{ball_type::plain, -1}); }
 BallEmpty::BallEmpty(Point position, std::weak_ptr<BallFree> ball_free)
     : Ball(position, -1, BallKind{ball_type::plain, kNoColor}), ball_free_(std::move(ball_free)) {}
 
-BallEmpty::~BallEmpty() = default;
+BallEmpty::~BallEmpty() {
+    // The flying ball bound for this place has nowhere to go once the place is gone.
+    try {
+        if (const auto flying = ball_free_.lock()) {
+            if (Game* g = flying->game(); g && !g->is_removed(flying.get())) g->remove_ball_free(flying.get());
+        }
+    } catch (...) {
+    }
+}
 
-void BallEmpty::on_teleport() {}
+void BallEmpty::on_teleport() {
+    if (const auto flying = ball_free_.lock()) flying->finish_connection();
+}
 
 bool intensify_ball(BallBonus& ball) {
     const bool stronger = ball.intensify();

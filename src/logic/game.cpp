@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "logic/ball_free.hpp"
 #include "logic/config.hpp"
 #include "logic/sequence.hpp"
 #include "logic/zarvok_region.hpp"
@@ -94,7 +95,10 @@ Game::Game(std::uint32_t seed) : lives_(config::get(config::num_lifes)), random_
 Game::~Game() {
     // The chains report their balls and regions removed while the game and its callbacks are whole;
     // left to member destruction they would call back into a half-destroyed game.
+    // Flying balls go first: they take their placeholders out of chains that must still exist.
     try {
+        balls_free_.clear();
+        removed_balls_free_.clear();
         sequences_.clear();
         removed_sequences_.clear();
     } catch (...) {
@@ -108,6 +112,8 @@ void Game::drop_coin(Point) {}
 void Game::drop_jewel(Point) {}
 
 void Game::clear() {
+    balls_free_.clear();
+    removed_balls_free_.clear();
     sequences_.clear();
     removed_sequences_.clear();
     way_settings_.clear();

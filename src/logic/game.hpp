@@ -21,6 +21,7 @@
 namespace tolva::orx::logic {
 
 class Ball;
+class BallFree;
 class Sequence;
 class ZarvokRegion;
 
@@ -112,6 +113,17 @@ public:
     Sequence* previous_sequence_on_way(const Sequence* sequence) const;
     Sequence* most_advanced_sequence() const;
     int count_tail_regions_ahead(const Sequence* sequence) const;
+    // Flying balls.
+    using BallFreeList = std::list<std::shared_ptr<BallFree>>;
+    const BallFreeList& balls_free() const { return balls_free_; }
+    void add_ball_free(const std::shared_ptr<BallFree>& ball_free) { balls_free_.push_back(ball_free); }
+    void remove_ball_free(BallFree* ball_free);
+    bool is_removed(const BallFree* ball_free) const { return removed_balls_free_.count(ball_free) != 0; }
+    std::shared_ptr<BallFree> ball_free_ptr(const BallFree* ball_free) const;
+    void post_ball_consumed(const BallFree& ball_free);
+    void check_hits();
+    bool is_small_gap(const Ball& a, const Ball& b) const;
+
     // Lets the speed-changer set choose the chain's limit and acceleration for this step.
     void apply_speed_changers(Sequence& sequence);
     void join_sequences();
@@ -166,6 +178,8 @@ private:
     int roll_state_ = 0;
     SequenceList sequences_;
     std::unordered_set<const Sequence*> removed_sequences_;
+    BallFreeList balls_free_;
+    std::unordered_set<const BallFree*> removed_balls_free_;
     float time_ = 0.0f;
     std::vector<float> next_sequence_time_;
     float lost_deadline_ = kNotSet;

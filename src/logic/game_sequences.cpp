@@ -2,6 +2,7 @@
 // the neighbour queries the chains ask, the join pass and the purge at the end of a step.
 #include <algorithm>
 
+#include "logic/ball_free.hpp"
 #include "logic/game.hpp"
 #include "logic/sequence.hpp"
 #include "logic/zarvok_region.hpp"
@@ -121,7 +122,72 @@ void Game::join_sequences() {
     }
 }
 
+void Game::remove_ball_free(BallFree* ball_free) {
+    ball_free->on_removed();
+    removed_balls_free_.insert(ball_free);
+}
+
+std::shared_ptr<BallFree> Game::ball_free_ptr(const BallFree* ball_free) const {
+    for (const auto& b : balls_free_) {
+        if (b.get() == ball_free) return b;
+    }
+    throw std::logic_error("A flying ball that is not in the game was asked for its owner.");
+}
+
+void Game::post_ball_consumed(const BallFree& ball_free) {
+    post_action(std::make_shared<GameAction>(
+        action::consuming_balls, std::make_shared<GameActionConsumingBalls>(std::vector<std::shared_ptr<Ball>>{ball_free.ball()})));
+}
+
+void Game::check_hits() {
+    for (const auto& flying : balls_free_) {
+        if (is_removed(flying.get()) || !flying->collides()) continue;
+        for (const auto& chain : sequences_) {
+            if (is_removed(chain.get())) continue;
+            for (const auto& ball : chain->balls()) {
+                if (is_removed(chain.get()) || is_removed(flying.get()) || !flying->ball()) break;
+                if (Ball::hit_overlap(*flying->ball(), *ball) != 0.0f) {
+                    flying->register_contact(ball);
+                    if (is_removed(flying.get())) break;
+                }
+            }
+            if (is_removed(flying.get())) break;
+        }
+    }
+}
+
+bool Game::is_small_gap(const Ball& a, const Ball& b) const {
+    const Ball* first = &a;
+    const Ball* second = &b;
+    if (!first->sequence() || !second->sequence()) return false;
+    if (is_before(second->sequence(), first->sequence())) std::swap(first, second);
+    const Sequence* fa = first->sequence();
+    const Sequence* sb = second->sequence();
+    if (fa->way() != sb->way() || fa->empty() || sb->empty()) return false;
+    if (&fa->head() != first || &sb->tail() != second || next_sequence_on_way(fa) != sb) return false;
+    const Way& way = *fa->way();
+    const float chord = 2.0f * Ball::radius() + 0.5f;
+    WayPos reach = first->way_position();
+    float travelled = 0.0f;
+    int portal = -1;
+    way.move_by_chord(first->position(), chord, reach, travelled, portal);
+    way.move_by_chord(reach.point, chord, reach, travelled, portal);
+    return !way.is_ahead(second->way_position(), reach);
+}
+
 void Game::purge_removed() {
+    // Flying balls first: their destruction can take placeholders out of chains and so mark more
+    // chains removed, which the chain purge below then erases in the same step.
+    std::vector<std::shared_ptr<BallFree>> dying;
+    for (const BallFree* b : removed_balls_free_) {
+        auto it = std::find_if(balls_free_.begin(), balls_free_.end(), [b](const auto& p) { return p.get() == b; });
+        if (it != balls_free_.end()) {
+            dying.push_back(std::move(*it));
+            balls_free_.erase(it);
+        }
+    }
+    removed_balls_free_.clear();
+    dying.clear();
     for (const Sequence* s : removed_sequences_) {
         auto it = std::find_if(sequences_.begin(), sequences_.end(), [s](const auto& p) { return p.get() == s; });
         if (it != sequences_.end()) sequences_.erase(it);

@@ -93,6 +93,9 @@ public:
     std::shared_ptr<Ball> take_ball(const Ball& ball, Sequence*& leading);
     Sequence* split_at(Position position);
     Sequence* split_between(const Ball& a, const Ball& b);
+    // Puts a placeholder bound for `ball_free` in the place of `hit`; returns `hit`, now out of the chain.
+    std::shared_ptr<Ball> insert_placeholder(const Ball& hit, const std::shared_ptr<BallFree>& ball_free,
+                                             std::weak_ptr<BallEmpty>& placeholder_out);
     std::shared_ptr<Ball> swap_in(const Ball& hit, const std::shared_ptr<Ball>& replacement);
     void replace_ball(const Ball& old, const std::shared_ptr<Ball>& replacement);
 

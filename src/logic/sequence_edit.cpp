@@ -113,6 +113,14 @@ Sequence* Sequence::split_between(const Ball& a, const Ball& b) {
     return split_at(pa);
 }
 
+std::shared_ptr<Ball> Sequence::insert_placeholder(const Ball& hit, const std::shared_ptr<BallFree>& ball_free,
+                                                  std::weak_ptr<BallEmpty>& placeholder_out) {
+    auto placeholder = std::make_shared<BallEmpty>(Point(0, 0), ball_free);
+    game_->add_object(placeholder);
+    placeholder_out = placeholder;
+    return swap_in(hit, placeholder);
+}
+
 std::shared_ptr<Ball> Sequence::swap_in(const Ball& hit, const std::shared_ptr<Ball>& replacement) {
     const Position node = find(hit);
     if (node == balls_.end()) return nullptr;

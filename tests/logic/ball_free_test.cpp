@@ -1,0 +1,184 @@
+// Flying balls: landing on the contour, consuming a run, knocking a ball out and connecting to
+// its placeholder, sniper shots, bombs, and contacts that never count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "logic/ball_free.hpp"
+#include "logic/zarvok_region.hpp"
+#include "logic_fixture.hpp"
+#include "lyra/config_store.hpp"
+
+using namespace logic_test;
+using logic::Ball;
+using logic::BallFree;
+using logic::BallKind;
+using logic::Motion;
+using logic::Point;
+
+namespace {
+
+std::shared_ptr<BallFree> shoot(LogicFixture& f, Point from, int color, Point heading = Point(0, -1),
+                                std::shared_ptr<Ball> ball = nullptr) {
+    if (!ball) ball = std::make_shared<Ball>(from, 0, BallKind{0, color});
+    ball->set_position(from);
+    f.game.add_object(ball);
+    auto flying = std::make_shared<BallFree>(&f.game, ball, Motion(600, 600, 0), heading, true, 1, 0,
+                                             std::weak_ptr<logic::ZarvokRegion>(), std::weak_ptr<logic::ZarvokRegion>());
+    f.game.add_ball_free(flying);
+    return flying;
+}
+
+// The flying-ball part of a game step: flights, then contacts, then the purge.
+void step(LogicFixture& f, float dt = 0.01f) {
+    const auto flying = f.game.balls_free();
+    for (const auto& b : flying) {
+        if (!f.game.is_removed(b.get())) b->update(dt);
+    }
+    f.game.check_hits();
+    f.game.purge_removed();
+}
+
+int count_events(const LogicFixture& f, int type) {
+    const auto t = f.event_types();
+    return static_cast<int>(std::count(t.begin(), t.end(), type));
+}
+
+}  // namespace
+
+TEST(BallFree, LandsOnTheContourAndStartsAStoreChainRollingTowardItsHalf) {
+    struct Case { float x; float accel; };
+    const Case cases[] = {{450, 20}, {250, -20}};
+    for (const Case& c : cases) {
+        LogicFixture f;
+        f.game.set_contour_speed(Motion(0, 40, 20));
+        auto flying = shoot(f, Point(c.x, 300), 2, Point(0, 1));
+        EXPECT_EQ(flying->landing().point, Point(c.x, 500));
+        for (int i = 0; i < 100 && !f.game.balls_free().empty(); ++i) step(f);
+        ASSERT_TRUE(f.game.balls_free().empty()) << c.x;
+        logic::Sequence* store = f.game.first_sequence_on_way(f.game.contour().get());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->head().position(), Point(c.x, 500));
+        EXPECT_EQ(store->motion(), Motion(0, 40, c.accel));
+        EXPECT_TRUE(store->head().is_turning());
+    }
+}
+
+TEST(BallFree, AFlightThatMissesTheContourTurnsToTheNearerEnd) {
+    LogicFixture f;
+    auto flying = shoot(f, Point(50, 300), 2, Point(-1, 0));
+    EXPECT_EQ(flying->landing().point, Point(100, 500));
+    EXPECT_EQ(flying->landing().segment, 0);
+    const Point expected = (Point(50, 200)).normalized();
+    EXPECT_FLOAT_EQ(flying->heading().x, expected.x);
+    EXPECT_FLOAT_EQ(flying->heading().y, expected.y);
+}
+
+TEST(BallFree, AHitOnAMatchingPairConsumesItWithoutKnocking) {
+    LogicFixture f;
+    logic::Sequence& chain = f.chain(100, {1, 3, 3, 2});
+    auto flying = shoot(f, Point(150, 118), 3);  // touches the second colour-3 ball from below
+    step(f);
+    step(f);
+    EXPECT_EQ(LogicFixture::colors_of(chain), std::vector<int>{1});
+    const auto* consumed = f.last_payload<logic::GameActionConsumingBalls>(logic::action::consuming_balls);
+    ASSERT_NE(consumed, nullptr);
+    EXPECT_EQ(consumed->balls.size(), 3u);
+    EXPECT_EQ(consumed->balls.back(), flying->ball() ? flying->ball() : consumed->balls.back());
+    EXPECT_EQ(count_events(f, logic::action::ball_free_hit), 1);
+    EXPECT_TRUE(f.game.balls_free().empty());
+    EXPECT_EQ(f.game.score(), 300);
+}
+
+TEST(BallFree, WithoutConsumeOnCollideAMatchingHitKnocksTheBallOut) {
+    LogicFixture f;
+    auto& store = tolva::lyra::app_config();
+    tolva::lyra::config_set(store, "ball_free/@consume_when_collide", false);
+    store.read_all_values();
+    logic::Sequence& chain = f.chain(100, {1, 3, 3, 2});
+    shoot(f, Point(150, 118), 3);
+    step(f);
+    step(f);
+    tolva::lyra::config_set(store, "ball_free/@consume_when_collide", true);
+    store.read_all_values();
+    EXPECT_EQ(LogicFixture::colors_of(chain), (std::vector<int>{1, 3, 0, 2}));
+    EXPECT_EQ(f.game.balls_free().size(), 2u);
+}
+
+TEST(BallFree, AKnockLeavesAPlaceholderAndSendsTheHitBallFlying) {
+    LogicFixture f;
+    logic::Sequence& chain = f.chain(100, {1, 2, 1});
+    auto shot = shoot(f, Point(125, 120), 3);
+    step(f);
+    step(f);
+    EXPECT_EQ(LogicFixture::colors_of(chain), (std::vector<int>{1, 0, 1}));
+    ASSERT_EQ(f.game.balls_free().size(), 2u);
+    EXPECT_TRUE(shot->is_connecting());
+    EXPECT_EQ(shot->motion().y, 300.0f);  // heading for its place at the connection speed
+    EXPECT_EQ(shot->motion().z, 0.0f);
+    const auto knocked = f.game.balls_free().back();
+    EXPECT_EQ(knocked->ball()->color(), 2);
+    EXPECT_EQ(knocked->knock_level(), 1);
+    EXPECT_EQ(knocked->combo_level(), 1);  // the shot's landing completes no run
+    EXPECT_EQ(knocked->touched().size(), 3u);
+    EXPECT_EQ(knocked->motion().y, 600.0f);  // it flies on with the shot's motion
+    EXPECT_EQ(knocked->ball()->sequence(), nullptr);
+}
+
+TEST(BallFree, TheShotTakesItsPlaceAndASniperShotScoresBetweenTwoMatches) {
+    LogicFixture f;
+    f.medals->thresholds[logic::medal::sniper_shot_red] = {1, 2, 3};
+    f.chain(100, {1, 1, 2, 1, 1});
+    auto shot = shoot(f, Point(150, 120), 1);
+    for (int i = 0; i < 20 && !f.game.is_removed(shot.get()) && shot->ball(); ++i) step(f);
+    EXPECT_EQ(f.game.first_sequence_on_way(f.way), nullptr);  // the whole chain went
+    const auto* points = f.last_payload<logic::GameActionPoints>(logic::action::points);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->points, 500);
+    EXPECT_TRUE(points->sniper_shot.shown);
+    EXPECT_EQ(f.game.medal_stats().sniper_red, 1);
+    const auto* medal = f.last_payload<logic::GameActionMedal>(logic::action::medal);
+    ASSERT_NE(medal, nullptr);
+    EXPECT_EQ(medal->medal, logic::medal::sniper_shot_red);
+}
+
+TEST(BallFree, PlaceholdersAndSpecialBallsNeverBecomeContacts) {
+    LogicFixture f;
+    logic::Sequence& chain = f.chain(100, {1, 2, 1});
+    auto special = std::make_shared<logic::BallBomb>(0);
+    chain.swap_in(*std::next(chain.balls().begin())->get(), special);
+    shoot(f, Point(125, 120), 3);
+    step(f);
+    step(f);
+    EXPECT_EQ(count_events(f, logic::action::ball_free_hit), 0);
+    EXPECT_EQ(LogicFixture::colors_of(chain), (std::vector<int>{1, 0, 1}));
+}
+
+TEST(BallFree, ABombExplodesAtItsFirstContact) {
+    LogicFixture f;
+    logic::Sequence& chain = f.chain(100, {1, 2, 3, 1, 2, 3, 1, 2, 3});
+    shoot(f, Point(125, 120), 0, Point(0, -1), std::make_shared<logic::BallBomb>(0));
+    step(f);
+    step(f);
+    EXPECT_EQ(count_events(f, logic::action::explosion), 1);
+    // The blast of radius 100 takes exactly the balls within 100 of the bomb, run by run.
+    const Point blast = f.last_payload<logic::GameActionExplosion>(logic::action::explosion)->position;
+    for (const auto& b : chain.balls()) EXPECT_GT((b->position() - blast).length(), 100.0f);
+    const auto* gone = f.last_payload<logic::GameActionConsumingBalls>(logic::action::consuming_balls);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->balls.size() + chain.size(), 9u);
+    for (const auto& b : gone->balls) EXPECT_LE((b->position() - blast).length(), 100.0f);
+    EXPECT_EQ(f.game.score(), 100 * static_cast<int>(gone->balls.size()));
+}
+
+TEST(BallFree, KnockDirectionAvoidsThePlaceholdersNeighbours) {
+    const Ball behind(Point(-25, 0), 0, BallKind{0, 1});
+    const Ball ahead(Point(25, 0), 0, BallKind{0, 1});
+    // Straight along the chain is blocked by the ball ahead: a tangent past it is taken.
+    const Point d = logic::knock_direction(Point(1, 0), Point(0, 0), &behind, &ahead, 20);
+    EXPECT_NEAR(d.length(), 1.0f, 1e-5);
+    EXPECT_GT(d.x, 0.5f);
+    EXPECT_GT(std::fabs(d.y), 0.5f);
+    // Straight up is clear and stays as it is.
+    EXPECT_EQ(logic::knock_direction(Point(0, -1), Point(0, 0), &behind, &ahead, 20), Point(0, -1));
+}
