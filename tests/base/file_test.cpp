@@ -62,7 +62,9 @@ TEST(File, ModeTable) {
         if (c.opens) {
             EXPECT_EQ(file.mode(), c.mode) << c.label;
             char buffer[8];
-            if (c.read_first) EXPECT_EQ(file.read(buffer, c.read_first), static_cast<std::uint32_t>(c.read_first)) << c.label;
+            if (c.read_first) {
+                EXPECT_EQ(file.read(buffer, c.read_first), static_cast<std::uint32_t>(c.read_first)) << c.label;
+            }
             const std::string text = c.write;
             EXPECT_EQ(file.write(text.data(), static_cast<std::uint32_t>(text.size())), text.size()) << c.label;
             EXPECT_TRUE(file.close()) << c.label;
@@ -128,7 +130,9 @@ TEST(File, SeekRefusesPositionsBeforeTheStart) {
     std::uint32_t position = 1;
     for (const Case& c : cases) {
         EXPECT_EQ(file.seek(c.offset, c.origin), c.result) << c.offset << " from " << c.origin;
-        if (c.result != tolva::kSeekFailed) position = c.result;
+        if (c.result != tolva::kSeekFailed) {
+            position = c.result;
+        }
         EXPECT_EQ(file.seek(0, 1), position) << "position after " << c.offset << " from " << c.origin;
     }
 }
