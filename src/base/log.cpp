@@ -35,6 +35,13 @@ LogSettingsTable::~LogSettingsTable() {
     if (this != &detail::global_log_settings) delete tags_;
 }
 
+template <class Visit>
+void LogSettingsTable::for_each_tag(Visit visit) {
+    for (LogSettings& record : built_in_) visit(record);
+    if (tags_ != nullptr)
+        for (auto& entry : *tags_) visit(*entry.second);
+}
+
 LogSettings& LogSettingsTable::settings_for(const std::string& name) {
     if (name == "!") return gate_;
     if (name == "*") return default_;
@@ -47,14 +54,15 @@ LogSettings& LogSettingsTable::settings_for(const std::string& name) {
 }
 
 LogSettings* LogSettingsTable::find(const std::string& tag) {
+    for (int i = 0; i < kBuiltInCount; ++i)
+        if (tag == kBuiltInTags[i]) return &built_in_[i];
     if (tags_ == nullptr) return nullptr;
     const auto it = tags_->find(tag);
     return it != tags_->end() ? it->second.get() : nullptr;
 }
 
 void LogSettingsTable::copy_default_to_tags() {
-    if (tags_ != nullptr)
-        for (auto& [tag, record] : *tags_) record->copy_from(default_);
+    for_each_tag([this](LogSettings& record) { record.copy_from(default_); });
     refresh_quick_limits(is_loaded_);
 }
 
@@ -80,8 +88,7 @@ void LogSettingsTable::refresh_quick_limits(bool is_loaded) {
     is_loaded_ = is_loaded;
     refresh_record(default_, is_loaded);
     refresh_record(gate_, is_loaded);
-    if (tags_ != nullptr)
-        for (auto& [tag, record] : *tags_) refresh_record(*record, is_loaded);
+    for_each_tag([this, is_loaded](LogSettings& record) { refresh_record(record, is_loaded); });
 }
 
 std::recursive_mutex& log_lock() {
@@ -163,12 +170,12 @@ FixedPath program_base_name() {
 // ----- channels ---------------------------------------------------------------------------------
 
 LogChannel::LogChannel(const char* tag, int level_flags, int verbosity)
-    : stream_(nullptr), getter_(&default_log_stream), tag_(tag ? tag : ""),
-      settings_(&log_settings_for(tag_)), level_(log_level_from_flags(level_flags)),
+    : stream_(nullptr), getter_(&default_log_stream), owned_tag_(tag ? tag : ""), tag_(owned_tag_),
+      settings_(&log_settings_for(owned_tag_)), level_(log_level_from_flags(level_flags)),
       verbosity_(verbosity) {}
 
 LogChannel::LogChannel(LogStream* stream, int level_flags, int verbosity)
-    : stream_(stream), getter_(nullptr), settings_(&detail::global_log_settings.default_record()),
+    : stream_(stream), getter_(nullptr), tag_(""), settings_(&detail::global_log_settings.default_record()),
       level_(log_level_from_flags(level_flags)), verbosity_(verbosity) {}
 
 LogEntry LogChannel::open_entry(int verbosity) const {
@@ -177,7 +184,7 @@ LogEntry LogChannel::open_entry(int verbosity) const {
     if (!detail::global_log_settings.gate().lets_pass(level_, verbosity) ||
         !settings_->lets_pass(level_, verbosity))
         return LogEntry();
-    return open_on_stream(tag_.c_str(), verbosity);
+    return open_on_stream(tag_.data(), verbosity);
 }
 
 LogEntry LogChannel::entry_for(const char* tag, int verbosity) const {
@@ -213,25 +220,12 @@ LogEntry LogChannel::open_on_stream(const char* tag, int verbosity) const {
     return LogEntry(stream, std::move(sentry));
 }
 
-// ----- the library's channels, built in this order ---------------------------------------------
+// ----- the object trace's stream --------------------------------------------------------------
 
-LogChannel log_exception("exception", kLogErrorBit, 0);
-
-namespace io {
-LogChannel log_info("tolva.io", kLogInfoBit, 0);
-LogChannel log_warning("tolva.io", kLogWarningBit, 0);
-LogChannel log_error("tolva.io", kLogErrorBit, 0);
-
-namespace {
 // Has no path and no output mode: the first character written puts it in its bad state.
-LogStream* object_trace_stream() {
+LogStream* detail::object_trace_stream() {
     static LogStream* stream = new LogStream();
     return stream;
 }
-}  // namespace
-LogChannel log_object_trace(object_trace_stream(), kLogInfoBit, 0);
-}  // namespace io
-
-LogChannel log_assertion("assertion", kLogErrorBit, 0);
 
 }  // namespace tolva

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "base/file.hpp"
@@ -58,9 +59,13 @@ public:
 };
 
 // The process's settings: the gate ("!"), the default ("*") and one record per tag. Records keep
-// their address for the life of the process (channels point at them).
+// their address for the life of the process (channels point at them). The library's own tags have
+// records built in, so that its channels need no start-up code and work from any static object.
 class LogSettingsTable {
 public:
+    static constexpr int kBuiltInCount = 3;
+    static constexpr const char* kBuiltInTags[kBuiltInCount] = {"exception", "tolva.io", "assertion"};
+
     constexpr LogSettingsTable() = default;
     LogSettingsTable(const LogSettingsTable&) = delete;
     LogSettingsTable& operator=(const LogSettingsTable&) = delete;
@@ -70,6 +75,7 @@ public:
 
     constexpr LogSettings& gate() { return gate_; }
     constexpr LogSettings& default_record() { return default_; }
+    constexpr LogSettings& built_in_record(int index) { return built_in_[index]; }
     // "!" the gate, "*" the default, any other name its tag's record, made as a copy of the
     // default record when new.
     LogSettings& settings_for(const std::string& name);
@@ -86,9 +92,12 @@ public:
 
 private:
     void refresh_record(LogSettings& record, bool is_loaded);
+    template <class Visit>
+    void for_each_tag(Visit visit);
 
     LogSettings gate_;
     LogSettings default_;
+    LogSettings built_in_[kBuiltInCount];
     std::unordered_map<std::string, std::unique_ptr<LogSettings>>* tags_ = nullptr;
     bool is_loaded_ = false;
 };
@@ -224,11 +233,13 @@ public:
     LogChannel(const char* tag, int level_flags, int verbosity);
     // A channel on its own stream: no tag, filtered by the default record.
     LogChannel(LogStream* stream, int level_flags, int verbosity);
-    // The untagged channels of the program log, made without start-up code.
-    struct Untagged {};
-    constexpr LogChannel(Untagged, int level, int verbosity, LogSettings* default_record)
-        : stream_(nullptr), getter_(&default_log_stream), settings_(default_record),
-          level_(level), verbosity_(verbosity) {}
+    // The library's own channels, made without start-up code: a tag that lives as long as the
+    // program, the record that filters it and where the stream comes from.
+    struct BuiltIn {};
+    constexpr LogChannel(BuiltIn, std::string_view tag, int level, int verbosity, LogSettings* record,
+                         StreamGetter getter = &default_log_stream)
+        : stream_(nullptr), getter_(getter), tag_(tag), settings_(record), level_(level),
+          verbosity_(verbosity) {}
 
     LogChannel(const LogChannel&) = delete;
     LogChannel& operator=(const LogChannel&) = delete;
@@ -248,7 +259,7 @@ public:
     LogEntry write_message(const char* text) const { return write(text); }
     LogEntry write_message(const std::string& text) const { return write(text); }
 
-    const std::string& tag() const { return tag_; }
+    std::string_view tag() const { return tag_; }
     int level() const { return level_; }
     int verbosity() const { return verbosity_; }
     // The stream the channel writes to, or null until its first entry that passed needed it.
@@ -260,7 +271,8 @@ private:
 
     mutable std::atomic<LogStream*> stream_;
     StreamGetter getter_;
-    std::string tag_;
+    std::string owned_tag_;
+    std::string_view tag_;  // always terminated: a literal or owned_tag_
     LogSettings* settings_;
     int level_;
     int verbosity_;
@@ -268,23 +280,31 @@ private:
 
 namespace detail {
 extern constinit LogSettingsTable global_log_settings;
-}
+constexpr LogSettings* default_log_record() { return &global_log_settings.default_record(); }
+constexpr LogSettings* built_in_log_record(int index) { return &global_log_settings.built_in_record(index); }
+LogStream* object_trace_stream();
+}  // namespace detail
 
 // The untagged channels (prefix "[] "), filtered by the default record.
-inline constinit LogChannel log_error{LogChannel::Untagged{}, kLogError, 0, &detail::global_log_settings.default_record()};
-inline constinit LogChannel log_warning{LogChannel::Untagged{}, kLogWarning, 0, &detail::global_log_settings.default_record()};
-inline constinit LogChannel log_info{LogChannel::Untagged{}, kLogInfo, 0, &detail::global_log_settings.default_record()};
+inline constinit LogChannel log_error{LogChannel::BuiltIn{}, "", kLogError, 0, detail::default_log_record()};
+inline constinit LogChannel log_warning{LogChannel::BuiltIn{}, "", kLogWarning, 0, detail::default_log_record()};
+inline constinit LogChannel log_info{LogChannel::BuiltIn{}, "", kLogInfo, 0, detail::default_log_record()};
 
 // The library's own channels.
-extern LogChannel log_exception;  // "exception", error: the raise point
-extern LogChannel log_assertion;  // "assertion", error: the assertion box
+// The raise point.
+inline constinit LogChannel log_exception{LogChannel::BuiltIn{}, "exception", kLogError, 0, detail::built_in_log_record(0)};
+// The assertion box.
+inline constinit LogChannel log_assertion{LogChannel::BuiltIn{}, "assertion", kLogError, 0, detail::built_in_log_record(2)};
 
 namespace io {
-extern LogChannel log_info;     // "tolva.io", info: files opened
-extern LogChannel log_warning;  // "tolva.io", warning: failed reads, skipped objects
-extern LogChannel log_error;    // "tolva.io", error: files, streams, registries
+// "tolva.io": files opened (info), failed reads and skipped objects (warning), failures of files,
+// streams and registries (error).
+inline constinit LogChannel log_info{LogChannel::BuiltIn{}, "tolva.io", kLogInfo, 0, detail::built_in_log_record(1)};
+inline constinit LogChannel log_warning{LogChannel::BuiltIn{}, "tolva.io", kLogWarning, 0, detail::built_in_log_record(1)};
+inline constinit LogChannel log_error{LogChannel::BuiltIn{}, "tolva.io", kLogError, 0, detail::built_in_log_record(1)};
 // The object trace: an info channel on a stream of its own that drops everything.
-extern LogChannel log_object_trace;
+inline constinit LogChannel log_object_trace{LogChannel::BuiltIn{}, "", kLogInfo, 0, detail::default_log_record(),
+                                             &detail::object_trace_stream};
 }  // namespace io
 
 }  // namespace tolva
