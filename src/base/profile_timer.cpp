@@ -26,6 +26,7 @@ std::atomic<bool> g_overhead_measured{false};
 std::atomic<std::uint64_t> g_overhead{0};
 
 ProfileThreadRoot& thread_root() {
+    if (t_root) return *t_root;  // only this thread ever sets its own slot
     Profiler& p = profiler();
     std::lock_guard guard(p.lock);
     if (!t_root) {
