@@ -119,7 +119,7 @@ LogStream::LogStream(const char* path, int mode) : std::ostream(nullptr) {
 
 LogStream::~LogStream() = default;
 
-LogStream::Sentry::Sentry(LogStream& stream) : sentry_(stream), lock_(stream.log_buffer()->lock()) {}
+LogStream::Sentry::Sentry(LogStream& stream) : lock_(stream.log_buffer()->lock()), sentry_(stream) {}
 
 std::ostream& log_endl(std::ostream& out) {
     out.put('\n');

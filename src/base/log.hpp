@@ -163,7 +163,8 @@ public:
 
     LogFileBuf* log_buffer() { return &buffer_; }
 
-    // The stream's standard sentry, and the buffer's lock for the sentry's whole life.
+    // The buffer's lock for the entry's whole life, and the stream's standard sentry inside it (the
+    // lock comes first so that no other thread's entry touches the stream's state meanwhile).
     class Sentry {
     public:
         explicit Sentry(LogStream& stream);
@@ -171,8 +172,8 @@ public:
         Sentry& operator=(const Sentry&) = delete;
 
     private:
-        std::ostream::sentry sentry_;
         std::unique_lock<std::recursive_mutex> lock_;
+        std::ostream::sentry sentry_;
     };
 
 private:
