@@ -34,7 +34,10 @@ void* g_fault_page = nullptr;
 [[gnu::noinline]] void touch_protected_page() { *static_cast<volatile int*>(g_fault_page) = 1; }
 
 [[gnu::noinline]] int recurse_then_crash(int depth) {
-    if (depth == 0) touch_protected_page();
+    if (depth == 0) {
+        touch_protected_page();
+        return 0;
+    }
     return recurse_then_crash(depth - 1) + 1;  // not a tail call: every level keeps its frame
 }
 
