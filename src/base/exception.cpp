@@ -14,13 +14,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/error_box.hpp"
 #include "base/log.hpp"
 
 namespace tolva {
-
-// The assertion box lives with the error boxes. A program that does not link them (a tool, a
-// test) answers "continue" instead.
-int show_assertion_message(const RaisePoint& point, const char* message) __attribute__((weak));
 
 namespace {
 
@@ -196,8 +193,7 @@ bool on_raise(const RaisePoint& point, const std::exception& exception) noexcept
     try {
         // The box comes before the entry, and the choice after it, so that even an abort leaves
         // the exception in the log.
-        if (assertion_switch() && show_assertion_message != nullptr)
-            answer = show_assertion_message(point, exception.what());
+        if (assertion_switch()) answer = show_assertion_message(point, exception.what());
         LogEntry entry = log_exception.entry_default();
         if (entry) {
             entry << readable_type_name(typeid(exception)) << '\n'

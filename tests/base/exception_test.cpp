@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/exception.hpp"
+#include "platform/message_box.hpp"
 
 namespace {
 
@@ -160,6 +161,24 @@ TEST(RaisePoint, WithTheSwitchOffThrowHelpersThrowAtOnce) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "NOT IMPLEMENTED");
     }
+}
+
+TEST(RaisePoint, WithTheSwitchOnTheAssertionBoxDecides) {
+    auto& boxes = platform::headless_message_boxes();
+    boxes.set_sink([](const std::string&) {});
+    boxes.clear_shown();
+    boxes.script_answers({platform::MessageAnswer::Retry, platform::MessageAnswer::Ignore});
+    tolva::set_assertion_switch(true);
+    const bool debug = tolva::on_raise(tolva::RaisePoint("f.cpp", 9, "tolva::f"), std::runtime_error("first"));
+    const bool go_on = tolva::on_raise(tolva::RaisePoint("f.cpp", 9, "tolva::f"), std::runtime_error("second"));
+    tolva::set_assertion_switch(false);
+    boxes.set_sink(nullptr);
+    EXPECT_TRUE(debug);
+    EXPECT_FALSE(go_on);
+    const auto shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "Assertion failed!");
+    EXPECT_EQ(shown[0].text.rfind("first\n\n", 0), 0u) << shown[0].text;
 }
 
 TEST(RaisePoint, AssertionChoices) {
