@@ -3,6 +3,9 @@
 // so a "/" inside a quoted value (a path, a URL) is always part of the value.
 #include "engine/resources/xml_parser.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/app/strings.hpp"
 #include "engine/resources/pak.hpp"
 
@@ -80,8 +83,16 @@ void AddChar(XMLElement* element, ElementState& state, wchar_t c) {
 
 XMLParser::XMLParser() = default;
 
-XMLParser::~XMLParser() {
+XMLParser::~XMLParser() { CloseInput(); }
+
+void XMLParser::CloseInput() {
     if (mFile) PakClose(mFile);
+    mFile = nullptr;
+    mBuffer.clear();
+    mBuffer.shrink_to_fit();
+    mBufferPos = 0;
+    mReadsBuffer = false;
+    mPushedBack = {};  // characters taken back from a closed input must not reach the next one
 }
 
 void XMLParser::Fail(const std::wstring& text) {
@@ -103,42 +114,50 @@ void XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, cons
     element->mAttributes[name] = value;
 }
 
+void XMLParser::BeginInput(const std::string& name, const unsigned char* lead, std::size_t leadLength) {
+    const bool utf16Mark =
+        leadLength >= 2 && ((lead[0] == 0xFF && lead[1] == 0xFE) || (lead[0] == 0xFE && lead[1] == 0xFF));
+    const bool utf8Mark = leadLength >= 3 && lead[0] == 0xEF && lead[1] == 0xBB && lead[2] == 0xBF;
+    mCharReader = utf16Mark ? CharReader::Utf16 : utf8Mark ? CharReader::Utf8 : CharReader::Byte;
+    mFilePath = name;
+    ResetState();
+}
+
 bool XMLParser::OpenFile(const std::string& name) {
-    if (mFile) {  // a second open replaces the first file rather than leaking it
-        PakClose(mFile);
-        mFile = nullptr;
-    }
+    CloseInput();  // a second open replaces the first input rather than leaking it
     mFile = PakOpen(name, "r");
     if (!mFile) {
         mLineNumber = 0;
         Fail(L"Unable to open file " + ToWString(name));
         return false;
     }
-    PakSeek(mFile, 0, SEEK_END);
-    const int size = PakTell(mFile);
+    // The leading bytes choose the reader and are then read again by it from the start, since the
+    // UTF-8 and UTF-16 readers take the mark themselves.
+    unsigned char lead[3] = {};
+    const int leadLength = PakRead(lead, 1, 3, mFile);
     PakSeek(mFile, 0, SEEK_SET);
-
-    // The mark is looked at with block reads and a seek back, so that the character reads'
-    // carriage-return skipping can neither hide nor shift a byte of it.
-    mCharReader = CharReader::Byte;
-    unsigned char mark[3] = {};
-    if (size > 1 && PakRead(mark, 1, 2, mFile) == 2 &&
-        ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
-        mCharReader = CharReader::Utf16;
-    }
-    PakSeek(mFile, 0, SEEK_SET);
-    if (mCharReader == CharReader::Byte && size > 2 && PakRead(mark, 1, 3, mFile) == 3 &&
-        mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
-        mCharReader = CharReader::Utf8;
-    }
-    PakSeek(mFile, 0, SEEK_SET);
-
-    mFilePath = name;
-    ResetState();
+    BeginInput(name, lead, leadLength > 0 ? static_cast<std::size_t>(leadLength) : 0);
     return true;
 }
 
-bool XMLParser::ReadByte(unsigned char& byte) { return PakRead(&byte, 1, 1, mFile) == 1; }
+void XMLParser::OpenBuffer(std::string bytes, const std::string& name) {
+    CloseInput();
+    mBuffer = std::move(bytes);
+    mReadsBuffer = true;
+    const auto* lead = reinterpret_cast<const unsigned char*>(mBuffer.data());
+    BeginInput(name, lead, std::min<std::size_t>(mBuffer.size(), 3));
+}
+
+bool XMLParser::ReadBytes(unsigned char* bytes, std::size_t count) {
+    if (mFile) return PakRead(bytes, static_cast<int>(count), 1, mFile) == 1;
+    if (count > mBuffer.size() - mBufferPos) {
+        mBufferPos = mBuffer.size();  // as a file read past its end, a short read consumes the rest
+        return false;
+    }
+    mBuffer.copy(reinterpret_cast<char*>(bytes), count, mBufferPos);
+    mBufferPos += count;
+    return true;
+}
 
 bool XMLParser::ReadByteChar(wchar_t& c, bool& error) {
     error = false;
@@ -152,7 +171,7 @@ bool XMLParser::ReadUtf16Char(wchar_t& c, bool& error) {
     error = false;  // malformed UTF-16 ends the input like the end of the file
     const auto readUnit = [this](unsigned& unit) {
         unsigned char bytes[2];
-        if (PakRead(bytes, 2, 1, mFile) != 1) return false;
+        if (!ReadBytes(bytes, 2)) return false;
         unit = mByteSwap ? (bytes[0] << 8 | bytes[1]) : (bytes[1] << 8 | bytes[0]);
         return true;
     };
@@ -234,7 +253,7 @@ bool XMLParser::TakeChar(wchar_t& c) {
         mPushedBack.pop();
         return true;
     }
-    if (!mFile) return false;
+    if (!mFile && !mReadsBuffer) return false;
     bool error = false;
     bool ok = false;
     switch (mCharReader) {

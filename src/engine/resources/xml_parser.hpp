@@ -1,9 +1,11 @@
-// A pull parser for the engine's XML files, read through the archive file system: each call yields
-// the next start tag (with its attributes), end tag, text or processing instruction, while the
-// parser checks that end tags match and keeps the path of open elements. Comments are dropped.
+// A pull parser for the engine's XML files, read through the archive file system or from bytes
+// already in memory: each call yields the next start tag (with its attributes), end tag, text or
+// processing instruction, while the parser checks that end tags match and keeps the path of open
+// elements. Comments are dropped.
 // It reads its own small subset of XML: no DTD, CDATA, namespaces or numeric references.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <stack>
 #include <string>
@@ -38,6 +40,10 @@ public:
     // UTF-16, EF BB BF UTF-8, otherwise one byte per character (so a single-byte code page
     // reaches the reader byte for byte).
     bool OpenFile(const std::string& name);
+    // Parses a copy of the bytes exactly as OpenFile parses a file's bytes (same reader choice,
+    // same elements, same errors); `name` only stands for them in GetFilePath. Either call
+    // replaces whatever input was open before.
+    void OpenBuffer(std::string bytes, const std::string& name);
     // True when an element was read into *element; false at the end and on failure.
     bool NextElement(XMLElement* element);
 
@@ -49,7 +55,7 @@ public:
 protected:
     enum class CharReader { Byte, Utf8, Utf16 };
 
-    // Which reader OpenFile chose.
+    // Which reader OpenFile or OpenBuffer chose.
     CharReader GetCharReader() const { return mCharReader; }
 
     void Fail(const std::wstring& text);
@@ -63,13 +69,23 @@ protected:
     bool ReadUtf16Char(wchar_t& c, bool& error);
 
 private:
+    void CloseInput();
+    // Everything an open does once its input is in place: the reader from the leading bytes, the
+    // name, and a fresh parse state.
+    void BeginInput(const std::string& name, const unsigned char* lead, std::size_t leadLength);
     bool TakeChar(wchar_t& c);
-    bool ReadByte(unsigned char& byte);
+    // All of count bytes, or false (the input then stands at its end).
+    bool ReadBytes(unsigned char* bytes, std::size_t count);
+    bool ReadByte(unsigned char& byte) { return ReadBytes(&byte, 1); }
 
     std::string mFilePath;
     std::wstring mErrorText;
     int mLineNumber = 0;
+    // The input: an open file, or bytes handed over in memory while mReadsBuffer.
     PakFile* mFile = nullptr;
+    std::string mBuffer;
+    std::size_t mBufferPos = 0;
+    bool mReadsBuffer = false;
     bool mHasFailed = false;
     std::stack<wchar_t> mPushedBack;
     std::wstring mSection;

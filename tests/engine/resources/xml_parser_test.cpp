@@ -1,5 +1,6 @@
-// The XML parser's behaviour as tables: each input file and the elements it yields, then how the
-// input ends (cleanly, or with which error text on which line).
+// The XML parser's behaviour as tables: each input and the elements it yields, then how the input
+// ends (cleanly, or with which error text on which line). Every input is parsed twice, from a file
+// and from a buffer in memory, and the two must agree in every element and error.
 #include "pak_fixture.hpp"
 
 #include "engine/resources/xml_parser.hpp"
@@ -44,20 +45,32 @@ struct Outcome {
     int line = 0;
 };
 
+Outcome ReadAll(Lyra::XMLParser& parser) {
+    Outcome outcome;
+    Lyra::XMLElement element;
+    for (int guard = 0; guard < 100 && parser.NextElement(&element); ++guard) {
+        outcome.elements.push_back(Describe(element));
+    }
+    if (parser.HasFailed()) outcome.error = parser.GetErrorText();
+    outcome.line = parser.GetLineNumber();
+    return outcome;
+}
+
 class XmlParserTest : public InTempFolder {
 protected:
+    // The file's outcome, once the same bytes from memory have given the same one.
     Outcome Parse(const std::string& bytes) {
         Write("doc.xml", bytes);
-        Lyra::XMLParser parser;
-        Outcome outcome;
-        EXPECT_TRUE(parser.OpenFile("doc.xml"));
-        Lyra::XMLElement element;
-        for (int guard = 0; guard < 100 && parser.NextElement(&element); ++guard) {
-            outcome.elements.push_back(Describe(element));
-        }
-        if (parser.HasFailed()) outcome.error = parser.GetErrorText();
-        outcome.line = parser.GetLineNumber();
-        return outcome;
+        Lyra::XMLParser fromFile;
+        EXPECT_TRUE(fromFile.OpenFile("doc.xml"));
+        const Outcome file = ReadAll(fromFile);
+        Lyra::XMLParser fromBuffer;
+        fromBuffer.OpenBuffer(bytes, "doc.xml");
+        const Outcome buffer = ReadAll(fromBuffer);
+        EXPECT_EQ(buffer.elements, file.elements) << "buffer and file differ: " << bytes;
+        EXPECT_EQ(buffer.error, file.error) << "buffer and file differ: " << bytes;
+        EXPECT_EQ(buffer.line, file.line) << "buffer and file differ: " << bytes;
+        return file;
     }
 
     struct Case {
@@ -169,6 +182,9 @@ TEST_F(XmlParserTest, TheByteOrderMarkChoosesTheCharacterReader) {
         // A broken UTF-16 pair ends the input as if the file ended there.
         {std::string("\xFF\xFE<\0a\0>\0y\0\x3D\xD8x\0", 12), {L"S:a@"}, L"Unexpected End of File"},
         {std::string("\xFF\xFE<\0a\0>\0\x3D\xD8x\0", 10), {L"S:a@"}},
+        // A last odd byte of UTF-16 is no unit: the input ends before it.
+        {std::string("\xFF\xFE<\0a\0/\0>\0x", 11), {L"S:a@", L"E:a@a"}},
+        {std::string("\xFF\xFE<\0a\0>\0y\0x", 11), {L"S:a@"}, L"Unexpected End of File"},
     });
 }
 
@@ -216,17 +232,61 @@ TEST_F(XmlParserTest, DerivedParsersCanAskWhichReaderWasChosen) {
                  {"\xFE\xFF<", "utf16"}, {"\xEF\xBB", "byte"}, {"", "byte"}};
     for (const auto& c : cases) {
         Write("probe.xml", c.bytes);
-        ReaderProbe parser;
-        ASSERT_TRUE(parser.OpenFile("probe.xml"));
-        EXPECT_STREQ(parser.Reader(), c.reader) << c.bytes;
+        ReaderProbe fromFile;
+        ASSERT_TRUE(fromFile.OpenFile("probe.xml"));
+        EXPECT_STREQ(fromFile.Reader(), c.reader) << c.bytes;
+        ReaderProbe fromBuffer;
+        fromBuffer.OpenBuffer(c.bytes, "probe");
+        EXPECT_STREQ(fromBuffer.Reader(), c.reader) << c.bytes;
     }
+}
+
+TEST_F(XmlParserTest, ABufferIsNamedByItsCallerAndHoldsAnyByte) {
+    Lyra::XMLParser parser;
+    parser.OpenBuffer(std::string("<a>\n<b c=\"\0\"/>", 14), "settings (memory)");
+    EXPECT_EQ(parser.GetFilePath(), "settings (memory)");
+    EXPECT_FALSE(parser.HasFailed());
+    const Outcome outcome = ReadAll(parser);
+    EXPECT_EQ(outcome.elements,
+              (std::vector<std::wstring>{L"S:a@", L"S:b{c=" + std::wstring(1, L'\0') + L"}@a", L"E:b@a/b"}));
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.error, L"");  // left open at the end, as a file may be
+}
+
+TEST_F(XmlParserTest, EachOpenReplacesThePreviousInputAndItsState) {
+    Write("c.xml", "<c/>");
+    Lyra::XMLParser parser;
+    Lyra::XMLElement element;
+
+    // Stopped inside an element, on a second line, with a self-closing tag's end still pending.
+    parser.OpenBuffer("<a>\n<b/>", "first");
+    ASSERT_TRUE(parser.NextElement(&element));
+    ASSERT_TRUE(parser.NextElement(&element));
+    EXPECT_EQ(Describe(element), L"S:b@a");
+
+    ASSERT_TRUE(parser.OpenFile("c.xml"));
+    EXPECT_EQ(parser.GetFilePath(), "c.xml");
+    EXPECT_EQ(parser.GetLineNumber(), 1);
+    EXPECT_EQ(ReadAll(parser).elements, (std::vector<std::wstring>{L"S:c@", L"E:c@c"}));
+
+    parser.OpenBuffer("<d>", "second");
+    EXPECT_EQ(parser.GetFilePath(), "second");
+    EXPECT_EQ(ReadAll(parser).elements, (std::vector<std::wstring>{L"S:d@"}));
+
+    // A failed open leaves nothing of the input before it to read.
+    parser.OpenBuffer("<e/>", "third");
+    ASSERT_TRUE(parser.NextElement(&element));
+    EXPECT_FALSE(parser.OpenFile("missing.xml"));
+    EXPECT_FALSE(parser.NextElement(&element));
+    EXPECT_EQ(parser.GetErrorText(), L"Unable to open file missing.xml");
 }
 
 }  // namespace
 
 namespace {
 
-// Random markup in every reader: the parser must always come to an end, within its input.
+// Random markup in every reader: the parser must always come to an end, within its input, and a
+// buffer of the same bytes must yield the same elements and end the same way.
 TEST_F(XmlParserTest, RandomInputAlwaysEnds) {
     const std::string alphabet = "<>/?!-=\"' \n\r\tab&;lt\x01\xC3\xA9\xFF\xFE\xEF\xBB\xBF\xD8";
     std::mt19937 random(1212);
@@ -237,12 +297,20 @@ TEST_F(XmlParserTest, RandomInputAlwaysEnds) {
         Write("random.xml", bytes);
         Lyra::XMLParser parser;
         ASSERT_TRUE(parser.OpenFile("random.xml"));
+        Lyra::XMLParser fromBuffer;
+        fromBuffer.OpenBuffer(bytes, "random");
         Lyra::XMLElement element;
+        Lyra::XMLElement bufferElement;
         std::size_t elements = 0;
         while (parser.NextElement(&element)) {
             ++elements;
             ASSERT_LE(elements, 2 * bytes.size() + 1);  // every element consumes input
+            ASSERT_TRUE(fromBuffer.NextElement(&bufferElement)) << "buffer ended early: " << bytes;
+            ASSERT_EQ(Describe(bufferElement), Describe(element)) << bytes;
         }
+        EXPECT_FALSE(fromBuffer.NextElement(&bufferElement)) << "buffer ran on: " << bytes;
+        EXPECT_EQ(fromBuffer.GetErrorText(), parser.GetErrorText()) << bytes;
+        EXPECT_EQ(fromBuffer.GetLineNumber(), parser.GetLineNumber()) << bytes;
     }
 }
 
