@@ -64,12 +64,11 @@ void Stream::drop_tables() {
     for (PtrRefs* counter : counters) counter->release();
     keep_alive_.reset();
     boost_registry_.reset();
-    for (const auto& [object, unused] : loaded_by_pointer_) {
-        if (owned_.count(object) == 0) delete object;
+    std::unordered_map<const void*, PointerEntry> table;
+    table.swap(pointer_table_);
+    for (const auto& [address, entry] : table) {
+        if (entry.loaded && !entry.owned && !entry.is_counter) delete static_cast<Object*>(const_cast<void*>(address));
     }
-    loaded_by_pointer_.clear();
-    counter_objects_.clear();
-    owned_.clear();
 }
 
 void Stream::init(std::streambuf* buffer, Registry* registry) {
@@ -148,17 +147,42 @@ stream::KeepAliveSet& Stream::object_map() {
 void Stream::hold_counter(PtrRefs* counter, const void* object) {
     counter->add_ref();
     held_counters_.push_back(counter);
-    counter_objects_[static_cast<const PtrRefsData*>(counter)] = object;
-    if (object != nullptr) owned_.emplace(object, true);
+    PointerEntry& entry = pointer_table_[static_cast<const PtrRefsData*>(counter)];
+    entry.other = object;
+    entry.is_counter = true;
+    if (object != nullptr) {
+        PointerEntry& object_entry = pointer_table_[object];
+        object_entry.other = static_cast<const PtrRefsData*>(counter);
+        object_entry.owned = true;
+    }
 }
 
 const void* Stream::counter_object(const void* counter) const {
-    auto it = counter_objects_.find(counter);
-    return it != counter_objects_.end() ? it->second : nullptr;
+    auto it = pointer_table_.find(counter);
+    return it != pointer_table_.end() && it->second.is_counter ? it->second.other : nullptr;
+}
+
+bool Stream::is_counter(const void* block) const {
+    auto it = pointer_table_.find(block);
+    return it != pointer_table_.end() && it->second.is_counter;
 }
 
 void Stream::note_loaded_by_pointer(Object* object) {
-    if (object != nullptr) loaded_by_pointer_.emplace(object, true);
+    if (object != nullptr) pointer_table_[object].loaded = true;
+}
+
+void Stream::forget_loaded_by_pointer(Object* object) {
+    if (auto it = pointer_table_.find(object); it != pointer_table_.end()) it->second.loaded = false;
+}
+
+bool Stream::is_owned(const void* object) const {
+    auto it = pointer_table_.find(object);
+    return it != pointer_table_.end() && !it->second.is_counter && it->second.owned;
+}
+
+bool Stream::claimed_by_pointer(const void* object) const {
+    auto it = pointer_table_.find(object);
+    return it != pointer_table_.end() && !it->second.is_counter && (it->second.owned || it->second.loaded);
 }
 
 bool Stream::enter(bool failing) {
@@ -214,15 +238,15 @@ void IStream::read_string(std::string& text) {
     text.clear();
     u32 length = 0;
     if (!read_u32(length) || length == kNullStringLength) return;
-    const std::int64_t left = bytes_left();
-    if (left >= 0 && length > left) {
+    const int holds = holds_bytes(length);
+    if (holds == 0) {
         // A length beyond the data is corrupt; nothing is allocated for it.
         setstate(eofbit | failbit);
         return;
     }
     u32 remaining = length;
     while (remaining > 0) {
-        const u32 piece = left >= 0 ? remaining : std::min(remaining, kStringPiece);
+        const u32 piece = holds > 0 ? remaining : std::min(remaining, kStringPiece);
         const std::size_t old_size = text.size();
         text.resize(old_size + piece);
         const u32 got = read(text.data() + old_size, piece);
@@ -269,8 +293,7 @@ bool IStream::read_point2(math::Point2<float>& point) { return read_f32(point.x)
 bool IStream::read_count(u32& count) {
     if (!read_u32(count)) return false;
     if (count == kCountEscape && !read_u32(count)) return false;
-    const std::int64_t left = bytes_left();
-    if (left >= 0 && count > left) {
+    if (!may_hold(count)) {
         // Every element takes at least one byte: a larger count is corrupt, refused before any
         // container grows for it.
         setstate(failbit);
@@ -309,6 +332,16 @@ std::int64_t IStream::bytes_left() {
     buffer_->pubseekpos(here, std::ios_base::in);
     if (end == std::streampos(-1)) return -1;
     return std::max<std::int64_t>(0, static_cast<std::int64_t>(end - here));
+}
+
+int IStream::holds_bytes(std::uint64_t size) {
+    if (buffer_ == nullptr) return size == 0 ? 1 : 0;
+    // What the buffer already holds answers most questions without a seek.
+    const std::streamsize buffered = buffer_->in_avail();
+    if (buffered > 0 && static_cast<std::uint64_t>(buffered) >= size) return 1;
+    const std::int64_t left = bytes_left();
+    if (left < 0) return -1;
+    return size <= static_cast<std::uint64_t>(left) ? 1 : 0;
 }
 
 void IStream::read_header() {
@@ -435,7 +468,7 @@ void* IStream::read_blob(AbstractFactory* factory) {
 
     u32 size = 0;
     if (!read_u32(size)) return nullptr;
-    if (maker != nullptr ? size > maker->block_size() : (bytes_left() >= 0 && size > bytes_left())) {
+    if (maker != nullptr ? size > maker->block_size() : !may_hold(size)) {
         // A block must fit what its factory offers, and a free block the bytes that are there.
         const TextualErrorInfo cause("Blob size does not fit its block.");
         setstate(failbit, &cause);
@@ -480,9 +513,8 @@ bool IStream::skip(u32 length) {
         setstate(failbit);
         return false;
     }
-    const std::int64_t left = bytes_left();
     std::streampos moved(-1);
-    if (left < 0 || length <= left) {
+    if (may_hold(length)) {
         moved = buffer_->pubseekoff(static_cast<std::streamoff>(length), std::ios_base::cur, std::ios_base::in);
     }
     if (moved == std::streampos(-1)) {

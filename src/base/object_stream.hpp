@@ -103,16 +103,14 @@ public:
     void hold_counter(PtrRefs* counter, const void* object);
     // The object a counter created by this stream belongs to; null for a block it did not create.
     const void* counter_object(const void* counter) const;
-    bool is_counter(const void* block) const { return counter_objects_.count(block) != 0; }
+    bool is_counter(const void* block) const;
     void note_loaded_by_pointer(Object* object);
-    void forget_loaded_by_pointer(Object* object) { loaded_by_pointer_.erase(object); }
-    bool is_owned(const void* object) const { return owned_.count(object) != 0; }
+    void forget_loaded_by_pointer(Object* object);
+    bool is_owned(const void* object) const;
     // Whether a shared-pointer read of this stream loaded or owns the object. A caller of
     // read_object owns what it gets only when this is false: a shared key can name an object that a
     // pointer took.
-    bool claimed_by_pointer(const void* object) const {
-        return is_owned(object) || loaded_by_pointer_.count(static_cast<Object*>(const_cast<void*>(object))) != 0;
-    }
+    bool claimed_by_pointer(const void* object) const;
 
 protected:
     // Whether a primitive may go ahead. The failing form also marks a stream that is not good.
@@ -131,10 +129,17 @@ protected:
 private:
     std::unique_ptr<stream::BoostRegistry> boost_registry_;
     std::unique_ptr<stream::KeepAliveSet> keep_alive_;
+    // One entry per counter (other = its object) and per object a pointer read met (other = its
+    // counter once one took it). Counters and objects are separate allocations, so their
+    // addresses never collide.
+    struct PointerEntry {
+        const void* other = nullptr;
+        bool is_counter = false;
+        bool loaded = false;
+        bool owned = false;
+    };
     std::vector<PtrRefs*> held_counters_;
-    std::unordered_map<const void*, const void*> counter_objects_;
-    std::unordered_map<const void*, bool> owned_;
-    std::unordered_map<Object*, bool> loaded_by_pointer_;
+    std::unordered_map<const void*, PointerEntry> pointer_table_;
 };
 
 class IStream : public Stream {
@@ -161,6 +166,10 @@ public:
     std::streampos seekg(std::streampos position);
     // Bytes between the read position and the end, or -1 when the buffer cannot tell.
     std::int64_t bytes_left();
+    // Whether that many bytes follow: 1 yes, 0 no, -1 when the buffer cannot tell.
+    int holds_bytes(std::uint64_t size);
+    // False only when the buffer knows that fewer bytes follow.
+    bool may_hold(std::uint64_t size) { return holds_bytes(size) != 0; }
 
     void read_header();
     int header_size() const { return header_size_; }
