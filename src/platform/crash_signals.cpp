@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -22,27 +23,32 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTR
 constexpr std::size_t kAlternateStackSize = 256 * 1024;  // the handler walks and formats there
 
 std::atomic<CrashHandler> g_handler{nullptr};
-std::atomic<bool> g_in_handler{false};
+std::atomic<std::uint32_t> g_handling_thread{0};  // the thread writing the report, or 0
 alignas(16) char g_alternate_stack[kAlternateStackSize];
 
 void on_fatal_signal(int signal, siginfo_t* info, void* machine_context) {
-    // Back to the default first: a second fault inside the handler ends the process at once.
+    const auto self = static_cast<std::uint32_t>(syscall(SYS_gettid));
+    std::uint32_t handling = 0;
+    if (g_handling_thread.compare_exchange_strong(handling, self)) {
+        if (const CrashHandler handler = g_handler.load()) {
+            CrashContext context;
+            context.signal = signal;
+            context.code = info ? info->si_code : 0;
+            context.fault_address = info ? info->si_addr : nullptr;
+            context.machine_context = machine_context;
+            handler(context);
+        }
+    } else if (handling != self) {
+        // Another thread is writing the report and will end the process: wait for that.
+        for (;;) pause();
+    }
+    // Back to the default action (also for a fault inside the handler itself): a fault repeats
+    // when the handler returns and now ends the process; a signal that was sent (abort, kill) is
+    // sent again and is delivered once this handler returns.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
-
-    const CrashHandler handler = g_handler.load();
-    if (handler && !g_in_handler.exchange(true)) {
-        CrashContext context;
-        context.signal = signal;
-        context.code = info ? info->si_code : 0;
-        context.fault_address = info ? info->si_addr : nullptr;
-        context.machine_context = machine_context;
-        handler(context);
-    }
-    // A fault repeats when the handler returns and now meets the default action; a signal that
-    // was sent (abort, kill) is sent again, and is delivered once this handler returns.
     if (!info || info->si_code <= 0 || signal == SIGABRT || signal == SIGTRAP) raise(signal);
 }
 
@@ -299,18 +305,33 @@ bool run_with_time_limit(unsigned seconds, void (*work)(void*), void* context) {
     action.sa_handler = &on_time_limit;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
+    // The timer signals this thread alone (a plain alarm goes to whichever thread the kernel
+    // picks, and the jump must happen on the thread that runs the work). Raw system calls: the C
+    // library's timer functions are not safe in a signal handler.
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGALRM;
+    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));  // sigev_notify_thread_id
+    int timer = -1;
     if (sigaction(SIGALRM, &action, &previous) != 0) {
         work(context);
         return true;
     }
-    // The alarm's jump leaves SIGALRM blocked unless the mask is restored with it.
+    if (syscall(SYS_timer_create, CLOCK_MONOTONIC, &event, &timer) != 0) {
+        sigaction(SIGALRM, &previous, nullptr);
+        work(context);  // no way to bound it: better a report that may hang than none
+        return true;
+    }
     bool finished = false;
+    // The jump leaves SIGALRM blocked unless the mask is restored with it.
     if (sigsetjmp(g_time_limit_jump, 1) == 0) {
-        alarm(seconds);
+        itimerspec limit{};
+        limit.it_value.tv_sec = static_cast<time_t>(seconds);
+        syscall(SYS_timer_settime, timer, 0, &limit, nullptr);
         work(context);
         finished = true;
     }
-    alarm(0);
+    syscall(SYS_timer_delete, timer);
     sigaction(SIGALRM, &previous, nullptr);
     return finished;
 }

@@ -20,7 +20,8 @@ using CrashHandler = void (*)(const CrashContext& context);
 
 // Installs `handler` for SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT and SIGTRAP on an alternate stack
 // of the calling thread (other threads that crash use their own stack). After the handler returns,
-// the signal's default action ends the process, so a crash still ends as a crash. Warms up the
+// the signal's default action ends the process, so a crash still ends as a crash. A second thread
+// that crashes meanwhile waits for the first one's report to end the process. Warms up the
 // unwinder so its first use inside a handler does not load anything. False when the system refused.
 bool install_crash_signals(CrashHandler handler);
 
@@ -81,8 +82,9 @@ using ModuleVisitor = void (*)(std::uint64_t start, std::uint64_t end, std::uint
                                void* context);
 void for_each_module(ModuleVisitor visit, void* context);
 
-// Runs work and cuts it off after the time limit (whole seconds); true when it finished.
-// Signal-safe: meant for a crash handler, whose work may hang on a lock the crashed thread held.
+// Runs work and cuts it off after the time limit (whole seconds); true when it finished. One
+// thread at a time. Signal-safe: meant for a crash handler, whose work may hang on a lock the
+// crashed thread held.
 bool run_with_time_limit(unsigned seconds, void (*work)(void*), void* context);
 
 std::uint32_t current_process_id();

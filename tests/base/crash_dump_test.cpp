@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/mman.h>
+#include <thread>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +48,16 @@ void hang_forever() {
     for (;;) pause();
 }
 
-enum class Crash { BadAccess, Abort, DeepStack, HangingWalk };
+std::atomic<bool> g_second_may_crash{false};
+
+// Runs inside the first thread's report: lets the second thread crash, and gives it a moment to.
+void let_the_second_thread_crash() {
+    g_second_may_crash = true;
+    timespec moment{0, 200 * 1000 * 1000};
+    nanosleep(&moment, nullptr);
+}
+
+enum class Crash { BadAccess, Abort, DeepStack, HangingWalk, TwoThreads };
 
 class CrashingChild : public ::testing::Test {
 protected:
@@ -58,6 +70,13 @@ protected:
             tolva::install_crash_handler();
             if (kind == Crash::Abort) std::abort();
             if (kind == Crash::DeepStack) recurse_then_crash(600);
+            if (kind == Crash::TwoThreads) {
+                tolva::set_call_stack_hook_for_tests(&let_the_second_thread_crash);
+                std::thread([] {
+                    while (!g_second_may_crash) std::this_thread::yield();
+                    touch_protected_page();
+                }).detach();
+            }
             if (kind == Crash::HangingWalk) {
                 tolva::set_call_stack_time_limit_for_tests(1);
                 tolva::set_call_stack_hook_for_tests(&hang_forever);
@@ -108,6 +127,14 @@ TEST_F(CrashingChild, AWalkThatHangsIsCutOffAndTheDumpIsStillWritten) {
     const std::string text = test_support::read_file(log);
     EXPECT_NE(text.find("\nCallStack - log timeout error ( 1000 ms )\n"), std::string::npos) << text;
     EXPECT_TRUE(fs::exists(dump));
+}
+
+TEST_F(CrashingChild, ASecondThreadCrashingMeanwhileWaitsForTheFirstReport) {
+    EXPECT_EQ(crash(Crash::TwoThreads), SIGSEGV);
+    const std::string text = test_support::read_file(log);
+    EXPECT_EQ(text.find("CallStack:"), text.rfind("CallStack:")) << "one report: " << text;
+    EXPECT_GE(frame_lines(), 3u) << text;
+    EXPECT_TRUE(fs::exists(dump)) << "the first report was finished";
 }
 
 TEST_F(CrashingChild, TheDumpHoldsSignalRegistersStackAndModules) {
