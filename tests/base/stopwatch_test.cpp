@@ -94,7 +94,8 @@ TEST(CpuInfo, VendorTextsMapToTheirNumbers) {
 
 #if defined(__x86_64__)
 TEST(CpuInfo, DetectsAModernProcessor) {
-    const tolva::CpuInfo& info = tolva::cpu_info();
+    // On the calling thread: processor 0 may lie outside the processors this test may use.
+    const tolva::CpuInfo info(-1, tolva::CpuInfo::kBuildTable | tolva::CpuInfo::kMeasureFrequency);
     EXPECT_EQ(info.family(), 4);
     ASSERT_TRUE(info.has_cpuid_table());
     const std::uint32_t* zero = info.leaf(0);
