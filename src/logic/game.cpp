@@ -9,6 +9,7 @@
 
 #include "logic/ball_free.hpp"
 #include "logic/config.hpp"
+#include "logic/platform.hpp"
 #include "logic/sequence.hpp"
 #include "logic/zarvok_region.hpp"
 
@@ -90,7 +91,8 @@ void post_teleportation(int portal, Game& game) {
 
 Game::Game() : Game(clock_seed()) {}
 
-Game::Game(std::uint32_t seed) : lives_(config::get(config::num_lifes)), random_(seed) {}
+Game::Game(std::uint32_t seed)
+    : platform_(std::make_shared<Platform>()), lives_(config::get(config::num_lifes)), random_(seed) {}
 
 Game::~Game() {
     // The chains report their balls and regions removed while the game and its callbacks are whole;
@@ -117,6 +119,10 @@ void Game::clear() {
     sequences_.clear();
     removed_sequences_.clear();
     way_settings_.clear();
+    if (platform_) {
+        platform_->reset();
+        remove_object(platform_);
+    }
     level_settings_ = GameLevelSettings{};
     score_ = 0;
     coins_ = 0;
@@ -133,6 +139,9 @@ void Game::clear() {
     running_ = false;
     roll_state_ = 0;
     life_lost_posted_ = false;
+    effects_ = EffectSlots{};
+    scoring_ = ShotScoring{};
+    lift_system_->reset();
 }
 
 void Game::add_way(std::shared_ptr<Way> way) {
@@ -151,6 +160,7 @@ void Game::set_contour(std::shared_ptr<Way> way) {
     start_way_ = Way::straight(c0, middle);
     end_way_ = Way::straight(c1, middle);
     supply_way_ = Way::straight(below, middle);
+    lift_system_->place(middle);
 }
 
 void Game::set_mission(std::shared_ptr<Mission> mission) {
@@ -216,6 +226,67 @@ void Game::remove_object(const std::shared_ptr<Obj>& object) {
 void Game::object_changed(Obj* object) { on_object_changed_(object); }
 
 void Game::post_action(const std::shared_ptr<GameAction>& action) { on_action_(action); }
+
+void Game::set_platform_limits(float y, float min_x, float max_x) {
+    if (platform_) platform_->set_limits(y, min_x, max_x);
+}
+
+void Game::shoot() {
+    if (platform_) platform_->shoot();
+}
+
+void Game::take_next_ball() {
+    if (platform_) platform_->take_next_ball();
+}
+
+void Game::move_platform(float x) {
+    if (platform_) platform_->move_to(x);
+}
+
+Ball* Game::next_ball_for_platform() const {
+    if (!platform_ || !contour_) return nullptr;
+    const float x = platform_->position().x;
+    const Point first = contour_->points().front().point();
+    const Point last = contour_->points().back().point();
+    const float s = last.x < first.x ? 1.0f : -1.0f;
+    const float a = (x - first.x) * s;
+    const float b = (x - last.x) * -s;
+    const float contour_length = contour_->distance(contour_->last_pos());
+    float best = kNotSet;
+    Ball* result = nullptr;
+    for (const auto& chain : sequences_) {
+        if (is_removed(chain.get())) continue;
+        const Way* way = chain->way();
+        const bool straight = way == start_way_.get() || way == end_way_.get();
+        if (!straight && way != contour_.get()) continue;
+        for (const auto& ball : chain->balls()) {
+            float measure;
+            if (straight) {
+                measure = std::fabs(ball->position().x - x);
+            } else {
+                const float from_first = contour_->distance(ball->way_position());
+                measure = std::min(std::fabs(a - from_first), std::fabs(b - (contour_length - from_first)));
+            }
+            if (measure < best) {
+                best = measure;
+                result = ball.get();
+            }
+        }
+    }
+    return result;
+}
+
+void Game::take_ball_for_platform(std::shared_ptr<Ball>& slot) {
+    Ball* chosen = next_ball_for_platform();
+    if (!chosen) return;
+    Sequence* chain = chosen->sequence();
+    if (slot) {
+        slot = chain->swap_in(*chosen, slot);
+    } else {
+        Sequence* leading = nullptr;
+        slot = chain->take_ball(*chosen, leading);
+    }
+}
 
 void Game::add_coin() {
     ++coins_;

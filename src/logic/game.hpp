@@ -12,18 +12,28 @@
 
 #include "logic/game_action.hpp"
 #include "logic/game_settings.hpp"
+#include "logic/lift.hpp"
 #include "logic/medals.hpp"
 #include "logic/mission.hpp"
 #include "logic/obj.hpp"
 #include "logic/random.hpp"
+#include "logic/speed_changer.hpp"
 #include "logic/way.hpp"
 
 namespace tolva::orx::logic {
 
 class Ball;
 class BallFree;
+class Platform;
 class Sequence;
 class ZarvokRegion;
+
+// Which timed speed effects are running; the bonus part switches them.
+struct EffectSlots {
+    bool slowing = false;
+    bool go_back = false;
+    bool stop = false;
+};
 
 // Streak and chain-reaction state of the scoring.
 struct ShotScoring {
@@ -56,6 +66,11 @@ public:
     Game& operator=(const Game&) = delete;
 
     void clear();
+    void start();
+    // One step of play; does nothing unless started and not paused.
+    void update(float dt);
+    void restart_after_life_lost();
+    void lose_life();
 
     // Builder operations.
     void add_way(std::shared_ptr<Way> way);
@@ -128,6 +143,20 @@ public:
     void apply_speed_changers(Sequence& sequence);
     void join_sequences();
     void purge_removed();
+    void check_complete();
+    void check_lost();
+
+    // Spawning and the ball store.
+    void spawn_step();
+    std::shared_ptr<Sequence> new_sequence(Way* way, int count, int uniformity, const std::function<int()>& colors);
+    bool is_back_home(const Sequence& chain) const;
+    void build_store();
+    void store_step();
+    Sequence* move_ball_to_new_chain(Ball& ball, Way* way, int direction);
+    void receive_lift_ball(const std::shared_ptr<Ball>& ball);
+    void transfer_store_balls();
+    LiftSystem& lift_system() { return *lift_system_; }
+    const std::vector<float>& next_sequence_time() const { return next_sequence_time_; }
 
     // Destruction and scoring; the caller has already taken the balls out of their chains.
     void destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool count_for_mission, bool scored,
@@ -140,9 +169,16 @@ public:
     int medal_level(int medal, unsigned int value, bool at_least) const;
     MedalsStats& medal_stats() { return *medal_stats_; }
     ShotScoring& scoring() { return scoring_; }
-    // Where the platform stands; drops below it do not fall.
-    float platform_y() const { return platform_y_; }
-    void set_platform_y(float y) { platform_y_ = y; }
+    EffectSlots& effects() { return effects_; }
+    const EffectSlots& effects() const { return effects_; }
+    // The shooter and the store it takes from.
+    const std::shared_ptr<Platform>& platform() const { return platform_; }
+    void set_platform_limits(float y, float min_x, float max_x);
+    void shoot();
+    void take_next_ball();
+    void move_platform(float x);
+    Ball* next_ball_for_platform() const;
+    void take_ball_for_platform(std::shared_ptr<Ball>& slot);
 
     WaySettings& way_settings(const Way* way);
     bool is_feeder_way(const Way* way) const;
@@ -178,6 +214,7 @@ private:
     int roll_state_ = 0;
     SequenceList sequences_;
     std::unordered_set<const Sequence*> removed_sequences_;
+    std::shared_ptr<Platform> platform_;
     BallFreeList balls_free_;
     std::unordered_set<const BallFree*> removed_balls_free_;
     float time_ = 0.0f;
@@ -195,6 +232,7 @@ private:
     ObjectRemoved on_object_removed_;
     ActionPosted on_action_;
     CursorPosition cursor_position_;
+    std::unique_ptr<LiftSystem> lift_system_ = std::make_unique<LiftSystem>(this);
     std::vector<std::shared_ptr<Way>> ways_;
     std::shared_ptr<Way> contour_;
     std::shared_ptr<Way> supply_way_;
@@ -207,7 +245,8 @@ private:
     std::shared_ptr<MedalsStats> medal_stats_ = std::make_shared<MedalsStats>();
     std::shared_ptr<const MedalRule> medal_rule_;
     ShotScoring scoring_;
-    float platform_y_ = 0.0f;
+    EffectSlots effects_;
+    SpeedChangerSet speed_changers_{this};
     Random random_;
 };
 

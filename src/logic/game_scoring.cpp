@@ -2,6 +2,7 @@
 // mission progress, the counters that drop bonuses and coins, medals, and the view's events.
 #include "logic/config.hpp"
 #include "logic/game.hpp"
+#include "logic/platform.hpp"
 #include "logic/sequence.hpp"
 #include "logic/zarvok_region.hpp"
 
@@ -110,7 +111,7 @@ void Game::destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool c
             increment = (way_settings(way).bonus_increment_for_seqs * static_cast<float>(regions_ahead) + 1.0f) *
                         static_cast<float>(n);
         }
-        const bool above_platform = place.y < platform_y_;
+        const bool above_platform = platform_ && place.y < platform_->position().y;
         if (bonus_counter_.add(increment, random_) && above_platform) drop_bonus(place);
         if (coin_counter_.add(increment, random_) && above_platform) drop_coin(place);
     }

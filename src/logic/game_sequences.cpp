@@ -107,7 +107,7 @@ int Game::count_tail_regions_ahead(const Sequence* sequence) const {
     return count;
 }
 
-void Game::apply_speed_changers(Sequence&) {}
+void Game::apply_speed_changers(Sequence& sequence) { speed_changers_.change_speed(sequence); }
 
 void Game::join_sequences() {
     for (auto it = sequences_.begin(); it != sequences_.end(); ++it) {

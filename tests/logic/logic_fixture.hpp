@@ -61,7 +61,7 @@ struct LogicFixture {
         game.set_contour(logic::Way::straight(logic::Point(100, 500), logic::Point(700, 500)));
         game.set_action_callback([this](const std::shared_ptr<logic::GameAction>& a) { events.push_back(a); });
         game.set_medal_rule(medals);
-        game.set_platform_y(550);
+        game.set_platform_limits(550, 100, 700);
         way = game.ways()[0].get();
     }
 
