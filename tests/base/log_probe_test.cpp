@@ -56,6 +56,17 @@ TEST_F(LogProbe, TaggedEntriesCarryLevelWordsAndIndentedContinuationLines) {
               "[game.probe] info at verbosity 2\n");
 }
 
+TEST_F(LogProbe, OpeningOnlyTheGateLeavesUntaggedChannelsSilentAndTaggedOnesOpen) {
+    // Tag records made at start-up copied the default before the program entry closed it.
+    write_settings("[!] +*\r\n");
+    run("entries");
+    EXPECT_EQ(read_file(log_path()),
+              "[tolva.io] warning: first line\n"
+              "                    second line\n"
+              "[game.probe] info at verbosity 2\n"
+              "[game.probe] info at verbosity 7\n");
+}
+
 TEST_F(LogProbe, RaisePointLogsTypeLocationAndMessage) {
     write_settings(kOpenSettings);
     run("raise");

@@ -89,6 +89,7 @@ TEST_F(LogSettingsFile, GrammarAndEffects) {
         {"[*] +* [t] e\n\n = -2", "t", {1, kOpen, kOpen}},
         {"[*] +* [t] e ; a comment\n -2", "t", {1, kOpen, kOpen}},
         {"[*] +* [t] w // a comment\n -2", "t", {kOpen, 1, kOpen}},
+        {"[*] +*\r\n[t] w ; a comment\r\n -2\r\n", "t", {kOpen, 1, kOpen}},
         // A number without sign or "=" is no value.
         {"[*] +* [t] e 5", "t", kAllOpen},
         // Value forms.
