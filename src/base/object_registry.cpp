@@ -56,7 +56,23 @@ std::string escape_trace_name(const std::string& name) {
 
 // --- BasicRegistry ------------------------------------------------------------------------------
 
+namespace {
+// How far beyond the dense keys seen so far a new key may lie and still be kept by index.
+constexpr std::size_t kDenseReach = 4096;
+}  // namespace
+
+const BasicRegistry::Loaded* BasicRegistry::find_loaded(u32 key) const {
+    const std::size_t index = key - kFirstSharedKey;
+    if (key >= kFirstSharedKey && index < dense_loaded_.size() && dense_loaded_[index].present) {
+        return &dense_loaded_[index];
+    }
+    if (loaded_objects_.empty()) return nullptr;
+    auto it = loaded_objects_.find(key);
+    return it != loaded_objects_.end() ? &it->second : nullptr;
+}
+
 void BasicRegistry::clear_objects() {
+    dense_loaded_.clear();
     loaded_objects_.clear();
     written_objects_.clear();
     next_identity_ = kFirstSharedKey;
@@ -98,13 +114,13 @@ bool BasicRegistry::read_object_key(IStream& stream, ObjectAndFactory& result, u
     if (!stream.read_u32(stored) || stored == kNullKey) return false;
     key = stored;
     if (stored != kUnsharedKey) {
-        if (auto it = loaded_objects_.find(stored); it != loaded_objects_.end()) {
-            if (it->second.blob != blob && it->second.object != nullptr) {
+        if (const Loaded* loaded = find_loaded(stored)) {
+            if (loaded->blob != blob && loaded->object != nullptr) {
                 const TextualErrorInfo cause("Record refers to a block of another kind.");
                 stream.setstate(Stream::failbit, &cause);
                 return false;
             }
-            result.object = it->second.object;
+            result.object = loaded->object;
             return false;
         }
     }
@@ -117,18 +133,27 @@ bool BasicRegistry::read_object_key(IStream& stream, ObjectAndFactory& result, u
 
 void BasicRegistry::remember_object(void* object, u32 key, bool blob) {
     if (key == kUnsharedKey || key == kNullKey) return;
-    loaded_objects_[key] = Loaded{object, blob};
+    const std::size_t index = key - kFirstSharedKey;
+    if (index < dense_loaded_.size() + kDenseReach) {
+        if (index >= dense_loaded_.size()) dense_loaded_.resize(index + 1);
+        dense_loaded_[index] = Loaded{object, blob, true};
+        loaded_objects_.erase(key);  // a far key met before the dense ones reached it
+        return;
+    }
+    loaded_objects_[key] = Loaded{object, blob, true};
 }
 
 void BasicRegistry::forget_object(u32 key) {
-    if (key == kUnsharedKey) return;
+    if (key == kUnsharedKey || key == kNullKey) return;
+    const std::size_t index = key - kFirstSharedKey;
+    if (index < dense_loaded_.size()) dense_loaded_[index] = Loaded{};
     loaded_objects_.erase(key);
 }
 
 bool BasicRegistry::skip_object_key(IStream& stream) {
     u32 stored = 0;
     if (!stream.read_u32(stored) || stored == kNullKey) return false;
-    if (stored == kUnsharedKey || loaded_objects_.count(stored) == 0) read_factory(stream, false);
+    if (stored == kUnsharedKey || find_loaded(stored) == nullptr) read_factory(stream, false);
     return stream.ok();
 }
 

@@ -96,9 +96,14 @@ protected:
     bool write_factory_name(OStream& stream, const std::string& name, bool leading_zero);
 
     struct Loaded {
-        void* object;
-        bool blob;
+        void* object = nullptr;
+        bool blob = false;
+        bool present = false;
     };
+    const Loaded* find_loaded(u32 key) const;
+    // Identities written by this program are dense (2, 3, 4, ...), so they are kept by index; a key
+    // far beyond the ones seen (only a foreign or corrupt stream has those) goes to the map.
+    std::vector<Loaded> dense_loaded_;
     std::unordered_map<u32, Loaded> loaded_objects_;
     std::vector<AbstractFactory*> factories_read_;
     // Shared objects already written, with the identity each was given. Identities come from this

@@ -334,3 +334,34 @@ TEST(ObjectStreamFormat, AcceptsAFactoryNameOf4096Bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectStreamFormat, IdentitiesFarApartResolveLikeDenseOnes) {
+    // Identities are only compared: a foreign writer's sparse ones must resolve as well.
+    std::stringbuf buffer;
+    {
+        OStream out(&buffer);
+        tolva::io::Registry2 registry;
+        out.set_registry(&registry);
+        stream_fixtures::TestWay way;
+        way.id = 9;
+        out.write_object(&way, "class tolva::orx::logic::Way", false);
+        out.set_registry(nullptr);
+    }
+    std::string bytes = buffer.str();
+    for (std::uint32_t key : {0x00123456u, 0x00000003u}) {
+        std::string record = bytes;
+        for (int i = 0; i < 4; ++i) record[i] = static_cast<char>(key >> (8 * i));
+        const std::string reference = record.substr(0, 4);
+        std::stringbuf input(record + reference);
+        IStream in(&input);
+        tolva::io::Object* first = static_cast<tolva::io::Object*>(in.read_object());
+        EXPECT_NE(first, nullptr) << key;
+        EXPECT_EQ(in.read_object(), static_cast<void*>(first)) << key;
+        EXPECT_EQ(in.state(), 0) << key;
+        delete first;
+    }
+}
+
+}  // namespace
