@@ -1,17 +1,15 @@
-// The framework's XML input over the engine's parser. The parser reads a file by name and knows
-// only named entities, so the file's text is first decoded and its numeric references resolved
-// (xml_prepare), written as UTF-8 with a byte-order mark to a private temporary file, and parsed
-// from there; the temporary name is removed as soon as the parser holds the file open.
+// The framework's XML input over the engine's parser. The parser knows only named entities and
+// one byte-order mark per input, so the file's text is first decoded and its numeric references
+// resolved (xml_prepare), then handed to the parser in memory as UTF-8 behind its mark.
 #include "lyra/xml_input.hpp"
 
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <random>
+#include <utility>
 
 #include "engine/resources/pak.hpp"
 #include "engine/resources/xml_parser.hpp"
 #include "lyra/xml_prepare.hpp"
+#include "platform/codepage.hpp"
 
 namespace tolva::lyra::xml {
 namespace {
@@ -37,64 +35,8 @@ bool read_whole_file(const std::string& path, std::string& bytes, std::string& e
     return ok;
 }
 
-std::string to_utf8(const std::wstring& wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        auto c = static_cast<std::uint32_t>(wide[i]);
-        // A character beyond the 16-bit range may arrive as a surrogate pair.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
-            const auto low = static_cast<std::uint32_t>(wide[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// Creates a new file that no one else has (exclusive creation) and fills it.
-bool write_private_file(const std::string& bytes, std::string& path, std::string& error) {
-    static std::atomic<unsigned> sequence{0};
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        error = "No temporary folder: " + ec.message();
-        return false;
-    }
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string name = "zarvok-xml-" + std::to_string(random()) + "-" + std::to_string(sequence++) + ".xml";
-        path = (folder / name).string();
-        std::FILE* file = std::fopen(path.c_str(), "wbx");
-        if (!file) continue;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        const bool closed = std::fclose(file) == 0;
-        if (written && closed) return true;
-        std::remove(path.c_str());
-        error = "Cannot write a temporary file in " + folder.string();
-        return false;
-    }
-    error = "Cannot create a temporary file in " + folder.string();
-    return false;
-}
+// Chooses the parser's UTF-8 reader: without it the parser reads one character per byte.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -115,14 +57,7 @@ bool InputFile::open(const std::string& path) {
     Impl& s = *impl_;
     if (!read_whole_file(path, s.raw, s.error)) return false;
     s.prepared = prepare_xml_text(s.raw);
-    std::string temporary;
-    if (!write_private_file("\xEF\xBB\xBF" + s.prepared.utf8, temporary, s.error)) return false;
-    const bool parsing = s.parser.OpenFile(temporary);
-    std::remove(temporary.c_str());
-    if (!parsing) {
-        s.error = "Unable to parse file " + path + ": " + to_utf8(s.parser.GetErrorText());
-        return false;
-    }
+    s.parser.OpenBuffer(kUtf8Mark + std::move(s.prepared.utf8), path);  // the parser keeps the text
     s.opened = true;
     return true;
 }
@@ -131,12 +66,16 @@ bool InputFile::next(InputElement& element) {
     Impl& s = *impl_;
     if (!s.opened || s.failed) return false;
     Lyra::XMLElement parsed;
+    // The parser's names and texts are whole code points (its readers never yield a surrogate or
+    // a value beyond U+10FFFF), so the platform's shorthand converts them without loss.
     const auto hand_out = [&](bool partial) {
         element.type = static_cast<InputElement::Type>(parsed.mType);
-        element.section = to_utf8(parsed.mSection);
-        element.value = to_utf8(parsed.mValue);
+        element.section = platform::wide_to_utf8(parsed.mSection);
+        element.value = platform::wide_to_utf8(parsed.mValue);
         element.attributes.clear();
-        for (const auto& [name, value] : parsed.mAttributes) element.attributes.emplace_back(to_utf8(name), to_utf8(value));
+        for (const auto& [name, value] : parsed.mAttributes) {
+            element.attributes.emplace_back(platform::wide_to_utf8(name), platform::wide_to_utf8(value));
+        }
         element.partial = partial;
     };
     if (s.parser.NextElement(&parsed)) {
@@ -152,7 +91,8 @@ bool InputFile::next(InputElement& element) {
     const bool cut_by_parser = s.parser.HasFailed() && parser_error == L"Unexpected End of File";
     if (s.parser.HasFailed() && !(cut_by_parser && !s.prepared.fault.empty())) {
         s.failed = true;
-        s.error = "line " + std::to_string(s.parser.GetLineNumber()) + ": " + to_utf8(parser_error);
+        s.error =
+            "line " + std::to_string(s.parser.GetLineNumber()) + ": " + platform::wide_to_utf8(parser_error);
     } else if (!s.prepared.fault.empty()) {
         s.failed = true;
         s.error = "line " + std::to_string(s.prepared.fault_line) + ": " + s.prepared.fault;

@@ -11,27 +11,12 @@
 namespace tolva::lyra::xml {
 namespace {
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
+// Stricter than the platform's rule: a NUL is no character in an XML file either.
 bool is_character(std::uint32_t c) { return c != 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
-// Length of the valid UTF-8 sequence at bytes[i], or 0 when it is not one.
+// Length of the valid UTF-8 sequence at bytes[i], or 0 when it is not one. The file's UTF-8 is
+// checked here rather than by platform::decode, because a fault must keep the text before it
+// and report its line, and a NUL is a fault.
 std::size_t utf8_sequence_length(std::string_view bytes, std::size_t i) {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
     std::size_t length;
@@ -82,11 +67,14 @@ void decode_utf8(std::string_view bytes, PreparedText& out) {
     out.utf8.assign(bytes.substr(0, i));
 }
 
+// Either byte order (the platform decodes only little-endian), stopping at the first unit that
+// is no character, with the text before it kept.
 void decode_utf16(std::string_view bytes, bool big_endian, PreparedText& out) {
     auto unit_at = [&](std::size_t i) -> std::uint32_t {
         const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
         return big_endian ? (a << 8 | b) : (b << 8 | a);
     };
+    std::wstring text;
     std::size_t i = 0;
     int line = 1;
     while (i + 1 < bytes.size()) {
@@ -102,25 +90,26 @@ void decode_utf16(std::string_view bytes, bool big_endian, PreparedText& out) {
         if (!is_character(c)) {
             out.fault = "Illegal Character";
             out.fault_line = line;
-            return;
+            break;
         }
         if (c == '\n') ++line;
-        append_utf8(out.utf8, c);
+        text += static_cast<wchar_t>(c);
         i += used;
     }
+    out.utf8 = platform::wide_to_utf8(text);
 }
 
-const std::array<char32_t, 256>& windows1251_table() {
-    static const std::array<char32_t, 256> table = [] {
-        std::array<char32_t, 256> t{};
+const std::array<wchar_t, 256>& windows1251_table() {
+    static const std::array<wchar_t, 256> table = [] {
+        std::array<wchar_t, 256> t{};
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             std::wstring wide;
             // The one unassigned byte (0x98) has no character: it reads as the replacement.
             t[b] = platform::decode(std::string_view(&byte, 1), platform::CodePage::Windows1251, wide) &&
                            wide.size() == 1
-                       ? static_cast<char32_t>(wide[0])
-                       : U'\uFFFD';
+                       ? wide[0]
+                       : L'\uFFFD';
         }
         return t;
     }();
@@ -129,7 +118,9 @@ const std::array<char32_t, 256>& windows1251_table() {
 
 void decode_windows1251(std::string_view bytes, PreparedText& out) {
     const auto& table = windows1251_table();
-    for (char b : bytes) append_utf8(out.utf8, table[static_cast<unsigned char>(b)]);
+    std::wstring text(bytes.size(), L'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = table[static_cast<unsigned char>(bytes[i])];
+    out.utf8 = platform::wide_to_utf8(text);
 }
 
 // The encoding named by a leading XML declaration, if any.
@@ -196,7 +187,7 @@ std::string resolve_character_references(std::string_view text) {
             case '"': out += "&quot;"; break;
             case '\'': out += "&apos;"; break;
             case '\n': out += "&cr;"; break;
-            default: append_utf8(out, *code);
+            default: out += platform::wide_to_utf8(std::wstring(1, static_cast<wchar_t>(*code)));
         }
         i = semicolon + 1;
     }
