@@ -269,7 +269,9 @@ TEST(ObjectStreamFormat, HeaderChecks) {
         EXPECT_EQ(in.state(), 0) << c.name;
         EXPECT_EQ(in.header_size(), c.header_size) << c.name;
         EXPECT_EQ(in.flags(), c.flags) << c.name;
-        if (c.header_size == 0) EXPECT_EQ(in.tellg(), std::streampos(0)) << c.name;
+        if (c.header_size == 0) {
+            EXPECT_EQ(in.tellg(), std::streampos(0)) << c.name;
+        }
     }
 }
 

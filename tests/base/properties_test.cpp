@@ -111,7 +111,9 @@ TEST(Properties, ValueParsing) {
     for (const Case& c : cases) {
         tolva::math::Point2<int> point{-1, -1};
         EXPECT_EQ(parse_property_value(c.text, point), c.point_ok) << c.text;
-        if (!c.point_ok) EXPECT_EQ(point, (tolva::math::Point2<int>{-1, -1})) << c.text;
+        if (!c.point_ok) {
+            EXPECT_EQ(point, (tolva::math::Point2<int>{-1, -1})) << c.text;
+        }
         Lyra::Color color(7, 7, 7, 7);
         EXPECT_EQ(parse_property_value(c.text, color), c.color_ok) << c.text;
         if (c.color_ok) {
