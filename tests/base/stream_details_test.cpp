@@ -52,4 +52,58 @@ TEST(StreamDetails, FailureWithoutCauseReadsIoError) {
     EXPECT_EQ(in.state(), tolva::io::Stream::eofbit | tolva::io::Stream::failbit);
 }
 
+TEST(StreamDetails, EmptyFactoryNameIsAProgrammingError) {
+    stream_fixtures::TestWay way;
+    {
+        std::stringbuf buffer;
+        tolva::io::OStream out(&buffer);
+        EXPECT_THROW(out.write_object(&way, "", true), tolva::Exception);
+        EXPECT_EQ(buffer.str().size(), 4u);  // the key alone
+    }
+    {
+        std::stringbuf buffer;
+        tolva::io::OStream out(&buffer);
+        tolva::io::Registry1 legacy;
+        out.set_registry(&legacy);
+        EXPECT_THROW(out.write_object(&way, "", true), tolva::io::Failure);
+        out.set_registry(nullptr);
+    }
+}
+
+// A buffer whose device breaks: its exception passes through and leaves the stream bad.
+class ThrowingBuf : public std::streambuf {
+protected:
+    std::streamsize xsgetn(char*, std::streamsize) override { throw std::runtime_error("device broke"); }
+    std::streamsize xsputn(const char*, std::streamsize) override { throw std::runtime_error("device broke"); }
+};
+
+TEST(StreamDetails, ExceptionsOfTheBufferPassThroughAndMarkTheStream) {
+    ThrowingBuf buffer;
+    tolva::io::IStream in(&buffer);
+    int value = 0;
+    EXPECT_THROW(in >> value, std::runtime_error);
+    EXPECT_EQ(in.state(), tolva::io::Stream::badbit | tolva::io::Stream::failbit);
+    tolva::io::OStream out(&buffer);
+    EXPECT_THROW(out << 5, std::runtime_error);
+    EXPECT_EQ(out.state(), tolva::io::Stream::badbit | tolva::io::Stream::failbit);
+}
+
+TEST(StreamDetails, PointerToAnUnexpectedClassIsRefused) {
+    std::stringbuf buffer;
+    {
+        tolva::io::OStream out(&buffer);
+        out << tolva::Ptr<stream_fixtures::Node>(new stream_fixtures::Node);
+    }
+    stream_fixtures::Node::deaths = 0;
+    {
+        tolva::io::IStream in(&buffer);
+        in.exceptions(0);
+        tolva::Ptr<stream_fixtures::Part> wrong;
+        in >> wrong;
+        EXPECT_FALSE(wrong);
+        EXPECT_TRUE((in.state() & tolva::io::Stream::failbit) != 0);
+    }
+    EXPECT_EQ(stream_fixtures::Node::deaths, 1);  // the stream let it go
+}
+
 }  // namespace
