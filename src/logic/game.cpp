@@ -107,11 +107,20 @@ Game::~Game() {
     }
 }
 
-// Falling bonuses, coins and jewels belong to the bonus part, which this game does not have yet;
-// until it does, a counter that fires drops nothing.
-void Game::drop_bonus(Point) {}
-void Game::drop_coin(Point) {}
-void Game::drop_jewel(Point) {}
+void Game::drop_bonus(Point where) { bonuses_->spawn_bonus(where); }
+void Game::drop_coin(Point where) { bonuses_->spawn_coin(where); }
+void Game::drop_jewel(Point where) { bonuses_->spawn_jewel(where); }
+
+void Game::set_skin_texts(std::shared_ptr<const SkinTexts> texts) {
+    skin_texts_ = std::move(texts);
+    // The bonus word is spelt in the view's language; a new text table respells it, keeping no letters.
+    bonuses_ = std::make_unique<BonusManager>(this);
+}
+
+Rect Game::playfield() const {
+    const float r = Ball::radius();
+    return Rect{-r, -r, level_settings_.desktop_lx + r, level_settings_.desktop_ly + r};
+}
 
 void Game::clear() {
     balls_free_.clear();
@@ -139,8 +148,7 @@ void Game::clear() {
     running_ = false;
     roll_state_ = 0;
     life_lost_posted_ = false;
-    effects_ = EffectSlots{};
-    scoring_ = ShotScoring{};
+    bonuses_->reset();
     lift_system_->reset();
 }
 
@@ -204,6 +212,7 @@ std::shared_ptr<GameStats> Game::game_stats() const {
     stats->lives = lives_;
     stats->coins = coins_;
     stats->score = score_;
+    bonuses_->collected_letters(stats->letters);
     return stats;
 }
 
@@ -211,6 +220,7 @@ void Game::set_stats(const GameStats& stats) {
     lives_ = stats.lives;
     coins_ = stats.coins;
     score_ = stats.score;
+    for (std::uint8_t letter : stats.letters) bonuses_->add_letter(static_cast<char>(letter));
 }
 
 void Game::add_object(const std::shared_ptr<Obj>& object) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "logic/bonus.hpp"
 #include "logic/game_action.hpp"
 #include "logic/game_settings.hpp"
 #include "logic/lift.hpp"
@@ -17,6 +18,7 @@
 #include "logic/mission.hpp"
 #include "logic/obj.hpp"
 #include "logic/random.hpp"
+#include "logic/search.hpp"
 #include "logic/speed_changer.hpp"
 #include "logic/way.hpp"
 
@@ -27,25 +29,6 @@ class BallFree;
 class Platform;
 class Sequence;
 class ZarvokRegion;
-
-// Which timed speed effects are running; the bonus part switches them.
-struct EffectSlots {
-    bool slowing = false;
-    bool go_back = false;
-    bool stop = false;
-};
-
-// Streak and chain-reaction state of the scoring.
-struct ShotScoring {
-    int reaction_combo = 1;  // chain factor of chain reactions
-    int shot_streak = 0;     // consecutive shots that each destroyed balls
-    bool shot_scored = false;
-
-    // Returns true for the first destruction made directly by the current shot.
-    bool register_destruction(bool by_shot, bool in_reaction);
-    // A new plain shot: a shot that destroyed nothing ends the streak.
-    void on_plain_shot();
-};
 
 class Game {
 public:
@@ -168,9 +151,16 @@ public:
     void forget_region(const ZarvokRegion* region);
     int medal_level(int medal, unsigned int value, bool at_least) const;
     MedalsStats& medal_stats() { return *medal_stats_; }
-    ShotScoring& scoring() { return scoring_; }
-    EffectSlots& effects() { return effects_; }
-    const EffectSlots& effects() const { return effects_; }
+    ShotScoring& scoring() { return bonuses_->scoring(); }
+    BonusManager& bonuses() { return *bonuses_; }
+    const BonusManager& bonuses() const { return *bonuses_; }
+    void set_bonus_probabilities(const std::vector<BonusProbability>& pairs) { bonuses_->set_probabilities(pairs); }
+    // The view's texts; without them a key stands for its own text.
+    void set_skin_texts(std::shared_ptr<const SkinTexts> texts);
+    std::string skin_text(const std::string& key) const { return skin_texts_ ? skin_texts_->text(key) : key; }
+    void add_life() { ++lives_; }
+    // The playfield grown by one ball radius on every side.
+    Rect playfield() const;
     // The shooter and the store it takes from.
     const std::shared_ptr<Platform>& platform() const { return platform_; }
     void set_platform_limits(float y, float min_x, float max_x);
@@ -226,6 +216,8 @@ private:
     int score_ = 0;
     RandomCounter bonus_counter_;
     RandomCounter coin_counter_;
+    std::shared_ptr<const SkinTexts> skin_texts_;
+    std::unique_ptr<BonusManager> bonuses_ = std::make_unique<BonusManager>(this);
     std::shared_ptr<Mission> mission_;
     ObjectAdded on_object_added_;
     ObjectChanged on_object_changed_;
@@ -244,8 +236,6 @@ private:
     std::vector<int> level_colors_;
     std::shared_ptr<MedalsStats> medal_stats_ = std::make_shared<MedalsStats>();
     std::shared_ptr<const MedalRule> medal_rule_;
-    ShotScoring scoring_;
-    EffectSlots effects_;
     SpeedChangerSet speed_changers_{this};
     Random random_;
 };

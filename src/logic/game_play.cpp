@@ -25,6 +25,7 @@ void Game::start() {
 void Game::update(float dt) {
     if (!running_ || pause_count_ >= 1) return;
     time_ += dt;
+    bonuses_->update(dt);
     for (const auto& chain : sequences_) {
         if (!is_removed(chain.get())) chain->update(dt);
     }
@@ -46,7 +47,7 @@ void Game::update(float dt) {
 void Game::check_complete() {
     if (!mission_ || mission_->progress() != 100.0f || mission_->is_finished()) return;
     roll_state_ = 2;
-    effects_ = EffectSlots{};
+    bonuses_->clear_effects();
     bool feeder_met = false;
     const float behind_entry = config::get(config::length_for_delete_ball_when_roll_in_back);
     for (auto it = sequences_.rbegin(); it != sequences_.rend(); ++it) {
@@ -63,8 +64,8 @@ void Game::check_complete() {
             remove_object(ball);
         }
     }
-    // The level-complete effect belongs to the bonus part; without it there is nothing to wait for.
-    if (!feeder_met) mission_->set_won();
+    bonuses_->start_level_complete_effect();
+    if (!feeder_met && bonuses_->falling().empty() && bonuses_->is_level_complete_effect_over()) mission_->set_won();
 }
 
 void Game::check_lost() {
@@ -88,7 +89,7 @@ void Game::check_lost() {
         }
         return;
     }
-    effects_ = EffectSlots{};
+    bonuses_->clear_effects();
     bool feeder_met = false;
     for (const auto& chain : sequences_) {
         if (is_removed(chain.get()) || !is_feeder_way(chain->way())) continue;
@@ -129,8 +130,7 @@ void Game::restart_after_life_lost() {
     removed_balls_free_.clear();
     sequences_.clear();
     removed_sequences_.clear();
-    effects_ = EffectSlots{};
-    scoring_ = ShotScoring{};
+    bonuses_->reset();
     time_ = 0.0f;
     lost_deadline_ = kNotSet;
     bonus_counter_.restart(random_);

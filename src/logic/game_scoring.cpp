@@ -14,21 +14,6 @@ constexpr int kGrey = 6;
 constexpr int kWhite = 8;
 }  // namespace
 
-bool ShotScoring::register_destruction(bool by_shot, bool in_reaction) {
-    if (in_reaction) ++reaction_combo;
-    if (by_shot && !shot_scored) {
-        ++shot_streak;
-        shot_scored = true;
-        return true;
-    }
-    return false;
-}
-
-void ShotScoring::on_plain_shot() {
-    if (shot_scored) shot_scored = false;
-    else shot_streak = 0;
-}
-
 bool Game::is_majority_color(const std::vector<std::shared_ptr<Ball>>& balls, int color) {
     std::size_t same = 0;
     for (const auto& b : balls) same += b->color() == color ? 1u : 0u;
@@ -89,11 +74,11 @@ void Game::destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool c
         if (candidate >= 0) post_medal(candidate, candidate_level, n);
     }
 
-    const bool first_of_shot = scoring_.register_destruction(by_shot, scored && award_points && !by_shot);
+    const bool first_of_shot = bonuses_->scoring().register_destruction(by_shot, scored && award_points && !by_shot);
     int points = 100 * n;
-    const int chain_factor = by_shot ? combo_level : scoring_.reaction_combo;
+    const int chain_factor = by_shot ? combo_level : bonuses_->scoring().reaction_combo;
     if (scored) {
-        if (first_of_shot && scoring_.shot_streak >= 2) points += 100 * (scoring_.shot_streak - 1);
+        if (first_of_shot && bonuses_->scoring().shot_streak >= 2) points += 100 * (bonuses_->scoring().shot_streak - 1);
         if (chain_factor >= 2) points *= chain_factor;
         points *= knock_level + 1;
         if (high_speed) points += n * static_cast<int>(config::get(config::high_speed_bonus_increment));
@@ -131,7 +116,7 @@ void Game::destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool c
         payload->color = middle.color();
         payload->points = points;
         if (scored) {
-            if (first_of_shot && scoring_.shot_streak >= 2) payload->set_combo(scoring_.shot_streak);
+            if (first_of_shot && bonuses_->scoring().shot_streak >= 2) payload->set_combo(bonuses_->scoring().shot_streak);
             if (chain_factor >= 2) payload->set_chain(chain_factor);
             if (knock_level != 0) payload->set_indirect(knock_level + 1);
             if (sniper) payload->set_sniper_shot();

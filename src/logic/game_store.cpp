@@ -31,7 +31,7 @@ bool Game::is_back_home(const Sequence& chain) const {
 void Game::spawn_step() {
     if (roll_state_ != 0) return;
 
-    if (effects_.go_back || effects_.stop) {
+    if (bonuses_->is_go_back_active() || bonuses_->is_stop_active()) {
         bool ended = false;
         for (const auto& w : ways_) {
             const Sequence* lead = last_sequence_on_way(w.get());
@@ -40,10 +40,7 @@ void Game::spawn_step() {
                 break;
             }
         }
-        if (!ended) {
-            effects_.go_back = false;
-            effects_.stop = false;
-        }
+        if (!ended) bonuses_->cancel_go_back_and_stop();
     }
 
     std::vector<const Way*> considered;

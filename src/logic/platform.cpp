@@ -146,8 +146,7 @@ std::shared_ptr<Ball> Platform::release_ball() {
     return b;
 }
 
-// Timed effects belong to the bonus part, which this game does not have yet.
-bool Platform::is_intensifier_active() const { return false; }
+bool Platform::is_intensifier_active() const { return game() && game()->bonuses().is_intensifier_active(); }
 
 void Platform::on_detach() {
     if (ball_ && game()) game()->remove_object(ball_);

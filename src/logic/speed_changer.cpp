@@ -65,14 +65,14 @@ void SameColorConnection::apply(Sequence& chain) const {
         t.z + n1 * config::get(config::accel_go_back_increment));
 }
 
-bool BonusGoBack::condition(const Sequence&) const { return game_->effects().go_back; }
+bool BonusGoBack::condition(const Sequence&) const { return game_->bonuses().is_go_back_active(); }
 
 void BonusGoBack::apply(Sequence& chain) const {
     if (chain.head_region()) set(chain, game_->way_settings(chain.way()).speed_bonus_go_back);
     else set(chain, 0, 0);
 }
 
-bool BonusStop::condition(const Sequence&) const { return game_->effects().stop; }
+bool BonusStop::condition(const Sequence&) const { return game_->bonuses().is_stop_active(); }
 
 void BonusStop::apply(Sequence& chain) const { set(chain, 0, 0); }
 
@@ -98,7 +98,7 @@ void SmallSeqs::apply(Sequence& chain) const {
     set(chain, game_->way_settings(chain.way()).speed_backward);
 }
 
-bool BonusSlowing::condition(const Sequence& chain) const { return chain.tail_region() && game_->effects().slowing; }
+bool BonusSlowing::condition(const Sequence& chain) const { return chain.tail_region() && game_->bonuses().is_slowing_active(); }
 
 void BonusSlowing::apply(Sequence& chain) const { set(chain, game_->way_settings(chain.way()).speed_bonus_slowing); }
 

@@ -136,6 +136,15 @@ TEST(GamePlay, AScriptedPlayerWinsTheSubLevel) {
     EXPECT_GT(p.game.score(), 0);
     EXPECT_EQ(p.game.roll_state(), 2);
     EXPECT_EQ(p.game.lives(), 3);
+    // The win runs in order: points, then the level-complete effect starts, its explosions follow,
+    // and the mission is won only after them.
+    auto first = [&](int type) { return std::find(p.events.begin(), p.events.end(), type) - p.events.begin(); };
+    const auto n = static_cast<std::ptrdiff_t>(p.events.size());
+    EXPECT_LT(first(logic::action::points), first(logic::action::level_complete_effect_start));
+    EXPECT_LT(first(logic::action::level_complete_effect_start), first(logic::action::level_complete_effect));
+    EXPECT_LT(first(logic::action::level_complete_effect), n);
+    EXPECT_EQ(std::count(p.events.begin(), p.events.end(), logic::action::level_complete_effect_start), 1);
+    EXPECT_TRUE(p.game.bonuses().is_level_complete_effect_over());
     for (const auto& chain : p.game.sequences()) {
         EXPECT_TRUE(p.game.is_removed(chain.get()) || !p.game.is_feeder_way(chain->way()));
     }

@@ -43,21 +43,21 @@ TEST(SpeedChanger, StateTable) {
         {"a part without its tail idles", [](LogicFixture&, Sequence&, Sequence&) {}, 0, 0},
         {"same colour behind rolls back", [](LogicFixture&, Sequence& b, Sequence& c) { c.tail().set_kind({0, b.head().color()}); },
          51, -52},
-        {"go-back bonus without head region stops", [](LogicFixture& f, Sequence&, Sequence&) { f.game.effects().go_back = true; }, 0, 0},
+        {"go-back bonus without head region stops", [](LogicFixture& f, Sequence&, Sequence&) { f.game.bonuses().add_effect(logic::BonusSpeed::go_back(&f.game)); }, 0, 0},
         {"go-back bonus with head region", [](LogicFixture& f, Sequence&, Sequence& c) {
-             f.game.effects().go_back = true;
+             f.game.bonuses().add_effect(logic::BonusSpeed::go_back(&f.game));
              c.make_regions();
          }, 71, -72},
         {"stop bonus", [](LogicFixture& f, Sequence&, Sequence& c) {
-             f.game.effects().stop = true;
+             f.game.bonuses().add_effect(logic::BonusSpeed::stop(&f.game));
              c.make_regions();
          }, 0, 0},
         {"slowing bonus", [](LogicFixture& f, Sequence&, Sequence& c) {
-             f.game.effects().slowing = true;
+             f.game.bonuses().add_effect(logic::BonusSpeed::slowing(&f.game));
              c.make_regions();
          }, 61, 62},
         {"same colour outranks go-back", [](LogicFixture& f, Sequence& b, Sequence& c) {
-             f.game.effects().go_back = true;
+             f.game.bonuses().add_effect(logic::BonusSpeed::go_back(&f.game));
              c.tail().set_kind({0, b.head().color()});
          }, 51, -52},
         {"rolling out past its path brakes", [](LogicFixture& f, Sequence&, Sequence& c) {
@@ -156,7 +156,7 @@ TEST(SpeedChanger, SmallLeadingRemnantLosesItsTailToTheCreatureBehind) {
 TEST(SpeedChanger, StoreChainsAreNeverTouched) {
     LogicFixture f;
     Sequence& store = f.chain(100, {1, 2}, Motion(5, 6, 7), f.game.contour().get());
-    f.game.effects().stop = true;
+    f.game.bonuses().add_effect(logic::BonusSpeed::stop(&f.game));
     f.game.apply_speed_changers(store);
     EXPECT_EQ(store.motion(), Motion(5, 6, 7));
 }
