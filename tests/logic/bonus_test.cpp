@@ -1,0 +1,251 @@
+// The bonus part: kind tables, launches, the falling step, each kind when caught, timed effects,
+// the bonus word and the level-complete effect's points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "logic/bonus.hpp"
+#include "logic/bonus_fall.hpp"
+#include "logic/platform.hpp"
+#include "logic_fixture.hpp"
+
+using namespace logic_test;
+using logic::BonusFall;
+using logic::Point;
+
+namespace {
+
+struct Texts : logic::SkinTexts {
+    std::string text(const std::string& key) const override {
+        if (key == "menu/bonus_word") return "ZARV";
+        if (key == "menu/bonuses/slowing") return "Slow down";
+        return key;
+    }
+};
+
+struct BonusFixture : LogicFixture {
+    logic::BonusManager& bonuses = game.bonuses();
+    BonusFixture() {
+        game.add_object(game.platform());
+        game.set_object_changed_callback([](logic::Obj*) {});
+        game.platform()->move_to(400);  // catching rectangle 325..475 x 530..570
+    }
+};
+
+}  // namespace
+
+TEST(Bonus, KindTableDrawsByWeightAndNeverSequenceAcceleration) {
+    BonusFixture f;
+    f.bonuses.set_probabilities({{2, 1}, {15, 50}, {5, 3}, {7, 0}});
+    const std::map<float, int> expected{{0.25f, 2}, {1.0f, 5}};
+    EXPECT_EQ(f.bonuses.kind_table(), expected);
+    f.bonuses.set_probabilities({{9, 2}});
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(f.bonuses.choose_kind(), 9);
+    f.bonuses.set_probabilities({});
+    f.bonuses.spawn_bonus(Point(100, 100));  // nothing to draw from: nothing falls
+    EXPECT_TRUE(f.bonuses.falling().empty());
+}
+
+TEST(Bonus, BonusesOfOneStepLeaveFasterAndFasterUpward) {
+    BonusFixture f;
+    for (int i = 0; i < 3; ++i) f.bonuses.spawn_coin(Point(400, 300));
+    ASSERT_EQ(f.bonuses.falling().size(), 3u);
+    const float speeds[] = {30, 80, 130};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Point v = f.bonuses.falling()[i]->velocity();
+        EXPECT_NEAR(v.length(), speeds[i], 1e-3) << i;
+        EXPECT_LT(v.y, 0.0f) << i;
+        EXPECT_LE(std::fabs(v.x), std::fabs(v.y) + 1e-3f) << i;  // within 45 degrees of straight up
+    }
+    f.bonuses.update(0.01f);
+    f.bonuses.spawn_coin(Point(400, 300));
+    EXPECT_NEAR(f.bonuses.falling().back()->velocity().length(), 30, 1e-3);
+}
+
+TEST(Bonus, BounceKeepsEightyPercentOnlyTowardTheEdge) {
+    BonusFixture f;
+    BonusFall b(&f.bonuses, logic::bonus_kind::coin, Point(0, 100), 250);
+    b.set_velocity(Point(-10, 0));
+    b.bounce(0);
+    EXPECT_FLOAT_EQ(b.velocity().x, 8);
+    b.bounce(0);
+    EXPECT_FLOAT_EQ(b.velocity().x, 8);
+    b.bounce(1);
+    EXPECT_FLOAT_EQ(b.velocity().x, -6.4f);
+}
+
+TEST(Bonus, FallingOutIsLostAndCountedExceptSequenceAcceleration) {
+    struct Case { float y; bool lost; };
+    const Case cases[] = {{615, false}, {615.5f, true}};
+    for (const Case& c : cases) {
+        BonusFixture f;
+        auto coin = std::make_shared<logic::BonusCoin>(&f.bonuses, Point(50, c.y));
+        f.bonuses.add_falling(coin);
+        f.bonuses.update_falling(0.01f);
+        EXPECT_EQ(f.bonuses.falling().empty(), c.lost) << c.y;
+        EXPECT_EQ(f.event_types() == std::vector<int>{logic::action::medals_stats}, c.lost) << c.y;
+    }
+    BonusFixture f;
+    f.bonuses.add_falling(std::make_shared<logic::BonusSequenceAcceleration>(&f.bonuses, Point(50, 700)));
+    f.bonuses.update_falling(0.01f);
+    EXPECT_TRUE(f.bonuses.falling().empty());
+    EXPECT_TRUE(f.events.empty());
+}
+
+TEST(Bonus, CaughtKindsTable) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<BonusFall>(logic::BonusManager*)> make;
+        std::function<void(BonusFixture&)> check;
+    };
+    const Point at(400, 550);
+    const Case cases[] = {
+        {"wild ball", [&](auto* m) { return std::make_shared<logic::BonusWildBall>(m, at); },
+         [](BonusFixture& f) { EXPECT_EQ(f.game.platform()->ball()->color(), logic::kWildColor); }},
+        {"slowing", [&](auto* m) { return std::make_shared<logic::BonusSlowing>(m, at); },
+         [](BonusFixture& f) { EXPECT_TRUE(f.bonuses.is_slowing_active()); }},
+        {"go back", [&](auto* m) { return std::make_shared<logic::BonusGoBack>(m, at); },
+         [](BonusFixture& f) { EXPECT_TRUE(f.bonuses.is_go_back_active()); }},
+        {"stop", [&](auto* m) { return std::make_shared<logic::BonusStop>(m, at); },
+         [](BonusFixture& f) { EXPECT_TRUE(f.bonuses.is_stop_active()); }},
+        {"bomb", [&](auto* m) { return std::make_shared<logic::BonusBomb>(m, at); },
+         [](BonusFixture& f) { EXPECT_EQ(f.game.platform()->ball()->type(), logic::ball_type::bomb); }},
+        {"lightning", [&](auto* m) { return std::make_shared<logic::BonusLightning>(m, at); },
+         [](BonusFixture& f) { EXPECT_EQ(f.game.platform()->ball()->type(), logic::ball_type::lightning); }},
+        {"aiming hit", [&](auto* m) { return std::make_shared<logic::BonusAimingHit>(m, at); },
+         [](BonusFixture& f) { EXPECT_EQ(f.game.platform()->ball()->type(), logic::ball_type::aiming_hit); }},
+        {"pull-in", [&](auto* m) { return std::make_shared<logic::BonusPullIn>(m, at); },
+         [](BonusFixture& f) { EXPECT_NE(f.bonuses.effects()[3], nullptr); }},
+        {"progress", [&](auto* m) { return std::make_shared<logic::BonusProgress>(m, at); },
+         [](BonusFixture& f) { EXPECT_FLOAT_EQ(f.game.mission_progress(), 10); }},
+        {"jewel of value 2", [&](auto* m) { return std::make_shared<logic::BonusJewel>(m, at, 2); },
+         [](BonusFixture& f) { EXPECT_EQ(f.game.score(), 3000); }},
+        {"coin", [&](auto* m) { return std::make_shared<logic::BonusCoin>(m, at); },
+         [](BonusFixture& f) {
+             EXPECT_EQ(f.game.score(), 250);
+             EXPECT_EQ(f.game.coins(), 1);
+         }},
+        {"letter not in the word", [&](auto* m) { return std::make_shared<logic::BonusLetter>(m, at, '#'); },
+         [](BonusFixture& f) { EXPECT_EQ(f.game.score(), 1000); }},
+        {"colour bomb", [&](auto* m) { return std::make_shared<logic::BonusColorBomb>(m, at, 2); },
+         [](BonusFixture& f) {
+             EXPECT_EQ(LogicFixture::colors_of(*f.game.first_sequence_on_way(f.way)), std::vector<int>{1});
+             EXPECT_EQ(LogicFixture::colors_of(*f.game.last_sequence_on_way(f.way)), std::vector<int>{3});
+         }},
+    };
+    for (const Case& c : cases) {
+        BonusFixture f;
+        f.chain(100, {1, 2, 3});
+        f.bonuses.add_falling(c.make(&f.bonuses));
+        f.events.clear();
+        f.bonuses.update_falling(0.01f);
+        EXPECT_TRUE(f.bonuses.falling().empty()) << c.name;
+        ASSERT_GE(f.events.size(), 2u) << c.name;
+        EXPECT_EQ(f.events[0]->type(), logic::action::catch_bonus) << c.name;
+        EXPECT_EQ(f.events[1]->type(), logic::action::medals_stats) << c.name;
+        c.check(f);
+    }
+}
+
+TEST(Bonus, CatchNamesComeFromTheSkinOrThePoints) {
+    BonusFixture f;
+    f.game.set_skin_texts(std::make_shared<Texts>());
+    logic::BonusManager& m = f.game.bonuses();
+    EXPECT_EQ(logic::BonusSlowing(&m, Point(0, 0)).name(), "Slow down");
+    EXPECT_EQ(logic::BonusStop(&m, Point(0, 0)).name(), "menu/bonuses/stop");
+    EXPECT_EQ(logic::BonusJewel(&m, Point(0, 0), 1).name(), "2000");
+    EXPECT_EQ(logic::BonusCoin(&m, Point(0, 0)).name(), "250");
+}
+
+TEST(Bonus, SequenceAccelerationDoublesWithAWaitingIntensifierAndUsesItUp) {
+    BonusFixture f;
+    logic::Sequence& chain = f.chain(100, {1, 2, 3});
+    f.bonuses.add_effect(std::make_shared<logic::BonusIntensifierApplier>(&f.game));
+    logic::BonusSequenceAcceleration bonus(&f.bonuses, Point(400, 550));
+    f.game.add_object(std::shared_ptr<logic::Obj>(&bonus, [](logic::Obj*) {}));
+    bonus.apply();
+    EXPECT_FLOAT_EQ(chain.speed(), 200);
+    EXPECT_FALSE(f.bonuses.is_intensifier_active());
+    bonus.apply();
+    EXPECT_FLOAT_EQ(chain.speed(), 300);
+}
+
+TEST(Bonus, TimedEffectsAreProlongedWhenCaughtAgain) {
+    BonusFixture f;
+    f.bonuses.add_effect(logic::BonusSpeed::slowing(&f.game));
+    const auto& slot = f.bonuses.effects()[0];
+    EXPECT_FLOAT_EQ(static_cast<logic::BonusSpeed&>(*slot).end_time(), 10);
+    f.bonuses.add_effect(logic::BonusSpeed::slowing(&f.game));
+    EXPECT_FLOAT_EQ(static_cast<logic::BonusSpeed&>(*f.bonuses.effects()[0]).end_time(), 20);
+    // An intensifier with a running effect prolongs it at once and is not kept.
+    logic::BonusIntensifierApplier intensifier(&f.game);
+    EXPECT_TRUE(intensifier.try_intensify());
+    EXPECT_FLOAT_EQ(static_cast<logic::BonusSpeed&>(*f.bonuses.effects()[0]).end_time(), 30);
+    f.bonuses.clear_effects();
+    EXPECT_FALSE(f.bonuses.is_slowing_active());
+}
+
+TEST(Bonus, PullInSteersBonusesAboveThePlatformAtMostTwoHundred) {
+    BonusFixture f;
+    auto near = std::make_shared<logic::BonusCoin>(&f.bonuses, Point(390, 300));
+    auto far = std::make_shared<logic::BonusCoin>(&f.bonuses, Point(5, 540));  // little time to fall, far to go
+    auto below = std::make_shared<logic::BonusCoin>(&f.bonuses, Point(100, 560));
+    for (const auto& b : {near, far, below}) {
+        b->set_velocity(Point(0, 0));
+        f.bonuses.add_falling(b);
+    }
+    logic::BonusPullInApplier pull(&f.game);
+    EXPECT_FALSE(pull.update(0.1f));
+    EXPECT_GT(near->velocity().x, 0.0f);
+    EXPECT_LT(near->velocity().x, 20.0f);
+    EXPECT_FLOAT_EQ(far->velocity().x, 20.0f);  // 200 per second squared for a tenth of a second
+    EXPECT_EQ(below->velocity().x, 0.0f);
+}
+
+TEST(Bonus, TheWordLightsLettersAndPaysALifeWhenComplete) {
+    BonusFixture f;
+    f.game.set_skin_texts(std::make_shared<Texts>());
+    logic::BonusManager& m = f.game.bonuses();
+    for (char c : std::string("VRA")) m.add_letter(c);
+    std::vector<std::uint8_t> letters;
+    m.collected_letters(letters);
+    EXPECT_EQ(letters, (std::vector<std::uint8_t>{'A', 'R', 'V'}));  // in word order
+    EXPECT_EQ(m.random_missing_letter(), 'Z');
+    f.events.clear();
+    m.add_letter('Z');
+    EXPECT_EQ(f.event_types(), (std::vector<int>{logic::action::letter_activate, logic::action::bonus_word_complete}));
+    EXPECT_EQ(f.game.lives(), 4);
+    letters.clear();
+    m.collected_letters(letters);
+    EXPECT_TRUE(letters.empty());
+}
+
+TEST(Bonus, SnapshotLettersSurviveAResetAndRestoreThroughStats) {
+    BonusFixture f;
+    f.game.set_skin_texts(std::make_shared<Texts>());
+    f.game.set_stats(logic::GameStats{3, 0, 0, {'Z', 'V'}});
+    f.game.bonuses().reset();
+    EXPECT_EQ(f.game.game_stats()->letters, (std::vector<std::uint8_t>{'Z', 'V'}));
+}
+
+TEST(Bonus, LevelCompleteEffectPaysForTheFreePath) {
+    struct Case { float head_x; int points; };
+    // The end mark is at x = 750: 300 free pixels pay 600, 24.6 pay 50 and 24.4 pay nothing.
+    const Case cases[] = {{450, 600}, {725.4f, 50}, {725.6f, 0}};
+    for (const Case& c : cases) {
+        BonusFixture f;
+        f.chain(c.head_x - 25, {1, 2});
+        f.bonuses.update(0.0f);  // the fronts follow the balls until the effect starts
+        f.bonuses.start_level_complete_effect();
+        for (int i = 0; i < 2000 && !f.bonuses.is_level_complete_effect_over(); ++i) {
+            f.bonuses.update(0.0f);
+            f.game.add_score(0);
+        }
+        const auto* paid = f.last_payload<logic::GameActionLevelCompleteEffect>(logic::action::level_complete_effect);
+        ASSERT_NE(paid, nullptr) << c.head_x;
+        EXPECT_TRUE(paid->with_points) << c.head_x;
+        EXPECT_EQ(paid->points, c.points) << c.head_x;
+        EXPECT_EQ(f.game.score(), c.points) << c.head_x;
+    }
+}
