@@ -4,11 +4,14 @@
 // would. Items processed are objects; bytes processed are stream bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/factory.hpp"
+#include "base/file_stream.hpp"
 #include "base/log.hpp"
 #include "base/object_stream.hpp"
 #include "base/ptr_io.hpp"
@@ -92,5 +95,44 @@ void BM_ReadObjectStream(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(BM_ReadObjectStream)->Unit(benchmark::kMillisecond);
+
+// The same through a real file: the atomic replacement on writing, the buffered file stream
+// buffer with its device seeks on reading.
+std::string bench_file() { return (std::filesystem::temp_directory_path() / "zarvok_bench_objects.dat").string(); }
+
+void BM_WriteObjectFile(benchmark::State& state) {
+    close_the_log();
+    const auto balls = make_balls();
+    const std::string path = bench_file();
+    for (auto _ : state) {
+        tolva::io::OFStream out(path.c_str());
+        out << balls;
+        if (!out.close()) state.SkipWithError("file not written");
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteObjectFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadObjectFile(benchmark::State& state) {
+    close_the_log();
+    const std::string path = bench_file();
+    {
+        tolva::io::OFStream out(path.c_str());
+        out << make_balls();
+    }
+    for (auto _ : state) {
+        std::vector<tolva::Ptr<Ball>> balls;
+        {
+            tolva::io::IFStream in(path.c_str());
+            in >> balls;
+            if (balls.size() != kObjects) state.SkipWithError("file did not read back whole");
+        }
+        benchmark::DoNotOptimize(balls.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadObjectFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,6 +21,22 @@ BasicFileBuf::~BasicFileBuf() { free_areas(); }
 void BasicFileBuf::attach(AbstractFile* file, const char* name) {
     file_ = file;
     name_ = name != nullptr ? name : "";
+    forget_device_state();
+}
+
+std::int64_t BasicFileBuf::device_position() {
+    if (known_position_ >= 0) return known_position_;
+    const std::uint32_t position = file_->seek(0, 1);
+    if (position == kSeekFailed) return -1;
+    if ((file_->mode() & open_mode::binary) != 0) known_position_ = position;
+    return position;
+}
+
+std::int64_t BasicFileBuf::device_size() {
+    if (known_size_ >= 0) return known_size_;
+    const std::int64_t size = file_->size();
+    if ((file_->mode() & open_mode::binary) != 0) known_size_ = size;
+    return size;
 }
 
 bool BasicFileBuf::allocate_areas() {
@@ -82,6 +98,8 @@ bool BasicFileBuf::flush_put_area(int_type c) {
     char* end = pptr();
     if (!traits::eq_int_type(c, traits::eof())) *end++ = traits::to_char_type(c);
     const auto count = static_cast<std::uint32_t>(end - pbase());
+    // Appending moves every write to the end, so after writing the position is asked again.
+    forget_device_state();
     if (count > 0 && file_->write(pbase(), count) != count) {
         reading_ = writing_ = false;
         failed_ = true;
@@ -110,7 +128,9 @@ BasicFileBuf::int_type BasicFileBuf::underflow() {
         if (gptr() < egptr()) return traits::to_int_type(*gptr());
     }
     if (!reading_ && !enter_read()) return traits::eof();
+    const std::int64_t before = device_position();
     const auto got = file_->read(internal_begin_, static_cast<std::uint32_t>(internal_end_ - internal_begin_));
+    if (known_position_ >= 0 && before >= 0) known_position_ = before + got;
     setg(internal_begin_, internal_begin_, internal_begin_ + got);
     if (got == 0) return traits::eof();
     return traits::to_int_type(*gptr());
@@ -145,9 +165,9 @@ BasicFileBuf::int_type BasicFileBuf::pbackfail(int_type c) {
 std::streamsize BasicFileBuf::showmanyc() {
     if (!is_open() || writing_ || failed_) return -1;
     if (in_putback_) return egptr() - gptr();
-    const std::uint32_t position = file_->seek(0, 1);
-    const std::uint32_t size = file_->size();
-    return position != kSeekFailed && position < size ? static_cast<std::streamsize>(size - position) : 0;
+    const std::int64_t position = device_position();
+    const std::int64_t size = device_size();
+    return position >= 0 && position < size ? static_cast<std::streamsize>(size - position) : 0;
 }
 
 std::int64_t BasicFileBuf::bytes_left() {
@@ -157,10 +177,10 @@ std::int64_t BasicFileBuf::bytes_left() {
         buffered = egptr() - gptr();
         if (in_putback_) buffered += saved_get_[2] - saved_get_[1];
     }
-    const std::uint32_t position = file_->seek(0, 1);
-    if (position == kSeekFailed) return -1;
-    const std::uint32_t size = file_->size();
-    return buffered + (position < size ? static_cast<std::int64_t>(size - position) : 0);
+    const std::int64_t position = device_position();
+    if (position < 0) return -1;
+    const std::int64_t size = device_size();
+    return buffered + (position < size ? size - position : 0);
 }
 
 bool BasicFileBuf::leave_write() {
@@ -185,8 +205,8 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
     if (!leave_write()) return invalid;
 
     if (direction == std::ios_base::cur && reading_) {
-        const std::uint32_t device = file_->seek(0, 1);
-        if (device == kSeekFailed) return invalid;
+        const std::int64_t device = device_position();
+        if (device < 0) return invalid;
         const std::uint32_t unconsumed = file_->stored_text_size(gptr(), egptr());
         const off_type here = static_cast<off_type>(device) - unconsumed;
         if (offset == 0) return pos_type(here);
@@ -195,21 +215,29 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
             return pos_type(here + offset);
         }
         const std::uint32_t moved = file_->seek(static_cast<std::int32_t>(offset - unconsumed), 1);
-        reset_to_neutral();
-        return moved == kSeekFailed ? invalid : pos_type(off_type(moved));
+        return finish_seek(moved);
     }
     const int origin = direction == std::ios_base::beg ? 0 : direction == std::ios_base::cur ? 1 : 2;
-    const std::uint32_t moved = file_->seek(static_cast<std::int32_t>(offset), origin);
+    return finish_seek(file_->seek(static_cast<std::int32_t>(offset), origin));
+}
+
+BasicFileBuf::pos_type BasicFileBuf::finish_seek(std::uint32_t moved) {
     reset_to_neutral();
-    return moved == kSeekFailed ? invalid : pos_type(off_type(moved));
+    forget_device_state();
+    if (moved == kSeekFailed) return pos_type(off_type(-1));
+    if ((file_->mode() & open_mode::binary) != 0) known_position_ = moved;
+    return pos_type(off_type(moved));
 }
 
 BasicFileBuf::pos_type BasicFileBuf::seekpos(pos_type position, std::ios_base::openmode) {
     const pos_type invalid(off_type(-1));
     if (!is_open() || !leave_write()) return invalid;
     const std::uint32_t moved = file_->seek(static_cast<std::int32_t>(off_type(position)), 0);
-    if (moved == kSeekFailed) return invalid;
-    reset_to_neutral();
+    if (moved == kSeekFailed) {
+        forget_device_state();
+        return invalid;
+    }
+    finish_seek(moved);
     return position;
 }
 
@@ -218,6 +246,7 @@ BasicFileBuf* BasicFileBuf::close() {
     if (writing_ && traits::eq_int_type(overflow(traits::eof()), traits::eof())) result = nullptr;
     if (file_ == nullptr || !file_->close()) result = nullptr;
     reset_to_neutral();
+    forget_device_state();
     failed_ = false;
     saved_get_[0] = saved_get_[1] = saved_get_[2] = nullptr;
     free_areas();

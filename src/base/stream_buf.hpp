@@ -65,7 +65,14 @@ private:
     // First step of every seek: flushes pending output and ends putback; false when the flush failed.
     bool leave_write();
     void reset_to_neutral();
+    // Neutral again after a device seek, remembering where the device now is.
+    pos_type finish_seek(std::uint32_t moved);
     bool flush_put_area(int_type c);
+    // The device's position and size, remembered in binary mode so that position queries cost no
+    // system call (text-mode reads deliver fewer bytes than they consume, so there they are asked).
+    std::int64_t device_position();
+    std::int64_t device_size();
+    void forget_device_state() { known_position_ = known_size_ = -1; }
 
     AbstractFile* file_ = nullptr;
     bool owns_internal_ = false;
@@ -78,6 +85,8 @@ private:
     char* saved_get_[3] = {nullptr, nullptr, nullptr};
     char putback_[kPutbackSize] = {};
     std::string name_;
+    std::int64_t known_position_ = -1;
+    std::int64_t known_size_ = -1;
 };
 
 class FileBuf : public BasicFileBuf {
