@@ -56,6 +56,7 @@ std::unique_ptr<logic::Game> build(int balls_per_chain) {
     }
     game->set_contour_speed(Motion(0, 60, 200));
     game->set_mission(std::make_shared<logic::Mission>(1000000));
+    game->set_bonus_probabilities({{logic::bonus_kind::coin, 1}});
     game->set_platform_limits(560, 50, 750);
     game->set_contour(logic::Way::straight(Point(100, 520), Point(700, 520)));
     game->start();  // one chain per way at its entry mark

@@ -205,6 +205,9 @@ void Game::check_playable() const {
     if (!contour_) throw std::runtime_error("The sub-level has no way-contour.");
     check_way(*contour_, "The way-contour");
     if (!mission_) throw std::runtime_error("The sub-level has no mission.");
+    if (bonuses_->kind_table().empty()) {
+        throw std::runtime_error("The sub-level gives no bonus kind a positive weight, so no bonus could fall.");
+    }
 }
 
 std::shared_ptr<GameStats> Game::game_stats() const {

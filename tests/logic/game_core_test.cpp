@@ -30,6 +30,7 @@ void fill_playable(Game& game) {
     ws.sequences_uniformity = 2;
     game.set_way_settings(0, ws);
     game.set_mission(std::make_shared<logic::Mission>(50));
+    game.set_bonus_probabilities({{logic::bonus_kind::coin, 1}});
     game.add_way(line(Point(0, 100), Point(800, 100)));
     game.set_contour(line(Point(100, 500), Point(700, 500)));
 }
@@ -165,6 +166,7 @@ TEST(GameCore, UnplayableSubLevelsAreRefusedWithAReason) {
     };
     const Case cases[] = {
         {"no colours", [](Game& g) { g.set_level_colors({}); }},
+        {"empty bonus table", [](Game& g) { g.set_bonus_probabilities({{logic::bonus_kind::sequence_acceleration, 1}}); }},
         {"no coins per life", [](Game& g) { auto s = g.level_settings(); s.num_coins_for_life = 0; g.set_level_settings(s); }},
         {"longest run 0", [](Game& g) { auto s = g.all_way_settings()[0]; s.sequences_uniformity = 0; g.set_way_settings(0, s); }},
         {"way count does not match", [](Game& g) { g.set_way_settings(1, logic::WaySettings{}); }},

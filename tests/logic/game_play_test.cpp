@@ -61,6 +61,7 @@ struct PlayedGame {
         game.set_way_settings(0, w);
         game.set_contour_speed(Motion(0, 60, 200));
         game.set_mission(std::make_shared<logic::Mission>(balls_to_win));
+        game.set_bonus_probabilities({{logic::bonus_kind::coin, 1}, {logic::bonus_kind::progress, 1}});
         game.set_platform_limits(560, 50, 750);
         logic::WayDesc d;
         d.points = {logic::WayPoint{-100, 100, 2, true, -1}, logic::WayPoint{900, 100, 2, true, -1}};
