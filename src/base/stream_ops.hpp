@@ -1,9 +1,11 @@
-// Stream operators of object streams for values: 1-byte bool and chars, 4-byte integers, longs and
-// enums (long is 32 bits in the stored format), floats, points, strings, and containers as a u32
-// count followed by their elements. Pointers have their own operators in base/ptr_io.hpp.
+// Stream operators of object streams for values: 1-byte bool and chars, 2-byte shorts, 4-byte
+// ints, longs and enums (long is 32 bits in the stored format, whatever it is in memory), 8-byte
+// long longs and doubles, floats, points, strings, and containers as a u32 count followed by their
+// elements. Pointers have their own operators in base/ptr_io.hpp.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <map>
@@ -18,6 +20,27 @@
 
 namespace tolva::io {
 
+namespace detail {
+
+// Little-endian bytes of a value of N bytes, and back.
+template <std::size_t N>
+bool write_le(OStream& s, std::uint64_t value) {
+    unsigned char bytes[N];
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    return s.write(bytes, N);
+}
+
+template <std::size_t N>
+bool read_le(IStream& s, std::uint64_t& value) {
+    unsigned char bytes[N];
+    if (s.read(bytes, N) != N) return false;
+    value = 0;
+    for (std::size_t i = 0; i < N; ++i) value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    return true;
+}
+
+}  // namespace detail
+
 // --- writing ------------------------------------------------------------------------------------
 
 inline OStream& operator<<(OStream& s, bool v) { s.write_bool(v); return s; }
@@ -29,6 +52,16 @@ inline OStream& operator<<(OStream& s, unsigned v) { s.write_u32(v); return s; }
 inline OStream& operator<<(OStream& s, long v) { s.write_i32(static_cast<std::int32_t>(v)); return s; }
 inline OStream& operator<<(OStream& s, unsigned long v) { s.write_u32(static_cast<u32>(v)); return s; }
 inline OStream& operator<<(OStream& s, float v) { s.write_f32(v); return s; }
+inline OStream& operator<<(OStream& s, short v) { detail::write_le<2>(s, static_cast<std::uint16_t>(v)); return s; }
+inline OStream& operator<<(OStream& s, unsigned short v) { detail::write_le<2>(s, v); return s; }
+inline OStream& operator<<(OStream& s, long long v) { detail::write_le<8>(s, static_cast<std::uint64_t>(v)); return s; }
+inline OStream& operator<<(OStream& s, unsigned long long v) { detail::write_le<8>(s, v); return s; }
+inline OStream& operator<<(OStream& s, double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    detail::write_le<8>(s, bits);
+    return s;
+}
 inline OStream& operator<<(OStream& s, const std::string& v) { s.write_string(v); return s; }
 inline OStream& operator<<(OStream& s, const math::Point2<float>& v) { s.write_point2(v); return s; }
 inline OStream& operator<<(OStream& s, const math::Point2<int>& v) {
@@ -107,6 +140,31 @@ inline IStream& operator>>(IStream& s, unsigned long& v) {
     return s;
 }
 inline IStream& operator>>(IStream& s, float& v) { s.read_f32(v); return s; }
+inline IStream& operator>>(IStream& s, short& v) {
+    std::uint64_t raw = 0;
+    if (detail::read_le<2>(s, raw)) v = static_cast<short>(static_cast<std::uint16_t>(raw));
+    return s;
+}
+inline IStream& operator>>(IStream& s, unsigned short& v) {
+    std::uint64_t raw = 0;
+    if (detail::read_le<2>(s, raw)) v = static_cast<unsigned short>(raw);
+    return s;
+}
+inline IStream& operator>>(IStream& s, long long& v) {
+    std::uint64_t raw = 0;
+    if (detail::read_le<8>(s, raw)) v = static_cast<long long>(raw);
+    return s;
+}
+inline IStream& operator>>(IStream& s, unsigned long long& v) {
+    std::uint64_t raw = 0;
+    if (detail::read_le<8>(s, raw)) v = raw;
+    return s;
+}
+inline IStream& operator>>(IStream& s, double& v) {
+    std::uint64_t raw = 0;
+    if (detail::read_le<8>(s, raw)) std::memcpy(&v, &raw, sizeof v);
+    return s;
+}
 inline IStream& operator>>(IStream& s, std::string& v) { s.read_string(v); return s; }
 inline IStream& operator>>(IStream& s, math::Point2<float>& v) { s.read_point2(v); return s; }
 inline IStream& operator>>(IStream& s, math::Point2<int>& v) {

@@ -139,6 +139,28 @@ TEST(ObjectStreamFormat, PrimitivesStringsAndContainers) {
     EXPECT_EQ(numbers, (std::vector<int>{7, 8}));
 }
 
+TEST(ObjectStreamFormat, ShortsLongLongsAndDoublesKeepTheirWidth) {
+    std::stringbuf buffer;
+    OStream out(&buffer);
+    out << static_cast<short>(-2) << 0x0102030405060708ull << 1.0 << -1L;
+    const Bytes expected = {
+        0xFE, 0xFF, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF,
+    };
+    EXPECT_EQ(bytes_of(buffer), expected);
+    IStream in(&buffer);
+    short small = 0;
+    unsigned long long wide = 0;
+    double real = 0;
+    long word = 0;
+    in >> small >> wide >> real >> word;
+    EXPECT_EQ(in.state(), 0);
+    EXPECT_EQ(small, -2);
+    EXPECT_EQ(wide, 0x0102030405060708ull);
+    EXPECT_EQ(real, 1.0);
+    EXPECT_EQ(word, -1L);
+}
+
 TEST(ObjectStreamFormat, ReaderAcceptsTheCountEscapeAndTheNullStringLength) {
     const Bytes bytes = {0xFE, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 0x07, 0x08, 0xFF, 0xFF, 0xFF, 0xFF};
     std::stringbuf buffer(std::string(bytes.begin(), bytes.end()));
