@@ -37,6 +37,8 @@ public:
     AbstractFactory(const AbstractFactory&) = delete;
     AbstractFactory& operator=(const AbstractFactory&) = delete;
 
+    // Products pass as untyped pointers. Factories whose products go into object records hand them
+    // out as their tolva::io::Object* (the stream loads and destroys them through that base).
     virtual void* allocate() = 0;
     virtual void destroy_obj(void* product) = 0;
     virtual void* create_obj() = 0;
