@@ -3,12 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
+#include "base/directory_iterator.hpp"
 #include "core/folders.hpp"
 #include "core/raise.hpp"
-#include "platform/paths.hpp"
 
 namespace tolva::orx::core {
 
@@ -56,11 +54,10 @@ bool folder_name_less(const std::string& a, const std::string& b) {
 
 std::vector<std::string> level_folder_names(const std::string& folder) {
     std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator it(platform::resolve_path(folder), error), end;
-    for (; !error && it != end; it.increment(error)) {
-        std::error_code kind_error;
-        if (it->is_directory(kind_error)) names.push_back(it->path().filename().string());
+    tolva::DirectoryIterator listing(folder + "/*.*", tolva::DirectoryIterator::kFolders);
+    for (auto it = listing.begin(); it != listing.end(); ++it) {
+        std::string name = (*it).name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), folder_name_less);
     return names;
@@ -140,7 +137,6 @@ unsigned LevelDescriptor::index_of(const SubLevelDescriptor& sub_level) const {
 Levels::Levels(const std::string& folder) : impl_(std::make_unique<Impl>()) {
     const std::string base = ends_with_separator(folder) ? folder : folder + "/";
     for (const auto& name : level_folder_names(folder)) {
-        if (name == "." || name == "..") continue;
         auto level = std::make_shared<LevelDescriptor>();
         if (level->load(base + name)) impl_->levels.push_back(std::move(level));
     }
