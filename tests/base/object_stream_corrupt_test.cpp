@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_stream.hpp"
 #include "stream_fixtures.hpp"
+#include "test_support/temp_home.hpp"
 
 namespace {
 
@@ -48,16 +50,22 @@ std::string sample_stream() {
 }
 
 // Reads what sample_stream wrote and releases whatever came back.
+void read_everything_from(IStream& in, int mask);
+
 void read_everything(const std::string& bytes, int mask) {
     std::stringbuf buffer(bytes);
     IStream in(&buffer);
+    read_everything_from(in, mask);
+}
+
+void read_everything_from(IStream& in, int mask) {
     tolva::Ptr<Node> a, b;
     std::vector<std::string> names;
     std::map<int, std::string> table;
     std::vector<tolva::io::Object*> loaded;
     try {
         in.exceptions(mask);
-        in.read_header();
+        if (in.header_size() == 0) in.read_header();
         in >> a >> b >> names >> table;
         for (int i = 0; i < 3; ++i) {
             void* object = in.read_object();
@@ -125,6 +133,23 @@ TEST(ObjectStreamCorrupt, RandomByteChangesFailCleanly) {
             mutated[at] = static_cast<char>(random() % 2 != 0 ? specials[random() % sizeof specials] : random() % 256);
         }
         read_everything(mutated, round % 2 != 0 ? Stream::kDefaultExceptions : 0);
+    }
+}
+
+TEST(ObjectStreamCorrupt, DamagedFilesFailCleanly) {
+    const std::string bytes = sample_stream();
+    const std::string path = (test_support::current_home().tmp() / "damaged.dat").string();
+    std::mt19937 random(99);
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged = bytes.substr(0, random() % (bytes.size() + 1));
+        if (round % 2 != 0 && !damaged.empty()) damaged[random() % damaged.size()] = static_cast<char>(random() % 256);
+        test_support::write_file(path, damaged);
+        try {
+            tolva::io::IFStream in(path.c_str(), tolva::open_mode::in, round % 3 == 0 ? Stream::kDefaultExceptions : 0);
+            read_everything_from(in, round % 3 == 0 ? Stream::kDefaultExceptions : 0);
+        } catch (const tolva::io::Failure&) {
+            // raised while the header was read
+        }
     }
 }
 
