@@ -103,5 +103,73 @@ TEST(Levels, LookupsByIndexAndIdWalkInOrder) {
               "Attempt to take non-existent level");
 }
 
+TEST(Levels, ALevelAsTheDataFolderWritesItReadsEveryValue) {
+    InHome home;
+    InHome::write("data/levels-xml/forest/level_description.xml", R"(<?xml version="1.0"?>
+<file>
+  <level id="6D1A">
+    <sub-levels sub-level0-file="sub0.xml"/>
+  </level>
+</file>)");
+    InHome::write("data/levels-xml/forest/sub0.xml", R"(<file>
+  <sub-level id="6D1A-0" graphics_settings="forest0.xml">
+    <settings storage="12" num_balls_for_bonus_min="8" num_balls_for_bonus_max="14" num_conis_for_life="30"
+              num_balls_for_complete_level="120" time_block_shoot="0.5" num_ways="1">
+      <sequence colors="red, green, blue; yellow"/>
+      <bonus-manager><probability bomb="0.2" coin="0.5"/></bonus-manager>
+      <contour_settings speed="10; 20; 30"/>
+      <way0_settings sequences_size="35" path_roll_out="240">
+        <speeds_sequences speed_forward="40;60;5" roll_out_braking="0.9"/>
+      </way0_settings>
+    </settings>
+  </sub-level>
+</file>)");
+    InHome::write("data/levels-xml/GraphicsSettings/forest0.xml", R"(<file>
+  <sub-level>
+    <settings background-image="forest.jpg" desktop_lx="800" desktop_ly="600">
+      <frame file="frame.xml"/>
+      <way file="ways/forest0.way"/>
+      <contour file="ways/forest0_contour.way"/>
+      <platform position_y="550" limit_left="30" limit_right="770"/>
+    </settings>
+    <sprites><sprite0 id="tree.png" level="2" position="100;200"/></sprites>
+    <animated_sprites><sprite0 id="bird" level="4" angle="45" play_time="2.5" position="10.5;20"/></animated_sprites>
+    <portals><portal0><portal_first id="hole" position="1;2"/><portal_second id="hole" position="3;4"/></portal0></portals>
+  </sub-level>
+</file>)");
+    Levels levels("data/levels-xml");
+    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levels.get(0).size(), 1u);
+    const SubLevelDescriptor& sub = levels.get(0).get(0);
+    EXPECT_EQ(levels.get(0).id(), "6D1A");
+    EXPECT_EQ(sub.id(), "6D1A-0");
+    const SubLevelSettings& settings = sub.settings();
+    EXPECT_EQ(settings.storage(), 12);
+    EXPECT_EQ(settings.num_balls_for_bonus(), std::make_pair(8.0f, 14.0f));
+    EXPECT_EQ(settings.num_conis_for_life(), 30);
+    EXPECT_EQ(settings.num_balls_for_complete_level(), 120);
+    EXPECT_EQ(settings.colors(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(settings.bonus_probabilities(), (std::vector<std::pair<int, float>>{{5, 0.2f}, {12, 0.5f}}));
+    EXPECT_EQ(settings.contour_speed(), (tolva::math::Vector3<float>(10, 20, 30)));
+    ASSERT_EQ(settings.ways_count(), 1u);
+    EXPECT_EQ(settings.way(0).sequences_size, 35);
+    EXPECT_EQ(settings.way(0).speed_forward, (tolva::math::Vector3<float>(40, 60, 5)));
+    EXPECT_EQ(settings.way(0).roll_out_braking, 0.9f);
+    const SubLevelGraphics& graphics = sub.graphics();
+    EXPECT_EQ(graphics.background_image(), "forest.jpg");
+    EXPECT_EQ(graphics.way_file(), "ways/forest0.way");
+    EXPECT_EQ(graphics.contour_file(), "ways/forest0_contour.way");
+    EXPECT_EQ(graphics.platform_limit_right(), 770.0f);
+    ASSERT_EQ(graphics.sprite_count(), 1u);
+    EXPECT_EQ(graphics.sprite(0).position().x, 100);
+    EXPECT_EQ(graphics.sprite(0).level(), 2);
+    ASSERT_EQ(graphics.animated_sprite_count(), 1u);
+    EXPECT_EQ(graphics.animated_sprite(0).position.x, 10.5f);
+    EXPECT_EQ(graphics.animated_sprite(0).play_time, 2.5f);
+    ASSERT_EQ(graphics.portal_count(), 1u);
+    EXPECT_EQ(graphics.portal_descriptor(0).second.position.y, 4.0f);
+    EXPECT_EQ(graphics.frame_sprite_count(), 0u);
+}
+
 }  // namespace
 }  // namespace tolva::orx::core
