@@ -60,6 +60,7 @@ void CampaignPlayer::set_current_stage(const Stage& stage) {
 }
 
 void CampaignPlayer::set_result(const std::string& key, std::shared_ptr<LevelResultI> result) {
+    if (!result) return;
     auto& stored = results_[key];
     if (!stored || stored->is_less(*result)) stored = std::move(result);
 }

@@ -52,7 +52,11 @@ public:
     const std::string& player_name() const { return player_name_; }
     const std::shared_ptr<LevelResultI>& result() const { return result_; }
 
-    friend bool operator<(const ResultEntry& a, const ResultEntry& b) { return a.result_->is_less(*b.result_); }
+    // An entry without a result ranks below every other.
+    friend bool operator<(const ResultEntry& a, const ResultEntry& b) {
+        if (!a.result_ || !b.result_) return !a.result_ && b.result_;
+        return a.result_->is_less(*b.result_);
+    }
 
 private:
     std::string player_name_;

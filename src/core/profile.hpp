@@ -36,11 +36,12 @@ public:
     Properties& properties() { return properties_; }
     const Properties& properties() const { return properties_; }
 
-    // The property of class T, or an empty pointer.
+    // The property of class T, or an empty pointer. The cast is checked: the key and the object's
+    // class come from a file and need not agree.
     template <class T>
     std::shared_ptr<T> property() const {
         auto found = properties_.find(tolva::TypeName<T>::value);
-        return found == properties_.end() ? nullptr : std::static_pointer_cast<T>(found->second);
+        return found == properties_.end() ? nullptr : std::dynamic_pointer_cast<T>(found->second);
     }
     template <class T>
     void set_property(std::shared_ptr<T> property) {

@@ -161,5 +161,21 @@ TEST(Profiles, AProfileWithCampaignProgressIsWrittenByteForByte) {
     EXPECT_EQ(as_bytes(test_support::read_file(profiles_path())), kProfileFile);
 }
 
+struct OtherProperty final : ProfileProperty {
+    void save(tolva::io::OStream&) const override {}
+    void load(tolva::io::IStream&) override {}
+};
+
+TEST(Profile, APropertyUnderAForeignKeyIsNotTakenForCampaignProgress) {
+    Profile p("Ann");
+    EXPECT_FALSE(p.property<CampaignPlayer>());
+    p.properties()["class tolva::orx::core::CampaignPlayer"] = std::make_shared<OtherProperty>();
+    EXPECT_FALSE(p.property<CampaignPlayer>());
+    p.set_property(std::make_shared<CampaignPlayer>());
+    EXPECT_TRUE(p.property<CampaignPlayer>());
+    Profile copy(p);
+    EXPECT_EQ(copy.property<CampaignPlayer>(), p.property<CampaignPlayer>());  // copies share properties
+}
+
 }  // namespace
 }  // namespace tolva::orx::core

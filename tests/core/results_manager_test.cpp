@@ -114,5 +114,20 @@ TEST(ResultsManager, AnUnwritableFileStillRanksInMemory) {
     EXPECT_EQ(results.entries("T", 10).size(), 1u);
 }
 
+TEST(ResultEntry, EntriesCompareByResultAndAnEmptyOneRanksLowest) {
+    const ResultEntry empty;
+    const ResultEntry low = entry("a", 5);
+    const ResultEntry high = entry("b", 9);
+    EXPECT_TRUE(low < high);
+    EXPECT_FALSE(high < low);
+    EXPECT_FALSE(low < entry("c", 5));
+    EXPECT_TRUE(empty < low);
+    EXPECT_FALSE(low < empty);
+    EXPECT_FALSE(empty < empty);
+    ResultsManager results(results_path(), 10);
+    EXPECT_EQ(results.add("T", empty), 0);
+    EXPECT_TRUE(results.entries("T", 10).empty());
+}
+
 }  // namespace
 }  // namespace tolva::orx::core
