@@ -38,6 +38,8 @@ public:
     std::shared_ptr<Obj> clone() const override;
     void update(float dt) override;
     virtual void on_teleport() {}
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
 
     static float radius();
     static bool colors_match(int a, int b);
@@ -88,6 +90,8 @@ public:
     using Ball::Ball;
     // Makes the ball stronger; false when it already is.
     virtual bool intensify() = 0;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     bool is_intensive() const { return intensive_; }
     void set_intensive(bool intensive) { intensive_ = intensive; }
 
@@ -100,6 +104,8 @@ public:
     BallBomb();  // for loading
     explicit BallBomb(int layer);
     bool intensify() override;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     float blast_radius() const { return radius_; }
     void set_blast_radius(float r) { radius_ = r; }
 
@@ -112,6 +118,8 @@ public:
     BallLightning();  // for loading
     explicit BallLightning(int layer);
     bool intensify() override;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     float width() const { return width_; }
     void set_width(float w) { width_ = w; }
 
@@ -131,8 +139,11 @@ class BallEmpty : public Ball {
 public:
     BallEmpty();  // for loading
     BallEmpty(Point position, std::weak_ptr<BallFree> ball_free);
+    BallEmpty(const BallEmpty&) = default;
     ~BallEmpty() override;
     void on_teleport() override;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     const std::weak_ptr<BallFree>& ball_free() const { return ball_free_; }
     void set_ball_free(std::weak_ptr<BallFree> b) { ball_free_ = std::move(b); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/object.hpp"
 #include "logic/ball.hpp"
 #include "logic/game_settings.hpp"
 #include "logic/way.hpp"
@@ -17,15 +18,18 @@ namespace tolva::orx::logic {
 class Game;
 class ZarvokRegion;
 
-class BallFree {
+class BallFree : public tolva::io::Object {
 public:
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
+
     static constexpr int kFlightLayer = 1000;
 
     BallFree();  // for loading
     BallFree(Game* game, std::shared_ptr<Ball> ball, const Motion& motion, Point heading, bool collides, int combo_level,
              int knock_level, std::weak_ptr<ZarvokRegion> creature_head, std::weak_ptr<ZarvokRegion> creature_tail);
     virtual ~BallFree();
-    BallFree(const BallFree&) = delete;
+    BallFree(const BallFree&) = default;  // member by member, sharing every object
     BallFree& operator=(const BallFree&) = delete;
 
     void update(float dt);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/object.hpp"
 #include "logic/point.hpp"
 #include "logic/way.hpp"
 
@@ -61,9 +62,11 @@ struct ShotScoring {
 };
 
 // A timed effect in one of the bonus part's slots.
-class BonusBase {
+class BonusBase : public tolva::io::Object {
 public:
     BonusBase(Game* game, int kind) : game_(game), kind_(kind) {}
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     virtual ~BonusBase() = default;
     // One step; true when the effect is over.
     virtual bool update(float dt) = 0;
@@ -83,7 +86,10 @@ public:
     static std::shared_ptr<BonusSpeed> slowing(Game* game);
     static std::shared_ptr<BonusSpeed> go_back(Game* game);
     static std::shared_ptr<BonusSpeed> stop(Game* game);
+    BonusSpeed() : BonusBase(nullptr, 6), end_time_(0), duration_(0) {}
     BonusSpeed(Game* game, int kind, float duration);
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     bool update(float dt) override;
     bool repeat() override;
     float end_time() const { return end_time_; }
@@ -96,7 +102,10 @@ private:
 
 class BonusPullInApplier : public BonusBase {
 public:
+    BonusPullInApplier() : BonusBase(nullptr, 6), end_time_(0) {}
     explicit BonusPullInApplier(Game* game);
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     bool update(float dt) override;
     bool repeat() override;
     float end_time() const { return end_time_; }
@@ -107,7 +116,10 @@ private:
 
 class BonusIntensifierApplier : public BonusBase {
 public:
+    BonusIntensifierApplier() : BonusBase(nullptr, 6), count_(0) {}
     explicit BonusIntensifierApplier(Game* game) : BonusBase(game, 4) {}
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     bool update(float) override { return try_intensify(); }
     bool repeat() override { return false; }
     bool try_intensify();
@@ -124,9 +136,12 @@ struct WordLetter {
     bool collected = false;
 };
 
-class BonusWord {
+class BonusWord : public tolva::io::Object {
 public:
+    BonusWord() : game_(nullptr) {}
     BonusWord(Game* game, const std::string& word);
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     virtual ~BonusWord() = default;
     virtual void reward() = 0;
     bool add_letter(char letter);
@@ -145,12 +160,14 @@ private:
 class BonusWordLife : public BonusWord {
 public:
     using BonusWord::BonusWord;
+    BonusWordLife() = default;
     void reward() override;
 };
 
 class BonusWordBonus : public BonusWord {
 public:
     using BonusWord::BonusWord;
+    BonusWordBonus() = default;
     void reward() override;
 };
 
@@ -202,6 +219,13 @@ public:
     float effect_end_time() const { return effect_end_time_; }
 
     Game* game() const { return game_; }
+    void save(tolva::io::OStream& s) const;
+    // Reads a body into this (fresh) manager; the game binds its objects when it takes it over.
+    void load(tolva::io::IStream& s);
+    // Gives effects, words and falling bonuses the game, and announces the falling bonuses.
+    void bind();
+    const std::vector<WayPos>& effect_fronts() const { return effect_fronts_; }
+    const std::vector<WayPos>& effect_explosions() const { return effect_explosions_; }
 
 private:
     void level_complete_step();

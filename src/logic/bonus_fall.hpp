@@ -22,6 +22,8 @@ public:
 
     void update(float dt) override;
     void on_game_set() override;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     // What the bonus does when caught; the base part reports the catch.
     virtual void apply();
 
@@ -70,6 +72,8 @@ public:
     BonusColorBomb() = default;
     BonusColorBomb(BonusManager* manager, Point position, int color);
     void apply() override;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     int color() const { return color_; }
 
 private:
@@ -81,6 +85,8 @@ public:
     BonusJewel() = default;
     BonusJewel(BonusManager* manager, Point position, int jewel);
     void apply() override;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     int jewel() const { return jewel_; }
 
 private:
@@ -92,6 +98,8 @@ public:
     BonusLetter() = default;
     BonusLetter(BonusManager* manager, Point position, char letter);
     void apply() override;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     char letter() const { return letter_; }
 
 private:

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/object_stream.hpp"
 #include "logic/bonus.hpp"
 #include "logic/game_action.hpp"
 #include "logic/game_settings.hpp"
@@ -50,6 +51,10 @@ public:
 
     void clear();
     void start();
+    // The game body of a saved game. Loading checks every count, index and link against the data
+    // before it takes anything over: a bad body throws and leaves this game as it was.
+    void save(tolva::io::OStream& s);
+    void load(tolva::io::IStream& s);
     // One step of play; does nothing unless started and not paused.
     void update(float dt);
     void restart_after_life_lost();

@@ -21,6 +21,8 @@ public:
     static constexpr int kSinking = 2;
 
     Lift() : Obj(Point(0, 0), 0) {}
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     void set_door(const std::shared_ptr<Door>& door);
     void reset();
     bool is_clear() const;
@@ -62,6 +64,8 @@ public:
     static constexpr int kOpening = 3;
 
     Door() : Obj(Point(0, 0), 0) {}
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     void start(const std::shared_ptr<Lift>& lift);
     void reset();
     void close() { state_ = kClosing; }

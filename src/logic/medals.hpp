@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/object_stream.hpp"
+
 namespace tolva::orx::logic {
 
 class ZarvokRegion;
@@ -59,6 +61,8 @@ public:
     std::pair<int, int> knock(const std::weak_ptr<ZarvokRegion>& head, const std::weak_ptr<ZarvokRegion>& tail, int color,
                               int& count, const MedalRule* rule);
     void remove_region(const ZarvokRegion& region);
+    void save(tolva::io::OStream& s) const;
+    void load(tolva::io::IStream& s);
 };
 
 }  // namespace tolva::orx::logic

@@ -2,12 +2,17 @@
 // and the result (0 running, 1 won, 2 lost) that the view watches to end the sub-level.
 #pragma once
 
+#include "base/object.hpp"
+
 namespace tolva::orx::logic {
 
 class Game;
 
-class Mission {
+class Mission : public tolva::io::Object {
 public:
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
+
     static constexpr int kRunning = 0;
     static constexpr int kWon = 1;
     static constexpr int kLost = 2;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/object.hpp"
 #include "logic/point.hpp"
 
 namespace tolva::orx::logic {
@@ -39,8 +40,11 @@ public:
     virtual void update(float dt) = 0;
 };
 
-class Obj {
+class Obj : public tolva::io::Object {
 public:
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
+
     Obj(Point position, int layer);
     Obj(const Obj& other);
     Obj& operator=(const Obj&) = delete;

@@ -32,6 +32,8 @@ public:
 
     void on_detach() override;
     void on_game_set() override;
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
 
     const std::shared_ptr<Ball>& ball() const { return ball_; }
     std::shared_ptr<Ball>& ball_slot() { return ball_; }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/object.hpp"
 #include "logic/ball.hpp"
 #include "logic/game_settings.hpp"
 
@@ -21,8 +22,11 @@ class ZarvokRegion;
 // is brought down only by friction or an opposite acceleration, never clipped.
 float step_motion(Motion& motion, float dt);
 
-class Sequence {
+class Sequence : public tolva::io::Object {
 public:
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
+
     // The front of the list is the rearmost ball (the tail), the back the leading ball (the head).
     using BallList = std::list<std::shared_ptr<Ball>>;
     using Position = BallList::iterator;
@@ -31,7 +35,7 @@ public:
     Sequence();  // for loading
     Sequence(Game* game, Way* way, const Motion& motion);
     virtual ~Sequence();
-    Sequence(const Sequence&) = delete;
+    Sequence(const Sequence&) = default;  // member by member, sharing every object
     Sequence& operator=(const Sequence&) = delete;
 
     Game* game() const { return game_; }

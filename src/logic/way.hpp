@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/object.hpp"
 #include "logic/point.hpp"
 
 namespace tolva::orx::logic {
@@ -38,8 +39,11 @@ struct WayDesc {
     void translate(float dx, float dy);
 };
 
-class Way {
+class Way : public tolva::io::Object {
 public:
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
+
     Way();  // the empty way a stream factory fills through load
     explicit Way(WayDesc desc);
     virtual ~Way() = default;

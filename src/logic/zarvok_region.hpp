@@ -21,6 +21,8 @@ public:
     ZarvokRegion();  // for loading
     ZarvokRegion(int kind, Sequence* chain);
 
+    void save(tolva::io::OStream& s) const override;
+    void load(tolva::io::IStream& s) override;
     void update(float dt) override;
     void on_attach() override;
     void on_detach() override;

@@ -1,0 +1,221 @@
+// Saving and loading a running game: the continuation is identical, a second save is byte for byte
+// the first, and a damaged save fails cleanly without touching the running game.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/object_stream.hpp"
+#include "logic/ball_free.hpp"
+#include "logic/game.hpp"
+#include "logic/platform.hpp"
+#include "logic/sequence.hpp"
+
+namespace logic = tolva::orx::logic;
+using logic::Motion;
+using logic::Point;
+using tolva::io::IStream;
+using tolva::io::OStream;
+
+namespace {
+
+std::shared_ptr<logic::Way> store_track() {
+    logic::WayDesc d;
+    for (const Point p : {Point(330, 590), Point(10, 590), Point(10, 10), Point(790, 10), Point(790, 590), Point(470, 590)}) {
+        d.points.push_back(logic::WayPoint{p.x, p.y, 1, true, -1});
+    }
+    return std::make_shared<logic::Way>(d);
+}
+
+// A game as the view prepares it before a build or a load: callbacks and the settings the body
+// does not carry.
+struct Table {
+    std::unique_ptr<logic::Game> game;
+    std::vector<int> events;
+    int added = 0;
+
+    explicit Table(std::uint32_t seed) : game(std::make_unique<logic::Game>(seed)) {
+        logic::Game& g = *game;
+        g.clear();
+        g.set_action_callback([this](const std::shared_ptr<logic::GameAction>& a) { events.push_back(a->type()); });
+        g.set_object_added_callback([this](const std::shared_ptr<logic::Obj>&) { ++added; });
+        g.set_cursor_callback([] { return Point(400, 300); });
+        logic::GameLevelSettings s;
+        s.storage = 3;
+        s.bonus_range = {4, 8};
+        s.coin_range = {6, 9};
+        s.num_coins_for_life = 5;
+        s.time_block_shoot = 0.5f;
+        s.desktop_lx = 800;
+        s.desktop_ly = 600;
+        g.set_level_settings(s);
+        g.set_level_colors({1, 2, 3});
+        logic::WaySettings w;
+        w.sequences_size = 14;
+        w.sequences_uniformity = 2;
+        w.sequences_dtime = 8;
+        w.path_roll_out = 60;
+        w.path_for_next_sequence = 100;
+        w.speed_roll_out = Motion(80, 80, 300);
+        w.roll_out_braking = -200;
+        w.speed_roll_in = Motion(0, 300, 400);
+        w.speed_forward = Motion(0, 30, 200);
+        w.speed_backward = Motion(0, 60, -200);
+        w.speed_go_back = Motion(0, 60, -250);
+        w.speed_bonus_slowing = Motion(0, 10, 200);
+        w.speed_bonus_go_back = Motion(0, 50, -300);
+        w.speed_zarvok_region = Motion(0, 100, 200);
+        g.set_way_settings(0, w);
+        g.set_contour_speed(Motion(0, 60, 200));
+    }
+
+    void build() {
+        logic::Game& g = *game;
+        g.set_mission(std::make_shared<logic::Mission>(200));
+        g.set_platform_limits(560, 50, 750);
+        g.set_bonus_probabilities({{logic::bonus_kind::coin, 1}, {logic::bonus_kind::slowing, 1}, {logic::bonus_kind::bomb, 1}});
+        logic::WayDesc d;
+        d.points = {logic::WayPoint{-100, 100, 2, true, -1}, logic::WayPoint{700, 100, 2, true, -1},
+                    logic::WayPoint{700, 300, 2, true, -1}, logic::WayPoint{-100, 300, 2, true, -1}};
+        d.entry_mark = logic::WayPos{0, Point(50, 100)};
+        d.end_mark = logic::WayPos{2, Point(200, 300)};
+        d.third_mark = logic::WayPos{2, Point(300, 300)};
+        g.add_way(std::make_shared<logic::Way>(d));
+        g.set_contour(store_track());
+        g.check_playable();
+        g.start();
+    }
+};
+
+// A player that shoots at whatever matches, so chains, flights, placeholders and bonuses are in play.
+void play(logic::Game& g, int ticks, int from_tick) {
+    for (int t = from_tick; t < from_tick + ticks; ++t) {
+        const auto& held = g.platform()->ball();
+        if (held && t % 7 == 0) {
+            for (const auto& c : g.sequences()) {
+                if (g.is_removed(c.get()) || !g.is_feeder_way(c->way()) || c->empty()) continue;
+                const auto& b = c->balls().back();
+                if (b->position().y < 200 && b->position().x > 60 && b->position().x < 740) {
+                    g.move_platform(b->position().x + static_cast<float>(t % 5) * 9.0f);
+                    g.shoot();
+                    break;
+                }
+            }
+        }
+        if (t % 90 == 0) g.take_next_ball();
+        g.update(0.01f);
+    }
+}
+
+std::string save(logic::Game& g) {
+    std::stringbuf buffer;
+    OStream out(&buffer);
+    out.write_header();
+    g.save(out);
+    return buffer.str();
+}
+
+void load(logic::Game& g, const std::string& bytes) {
+    std::stringbuf buffer(bytes);
+    IStream in(&buffer);
+    in.read_header();
+    g.load(in);
+}
+
+// Everything the view can see of a game, as one comparable record.
+std::vector<float> snapshot(logic::Game& g) {
+    std::vector<float> v{g.time(), static_cast<float>(g.score()), static_cast<float>(g.lives()),
+                         static_cast<float>(g.coins()), g.mission_progress(), static_cast<float>(g.roll_state()),
+                         g.platform()->position().x, static_cast<float>(g.balls_free().size())};
+    for (const auto& c : g.sequences()) {
+        if (g.is_removed(c.get())) continue;
+        v.push_back(c->speed());
+        for (const auto& b : c->balls()) {
+            v.push_back(b->position().x);
+            v.push_back(b->position().y);
+            v.push_back(static_cast<float>(b->color()));
+        }
+    }
+    for (const auto& f : g.balls_free()) {
+        if (f->ball()) v.push_back(f->ball()->position().y);
+    }
+    return v;
+}
+
+}  // namespace
+
+TEST(SaveLoad, ALoadedGameContinuesExactlyAsTheOriginal) {
+    Table original(99);
+    original.build();
+    play(*original.game, 1500, 0);
+    ASSERT_GT(original.game->score(), 0);  // play has happened: shots scored, chains moved
+    ASSERT_GE(original.game->sequences().size(), 3u);
+    const std::string bytes = save(*original.game);
+    const std::uint32_t rng = original.game->random().state();
+
+    Table copy(1);
+    copy.game->random().set_state(rng);  // the generator is the process's, not the body's
+    load(*copy.game, bytes);
+    EXPECT_EQ(snapshot(*copy.game), snapshot(*original.game));
+    original.events.clear();
+    play(*original.game, 800, 1500);
+    play(*copy.game, 800, 1500);
+    EXPECT_EQ(snapshot(*copy.game), snapshot(*original.game));
+    EXPECT_EQ(copy.events, original.events);
+    EXPECT_GT(copy.added, 0);
+}
+
+TEST(SaveLoad, SaveLoadSaveGivesTheSameBytes) {
+    Table original(7);
+    original.build();
+    play(*original.game, 900, 0);
+    const std::string first = save(*original.game);
+    Table copy(1);
+    load(*copy.game, first);
+    EXPECT_EQ(save(*copy.game), first);
+}
+
+TEST(SaveLoad, ADamagedSaveFailsAndLeavesTheRunningGameAlone) {
+    Table original(3);
+    original.build();
+    play(*original.game, 600, 0);
+    const std::string bytes = save(*original.game);
+
+    auto running = std::make_unique<Table>(5);
+    running->build();
+    play(*running->game, 300, 0);
+    std::vector<float> before = snapshot(*running->game);
+    // Truncations at many points, and single flipped bytes across the body.
+    for (std::size_t cut = 1; cut < bytes.size(); cut += bytes.size() / 23 + 1) {
+        EXPECT_ANY_THROW(load(*running->game, bytes.substr(0, cut))) << cut;
+        EXPECT_EQ(snapshot(*running->game), before) << cut;
+    }
+    for (std::size_t at = 21; at < bytes.size(); at += bytes.size() / 41 + 1) {
+        std::string damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+        try {
+            load(*running->game, damaged);
+            // A flip that still reads as a sound game replaced it; that game must play on.
+            play(*running->game, 50, 0);
+            running = std::make_unique<Table>(5);
+            running->build();
+            play(*running->game, 300, 0);
+            before = snapshot(*running->game);
+        } catch (const std::exception&) {
+            EXPECT_EQ(snapshot(*running->game), before) << at;
+        }
+    }
+}
+
+TEST(SaveLoad, AGameWaitingAfterALostLifeAsksForTheLoseLifeScreenAgain) {
+    Table original(11);
+    original.build();
+    for (int t = 0; t < 100000 && std::find(original.events.begin(), original.events.end(), logic::action::life_lost) ==
+                                      original.events.end();
+         ++t) {
+        original.game->update(0.01f);
+    }
+    ASSERT_NE(std::find(original.events.begin(), original.events.end(), logic::action::life_lost), original.events.end());
+    Table copy(1);
+    load(*copy.game, save(*original.game));
+    EXPECT_EQ(copy.events, std::vector<int>{logic::action::life_lost});
+}
