@@ -35,11 +35,14 @@ std::shared_ptr<Profile> player(const std::string& name) {
     return p;
 }
 
+// The bytes of a store holding just these players (the store saves itself once more as it goes).
 Bytes good_profiles_file(const std::string& path, std::initializer_list<const char*> names) {
-    Profiles store;
-    store.set_file(path.c_str());
-    for (const char* name : names) store.add(player(name));
-    EXPECT_TRUE(store.save());
+    fs::remove(path);
+    {
+        Profiles store;
+        store.set_file(path.c_str());
+        for (const char* name : names) store.add(player(name));
+    }
     Bytes bytes = as_bytes(test_support::read_file(path));
     fs::remove(path);
     return bytes;
@@ -184,6 +187,9 @@ TEST(DamagedFiles, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     const std::string path = path_in_home("profiles.dat");
     const Bytes new_bytes = good_profiles_file(path, {"Ann", "Bob"});
     const Bytes old_bytes = good_profiles_file(path, {"Ann"});
+    ASSERT_NE(old_bytes, new_bytes);
+    int old_seen = 0;
+    int new_seen = 0;
     for (int round = 0; round < 24; ++round) {
         test_support::write_file(path, as_string(old_bytes));
         const bool before_rename = round % 4 == 0;
@@ -191,7 +197,7 @@ TEST(DamagedFiles, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         ASSERT_GE(child, 0);
         if (child == 0) save_in_child(path, before_rename);
         if (!before_rename) {
-            usleep(static_cast<useconds_t>(round * 150));  // spreads the moments of the kill
+            usleep(static_cast<useconds_t>(round * 2000));  // spreads the moments of the kill
             kill(child, SIGKILL);
         }  // otherwise the child kills itself between its synced write and the rename
         int status = 0;
@@ -202,7 +208,11 @@ TEST(DamagedFiles, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         if (before_rename) {
             EXPECT_EQ(now, old_bytes);
         }
+        old_seen += now == old_bytes;
+        new_seen += now == new_bytes;
     }
+    EXPECT_GE(old_seen, 6);  // every round that died just before its rename
+    EXPECT_EQ(old_seen + new_seen, 24);
 }
 
 }  // namespace
