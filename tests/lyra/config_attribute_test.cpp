@@ -7,7 +7,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "base/log.hpp"
 #include "lyra/config_attribute.hpp"
+#include "test_support/temp_home.hpp"
 
 namespace {
 using tolva::lyra::ConfigAttribute;
@@ -107,6 +109,35 @@ TEST(ConfigAttribute, BoolsAreExactWords) {
         } else {
             EXPECT_EQ(failure_of([&] { (void)a.as_bool(); }), "Cannot convert value to bool");
         }
+    }
+}
+
+TEST(ConfigAttribute, FailuresAreLoggedByTheRaisePointWithTheirFunction) {
+    struct Case {
+        std::function<void(const ConfigAttribute&)> convert;
+        const char* function;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](const ConfigAttribute& a) { (void)a.as_int(); }, "tolva::lyra::ConfigAttribute::operator int :",
+         "Cannot convert value to Int"},
+        {[](const ConfigAttribute& a) { (void)a.as_uint(); }, "tolva::lyra::ConfigAttribute::operator unsigned int :",
+         "Cannot convert value to UInt"},
+        {[](const ConfigAttribute& a) { (void)a.as_float(); }, "tolva::lyra::ConfigAttribute::operator float :",
+         "Cannot convert value to float"},
+        {[](const ConfigAttribute& a) { (void)a.as_bool(); }, "tolva::lyra::ConfigAttribute::operator bool :",
+         "Cannot convert value to bool"},
+    };
+    const std::string log_path = tolva::log_file_path();
+    ASSERT_FALSE(log_path.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::size_t before = test_support::read_file(log_path).size();
+        EXPECT_THROW(c.convert(ConfigAttribute("-x")), std::domain_error);
+        const std::string added = test_support::read_file(log_path).substr(before);
+        EXPECT_NE(added.find("[exception] error: class std::domain_error"), std::string::npos) << added;
+        EXPECT_NE(added.find(c.function), std::string::npos) << added;
+        EXPECT_NE(added.find(c.message), std::string::npos) << added;
     }
 }
 

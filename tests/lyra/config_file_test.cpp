@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "base/log.hpp"
 #include "lyra/config_files.hpp"
 #include "lyra/config_value.hpp"
 #include "platform/paths.hpp"
@@ -257,12 +258,39 @@ TEST(ConfigFile, BadBytesAreAFaultThatKeepsTheValuesBefore) {
     const std::string path = (test_support::current_home().root() / "bytes.cfg.xml").string();
     const std::string bytes = "\xEF\xBB\xBF<root><a x=\"1\"/><b y=\"\xFF\"/><c z=\"3\"/></root>";
     write_file(path, bytes);
+    const std::size_t log_before = read_file(tolva::log_file_path()).size();
     ConfigStore store;
     ASSERT_TRUE(store.load(path));
     EXPECT_EQ(config_get_int(store, "a/@x", 0), 1);
     EXPECT_FALSE(store.exists("c/@z"));
     EXPECT_NE(store.last_error().find("Illegal Character"), std::string::npos) << store.last_error();
     EXPECT_EQ(read_file(path + ".bad"), bytes);
+    // The player's lost settings are explained in the log, with where the damaged file went.
+    const std::string logged = read_file(tolva::log_file_path()).substr(log_before);
+    EXPECT_NE(logged.find(store.last_error()), std::string::npos) << logged;
+    EXPECT_NE(store.last_error().find(path + ".bad"), std::string::npos) << store.last_error();
+}
+
+TEST(ConfigFile, SaveReplacesTheFileInsteadOfWritingIntoIt) {
+    // A second name for the old file still shows the old bytes after a save: the new content
+    // went to a new file renamed over the old name, so a crash mid-write cannot leave half a file.
+    const auto root = test_support::current_home().root();
+    const std::string path = (root / "atomic.cfg.xml").string();
+    const std::string old_bytes = "<root><a x=\"1\"/></root>";
+    write_file(path, old_bytes);
+    std::filesystem::create_hard_link(path, root / "atomic.old");
+    ConfigStore store;
+    ASSERT_TRUE(store.load(path));
+    config_set_int(store, "a/@x", 2);
+    ASSERT_TRUE(store.save(path));
+    EXPECT_EQ(read_file(root / "atomic.old"), old_bytes);
+    EXPECT_EQ(read_file(path), store.to_xml());
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
+    // A target that cannot be replaced is reported, and nothing is lost.
+    std::filesystem::create_directory(root / "folder.cfg.xml");
+    EXPECT_FALSE(store.save((root / "folder.cfg.xml").string()));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "folder.cfg.xml"));
+    EXPECT_FALSE(store.last_error().empty());
 }
 
 }  // namespace

@@ -79,6 +79,30 @@ TEST(KeyValueFile, RepeatedElementsAreNumberedPerParent) {
     EXPECT_EQ(as_texts(file), want);
 }
 
+TEST(KeyValueFile, ClosingAnElementKeepsTheCountersOfItsSiblings) {
+    // Only the closed element's own descendants restart: a sibling "list" whose name is the
+    // start of "list." must not reset the numbering of the "list." elements around it, or the
+    // third one would overwrite the first one's values.
+    const std::string path = file_with("siblings.xml",
+        "<root>\n"
+        "  <list. a=\"1\"/><list b=\"x\"/><list. a=\"2\"/>\n"
+        "  <sets><set. id=\"s1\"><v. n=\"1\"/></set.><set id=\"plain\"/><set. id=\"s2\"><v. n=\"2\"/></set.></sets>\n"
+        "</root>\n");
+    KeyValueFile file(path);
+    ASSERT_TRUE(file.loaded()) << file.last_error();
+    const std::map<std::string, std::string> want = {
+        {"list.00001/@a", "1"},
+        {"list/@b", "x"},
+        {"list.00002/@a", "2"},
+        {"sets/set.00001/@id", "s1"},
+        {"sets/set.00001/v.00001/@n", "1"},
+        {"sets/set/@id", "plain"},
+        {"sets/set.00002/@id", "s2"},
+        {"sets/set.00002/v.00001/@n", "2"},
+    };
+    EXPECT_EQ(as_texts(file), want);
+}
+
 TEST(KeyValueFile, AMalformedFileKeepsWhatCameBeforeAndSaysWhere) {
     const std::string path = file_with("bad.xml", "<root>\n<a x=\"1\"/>\n<b y=\"2\"></c>\n<d z=\"3\"/></root>");
     KeyValueFile file;
