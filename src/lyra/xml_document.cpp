@@ -58,6 +58,21 @@ void read_children(InputFile& input, Node& parent) {
     }
 }
 
+// Element text is read with its white space folded: runs become one space and both ends are
+// trimmed. A space that this would drop is written as a reference, which the reader keeps, so
+// saved text reads back as it was. (Tabs and carriage returns inside text still fold.)
+std::string text_with_kept_spaces(const std::string& escaped) {
+    std::string out;
+    out.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        const bool dropped_by_reader =
+            escaped[i] == ' ' && (i == 0 || i + 1 == escaped.size() || escaped[i - 1] == ' ');
+        if (dropped_by_reader) out += "&#32;";
+        else out += escaped[i];
+    }
+    return out;
+}
+
 void write_node(std::string& out, const Node& node, int depth, FileEncoding encoding) {
     if (node.name.empty()) return;
     const std::string indent(2 * depth, ' ');
@@ -81,7 +96,8 @@ void write_node(std::string& out, const Node& node, int depth, FileEncoding enco
     if (empty) return;
     if (!node.text.empty()) {
         out += kLineEnd;
-        out += indent + "  " + file_text(platform::wide_to_utf8(node.text), encoding);
+        out += indent + "  " +
+               encode_for_file(text_with_kept_spaces(escape_markup(platform::wide_to_utf8(node.text))), encoding);
     }
     out += kLineEnd;
     out += indent + "</" + name + ">";

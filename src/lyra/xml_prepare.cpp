@@ -187,6 +187,9 @@ std::string resolve_character_references(std::string_view text) {
             case '"': out += "&quot;"; break;
             case '\'': out += "&apos;"; break;
             case '\n': out += "&cr;"; break;
+            // The parser folds white space in element text before it decodes entities, so a
+            // space written as a reference reaches the text only as an entity that means a space.
+            case ' ': out += "&nbsp;"; break;
             default: out += platform::wide_to_utf8(std::wstring(1, static_cast<wchar_t>(*code)));
         }
         i = semicolon + 1;

@@ -20,7 +20,8 @@ struct PreparedText {
 PreparedText prepare_xml_text(std::string_view bytes);
 
 // Numeric character references ("&#233;", "&#x4E2D;") in UTF-8 text: a reference to a markup
-// character becomes its named entity, a line feed "&cr;", anything else the character itself;
+// character becomes its named entity, a line feed "&cr;", a space "&nbsp;" (both kept apart from
+// the white space that the parser folds), anything else the character itself;
 // a reference to no valid character is kept as literal text.
 std::string resolve_character_references(std::string_view utf8);
 

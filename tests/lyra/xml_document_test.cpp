@@ -2,6 +2,8 @@
 // line breaks and text outside windows-1251), path lookups and edits, and reading rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "lyra/xml_document.hpp"
 #include "test_support/temp_home.hpp"
 
@@ -57,6 +59,8 @@ TEST(XmlDocument, WriterLayout) {
         {"nameless node is skipped", {node("", {{"a", L"1"}}), node("k")}, FileEncoding::Windows1251, declaration + "<k/>"},
         {"escaping", {node("e", {{"v", L"\"<&>'\n"}}, L"a&b")}, FileEncoding::Windows1251,
          declaration + "<e\r\n  v=\"&quot;&lt;&amp;&gt;&apos;&#10;\"\r\n>\r\n  a&amp;b\r\n</e>"},
+        {"spaces the reader would fold", {node("s", {}, L" a  b ")}, FileEncoding::Windows1251,
+         declaration + "<s>\r\n  &#32;a &#32;b&#32;\r\n</s>"},
         {"windows-1251", {node("t", {}, L"\u041F\u00E9")}, FileEncoding::Windows1251,
          declaration + "<t>\r\n  \xCF&#233;\r\n</t>"},
         {"utf-8", {node("t", {}, L"\u041F\u00E9")}, FileEncoding::Utf8,
@@ -83,7 +87,8 @@ TEST(XmlDocument, LoadSaveLoadIsTheIdentity) {
                  {node("title", {{"value", L"\u041F\u0440\u0438\u0432\u0435\u0442 \"\u043C\u0438\u0440\" & <co>"}}),
                   node("multi", {{"v", L"line one\nline two\r\nend\ttab"}}, L"first\nsecond"),
                   node("far", {{"v", L"caf\u00E9 \u4E2D \U0001F600"}}, L"\u00E9&amp; 'quoted'"),
-                  node("nested", {}, L"", {node("deeper", {}, L"", {node("leaf", {{"x", L"1"}})})})}),
+                  node("nested", {}, L"", {node("deeper", {}, L"", {node("leaf", {{"x", L"1"}})})}),
+                  node("spaced", {}, L"  two  runs and ends ")}),
             node("second", {{"k", L""}}),
         };
         const std::string path = path_of("round.xml");
@@ -95,6 +100,58 @@ TEST(XmlDocument, LoadSaveLoadIsTheIdentity) {
         const std::string first_bytes = read_file(path);
         ASSERT_TRUE(loaded.save(path));
         EXPECT_EQ(read_file(path), first_bytes);
+    }
+}
+
+TEST(XmlDocument, AFileLoadedSavedAndLoadedAgainIsTheSame) {
+    // Files as people write them: any layout, entities, references, and spaces that only an
+    // entity keeps (the reader folds plain runs of white space in element text).
+    const std::string body =
+        "<!-- language texts -->\r\n"
+        "<texts Zeta=\"z\" lang=\"ru\">\r\n"
+        "  <title value=\"@PRIVET@ &quot;&#1084;&#1080;&#1088;&quot; &amp; &lt;co&gt;\" />\r\n"
+        "  <hint>Press&nbsp;&nbsp;Space&cr;to  start &#233; &#x4E2D;</hint>\r\n"
+        "  <pad>&nbsp;centred&nbsp;</pad>\r\n"
+        "  <tabbed v=\"a&#9;b&#13;&#10;c  d \"/>\r\n"
+        "  <mixed>early<x/>late</mixed>\r\n"
+        "</texts>\r\n"
+        "<second k=\"\"/>";
+    struct Case {
+        const char* name;
+        std::string prefix;
+        std::string privet;  // the word in the file's encoding
+        FileEncoding encoding;
+    };
+    const Case cases[] = {
+        {"windows-1251", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n", "\xCF\xF0\xE8\xE2\xE5\xF2",
+         FileEncoding::Windows1251},
+        {"utf-8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", FileEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.prefix + body;
+        text.replace(text.find("@PRIVET@"), 8, c.privet);
+        write_file(path_of("source.xml"), text);
+        Document first;
+        ASSERT_TRUE(first.load(path_of("source.xml"))) << first.last_error();
+        EXPECT_EQ(first.encoding, c.encoding);
+        ASSERT_EQ(first.nodes.size(), 2u);
+        std::wstring value;
+        ASSERT_TRUE(get_attribute(first, "texts/title", "value", value));
+        EXPECT_EQ(value, L"\u041F\u0440\u0438\u0432\u0435\u0442 \"\u043C\u0438\u0440\" & <co>");
+        EXPECT_EQ(find_node(first, "texts/hint")->text, L"Press  Space\nto start \u00E9 \u4E2D");
+        EXPECT_EQ(find_node(first, "texts/pad")->text, L" centred ");
+        ASSERT_TRUE(get_attribute(first, "texts/tabbed", "v", value));
+        EXPECT_EQ(value, L"a\tb\r\nc  d ");
+
+        ASSERT_TRUE(first.save(path_of("saved.xml"))) << first.last_error();
+        Document second;
+        ASSERT_TRUE(second.load(path_of("saved.xml"))) << second.last_error();
+        EXPECT_EQ(second.encoding, c.encoding);
+        expect_same_document(first, second);
+        ASSERT_TRUE(second.save(path_of("again.xml")));
+        EXPECT_EQ(read_file(path_of("again.xml")), read_file(path_of("saved.xml")));
     }
 }
 
@@ -142,9 +199,16 @@ TEST(XmlDocument, SaveCreatesFoldersAndReplacesWhole) {
     document.nodes = {node("a")};
     const std::string path = path_of("new/folder/doc.xml");
     ASSERT_TRUE(document.save(path)) << document.last_error();
+    // A second name for the old file keeps the old bytes: the save renamed a new file over it.
+    std::filesystem::create_hard_link(path, path_of("new/folder/old.xml"));
     document.nodes = {node("b")};
     ASSERT_TRUE(document.save(path));
     EXPECT_EQ(read_file(path), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n<b/>");
+    EXPECT_EQ(read_file(path_of("new/folder/old.xml")), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n<a/>");
+    // A target that cannot be replaced is reported, not passed off as saved.
+    EXPECT_FALSE(document.save(path_of("new/folder")));
+    EXPECT_FALSE(document.last_error().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(path_of("new/folder")));
 }
 
 TEST(XmlDocument, FindNodeByPath) {

@@ -53,6 +53,7 @@ TEST(XmlPrepare, ResolvesNumericReferences) {
         {"&#x4E2D;&#X4e2d;", "\xE4\xB8\xAD\xE4\xB8\xAD"},
         {"&#128512;", "\xF0\x9F\x98\x80"},
         {"a&#10;b", "a&cr;b"},  // line feed as the entity the parser decodes
+        {"&#32;a&#x20;", "&nbsp;a&nbsp;"},  // a space the parser must not fold
         {"&#60;&#62;&#38;&#34;&#39;", "&lt;&gt;&amp;&quot;&apos;"},
         {"&#13;&#9;", "\r\t"},
         {"&#0;", "&amp;#0;"},         // no character: kept as text
