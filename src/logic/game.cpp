@@ -123,10 +123,17 @@ Rect Game::playfield() const {
 }
 
 void Game::clear() {
+    medal_stats_->reset();
+    // Flying balls go before the chains: they take their placeholders out of those chains.
     balls_free_.clear();
     removed_balls_free_.clear();
     sequences_.clear();
     removed_sequences_.clear();
+    ways_.clear();
+    contour_.reset();
+    supply_way_.reset();
+    start_way_.reset();
+    end_way_.reset();
     way_settings_.clear();
     if (platform_) {
         platform_->reset();

@@ -6,6 +6,7 @@
 
 #include "logic/config.hpp"
 #include "logic/game.hpp"
+#include "logic/platform.hpp"
 #include "lyra/config_store.hpp"
 
 namespace logic = tolva::orx::logic;
@@ -241,4 +242,28 @@ TEST(GameCore, AKeyReadTwiceChangesBothValuesAlike) {
     tolva::lyra::config_set(store, "lift_system/@door_height", 7.0f);
     store.read_all_values();
     EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height_door), 7.0f);
+}
+
+TEST(GameCore, ClearReleasesWaysMedalsAndThePlatformWhichStartAnnouncesAgain) {
+    Game game(1);
+    fill_playable(game);
+    game.medal_stats().jewels = 4;
+    game.start();
+    int added = 0, removed = 0;
+    game.set_object_added_callback([&](const std::shared_ptr<logic::Obj>&) { ++added; });
+    game.set_object_removed_callback([&](const std::weak_ptr<logic::Obj>&) { ++removed; });
+    game.clear();
+    EXPECT_GE(removed, 1);  // the platform, at least
+    EXPECT_TRUE(game.ways().empty());
+    EXPECT_EQ(game.contour(), nullptr);
+    EXPECT_EQ(game.supply_way(), nullptr);
+    EXPECT_TRUE(game.sequences().empty());
+    EXPECT_EQ(game.medal_stats().jewels, 0);
+    EXPECT_FALSE(game.is_running());
+    fill_playable(game);
+    game.set_object_added_callback([&](const std::shared_ptr<logic::Obj>& o) { added += o.get() == static_cast<logic::Obj*>(game.platform().get()); });
+    game.set_action_callback([](const std::shared_ptr<logic::GameAction>&) {});
+    game.start();
+    EXPECT_EQ(added, 1);
+    EXPECT_TRUE(game.is_running());
 }
