@@ -1,0 +1,115 @@
+// Chain spawning and the ball store: when ways get new chains, where they start, what the platform
+// takes next, and how the store is cleaned and capped.
+#include <gtest/gtest.h>
+
+#include "logic/platform.hpp"
+#include "logic/zarvok_region.hpp"
+#include "logic_fixture.hpp"
+
+using namespace logic_test;
+using logic::Motion;
+using logic::Point;
+using logic::Sequence;
+
+namespace {
+
+int chains_on(const LogicFixture& f, const logic::Way* way) {
+    int n = 0;
+    for (const auto& s : f.game.sequences()) n += !f.game.is_removed(s.get()) && s->way() == way && !s->empty();
+    return n;
+}
+
+}  // namespace
+
+TEST(Spawn, AWayWithoutAChainAlwaysGetsOneAsACreatureAtItsEntry) {
+    LogicFixture f;
+    auto settings = f.game.way_settings(f.way);
+    settings.sequences_dtime = 100;
+    settings.path_for_next_sequence = 500;
+    f.game.set_way_settings(0, settings);
+    f.game.spawn_step();
+    ASSERT_EQ(chains_on(f, f.way), 1);
+    const Sequence& s = *f.game.first_sequence_on_way(f.way);
+    EXPECT_EQ(s.size(), 10u);
+    EXPECT_EQ(s.head().position(), Point(50, 100));  // the entry mark
+    EXPECT_NE(s.head_region(), nullptr);
+    EXPECT_NE(s.tail_region(), nullptr);
+    EXPECT_EQ(s.motion(), f.game.way_settings(f.way).speed_roll_out);
+    f.game.spawn_step();  // its time has not come, the entry is taken and it has more than 2 balls
+    EXPECT_EQ(chains_on(f, f.way), 1);
+}
+
+TEST(Spawn, ASmallRemnantAtTheEntryDoesNotHoldBackTheNextChain) {
+    LogicFixture f;
+    auto settings = f.game.way_settings(f.way);
+    settings.sequences_dtime = 100;
+    settings.path_for_next_sequence = 500;
+    f.game.set_way_settings(0, settings);
+    f.chain(70, {1, 2});  // its rear ball 20 past the entry mark at x = 50
+    f.game.spawn_step();
+    EXPECT_EQ(chains_on(f, f.way), 2);
+    // Started 3 radii behind the remnant's rear ball, which stood less than that past the entry.
+    const Sequence& fresh = *f.game.first_sequence_on_way(f.way);
+    EXPECT_NEAR(fresh.head().position().x, 70 - 37.5f, 1e-3);
+}
+
+TEST(Spawn, NextBallForThePlatformIsTheStoreBallNearestByItsMeasure) {
+    LogicFixture f;
+    f.game.platform()->move_to(420);
+    Sequence& side = f.chain(0, {2}, Motion(), f.game.start_way().get());  // start way runs (100,500) -> (400,500)
+    side.head().set_position(Point(380, 500));
+    EXPECT_EQ(f.game.next_ball_for_platform(), &side.head());
+    f.game.platform()->move_to(200);
+    f.chain(0, {3}, Motion(), f.game.end_way().get());  // at (700, 500)
+    EXPECT_EQ(f.game.next_ball_for_platform(), &side.head());
+}
+
+TEST(Spawn, TakingAStoreBallSwapsWithTheHeldOne) {
+    LogicFixture f;
+    f.game.add_object(f.game.platform());
+    Sequence& side = f.chain(0, {2}, Motion(), f.game.start_way().get());
+    std::shared_ptr<logic::Ball> slot;
+    f.game.take_ball_for_platform(slot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->color(), 2);
+    EXPECT_EQ(slot->sequence(), nullptr);
+    EXPECT_TRUE(f.game.is_removed(&side));  // its only ball left it
+    Sequence& other = f.chain(0, {3}, Motion(), f.game.start_way().get());
+    f.game.take_ball_for_platform(slot);
+    EXPECT_EQ(slot->color(), 3);
+    EXPECT_EQ(LogicFixture::colors_of(other), std::vector<int>{2});  // the held ball took its place
+}
+
+TEST(Spawn, TheStoreDropsColoursNoLongerInPlayWithoutPoints) {
+    LogicFixture f;
+    f.game.add_object(f.game.platform());
+    f.chain(100, {1, 1, 2});                                            // feeder colours 1 and 2
+    f.chain(0, {3, 1, 3}, Motion(), f.game.contour().get());            // store: 3 is gone from play
+    auto held = std::make_shared<logic::Ball>(Point(0, 0), 0, logic::BallKind{0, 3});
+    f.game.add_object(held);
+    f.game.platform()->set_ball(held);
+    f.game.store_step();
+    EXPECT_EQ(f.game.platform()->ball(), nullptr);
+    const Sequence* store = f.game.first_sequence_on_way(f.game.contour().get());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(LogicFixture::colors_of(*store), std::vector<int>{1});
+    EXPECT_EQ(f.game.score(), 0);
+    const auto* gone = f.last_payload<logic::GameActionConsumingBalls>(logic::action::consuming_balls);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->balls.size(), 3u);
+}
+
+TEST(Spawn, TheStoreCapTakesFromTheCommonestColourLowestFirst) {
+    LogicFixture f;  // storage 3: at most 7 balls in the store
+    f.chain(100, {1, 2});
+    f.chain(0, {1, 2, 1, 2, 1, 2, 1, 2, 1, 2}, Motion(), f.game.contour().get());
+    f.game.store_step();
+    int ones = 0, twos = 0;
+    for (const auto& s : f.game.sequences()) {
+        if (f.game.is_removed(s.get()) || s->way() == f.way) continue;
+        for (const auto& b : s->balls()) (b->color() == 1 ? ones : twos) += 1;
+    }
+    EXPECT_EQ(ones + twos, 7);
+    EXPECT_EQ(ones, 3);  // equal counts: colour 1 gave up a ball first
+    EXPECT_EQ(twos, 4);
+}
