@@ -2,6 +2,7 @@
 // indented writer.
 #include "lyra/xml_document.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <cwctype>
 
@@ -129,12 +130,41 @@ int value_as_int(const std::wstring& value) {
 }
 
 float value_as_float(const std::wstring& value) {
-    try {
-        std::size_t used = 0;
-        return std::stof(value, &used);
-    } catch (const std::exception&) {
-        return 0.0f;  // no leading number, or one out of range
+    // Only the decimal form is taken: the C library would also read hexadecimal, infinity and
+    // NaN texts, which no data file means and which would carry into positions and sizes.
+    std::string number;
+    std::size_t i = 0;
+    const auto digits = [&] {
+        std::size_t count = 0;
+        for (; i < value.size() && value[i] >= L'0' && value[i] <= L'9'; ++i, ++count) number += char(value[i]);
+        return count;
+    };
+    while (i < value.size() && std::iswspace(static_cast<wint_t>(value[i]))) ++i;
+    if (i < value.size() && (value[i] == L'+' || value[i] == L'-')) {
+        if (value[i] == L'-') number += '-';
+        ++i;
     }
+    std::size_t mantissa = digits();
+    if (i < value.size() && value[i] == L'.') {
+        number += '.';
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return 0.0f;
+    if (i < value.size() && (value[i] == L'e' || value[i] == L'E')) {
+        std::size_t exponent_at = i + 1;
+        if (exponent_at < value.size() && (value[exponent_at] == L'+' || value[exponent_at] == L'-')) ++exponent_at;
+        if (exponent_at < value.size() && value[exponent_at] >= L'0' && value[exponent_at] <= L'9') {
+            number += 'e';
+            if (value[i + 1] == L'-') number += '-';
+            i = exponent_at;
+            digits();
+        }
+    }
+    float result = 0.0f;
+    // Out of the float range: 0, as for a text without a number.
+    const std::from_chars_result parsed = std::from_chars(number.data(), number.data() + number.size(), result);
+    return parsed.ec == std::errc() ? result : 0.0f;
 }
 
 bool value_as_bool(const std::wstring& value) { return value == L"true"; }

@@ -278,6 +278,10 @@ TEST(XmlDocument, AttributeValuesAsNumbersAndFlags) {
         {L"2.5e1", 2, 25.0f, false},    {L"abc", 0, 0.0f, false},        {L"", 0, 0.0f, false},
         {L"true", 0, 0.0f, true},       {L"True", 0, 0.0f, false},       {L"1", 1, 1.0f, false},
         {L"99999999999", 2147483647, 99999999999.0f, false},
+        // Only decimal numbers: hexadecimal, infinity and NaN texts are no number here.
+        {L"0x10", 0, 0.0f, false},      {L"inf", 0, 0.0f, false},        {L"-nan", 0, 0.0f, false},
+        {L"infinity", 0, 0.0f, false},  {L" 1.5e", 1, 1.5f, false},      {L"-.25x", 0, -0.25f, false},
+        {L"7.", 7, 7.0f, false},        {L".", 0, 0.0f, false},          {L"1e99", 1, 0.0f, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(value_as_int(c.text), c.as_int) << c.text;
