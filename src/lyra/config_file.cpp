@@ -1,6 +1,7 @@
 // Reading and writing configuration files. The file is "<root>" with one element per section
 // whose attributes are the values; a section "a/b" is an element b inside an element a.
 #include <map>
+#include <set>
 
 #include "lyra/config_store.hpp"
 #include "lyra/raise.hpp"
@@ -38,7 +39,11 @@ void write_section(std::string& out, const std::string& name, const SectionNode&
     const std::string encoded_name = xml::encode_for_file(name, xml::FileEncoding::Windows1251);
     out += indent + "<" + encoded_name;
     if (node.entries) {
+        // Only the first entry of a name is ever found, so only it is written: an attribute
+        // given twice is no XML, and a reader that took the last one would change the setting.
+        std::set<std::string> written;
         for (const auto& [attribute, value] : *node.entries) {
+            if (!written.insert(attribute).second) continue;
             out += kLineEnd;
             out += indent + "  " + xml::encode_for_file(attribute, xml::FileEncoding::Windows1251) + "=\"" +
                    xml::file_text(value.text(), xml::FileEncoding::Windows1251) + "\"";

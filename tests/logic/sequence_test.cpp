@@ -230,3 +230,34 @@ TEST(Sequence, RegionsRideAFixedChordBeyondTheEndBalls) {
     EXPECT_FLOAT_EQ(s.head_region()->direction(), f.way->angle(0));
     EXPECT_EQ(s.head_region()->chain(), &s);
 }
+
+TEST(Sequence, AMatchingFrontPartRollsBackJoinsAndSetsOffAChainReaction) {
+    LogicFixture f;
+    auto w = f.game.way_settings(f.way);
+    w.speed_go_back = Motion(0, 60, -300);
+    w.speed_forward = Motion(0, 0, 0);
+    w.speed_roll_out = Motion(0, 99, 99);   // distinct from a stopped chain's limits
+    w.speed_backward = Motion(0, 98, -98);
+    f.game.set_way_settings(0, w);
+    Sequence& rear = f.chain(100, {2, 1, 1});
+    rear.make_regions();
+    Sequence& front = f.chain(250, {1, 3});  // a gap of 75 behind it, its rear colour matching
+    front.set_connection_count(1);
+    for (int i = 0; i < 300 && !f.game.is_removed(&front); ++i) {
+        f.game.bonuses().update(0.01f);
+        rear.update(0.01f);
+        front.update(0.01f);
+        f.game.join_sequences();
+    }
+    ASSERT_TRUE(f.game.is_removed(&front));
+    const auto* points = f.last_payload<logic::GameActionPoints>(logic::action::points);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->points, 600);  // three balls, doubled as the first link of a reaction
+    EXPECT_EQ(points->chain.value, 2);
+    EXPECT_EQ(f.game.score(), 600);
+    const auto types = f.event_types();
+    const auto joined = std::find(types.begin(), types.end(), logic::action::sequences_connection);
+    ASSERT_NE(joined, types.end());
+    EXPECT_EQ(*std::next(joined), logic::action::points);
+    EXPECT_EQ(*std::next(joined, 2), logic::action::consuming_balls);
+}

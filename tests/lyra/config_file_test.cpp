@@ -201,6 +201,52 @@ TEST(ConfigFile, ReadingFollowsTheFileLayout) {
     EXPECT_EQ(store.sections().count("outer"), 0u);
 }
 
+TEST(ConfigFile, ANameTwiceInASectionIsWrittenOnceWithTheValueThatIsFound) {
+    // Two elements of one section can bring the same name twice; only the first entry is ever
+    // found, so only it is written (a repeated attribute is no XML, and a reader would take the
+    // last one, changing the setting behind the player's back).
+    const std::string path = (test_support::current_home().root() / "twice.cfg.xml").string();
+    write_file(path, "<root><s b=\"2\" a=\"1\"/><s c=\"3\" a=\"9\"/></root>");
+    ConfigStore store;
+    ASSERT_TRUE(store.load(path));
+    ASSERT_EQ(config_get_int(store, "s/@a", 0), 1);
+    ASSERT_TRUE(store.save(path));
+    EXPECT_EQ(read_file(path),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+              "<root>\r\n"
+              "  <s\r\n"
+              "    a=\"1\"\r\n"
+              "    b=\"2\"\r\n"
+              "    c=\"3\"/>\r\n"
+              "</root>\r\n");
+    ConfigStore again;
+    ASSERT_TRUE(again.load(path));
+    EXPECT_TRUE(again.last_error().empty()) << again.last_error();
+    EXPECT_EQ(config_get_int(again, "s/@a", 0), 1);
+}
+
+TEST(ConfigFile, StartUpWithADamagedUserFileKeepsTheSettingsBeforeTheDamage) {
+    const ConfigFilePaths paths = paths_in_home();
+    const std::string cut =
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <screen\r\n    full_screen=\"0\"/>\r\n"
+        "  <sound\r\n    vol";
+    write_file(paths.user_file, cut);
+    Tunables t;
+    load_configuration(paths, t.app, t.user);
+    // The setting read before the cut stays, the lost one is back at its default, and the
+    // damaged file is kept for whoever wants to look at it.
+    EXPECT_EQ(read_file(paths.user_file),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+              "<root>\r\n"
+              "  <screen\r\n"
+              "    full_screen=\"0\"/>\r\n"
+              "  <sound\r\n"
+              "    volume=\"80\"/>\r\n"
+              "</root>\r\n");
+    EXPECT_EQ(read_file(paths.user_file + ".bad"), cut);
+    EXPECT_FALSE(std::filesystem::exists(paths.fallback_user_file));
+}
+
 TEST(ConfigFile, AMissingFileLoadsNothing) {
     ConfigStore store;
     store.add("old/@x", "1");

@@ -1,0 +1,132 @@
+// A long randomised game with a fixed seed: random moves, shots and swaps across lives, bonuses and
+// saves, checking after every step that the game's structure holds (under the sanitizers).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/object_stream.hpp"
+#include "logic/game.hpp"
+#include "logic/sequence.hpp"
+#include "logic/ball_free.hpp"
+#include "logic/platform.hpp"
+#include "logic/zarvok_region.hpp"
+#include "platform/crt_random.hpp"
+
+namespace logic = tolva::orx::logic;
+using logic::Motion;
+using logic::Point;
+
+namespace {
+
+std::shared_ptr<logic::Way> track() {
+    logic::WayDesc d;
+    for (const Point p : {Point(330, 590), Point(10, 590), Point(10, 10), Point(790, 10), Point(790, 590), Point(470, 590)}) {
+        d.points.push_back(logic::WayPoint{p.x, p.y, 1, true, -1});
+    }
+    return std::make_shared<logic::Way>(d);
+}
+
+void build(logic::Game& g, bool& waiting) {
+    g.clear();
+    g.set_action_callback([&waiting](const std::shared_ptr<logic::GameAction>& a) {
+        if (a->type() == logic::action::life_lost) waiting = true;
+    });
+    g.set_object_changed_callback([](logic::Obj*) {});
+    g.set_cursor_callback([] { return Point(300, 150); });
+    logic::GameLevelSettings s;
+    s.storage = 4;
+    s.bonus_range = {2, 4};
+    s.coin_range = {3, 6};
+    s.num_coins_for_life = 3;
+    s.time_block_shoot = 0.2f;
+    s.desktop_lx = 800;
+    s.desktop_ly = 600;
+    g.set_level_settings(s);
+    g.set_level_colors({1, 2, 3, 4});
+    logic::WaySettings w;
+    w.sequences_size = 16;
+    w.sequences_uniformity = 3;
+    w.sequences_dtime = 6;
+    w.bonus_increment_for_seqs = 0.5f;
+    w.path_roll_out = 60;
+    w.path_for_next_sequence = 80;
+    w.speed_roll_out = Motion(90, 90, 300);
+    w.roll_out_braking = -200;
+    w.speed_roll_in = Motion(0, 300, 400);
+    w.speed_forward = Motion(0, 35, 200);
+    w.speed_backward = Motion(0, 60, -200);
+    w.speed_go_back = Motion(0, 70, -250);
+    w.speed_bonus_slowing = Motion(0, 12, 200);
+    w.speed_bonus_go_back = Motion(0, 50, -300);
+    w.speed_zarvok_region = Motion(0, 100, 200);
+    g.set_way_settings(1, w);
+    g.set_way_settings(0, w);
+    g.set_contour_speed(Motion(0, 60, 200));
+    g.set_mission(std::make_shared<logic::Mission>(400));
+    g.set_platform_limits(560, 50, 750);
+    std::vector<logic::BonusProbability> all;
+    for (int k = 1; k <= 14; ++k) all.push_back({k, 1});
+    g.set_bonus_probabilities(all);
+    for (float y : {80.0f, 240.0f}) {
+        logic::WayDesc d;
+        d.points = {logic::WayPoint{-100, y, 2, true, -1}, logic::WayPoint{400, y, 2, true, 2},
+                    logic::WayPoint{420, y + 40, 2, true, -1}, logic::WayPoint{760, y + 40, 2, true, -1},
+                    logic::WayPoint{760, y + 110, 3, true, -1}, logic::WayPoint{-100, y + 110, 3, true, -1}};
+        d.entry_mark = logic::WayPos{0, Point(40, y)};
+        d.end_mark = logic::WayPos{4, Point(100, y + 110)};
+        d.third_mark = logic::WayPos{4, Point(200, y + 110)};
+        g.add_way(std::make_shared<logic::Way>(d));
+    }
+    g.set_contour(track());
+    g.check_playable();
+    g.start();
+}
+
+void check_structure(logic::Game& g) {
+    for (const auto& c : g.sequences()) {
+        if (g.is_removed(c.get())) continue;
+        const int last = c->way()->point_count() - 1;
+        for (const auto& b : c->balls()) {
+            ASSERT_EQ(b->sequence(), c.get());
+            ASSERT_GE(b->segment(), -1);
+            ASSERT_LE(b->segment(), last);
+            ASSERT_TRUE(std::isfinite(b->position().x) && std::isfinite(b->position().y));
+        }
+        for (const auto* r : {&c->head_region(), &c->tail_region()}) {
+            if (*r) ASSERT_EQ((*r)->chain(), c.get());
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Soak, RandomPlayKeepsTheGameWhole) {
+    logic::Game game(2024);
+    bool waiting = false;
+    build(game, waiting);
+    platform::CrtRandom dice(77);
+    for (int tick = 0; tick < 12000 && !game.mission()->is_finished(); ++tick) {
+        const int roll = dice.next() % 100;
+        if (roll < 10) game.move_platform(static_cast<float>(dice.next() % 800));
+        else if (roll < 16) game.shoot();
+        else if (roll < 18) game.take_next_ball();
+        game.update(0.01f);
+        if (waiting) {
+            // The view's lose-life screen is over: the attempt restarts.
+            waiting = false;
+            game.restart_after_life_lost();
+        }
+        if (tick % 1500 == 1499) {
+            std::stringbuf buffer;
+            tolva::io::OStream out(&buffer);
+            out.write_header();
+            game.save(out);
+            tolva::io::IStream in(&buffer);
+            in.read_header();
+            game.load(in);
+        }
+        check_structure(game);
+        if (HasFatalFailure()) return;
+    }
+    SUCCEED();
+}
