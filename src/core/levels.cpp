@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "base/directory_iterator.hpp"
+#include "base/exception.hpp"
 #include "core/folders.hpp"
-#include "core/raise.hpp"
 
 namespace tolva::orx::core {
 
@@ -30,10 +30,12 @@ namespace {
 const char kLevelsSource[] = "Core/Levels";
 
 [[noreturn]] void no_level(const char* function) {
-    raise_error(kLevelsSource, __LINE__, function, "Attempt to take non-existent level");
+    tolva::throw_runtime_error(tolva::RaisePoint(kLevelsSource, __LINE__, function),
+                               "Attempt to take non-existent level");
 }
 [[noreturn]] void no_sub_level(const char* function) {
-    raise_error(kLevelsSource, __LINE__, function, "Attempt to take non-existent sub-level");
+    tolva::throw_runtime_error(tolva::RaisePoint(kLevelsSource, __LINE__, function),
+                               "Attempt to take non-existent sub-level");
 }
 
 bool ends_with_separator(const std::string& path) {
@@ -111,8 +113,9 @@ bool LevelDescriptor::load(const std::string& folder) {
         std::string path = folder + "/" + name;
         auto sub_level = std::make_shared<SubLevelDescriptor>();
         if (!sub_level->load(path))
-            raise_error(kLevelsSource, __LINE__, "tolva::orx::core::LevelDescriptor::Impl::load",
-                        "Sub-level file " + path + " not found");
+            tolva::throw_runtime_error(tolva::RaisePoint(kLevelsSource, __LINE__,
+                                                         "tolva::orx::core::LevelDescriptor::Impl::load"),
+                                       "Sub-level file " + path + " not found");
         impl_->sub_levels.push_back(std::move(sub_level));
     }
 }

@@ -1,7 +1,7 @@
 // Name-to-index lookups of the sub-level files.
 #include "core/name_tables.hpp"
 
-#include "core/raise.hpp"
+#include "base/exception.hpp"
 
 namespace tolva::orx::core {
 namespace {
@@ -18,16 +18,18 @@ int index_in(const std::array<std::string_view, N>& table, const std::string& na
 int string_to_color(const std::string& name) {
     int index = index_in(kColorNames, name);
     if (index < 0)
-        raise_error("Core/SubLevelSettings", __LINE__, "tolva::orx::core::string_to_color",
-                    "Invalid color '" + name + "'");
+        tolva::throw_runtime_error(tolva::RaisePoint("Core/SubLevelSettings", __LINE__,
+                                                     "tolva::orx::core::string_to_color"),
+                                   "Invalid color '" + name + "'");
     return index;
 }
 
 int string_to_bonus_type(const std::string& name) {
     int index = index_in(kBonusTypeNames, name);
     if (index < 0)
-        raise_error("Core/SubLevelSettings", __LINE__, "tolva::orx::core::string_to_bonus_type",
-                    "Invalid bonus_type '" + name + "'");
+        tolva::throw_runtime_error(tolva::RaisePoint("Core/SubLevelSettings", __LINE__,
+                                                     "tolva::orx::core::string_to_bonus_type"),
+                                   "Invalid bonus_type '" + name + "'");
     return index;
 }
 

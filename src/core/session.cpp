@@ -4,13 +4,13 @@
 
 #include <set>
 
+#include "base/exception.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "base/object_stream.hpp"
 #include "core/campaign_player.hpp"
 #include "core/folders.hpp"
 #include "core/progress_file.hpp"
-#include "core/raise.hpp"
 #include "core/skin_access.hpp"
 #include "core/stream_forms.hpp"
 #include "lyra/config_store.hpp"
@@ -76,20 +76,22 @@ void Session_Impl_::check_levels_invariant() const {
         for (unsigned j = 0; j < level.size(); ++j)
             if (level.get(j).id().empty()) ++problems;
         if (problems > 0)
-            raise_error("Core\\Session_Impl_", __LINE__, kFunction,
-                        "Found " + std::to_string(problems) + " error(s) during loading level: " +
-                            (level.id().empty() ? std::to_string(i) : level.id()));
+            tolva::throw_runtime_error(tolva::RaisePoint("Core\\Session_Impl_", __LINE__, kFunction),
+                                       "Found " + std::to_string(problems) + " error(s) during loading level: " +
+                                           (level.id().empty() ? std::to_string(i) : level.id()));
     }
     session_log().write("Whether to check up guids of levels and sub-levels are unique");
     std::set<std::string> ids;
     for (unsigned i = 0; i < levels_.size(); ++i) {
         const LevelDescriptor& level = levels_.get(i);
         if (!ids.insert(level.id()).second)
-            raise_error("Core\\Session_Impl_", __LINE__, kFunction, "Guid " + level.id() + " duplicated");
+            tolva::throw_runtime_error(tolva::RaisePoint("Core\\Session_Impl_", __LINE__, kFunction),
+                                       "Guid " + level.id() + " duplicated");
         for (unsigned j = 0; j < level.size(); ++j) {
             const std::string id = level.get(j).id();
             if (!ids.insert(id).second)
-                raise_error("Core\\Session_Impl_", __LINE__, kFunction, "Guid " + id + " duplicated");
+                tolva::throw_runtime_error(tolva::RaisePoint("Core\\Session_Impl_", __LINE__, kFunction),
+                                           "Guid " + id + " duplicated");
         }
     }
     session_log().write("Levels invariant check end");

@@ -4,8 +4,8 @@
 #include <locale>
 #include <sstream>
 
+#include "base/exception.hpp"
 #include "core/folders.hpp"
-#include "core/raise.hpp"
 
 namespace tolva::orx::core {
 
@@ -140,29 +140,33 @@ unsigned SubLevelGraphics::portal_count() const { return static_cast<unsigned>(i
 
 const SubLevelSpriteDescriptor& SubLevelGraphics::frame_sprite(unsigned index) const {
     if (index >= impl_->frame_sprites.size())
-        raise_error(kSourceFile, __LINE__, "tolva::orx::core::SubLevelGraphics::frame_sprite",
-                    "Attempt to take non-existent frame sprite");
+        tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__,
+                                                     "tolva::orx::core::SubLevelGraphics::frame_sprite"),
+                                   "Attempt to take non-existent frame sprite");
     return *impl_->frame_sprites[index];
 }
 
 const SubLevelSpriteDescriptor& SubLevelGraphics::sprite(unsigned index) const {
     if (index >= impl_->sprites.size())
-        raise_error(kSourceFile, __LINE__, "tolva::orx::core::SubLevelGraphics::Impl::sprite",
-                    "Attempt to take non-existent sprite");
+        tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__,
+                                                     "tolva::orx::core::SubLevelGraphics::Impl::sprite"),
+                                   "Attempt to take non-existent sprite");
     return *impl_->sprites[index];
 }
 
 const SubLevelAnimatedSpriteDescriptor& SubLevelGraphics::animated_sprite(unsigned index) const {
     if (index >= impl_->animated_sprites.size())
-        raise_error(kSourceFile, __LINE__, "tolva::orx::core::SubLevelGraphics::Impl::animated_sprite",
-                    "Attempt to take non-existent animated_sprite");
+        tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__,
+                                                     "tolva::orx::core::SubLevelGraphics::Impl::animated_sprite"),
+                                   "Attempt to take non-existent animated_sprite");
     return impl_->animated_sprites[index];
 }
 
 const SubLevelPortalDescriptor& SubLevelGraphics::portal_descriptor(unsigned index) const {
     if (index >= impl_->portals.size())
-        raise_error(kSourceFile, __LINE__, "tolva::orx::core::SubLevelGraphics::portal_descriptor",
-                    "Attempt to take non-existent portal");
+        tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__,
+                                                     "tolva::orx::core::SubLevelGraphics::portal_descriptor"),
+                                   "Attempt to take non-existent portal");
     return impl_->portals[index];
 }
 

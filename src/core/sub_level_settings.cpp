@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/exception.hpp"
 #include "core/name_tables.hpp"
-#include "core/raise.hpp"
 
 namespace tolva::orx::core {
 
@@ -98,8 +98,9 @@ bool SubLevelSettings::load(const KeyMap& keys) {
 
     const unsigned ways_count = keys.to_uint(kSettings + "@num_ways");
     if (ways_count > kMaxWays)
-        raise_error("Core/SubLevelSettings", __LINE__, "tolva::orx::core::SubLevelSettings::Impl::load",
-                    "Invalid num_ways " + std::to_string(ways_count));
+        tolva::throw_runtime_error(tolva::RaisePoint("Core/SubLevelSettings", __LINE__,
+                                                     "tolva::orx::core::SubLevelSettings::Impl::load"),
+                                   "Invalid num_ways " + std::to_string(ways_count));
     d.ways.resize(ways_count);
     for (unsigned n = 0; n < d.ways.size(); ++n) {
         const std::string p = kSettings + "way" + std::to_string(n) + "_settings/";
