@@ -1,6 +1,8 @@
 // The logic game's lifecycle, builder operations, callbacks and the counters of play.
 #include "logic/game.hpp"
 
+#include "base/exception.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -44,22 +46,22 @@ bool mark_on_its_segment(const Way& way, const WayPos& mark) {
 
 void check_way(const Way& way, const std::string& name) {
     if (way.point_count() < 2) {
-        throw std::runtime_error(name + " has " + std::to_string(way.point_count()) +
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, name + " has " + std::to_string(way.point_count()) +
                                  " points; a way needs at least 2.");
     }
     for (const WayPoint& p : way.points()) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) throw std::runtime_error(name + " has a point that is not a number.");
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) tolva::throw_runtime_error(TOLVA_RAISE_POINT, name + " has a point that is not a number.");
     }
     for (int i = 0; i + 1 < way.point_count(); ++i) {
         if (way.points()[static_cast<std::size_t>(i)].portal < 0 && way.segment_length(i, i + 1) == 0.0f) {
-            throw std::runtime_error(name + " repeats point " + std::to_string(i) + "; a segment needs a length.");
+            tolva::throw_runtime_error(TOLVA_RAISE_POINT, name + " repeats point " + std::to_string(i) + "; a segment needs a length.");
         }
     }
     const char* names[] = {"entry", "end", "third"};
     const WayPos* marks[] = {&way.entry_mark(), &way.end_mark(), &way.third_mark()};
     for (int m = 0; m < 3; ++m) {
         if (!mark_on_its_segment(way, *marks[m])) {
-            throw std::runtime_error(name + ": the " + names[m] + " mark does not lie on its segment " +
+            tolva::throw_runtime_error(TOLVA_RAISE_POINT, name + ": the " + names[m] + " mark does not lie on its segment " +
                                      std::to_string(marks[m]->segment) + ".");
         }
     }
@@ -191,29 +193,29 @@ void Game::set_way_settings(unsigned int index, const WaySettings& settings) {
 }
 
 void Game::check_playable() const {
-    if (level_colors_.empty()) throw std::runtime_error("The sub-level has no ball colours.");
+    if (level_colors_.empty()) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level has no ball colours.");
     if (level_settings_.num_coins_for_life <= 0) {
-        throw std::runtime_error("The sub-level must give a life for a positive number of coins, not " +
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level must give a life for a positive number of coins, not " +
                                  std::to_string(level_settings_.num_coins_for_life) + ".");
     }
-    if (ways_.empty()) throw std::runtime_error("The sub-level has no ways.");
+    if (ways_.empty()) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level has no ways.");
     if (way_settings_.size() != ways_.size()) {
-        throw std::runtime_error("The sub-level has " + std::to_string(ways_.size()) + " ways but settings for " +
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level has " + std::to_string(ways_.size()) + " ways but settings for " +
                                  std::to_string(way_settings_.size()) + ".");
     }
     for (std::size_t i = 0; i < ways_.size(); ++i) {
         check_way(*ways_[i], "Way " + std::to_string(i));
         const WaySettings& s = way_settings_[i];
         if (s.sequences_uniformity <= 0) {
-            throw std::runtime_error("Way " + std::to_string(i) + " must allow runs of at least one ball.");
+            tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Way " + std::to_string(i) + " must allow runs of at least one ball.");
         }
-        if (s.sequences_size < 0) throw std::runtime_error("Way " + std::to_string(i) + " has a negative chain size.");
+        if (s.sequences_size < 0) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Way " + std::to_string(i) + " has a negative chain size.");
     }
-    if (!contour_) throw std::runtime_error("The sub-level has no way-contour.");
+    if (!contour_) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level has no way-contour.");
     check_way(*contour_, "The way-contour");
-    if (!mission_) throw std::runtime_error("The sub-level has no mission.");
+    if (!mission_) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level has no mission.");
     if (bonuses_->kind_table().empty()) {
-        throw std::runtime_error("The sub-level gives no bonus kind a positive weight, so no bonus could fall.");
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level gives no bonus kind a positive weight, so no bonus could fall.");
     }
 }
 
@@ -327,7 +329,7 @@ WaySettings& Game::way_settings(const Way* way) {
             return way_settings_[i];
         }
     }
-    throw std::logic_error("Settings asked for a way that is not a feeder way of the game.");
+    tolva::throw_logic_error(TOLVA_RAISE_POINT, "Settings asked for a way that is not a feeder way of the game.");
 }
 
 bool Game::is_feeder_way(const Way* way) const {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "base/exception.hpp"
 #include "logic/game.hpp"
 #include "logic/stream_names.hpp"
 
@@ -39,7 +40,7 @@ io::u32 count(IStream& s) {
     s.read_count(n);
     return n;
 }
-void fail(const std::string& what) { throw std::runtime_error("Saved game: " + what); }
+void fail(const std::string& what) { tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: " + what); }
 
 void write_counter(OStream& s, const RandomCounter& c) {
     s.write_u8(0);

@@ -2,6 +2,7 @@
 // the neighbour queries the chains ask, the join pass and the purge at the end of a step.
 #include <algorithm>
 
+#include "base/exception.hpp"
 #include "logic/ball_free.hpp"
 #include "logic/game.hpp"
 #include "logic/sequence.hpp"
@@ -40,7 +41,7 @@ std::shared_ptr<Sequence>& Game::sequence_ptr(const Sequence* sequence) {
     for (auto& s : sequences_) {
         if (s.get() == sequence) return s;
     }
-    throw std::logic_error("A chain that is not in the game was asked for its owner.");
+    tolva::throw_logic_error(TOLVA_RAISE_POINT, "A chain that is not in the game was asked for its owner.");
 }
 
 bool Game::is_before(const Sequence* a, const Sequence* b) const {
@@ -131,7 +132,7 @@ std::shared_ptr<BallFree> Game::ball_free_ptr(const BallFree* ball_free) const {
     for (const auto& b : balls_free_) {
         if (b.get() == ball_free) return b;
     }
-    throw std::logic_error("A flying ball that is not in the game was asked for its owner.");
+    tolva::throw_logic_error(TOLVA_RAISE_POINT, "A flying ball that is not in the game was asked for its owner.");
 }
 
 void Game::post_ball_consumed(const BallFree& ball_free) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "base/exception.hpp"
 #include "logic/game.hpp"
 #include "logic/stream_names.hpp"
 
@@ -67,7 +68,7 @@ float f32(IStream& s) {
 // A position, an angle or a speed that is not a number would spread through every later step.
 float finite(IStream& s, const char* what) {
     const float v = f32(s);
-    if (!std::isfinite(v)) throw std::runtime_error(std::string("Saved game: ") + what + " is not a number.");
+    if (!std::isfinite(v)) tolva::throw_runtime_error(TOLVA_RAISE_POINT, std::string("Saved game: ") + what + " is not a number.");
     return v;
 }
 Point point(IStream& s, const char* what) {
@@ -188,7 +189,7 @@ void Way::load(IStream& s) {
     }
     // Every operation indexes these tables by point; tables of another length would read past them.
     if (lengths.size() != desc.points.size() || portal_counts.size() != desc.points.size() || desc.points.size() < 2) {
-        throw std::runtime_error("Saved game: a way's tables do not match its points.");
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: a way's tables do not match its points.");
     }
     assign_loaded(std::move(desc), std::move(lengths), entry, end, first, open, std::move(portal_counts));
 }
@@ -206,7 +207,7 @@ void Mission::load(IStream& s) {
     const float progress = finite(s, "the mission's progress");
     const float per_ball = finite(s, "the mission's progress per ball");
     if (result < 0 || result > 2 || progress < 0.0f || progress > 100.0f) {
-        throw std::runtime_error("Saved game: the mission's result or progress is out of range.");
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: the mission's result or progress is out of range.");
     }
     assign_loaded(result, progress, per_ball);
 }
@@ -319,7 +320,7 @@ void Sequence::load(IStream& s) {
     for (io::u32 i = 0; i < n && s.ok(); ++i) {
         std::shared_ptr<Ball> b;
         s >> b;
-        if (!b) throw std::runtime_error("Saved game: a chain holds an empty ball.");
+        if (!b) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: a chain holds an empty ball.");
         balls.push_back(std::move(b));
     }
     std::shared_ptr<ZarvokRegion> head, tail;
@@ -455,7 +456,7 @@ void Lift::load(IStream& s) {
     u8(s);
     Obj::load(s);
     state_ = i32(s);
-    if (state_ < kIdle || state_ > kSinking) throw std::runtime_error("Saved game: the lift's state is unknown.");
+    if (state_ < kIdle || state_ > kSinking) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: the lift's state is unknown.");
     top_ = point(s, "the lift's top");
     bottom_ = point(s, "the lift's bottom");
     s >> chain_ >> door_;
@@ -474,7 +475,7 @@ void Door::load(IStream& s) {
     Obj::load(s);
     openness_ = finite(s, "the door's openness");
     state_ = i32(s);
-    if (state_ < kClosed || state_ > kOpening) throw std::runtime_error("Saved game: the door's state is unknown.");
+    if (state_ < kClosed || state_ > kOpening) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: the door's state is unknown.");
     s >> lift_;
 }
 
@@ -571,7 +572,7 @@ void BonusIntensifierApplier::load(IStream& s) {
     BonusBase::load(s);
     count_ = i32(s);
     // Each try repeats every effect this many times; a huge count would stall the game.
-    if (count_ < 0 || count_ > 16) throw std::runtime_error("Saved game: an intensifier's count is out of range.");
+    if (count_ < 0 || count_ > 16) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: an intensifier's count is out of range.");
 }
 
 void BonusWord::save(OStream& s) const {

@@ -1,6 +1,8 @@
 // Mission progress: float sums capped at exactly 100, so the completion check can test equality.
 #include "logic/mission.hpp"
 
+#include "base/exception.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -12,7 +14,7 @@ constexpr float kFull = 100.0f;
 
 Mission::Mission(int num_balls_for_complete_level) {
     if (num_balls_for_complete_level <= 0) {
-        throw std::invalid_argument("A mission needs a positive number of balls to complete the level, not " +
+        tolva::throw_logic_error(TOLVA_RAISE_POINT, "A mission needs a positive number of balls to complete the level, not " +
                                     std::to_string(num_balls_for_complete_level) + ".");
     }
     // A hair over 100 so that the last ball's sum, after float rounding, still reaches the cap.

@@ -1,6 +1,8 @@
 // Logic objects: game link, position, two folded angles, layer and named properties.
 #include "logic/obj.hpp"
 
+#include "base/exception.hpp"
+
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -75,7 +77,7 @@ std::shared_ptr<ObjProperty> Obj::property(const char* name) const {
 }
 
 void Obj::set_property(const char* name, std::shared_ptr<ObjProperty> property) {
-    if (!property) throw std::invalid_argument(std::string("Empty property for \"") + name + "\".");
+    if (!property) tolva::throw_logic_error(TOLVA_RAISE_POINT, std::string("Empty property for \"") + name + "\".");
     auto it = properties_.find(name);
     if (it != properties_.end()) {
         if (game_) it->second->on_game_unset(*game_);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "base/exception.hpp"
 #include "platform/crt_random.hpp"
 
 namespace tolva::orx::logic {
@@ -30,7 +31,7 @@ public:
     // An index into a set of `size` elements. An empty set has no element to pick, and a modulo by
     // zero would be undefined, so the caller's guard is checked here too.
     std::size_t index(std::size_t size) {
-        if (size == 0) throw std::logic_error("Random pick from an empty set.");
+        if (size == 0) tolva::throw_logic_error(TOLVA_RAISE_POINT, "Random pick from an empty set.");
         return static_cast<std::size_t>(next()) % size;
     }
 

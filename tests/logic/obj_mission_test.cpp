@@ -52,7 +52,7 @@ TEST(Obj, AskingForAMissingPropertyCreatesNothing) {
     EXPECT_EQ(o.property("image"), nullptr);
     EXPECT_FALSE(o.has_property("image"));
     EXPECT_EQ(o.property_count(), 0u);
-    EXPECT_THROW(o.set_property("image", nullptr), std::invalid_argument);
+    EXPECT_THROW(o.set_property("image", nullptr), std::logic_error);
 }
 
 TEST(Obj, ReplacingAPropertyInAGameUnsetsTheOldBeforeSettingTheNew) {
@@ -127,6 +127,6 @@ TEST(Mission, ProgressIsCappedAndResultSetOnlyByWinOrLoss) {
 }
 
 TEST(Mission, NeedsAPositiveBallCount) {
-    EXPECT_THROW(logic::Mission(0), std::invalid_argument);
-    EXPECT_THROW(logic::Mission(-4), std::invalid_argument);
+    EXPECT_THROW(logic::Mission(0), std::logic_error);
+    EXPECT_THROW(logic::Mission(-4), std::logic_error);
 }

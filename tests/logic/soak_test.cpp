@@ -93,7 +93,9 @@ void check_structure(logic::Game& g) {
             ASSERT_TRUE(std::isfinite(b->position().x) && std::isfinite(b->position().y));
         }
         for (const auto* r : {&c->head_region(), &c->tail_region()}) {
-            if (*r) ASSERT_EQ((*r)->chain(), c.get());
+            if (*r) {
+                ASSERT_EQ((*r)->chain(), c.get());
+            }
         }
     }
 }
