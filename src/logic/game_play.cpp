@@ -2,6 +2,7 @@
 // the roll-in and the restart), and the start of an attempt.
 #include <cmath>
 
+#include "base/profile_timer.hpp"
 #include "logic/ball_free.hpp"
 #include "logic/config.hpp"
 #include "logic/game.hpp"
@@ -23,6 +24,7 @@ void Game::start() {
 }
 
 void Game::update(float dt) {
+    const ProfileTimer timer("Game::update()");
     if (!running_ || pause_count_ >= 1) return;
     time_ += dt;
     bonuses_->update(dt);

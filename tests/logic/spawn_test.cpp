@@ -113,3 +113,27 @@ TEST(Spawn, TheStoreCapTakesFromTheCommonestColourLowestFirst) {
     EXPECT_EQ(ones, 3);  // equal counts: colour 1 gave up a ball first
     EXPECT_EQ(twos, 4);
 }
+
+TEST(Spawn, ACreaturePushedBackBehindItsEntryReturnsHomeWhole) {
+    LogicFixture f;
+    f.medals->thresholds[logic::medal::zarvoks_back_home] = {1, 2, 3};
+    Sequence& tail_part = f.chain(-200, {1, 2, 3});  // the entry mark is at x = 50
+    Sequence& head_part = f.chain(-100, {2, 3});
+    tail_part.make_regions();
+    head_part.set_head_region(tail_part.take_head_region());
+    head_part.head_region()->attach(&head_part);
+    f.events.clear();
+    f.game.spawn_step();
+    EXPECT_TRUE(f.game.is_removed(&head_part));
+    EXPECT_EQ(LogicFixture::colors_of(tail_part), (std::vector<int>{1, 2, 3, 2, 3}));
+    EXPECT_EQ(tail_part.head().position(), Point(50, 100));  // laid out from the entry mark
+    EXPECT_EQ(tail_part.tail().position(), Point(-50, 100));
+    EXPECT_NE(tail_part.head_region(), nullptr);
+    EXPECT_EQ(tail_part.head_region()->chain(), &tail_part);
+    EXPECT_EQ(tail_part.speed(), 0.0f);
+    EXPECT_EQ(f.game.medal_stats().zarvoks_back_home, 1);
+    const auto types = f.event_types();
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types[0], logic::action::zarvok_back_home);
+    EXPECT_EQ(types[1], logic::action::medal);
+}
