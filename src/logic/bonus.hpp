@@ -226,6 +226,7 @@ public:
     void bind();
     const std::vector<WayPos>& effect_fronts() const { return effect_fronts_; }
     const std::vector<WayPos>& effect_explosions() const { return effect_explosions_; }
+    const std::vector<const Way*>& finished_ways() const { return finished_ways_; }
 
 private:
     void level_complete_step();

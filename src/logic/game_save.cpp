@@ -277,8 +277,15 @@ void Game::load(IStream& s) {
     }
     if (!platform || !mission) fail("the platform or the mission is missing.");
     if (version >= 2 && (!lift || !door)) fail("the lift or its door is missing.");
+    std::unordered_set<const void*> listed;
     for (const auto& c : chains) {
-        if (!c || !c->way() || !known.count(c->way())) fail("a chain runs on a way the game does not have.");
+        if (!c || !listed.insert(c.get()).second) fail("a chain is missing or listed twice.");
+    }
+    for (const auto& f : flying) {
+        if (f && !listed.insert(f.get()).second) fail("a flying ball is listed twice.");
+    }
+    for (const auto& c : chains) {
+        if (!c->way() || !known.count(c->way())) fail("a chain runs on a way the game does not have.");
         const int last = c->way()->point_count() - 1;
         for (const auto& b : c->balls()) {
             if (b->sequence() != c.get()) fail("a ball names another chain than the one holding it.");
@@ -289,6 +296,16 @@ void Game::load(IStream& s) {
                 fail("a creature region does not fit its chain.");
             }
         }
+    }
+    // A ball outside the chains names no chain: a chain that is not in the list lives only as long
+    // as the stream, and a pointer to it would outlive it.
+    if (platform->ball() && platform->ball()->sequence()) fail("the platform's ball names a chain.");
+    for (const auto& f : flying) {
+        if (!f) fail("a flying ball is missing.");
+        if (f->ball() && f->ball()->sequence()) fail("a flying ball names a chain.");
+    }
+    for (const Way* w : bonuses->finished_ways()) {
+        if (!known.count(w)) fail("the level-complete effect names a way the game does not have.");
     }
     for (const auto* v : {&bonuses->effect_fronts(), &bonuses->effect_explosions()}) {
         if (!v->empty() && v->size() != ways.size()) fail("the level-complete effect does not match the ways.");
