@@ -4,7 +4,6 @@
 #include "base/object_stream.hpp"
 #include "core/progress_file.hpp"
 #include "core/shared_io.hpp"
-#include "platform/paths.hpp"
 
 namespace tolva::orx::core {
 
@@ -19,52 +18,36 @@ Profiles::~Profiles() {
 
 void Profiles::set_file(const char* path) {
     file_ = path ? path : "";
-    if (file_.empty() || !platform::path_exists(file_)) return;
     register_core_factories();
-
-    std::string bytes;
-    std::string error;
-    if (!read_progress_file(file_, bytes, error)) {
-        log_progress_error("Cannot load the profiles: " + error);
-        return;
-    }
+    // The list is replaced only once the file has shown itself as a profiles file (header and
+    // version read); what was read before any later damage stays.
     std::vector<std::shared_ptr<Profile>> loaded;
-    bool complete = parse_progress_file(
-        bytes,
-        [&](tolva::io::IStream& in) {
-            std::int32_t version = 0;
-            std::uint32_t count = 0;
-            if (!in.read_i32(version) || !in.read_count(count)) return;
-            loaded.reserve(count);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                std::shared_ptr<Profile> profile;
-                tolva::io::read_shared_profile(in, profile);
-                if (!in.ok()) return;
-                if (profile) loaded.push_back(std::move(profile));
-            }
-        },
-        error);
-    profiles_ = std::move(loaded);
-    if (!complete) {
-        log_progress_error("The profiles file " + file_ + " could be read only in part: " + error);
-        keep_damaged_copy(file_, bytes);
-    }
+    bool listed = false;
+    load_progress_file(file_, "profiles", [&](tolva::io::IStream& in) {
+        std::int32_t version = 0;
+        if (!in.read_i32(version)) return;
+        listed = true;
+        std::uint32_t count = 0;
+        if (!in.read_count(count)) return;
+        loaded.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::shared_ptr<Profile> profile;
+            tolva::io::read_shared_profile(in, profile);
+            if (!in.ok()) return;
+            if (profile) loaded.push_back(std::move(profile));
+        }
+    });
+    if (listed) profiles_ = std::move(loaded);
 }
 
 bool Profiles::save() {
     if (file_.empty()) return false;
     register_core_factories();
-    std::string error;
-    bool saved = write_progress_file(
-        file_,
-        [&](tolva::io::OStream& out) {
-            out.write_i32(0);
-            out.write_i32(static_cast<std::int32_t>(profiles_.size()));
-            for (const auto& profile : profiles_) tolva::io::write_shared_profile(out, profile);
-        },
-        error);
-    if (!saved) log_progress_error("Cannot save the profiles: " + error);
-    return saved;
+    return save_progress_file(file_, "profiles", [&](tolva::io::OStream& out) {
+        out.write_i32(0);
+        out.write_i32(static_cast<std::int32_t>(profiles_.size()));
+        for (const auto& profile : profiles_) tolva::io::write_shared_profile(out, profile);
+    });
 }
 
 std::shared_ptr<Profile> Profiles::at(unsigned index) const {

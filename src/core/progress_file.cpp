@@ -22,11 +22,7 @@ std::string parent_folder(const std::string& path) {
     return slash == std::string::npos ? std::string() : forward.substr(0, slash);
 }
 
-}  // namespace
-
-void log_progress_error(const std::string& text) { tolva::log_error.write(text); }
-
-bool read_progress_file(const std::string& path, std::string& bytes, std::string& error) {
+bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
     std::ifstream in(platform::resolve_path(path), std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
@@ -40,8 +36,8 @@ bool read_progress_file(const std::string& path, std::string& bytes, std::string
     return true;
 }
 
-bool parse_progress_file(const std::string& bytes, const std::function<void(tolva::io::IStream&)>& read_body,
-                         std::string& error) {
+bool parse_body(const std::string& bytes, const std::function<void(tolva::io::IStream&)>& read_body,
+                std::string& error) {
     std::stringbuf buffer(bytes, std::ios::in | std::ios::binary);
     try {
         tolva::io::IStream in(&buffer);
@@ -59,27 +55,7 @@ bool parse_progress_file(const std::string& bytes, const std::function<void(tolv
     }
 }
 
-bool write_progress_file(const std::string& path, const std::function<void(tolva::io::OStream&)>& write_body,
-                         std::string& error) {
-    std::stringbuf buffer(std::ios::out | std::ios::binary);
-    try {
-        tolva::io::OStream out(&buffer);
-        out.exceptions(kEveryFailure);
-        out.write_header();
-        write_body(out);
-        if (!out.ok()) {
-            error = "the stream failed while writing " + path;
-            return false;
-        }
-    } catch (const std::exception& e) {
-        error = std::string(e.what()) + " while writing " + path;
-        return false;
-    }
-    const std::string folder = parent_folder(path);
-    if (!folder.empty() && !platform::create_folders(folder, &error)) return false;
-    return platform::replace_file(path, buffer.str(), &error);
-}
-
+// Keeps the damaged bytes as path + ".bak"; logs where they went or why they could not be kept.
 void keep_damaged_copy(const std::string& path, const std::string& bytes) {
     const std::string backup = path + ".bak";
     std::string error;
@@ -87,6 +63,48 @@ void keep_damaged_copy(const std::string& path, const std::string& bytes) {
         log_progress_error("The damaged file " + path + " is kept as " + backup);
     else
         log_progress_error("The damaged file " + path + " could not be kept: " + error);
+}
+
+}  // namespace
+
+void log_progress_error(const std::string& text) { tolva::log_error.write(text); }
+
+bool load_progress_file(const std::string& path, const std::string& what,
+                        const std::function<void(tolva::io::IStream&)>& read_body) {
+    if (path.empty() || !platform::path_exists(path)) return false;
+    std::string bytes;
+    std::string error;
+    if (!read_whole_file(path, bytes, error)) {
+        log_progress_error("Cannot load the " + what + ": " + error);
+        return false;
+    }
+    if (parse_body(bytes, read_body, error)) return true;
+    log_progress_error("The " + what + " file " + path + " could be read only in part: " + error);
+    keep_damaged_copy(path, bytes);
+    return false;
+}
+
+bool save_progress_file(const std::string& path, const std::string& what,
+                        const std::function<void(tolva::io::OStream&)>& write_body) {
+    std::stringbuf buffer(std::ios::out | std::ios::binary);
+    std::string error;
+    try {
+        tolva::io::OStream out(&buffer);
+        out.exceptions(kEveryFailure);
+        out.write_header();
+        write_body(out);
+        if (!out.ok()) error = "the stream failed while writing " + path;
+    } catch (const std::exception& e) {
+        error = std::string(e.what()) + " while writing " + path;
+    }
+    if (error.empty()) {
+        const std::string folder = parent_folder(path);
+        if ((folder.empty() || platform::create_folders(folder, &error)) &&
+            platform::replace_file(path, buffer.str(), &error))
+            return true;
+    }
+    log_progress_error("Cannot save the " + what + ": " + error);
+    return false;
 }
 
 }  // namespace tolva::orx::core

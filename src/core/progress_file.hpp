@@ -14,22 +14,18 @@ class OStream;
 
 namespace tolva::orx::core {
 
-// The whole file; false with a reason when it cannot be read.
-bool read_progress_file(const std::string& path, std::string& bytes, std::string& error);
-
-// Parses `bytes` as an object stream (header checked, every failure raising) with `read_body`.
-// True when the body was read to its end; false, with the reason, when it stopped early (what it
-// read until then stays wherever `read_body` put it).
-bool parse_progress_file(const std::string& bytes, const std::function<void(tolva::io::IStream&)>& read_body,
-                         std::string& error);
+// Reads the file at `path` as an object stream (header checked, every failure raising) with
+// `read_body`. A missing file is no error: false, nothing logged. A file that cannot be read, or
+// whose body stops early, is logged as "<what>" and, when it was read in part, kept as ".bak";
+// what `read_body` stored until then stays where it put it. True when the body was read whole.
+bool load_progress_file(const std::string& path, const std::string& what,
+                        const std::function<void(tolva::io::IStream&)>& read_body);
 
 // Writes the header and `write_body` into memory, creates the missing folders and replaces the
-// file atomically. True only when the new file is in place; the old file is never lost.
-bool write_progress_file(const std::string& path, const std::function<void(tolva::io::OStream&)>& write_body,
-                         std::string& error);
-
-// Keeps the damaged bytes as path + ".bak"; logs where they went or why they could not be kept.
-void keep_damaged_copy(const std::string& path, const std::string& bytes);
+// file atomically. True only when the new file is in place; otherwise the reason is logged as
+// "<what>" and the old file stays whole.
+bool save_progress_file(const std::string& path, const std::string& what,
+                        const std::function<void(tolva::io::OStream&)>& write_body);
 
 // Writes one line to the game data's error log.
 void log_progress_error(const std::string& text);

@@ -52,70 +52,49 @@ bool ResultsManager::clear() {
 
 bool ResultsManager::save() {
     register_core_factories();
-    std::string error;
-    bool saved = write_progress_file(
-        file_path_,
-        [&](tolva::io::OStream& out) {
-            out.write_i32(0);
-            out.write_u32(static_cast<std::uint32_t>(tables_.size()));
-            for (const auto& [id, table] : tables_) {
-                out.write_string(id);
-                out.write_u32(static_cast<std::uint32_t>(table.size()));
-                for (const auto& entry : table) {
-                    out.write_i32(0);
-                    out.write_string(entry.player_name());
-                    tolva::io::write_shared_level_result(out, entry.result());
-                }
+    return save_progress_file(file_path_, "best results", [&](tolva::io::OStream& out) {
+        out.write_i32(0);
+        out.write_u32(static_cast<std::uint32_t>(tables_.size()));
+        for (const auto& [id, table] : tables_) {
+            out.write_string(id);
+            out.write_u32(static_cast<std::uint32_t>(table.size()));
+            for (const auto& entry : table) {
+                out.write_i32(0);
+                out.write_string(entry.player_name());
+                tolva::io::write_shared_level_result(out, entry.result());
             }
-        },
-        error);
-    if (!saved) log_progress_error("Cannot save the best results: " + error);
-    return saved;
+        }
+    });
 }
 
 bool ResultsManager::load() {
-    if (!platform::path_exists(file_path_)) return false;
     register_core_factories();
-    std::string bytes;
-    std::string error;
-    if (!read_progress_file(file_path_, bytes, error)) {
-        log_progress_error("Cannot load the best results: " + error);
-        return false;
-    }
-    bool complete = parse_progress_file(
-        bytes,
-        [&](tolva::io::IStream& in) {
-            std::int32_t format = 0;
-            std::uint32_t table_count = 0;
-            if (!in.read_i32(format)) return;
-            tables_.clear();
-            if (!in.read_count(table_count)) return;
-            for (std::uint32_t t = 0; t < table_count; ++t) {
-                std::string id;
-                std::uint32_t entry_count = 0;
-                in.read_string(id);
-                if (!in.ok() || !in.read_count(entry_count)) return;
-                Table table;
-                for (std::uint32_t e = 0; e < entry_count; ++e) {
-                    std::int32_t entry_format = 0;
-                    std::string player;
-                    std::shared_ptr<LevelResultI> result;
-                    if (!in.read_i32(entry_format)) return;
-                    in.read_string(player);
-                    if (!in.ok()) return;
-                    tolva::io::read_shared_level_result(in, result);
-                    if (!in.ok()) return;
-                    if (result) insert_in_order(table, ResultEntry(player, result));
-                }
-                tables_[id] = std::move(table);
+    return load_progress_file(file_path_, "best results", [&](tolva::io::IStream& in) {
+        std::int32_t format = 0;
+        std::uint32_t table_count = 0;
+        if (!in.read_i32(format)) return;
+        tables_.clear();
+        if (!in.read_count(table_count)) return;
+        for (std::uint32_t t = 0; t < table_count; ++t) {
+            std::string id;
+            std::uint32_t entry_count = 0;
+            in.read_string(id);
+            if (!in.ok() || !in.read_count(entry_count)) return;
+            Table table;
+            for (std::uint32_t e = 0; e < entry_count; ++e) {
+                std::int32_t entry_format = 0;
+                std::string player;
+                std::shared_ptr<LevelResultI> result;
+                if (!in.read_i32(entry_format)) return;
+                in.read_string(player);
+                if (!in.ok()) return;
+                tolva::io::read_shared_level_result(in, result);
+                if (!in.ok()) return;
+                if (result) insert_in_order(table, ResultEntry(player, result));
             }
-        },
-        error);
-    if (!complete) {
-        log_progress_error("The best results file " + file_path_ + " could be read only in part: " + error);
-        keep_damaged_copy(file_path_, bytes);
-    }
-    return complete;
+            tables_[id] = std::move(table);
+        }
+    });
 }
 
 }  // namespace tolva::orx::core

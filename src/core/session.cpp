@@ -204,38 +204,17 @@ SingleSession::~SingleSession() = default;
 std::string statistics_file_path() { return platform::all_users_folder() + "saves/stats.dat"; }
 
 bool load_statistics_file(Session& session, const std::string& path) {
-    if (!platform::path_exists(path)) return false;
-    std::string bytes;
-    std::string error;
-    if (!read_progress_file(path, bytes, error)) {
-        log_progress_error("Cannot load the statistics: " + error);
-        return false;
-    }
-    bool complete = parse_progress_file(
-        bytes,
-        [&](tolva::io::IStream& in) {
-            std::uint8_t version = 0;
-            if (in.read_u8(version)) session.load_statistics(in);
-        },
-        error);
-    if (!complete) {
-        log_progress_error("The statistics file " + path + " could be read only in part: " + error);
-        keep_damaged_copy(path, bytes);
-    }
-    return complete;
+    return load_progress_file(path, "statistics", [&](tolva::io::IStream& in) {
+        std::uint8_t version = 0;
+        if (in.read_u8(version)) session.load_statistics(in);
+    });
 }
 
 bool save_statistics_file(const Session& session, const std::string& path) {
-    std::string error;
-    bool saved = write_progress_file(
-        path,
-        [&](tolva::io::OStream& out) {
-            out.write_u8(0);
-            session.save_statistics(out);
-        },
-        error);
-    if (!saved) log_progress_error("Cannot save the statistics: " + error);
-    return saved;
+    return save_progress_file(path, "statistics", [&](tolva::io::OStream& out) {
+        out.write_u8(0);
+        session.save_statistics(out);
+    });
 }
 
 }  // namespace tolva::orx::core

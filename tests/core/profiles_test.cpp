@@ -161,6 +161,28 @@ TEST(Profiles, AProfileWithCampaignProgressIsWrittenByteForByte) {
     EXPECT_EQ(as_bytes(test_support::read_file(profiles_path())), kProfileFile);
 }
 
+TEST(Profiles, AFileThatIsNoProfilesFileLeavesTheStoreAsItWas) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        unsigned kept;
+    } cases[] = {
+        {"empty", {}, 2},
+        {"header without version", cat({ascii("tolva::io::Stream"), {2, 0, 0, 0}}), 2},
+        {"version without count", cat({ascii("tolva::io::Stream"), {2, 0, 0, 0}, {0, 0, 0, 0}}), 0},
+    };
+    for (const auto& c : cases) {
+        test_support::write_file(profiles_path(), as_string(c.bytes));
+        Profiles store;
+        store.add(named("A"));
+        store.add(named("B"));
+        store.set_file(profiles_path().c_str());
+        EXPECT_EQ(store.size(), c.kept) << c.what;
+        std::filesystem::remove(profiles_path() + ".bak");
+        store.set_file("");  // nothing to save to when the store goes
+    }
+}
+
 struct OtherProperty final : ProfileProperty {
     void save(tolva::io::OStream&) const override {}
     void load(tolva::io::IStream&) override {}
