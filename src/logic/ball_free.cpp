@@ -294,8 +294,11 @@ void BallFree::knock(Ball& hit, Sequence& chain) {
     };
     const Ball* behind = counted_neighbour(-1);
     const Ball* ahead = counted_neighbour(+1);
-    const std::shared_ptr<Ball> behind_ptr = behind ? *chain.neighbour(*p, -1) : nullptr;
-    const std::shared_ptr<Ball> ahead_ptr = ahead ? *chain.neighbour(*p, +1) : nullptr;
+    // The knocked ball never counts the placeholder's neighbours as contacts, across a portal or not.
+    const auto* behind_node = chain.neighbour(*p, -1);
+    const auto* ahead_node = chain.neighbour(*p, +1);
+    const std::shared_ptr<Ball> behind_ptr = behind_node ? *behind_node : nullptr;
+    const std::shared_ptr<Ball> ahead_ptr = ahead_node ? *ahead_node : nullptr;
     const Point w = knock_direction(unit(knocked->position() - ball_->position(), heading_), knocked->position(), behind,
                                     ahead, 1.6f * Ball::radius());
     std::weak_ptr<ZarvokRegion> head, tail;

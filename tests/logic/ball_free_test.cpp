@@ -182,3 +182,25 @@ TEST(BallFree, KnockDirectionAvoidsThePlaceholdersNeighbours) {
     // Straight up is clear and stays as it is.
     EXPECT_EQ(logic::knock_direction(Point(0, -1), Point(0, 0), &behind, &ahead, 20), Point(0, -1));
 }
+
+TEST(BallFree, AWildShotOnTheLastBallOfARunTakesTheNextRunToo) {
+    LogicFixture f;
+    logic::Sequence& chain = f.chain(100, {2, 1, 1, 3, 3});
+    shoot(f, Point(150, 118), logic::kWildColor);  // the second colour-1 ball, a colour-3 run ahead of it
+    step(f);
+    step(f);
+    EXPECT_EQ(LogicFixture::colors_of(chain), std::vector<int>{2});
+    const auto* gone = f.last_payload<logic::GameActionConsumingBalls>(logic::action::consuming_balls);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->balls.size(), 5u);  // both runs and the shot itself
+    EXPECT_EQ(f.game.score(), 500);
+}
+
+TEST(BallFree, ABombThatTouchesNothingExplodesWhereItLands) {
+    LogicFixture f;
+    shoot(f, Point(400, 300), 0, Point(0, 1), std::make_shared<logic::BallBomb>(0));
+    for (int i = 0; i < 100 && !f.game.balls_free().empty(); ++i) step(f);
+    EXPECT_TRUE(f.game.balls_free().empty());
+    EXPECT_EQ(count_events(f, logic::action::explosion), 1);
+    EXPECT_EQ(f.game.first_sequence_on_way(f.game.contour().get()), nullptr);  // no store chain from a bomb
+}
