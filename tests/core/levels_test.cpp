@@ -3,23 +3,17 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/levels.hpp"
+#include "error_text.hpp"
 #include "level_fixture.hpp"
 
 namespace tolva::orx::core {
 namespace {
 
 using testing::InHome;
-
-std::string message_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+using testing::message_of;
 
 TEST(Levels, EmptyOrMissingFolderGivesNoLevels) {
     InHome home;
@@ -29,16 +23,18 @@ TEST(Levels, EmptyOrMissingFolderGivesNoLevels) {
 
 TEST(Levels, FoldersAreTakenInCaseInsensitiveOrderAndNonLevelsAreSkipped) {
     InHome home;
-    InHome::level("b", "LB", {{0, "b0"}});
+    // Byte order would put the capitals first; the listing order of the disk is anyone's guess.
+    InHome::level("Delta", "LD", {{0, "d0"}});
+    InHome::level("bravo", "LB", {{0, "b0"}});
+    InHome::level("echo", "LE", {{0, "e0"}});
     InHome::level("A", "LA", {{0, "a0"}, {1, "a1"}});
-    InHome::level("c", "LC", {{0, "c0"}});
+    InHome::level("Charlie", "LC", {{0, "c0"}});
     InHome::write("data/levels-xml/zz.txt", "not a level");
     InHome::write("data/levels-xml/Empty/readme.txt", "no description here");
     Levels levels("data/levels-xml/");
-    ASSERT_EQ(levels.size(), 3u);
-    EXPECT_EQ(levels.get(0).id(), "LA");
-    EXPECT_EQ(levels.get(1).id(), "LB");
-    EXPECT_EQ(levels.get(2).id(), "LC");
+    std::vector<std::string> ids;
+    for (unsigned i = 0; i < levels.size(); ++i) ids.push_back(levels.get(i).id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"LA", "LB", "LC", "LD", "LE"}));
     ASSERT_EQ(levels.get(0).size(), 2u);
     EXPECT_EQ(levels.get(0).get(1).id(), "a1");
     EXPECT_EQ(levels.get(0).get(1).settings().storage(), 5);

@@ -8,6 +8,7 @@
 #include "core/campaign_player.hpp"
 #include "core/session.hpp"
 #include "core/skin_access.hpp"
+#include "error_text.hpp"
 #include "level_fixture.hpp"
 #include "lyra/config_store.hpp"
 #include "platform/paths.hpp"
@@ -16,15 +17,6 @@ namespace tolva::orx::core {
 namespace {
 
 using namespace testing;
-
-std::string message_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 std::string profiles_path() { return (test_support::current_home().data() / "profiles.dat").string(); }
 

@@ -6,18 +6,12 @@
 
 #include "core/name_tables.hpp"
 #include "core/sub_level_settings.hpp"
+#include "error_text.hpp"
 
 namespace tolva::orx::core {
 namespace {
 
-std::string message_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+using testing::message_of;
 
 TEST(NameTables, ColoursAndBonusTypesMatchExactly) {
     EXPECT_EQ(string_to_color("empty"), 0);
