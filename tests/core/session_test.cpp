@@ -155,6 +155,28 @@ TEST_F(SessionFixture, AnEmptyStatisticsFileIsItsHeaderAndTwoZeroRecordsWorth) {
     EXPECT_EQ(as_bytes(test_support::read_file(path)), expected);
 }
 
+TEST_F(SessionFixture, TheStatisticsFileListsSubLevelRecordsInIdOrder) {
+    session_->player_statistics("b").add_word();
+    session_->player_statistics("a").set_player_name("Z");
+    const std::string path = statistics_file_path();
+    ASSERT_TRUE(save_statistics_file(*session_, path));
+    // Entry 0 of a record: version, value, stage form, player; then eleven more and the tail.
+    const Bytes named_entry = cat({{0}, zeros(4), zeros(12), {1, 0, 0, 0}, ascii("Z")});
+    Bytes named_record = {0, 0};
+    for (int i = 0; i < 12; ++i) named_record = cat({named_record, named_entry});
+    named_record = cat({named_record, zeros(12)});
+    const Bytes expected = cat({
+        ascii("tolva::io::Stream"), {2, 0, 0, 0},
+        {0},                                                     // the file's version
+        {0}, zeros(266),                                         // body version, game-wide record
+        {2, 0, 0, 0},                                            // two sub-level records
+        {1, 0, 0, 0}, ascii("a"), named_record,
+        {1, 0, 0, 0}, ascii("b"), zeros(2 + 21 * 5 + 1), {1, 0, 0, 0}, zeros(16 + 21 * 6 + 12),  // words_num 1
+    });
+    ASSERT_EQ(named_record.size(), 266u + 12u);
+    EXPECT_EQ(as_bytes(test_support::read_file(path)), expected);
+}
+
 TEST_F(SessionFixture, LevelsAreReachedThroughTheSession) {
     EXPECT_EQ(session_->levels().size(), 1u);
     EXPECT_EQ(session_->level_descriptor(0).id(), "LA");
