@@ -215,7 +215,10 @@ void CampaignPlayer::read(tolva::io::IStream& in) {
     if (!read_carry(in) || !read_statistics(in, best_statistics) || !in.read_u32(highest_level_)) return;
     read_sub_level_bests(in);
     std::uint8_t finished = 0;
-    if (!in.ok() || !in.read_u32(mode) || !in.read_u8(finished)) return;
+    std::uint32_t stored_mode = 0;
+    if (!in.ok() || !in.read_u32(stored_mode) || !in.read_u8(finished)) return;
+    // The mode indexes every per-mode field; a damaged value falls back to the campaign.
+    mode = stored_mode < kModes ? stored_mode : 0;
     campaign_finished = finished != 0;
     if (version < 11) return;
     for (auto& grades : medal_wins_)

@@ -2,6 +2,7 @@
 // version of its body (0 to 13) over literal byte tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -125,6 +126,26 @@ TEST(CampaignPlayer, ANewerVersionReadsNothingAfterTheVersion) {
     c.read(in);
     EXPECT_TRUE(c.results().empty());
     EXPECT_EQ(in.bytes_left(), static_cast<std::int64_t>(kResults.size()));
+}
+
+TEST(CampaignPlayer, AStoredModeBeyondTheTwoModesReadsAsTheCampaign) {
+    register_core_factories();
+    for (std::uint8_t stored : {0, 1, 2, 255}) {
+        Bytes body = body_of_version(13);
+        // The mode word follows the sub-level bests and precedes the campaign-finished byte.
+        const Bytes marker = cat({kSubLevelBests, kModeAndFinished});
+        auto at = std::search(body.begin(), body.end(), marker.begin(), marker.end());
+        ASSERT_NE(at, body.end());
+        at[static_cast<long>(kSubLevelBests.size())] = stored;
+        std::stringbuf buffer(as_string(body), std::ios::in | std::ios::binary);
+        tolva::io::IStream in(&buffer);
+        CampaignPlayer c;
+        c.read(in);
+        EXPECT_TRUE(in.ok());
+        EXPECT_EQ(c.mode, stored <= 1 ? stored : 0u) << int(stored);
+        EXPECT_EQ(c.current_stage(), stored == 1 ? Stage(1, 1) : Stage(2, 1)) << int(stored);
+        EXPECT_EQ(c.medal_best(23), 9u);  // the rest of the body is still read
+    }
 }
 
 TEST(CampaignPlayer, ATruncatedBodyStopsWithoutInventingValues) {
