@@ -159,8 +159,9 @@ bool open_in_fallback_folders(AbstractFile& file, const char* path, int mode, st
     const bool reads = (mode & open_mode::in) != 0;
 
     if (!parts.folder.empty() || (path[0] == '/' || path[0] == '\\')) {
-        std::string folder = parts.folder.str();
-        if (folder.empty()) folder = "/";
+        // Built in one go rather than overwritten: at -O3, g++ 12 reports a false overlap
+        // (-Wrestrict) when a literal is assigned over a string of unknown length.
+        const std::string folder = parts.folder.empty() ? std::string("/") : parts.folder.str();
         if (try_folder(file, folder, base, extension, mode, opened_path)) return true;
         if (reads) return false;
     }
