@@ -322,7 +322,9 @@ bool run_with_time_limit(unsigned seconds, void (*work)(void*), void* context) {
         work(context);  // no way to bound it: better a report that may hang than none
         return true;
     }
-    bool finished = false;
+    // volatile: the limit may run out just after the work ended, and a jump back into this frame
+    // must still see that it did.
+    volatile bool finished = false;
     // The jump leaves SIGALRM blocked unless the mask is restored with it.
     if (sigsetjmp(g_time_limit_jump, 1) == 0) {
         itimerspec limit{};

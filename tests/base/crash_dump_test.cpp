@@ -36,12 +36,15 @@ void* g_fault_page = nullptr;
 
 [[gnu::noinline]] void touch_protected_page() { *static_cast<volatile int*>(g_fault_page) = 1; }
 
-[[gnu::noinline]] int recurse_then_crash(int depth) {
+// Each level hands the next the address of one of its locals, so its frame must live on under
+// the call: an optimiser may turn a plain "f(n - 1) + 1" into a loop, which leaves one frame.
+[[gnu::noinline]] int recurse_then_crash(int depth, volatile int* caller_level) {
+    volatile int level = depth;
     if (depth == 0) {
         touch_protected_page();
-        return 0;
+        return *caller_level;
     }
-    return recurse_then_crash(depth - 1) + 1;  // not a tail call: every level keeps its frame
+    return recurse_then_crash(depth - 1, &level) + 1;
 }
 
 void hang_forever() {
@@ -69,7 +72,10 @@ protected:
             tolva::set_crash_report_paths(log.c_str(), dump.c_str());
             tolva::install_crash_handler();
             if (kind == Crash::Abort) std::abort();
-            if (kind == Crash::DeepStack) recurse_then_crash(600);
+            if (kind == Crash::DeepStack) {
+                volatile int top = 0;
+                recurse_then_crash(600, &top);
+            }
             if (kind == Crash::TwoThreads) {
                 tolva::set_call_stack_hook_for_tests(&let_the_second_thread_crash);
                 std::thread([] {
@@ -119,7 +125,7 @@ TEST_F(CrashingChild, AnAbortIsCaughtToo) {
 
 TEST_F(CrashingChild, AStackDeeperThan512FramesListsTheFirst512) {
     EXPECT_EQ(crash(Crash::DeepStack), SIGSEGV);
-    EXPECT_EQ(frame_lines(), 512u);
+    EXPECT_EQ(frame_lines(), 512u) << test_support::read_file(log);
 }
 
 TEST_F(CrashingChild, AWalkThatHangsIsCutOffAndTheDumpIsStillWritten) {
