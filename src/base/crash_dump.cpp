@@ -147,10 +147,18 @@ void refresh_crash_report_paths() {
     }
     set_candidates(g_log_paths, log_paths, log_count);
 
+    // The dump goes beside the log that was opened, so that one folder holds the whole report;
+    // the fall-back folders follow in case that one takes no new file.
     const std::string dump_name = crash_dump_name(platform::program_path());
     std::string dump_paths[kMaxCandidates];
-    for (int i = 0; i < folder_count; ++i) dump_paths[i] = folders[i] + dump_name;
-    set_candidates(g_dump_paths, dump_paths, folder_count);
+    int dump_count = 0;
+    const std::size_t log_folder_end = opened.find_last_of('/');
+    if (log_folder_end != std::string::npos) dump_paths[dump_count++] = opened.substr(0, log_folder_end + 1) + dump_name;
+    for (int i = 0; i < folder_count && dump_count < kMaxCandidates; ++i) {
+        const std::string path = folders[i] + dump_name;
+        if (dump_count == 0 || path != dump_paths[0]) dump_paths[dump_count++] = path;
+    }
+    set_candidates(g_dump_paths, dump_paths, dump_count);
 }
 
 void set_crash_report_paths(const char* log_path, const char* dump_path) {

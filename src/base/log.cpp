@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-#include "base/log_settings.hpp"
+#include "base/crash_dump.hpp"
 #include "base/log_internal.hpp"
+#include "base/log_settings.hpp"
 
 namespace tolva {
 
@@ -136,6 +137,9 @@ LogStream* default_log_stream() {
     LogStream* log = g_program_log.load(std::memory_order_acquire);
     if (log == nullptr) {
         log = new LogStream(log_file_name().c_str(), open_mode::out | open_mode::trunc);
+        // The file may open in a fall-back folder: a crash then writes its listing into that
+        // file and its dump beside it.
+        log->log_buffer()->set_opened_hook(&refresh_crash_report_paths);
         g_program_log.store(log, std::memory_order_release);
     }
     return log;

@@ -129,6 +129,10 @@ public:
     // Starts an entry: text of another tag or level still pending is flushed first.
     void begin_entry(const char* tag, int level, int verbosity);
 
+    // Runs `hook` each time the buffer has opened its file (null: nothing). It runs under the
+    // buffer's lock with the log's own entries refused.
+    void set_opened_hook(void (*hook)());
+
     std::recursive_mutex& lock() { return lock_; }
 
 protected:
@@ -145,6 +149,7 @@ private:
     int mode_ = 0;
     std::string path_;
     bool path_is_opened_ = false;
+    void (*opened_hook_)() = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::string tag_;
     int level_ = kLogInfo;

@@ -52,6 +52,11 @@ std::string LogFileBuf::path() const {
     return path_;
 }
 
+void LogFileBuf::set_opened_hook(void (*hook)()) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    opened_hook_ = hook;
+}
+
 std::string LogFileBuf::opened_path() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return path_is_opened_ ? path_ : std::string();
@@ -79,6 +84,7 @@ void LogFileBuf::open_file() {
     if (open_in_fallback_folders(file_, path_.c_str(), mode_, &opened)) {
         path_ = opened;
         path_is_opened_ = true;
+        if (opened_hook_ != nullptr) opened_hook_();
     } else {
         // Never tried again: the log runs on without a file.
         path_.clear();

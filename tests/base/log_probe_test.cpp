@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <vector>
 
+#include "base/crash_dump.hpp"
+#include "platform/paths.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -26,15 +32,24 @@ protected:
 
     void write_settings(const std::string& text) { write_file(folder_ / "probe.log.ini", text); }
 
-    // Runs the probe and returns the log path it printed.
-    std::string run(const std::string& scenario) {
-        const std::string command = "cd / && '" + (folder_ / "probe").string() + "' " + scenario;
+    // Runs the probe and returns the log path it printed; it must end normally, or by the signal
+    // named.
+    std::string run(const std::string& scenario, int ending_signal = 0) {
+        const std::string command = "cd / && '" + (folder_ / "probe").string() + "' " + scenario + " 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         EXPECT_NE(pipe, nullptr);
         std::string output;
         std::array<char, 512> chunk{};
         while (pipe && std::fgets(chunk.data(), chunk.size(), pipe)) output += chunk.data();
-        EXPECT_EQ(pclose(pipe), 0);
+        const int status = pclose(pipe);
+        if (ending_signal == 0) {
+            EXPECT_EQ(status, 0);
+        } else {
+            // The shell either hands on the signal or reports it as 128 + its number.
+            const bool ended_by_signal = (WIFSIGNALED(status) && WTERMSIG(status) == ending_signal) ||
+                                         (WIFEXITED(status) && WEXITSTATUS(status) == 128 + ending_signal);
+            EXPECT_TRUE(ended_by_signal) << "status " << status;
+        }
         while (!output.empty() && output.back() == '\n') output.pop_back();
         return output;
     }
@@ -88,6 +103,76 @@ TEST_F(LogProbe, PreviousRunsLogIsKeptAsPrev) {
     run("entries");
     EXPECT_EQ(read_file(folder_ / "probe.prev.log"), first_log);
     EXPECT_EQ(read_file(log_path()).rfind("[] error: untagged error\n", 0), 0u);
+}
+
+// Where the log opens: beside the program; under a numbered name when its own is taken; in the
+// user folder when the program folder takes none of the names tried (folders are put in their way).
+struct LogPlace {
+    const char* name;
+    std::size_t blocked_names;
+    bool in_program_folder;
+    const char* log_name;
+};
+const LogPlace kLogPlaces[] = {
+    {"the log beside the program", 0, true, "probe.log"},
+    {"a numbered log when its own name is taken", 1, true, "probe_1.log"},
+    {"the user folder when the program folder takes no log", 102, false, "probe.log"},
+};
+
+// Names the log may take in the program folder: its own, then "probe_1.log" up to "probe_2t.log".
+std::string log_name_in_the_program_folder(unsigned n) {
+    if (n == 0) return "probe.log";
+    const char* digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    const std::string number = n >= 36 ? std::string(1, digits[n / 36]) + digits[n % 36] : std::string(1, digits[n]);
+    return "probe_" + number + ".log";
+}
+
+class LogPlaces : public LogProbe {
+protected:
+    // A fresh program folder for the place, with the settings that open the log; returns where
+    // the log is to be found.
+    fs::path prepare(const LogPlace& place) {
+        folder_ = test_support::current_home().root() / ("game_" + std::to_string(place.blocked_names));
+        fs::create_directories(folder_);
+        fs::copy_file(ZARVOK_LOG_PROBE, folder_ / "probe");
+        write_settings(kOpenSettings);
+        for (unsigned n = 0; n < place.blocked_names; ++n) fs::create_directory(folder_ / log_name_in_the_program_folder(n));
+        return (place.in_program_folder ? folder_ : fs::path(platform::user_data_folder())) / place.log_name;
+    }
+};
+
+const std::string kProbeEntries =
+    "[] error: untagged error\n"
+    "[tolva.io] warning: first line\n"
+    "                    second line\n"
+    "[game.probe] info at verbosity 2\n";
+
+TEST_F(LogPlaces, ACrashWritesItsListingIntoTheLogOpenedAndItsDumpBesideIt) {
+    for (const LogPlace& place : kLogPlaces) {
+        SCOPED_TRACE(place.name);
+        const fs::path expected_log = prepare(place);
+        EXPECT_EQ(run("crash", SIGSEGV), expected_log.string());
+
+        const std::string log = read_file(expected_log);
+        EXPECT_EQ(log.rfind(kProbeEntries + "\nCallStack:\n\n", 0), 0u) << log;
+        EXPECT_NE(log.find("();\n", kProbeEntries.size()), std::string::npos) << log;
+
+        const std::string dump = read_file(expected_log.parent_path() / "probe.dmp");
+        ASSERT_GE(dump.size(), sizeof tolva::kCrashDumpMagic);
+        EXPECT_EQ(std::memcmp(dump.data(), tolva::kCrashDumpMagic, sizeof tolva::kCrashDumpMagic), 0);
+        if (!place.in_program_folder) {
+            EXPECT_FALSE(fs::exists(folder_ / "probe.dmp"));
+        }
+    }
+}
+
+TEST_F(LogPlaces, TheErrorBoxShowsTheLinesOfTheLogOpened) {
+    for (const LogPlace& place : kLogPlaces) {
+        SCOPED_TRACE(place.name);
+        const fs::path expected_log = prepare(place);
+        EXPECT_EQ(run("box"), "probe box\n\nRecent log entries (\"" + expected_log.string() + "\"):\n" + kProbeEntries +
+                                  "[] before the box\n\n\n" + expected_log.string());
+    }
 }
 
 TEST_F(LogProbe, BadSettingsFileIsLoggedAndWhatWasAppliedStays) {

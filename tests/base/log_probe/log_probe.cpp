@@ -1,12 +1,18 @@
 // Starts like the game (every log level closed first), then writes what the scenario named on the
-// command line asks for. Prints the path of the log file it opened, if any, on its last line.
+// command line asks for. Prints the path of the log file it opened, if any, on its last line; the
+// "crash" scenario installs the crash handler, logs, prints, then faults, and "box" prints the text
+// of an error box first.
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 
+#include "base/crash_dump.hpp"
+#include "base/error_box.hpp"
 #include "base/exception.hpp"
 #include "base/log.hpp"
+#include "platform/message_box.hpp"
 
 namespace {
 
@@ -27,13 +33,34 @@ void raise_failure() {
     }
 }
 
+// Shows an error box over the headless boxes and prints its text. The box quotes the log only
+// once the untagged info channel has written.
+void show_error_box() {
+    tolva::log_info.write("before the box").apply(tolva::log_endl);
+    platform::headless_message_boxes().set_sink([](const std::string&) {});
+    tolva::report_error("probe box", "Error", 0, nullptr, nullptr);
+    std::printf("%s\n", platform::headless_message_boxes().shown().back().text.c_str());
+}
+
+// A write to a page that allows no access: a real fault, which the sanitizers leave to the handler.
+void crash() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    tolva::lower_log_limits(tolva::kLogAllBits, static_cast<int>(0x80000001));
     const std::string scenario = argc > 1 ? argv[1] : "";
-    if (scenario == "entries" || scenario == "all") log_entries();
+    if (scenario == "crash") tolva::install_crash_handler();
+    tolva::lower_log_limits(tolva::kLogAllBits, static_cast<int>(0x80000001));
+    if (scenario == "entries" || scenario == "all" || scenario == "crash" || scenario == "box") log_entries();
     if (scenario == "raise" || scenario == "all") raise_failure();
+    if (scenario == "box") show_error_box();
     std::printf("%s\n", tolva::log_file_path().c_str());
+    if (scenario == "crash") {
+        std::fflush(stdout);
+        crash();
+    }
     return 0;
 }
