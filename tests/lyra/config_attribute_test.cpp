@@ -128,6 +128,8 @@ TEST(ConfigAttribute, FailuresAreLoggedByTheRaisePointWithTheirFunction) {
         {[](const ConfigAttribute& a) { (void)a.as_bool(); }, "tolva::lyra::ConfigAttribute::operator bool :",
          "Cannot convert value to bool"},
     };
+    // The log makes its file at its first entry; this test may be the first to write one.
+    tolva::log_info.write("conversions that fail follow").apply(tolva::log_endl);
     const std::string log_path = tolva::log_file_path();
     ASSERT_FALSE(log_path.empty());
     for (const Case& c : cases) {

@@ -267,7 +267,13 @@ TEST(ConfigFile, ACutFileKeepsEveryValueBeforeTheCutAndIsKeptAsBad) {
     ConfigStore full;
     for (int s = 0; s < 6; ++s) {
         for (int a = 0; a < 4; ++a) {
-            full.add("section" + std::to_string(s) + "/@value" + std::to_string(a), "v" + std::to_string(s * 10 + a));
+            // Appended piece by piece: g++ 12 at -O3 reports a false overlap (-Wrestrict) for a
+            // literal put in front of a temporary string.
+            std::string key = "section";
+            key.append(std::to_string(s)).append("/@value").append(std::to_string(a));
+            std::string value = "v";
+            value.append(std::to_string(s * 10 + a));
+            full.add(key, value);
         }
     }
     const std::string whole = full.to_xml();
@@ -304,6 +310,9 @@ TEST(ConfigFile, BadBytesAreAFaultThatKeepsTheValuesBefore) {
     const std::string path = (test_support::current_home().root() / "bytes.cfg.xml").string();
     const std::string bytes = "\xEF\xBB\xBF<root><a x=\"1\"/><b y=\"\xFF\"/><c z=\"3\"/></root>";
     write_file(path, bytes);
+    // The log makes its file at its first entry; this test may be the first to write one.
+    tolva::log_info.write("a file with bad bytes follows").apply(tolva::log_endl);
+    ASSERT_FALSE(tolva::log_file_path().empty());
     const std::size_t log_before = read_file(tolva::log_file_path()).size();
     ConfigStore store;
     ASSERT_TRUE(store.load(path));
