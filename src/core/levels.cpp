@@ -54,6 +54,14 @@ bool folder_name_less(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+// Position of the first descriptor with that id, or the list's size.
+template <class Descriptor>
+unsigned index_by_id(const std::vector<std::shared_ptr<Descriptor>>& list, const std::string& id) {
+    for (unsigned i = 0; i < list.size(); ++i)
+        if (list[i]->id() == id) return i;
+    return static_cast<unsigned>(list.size());
+}
+
 std::vector<std::string> level_folder_names(const std::string& folder) {
     std::vector<std::string> names;
     tolva::DirectoryIterator listing(folder + "/*.*", tolva::DirectoryIterator::kFolders);
@@ -129,10 +137,7 @@ const SubLevelDescriptor& LevelDescriptor::get(unsigned index) const {
 }
 
 unsigned LevelDescriptor::index_of(const SubLevelDescriptor& sub_level) const {
-    const std::string id = sub_level.id();
-    for (unsigned i = 0; i < impl_->sub_levels.size(); ++i)
-        if (impl_->sub_levels[i]->id() == id) return i;
-    return size();
+    return index_by_id(impl_->sub_levels, sub_level.id());
 }
 
 // ---- Levels
@@ -154,12 +159,7 @@ const LevelDescriptor& Levels::get(unsigned index) const {
     return *impl_->levels[index];
 }
 
-unsigned Levels::index_of(const LevelDescriptor& level) const {
-    const std::string id = level.id();
-    for (unsigned i = 0; i < impl_->levels.size(); ++i)
-        if (impl_->levels[i]->id() == id) return i;
-    return size();
-}
+unsigned Levels::index_of(const LevelDescriptor& level) const { return index_by_id(impl_->levels, level.id()); }
 
 bool Levels::contains(const Stage& stage) const {
     return stage.level() < size() && stage.sub_level() < impl_->levels[stage.level()]->size();

@@ -39,6 +39,13 @@ void load_sprites(const KeyMap& keys, std::vector<std::shared_ptr<SubLevelSprite
     }
 }
 
+// The list's element at `index`; an index past the end raises `message` from `function`.
+template <class T>
+const T& checked_at(const std::vector<T>& list, unsigned index, const char* function, const char* message) {
+    if (index >= list.size()) tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__, function), message);
+    return list[index];
+}
+
 std::istringstream classic_stream(const std::string& text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
@@ -139,35 +146,23 @@ unsigned SubLevelGraphics::animated_sprite_count() const {
 unsigned SubLevelGraphics::portal_count() const { return static_cast<unsigned>(impl_->portals.size()); }
 
 const SubLevelSpriteDescriptor& SubLevelGraphics::frame_sprite(unsigned index) const {
-    if (index >= impl_->frame_sprites.size())
-        tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__,
-                                                     "tolva::orx::core::SubLevelGraphics::frame_sprite"),
-                                   "Attempt to take non-existent frame sprite");
-    return *impl_->frame_sprites[index];
+    return *checked_at(impl_->frame_sprites, index, "tolva::orx::core::SubLevelGraphics::frame_sprite",
+                       "Attempt to take non-existent frame sprite");
 }
 
 const SubLevelSpriteDescriptor& SubLevelGraphics::sprite(unsigned index) const {
-    if (index >= impl_->sprites.size())
-        tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__,
-                                                     "tolva::orx::core::SubLevelGraphics::Impl::sprite"),
-                                   "Attempt to take non-existent sprite");
-    return *impl_->sprites[index];
+    return *checked_at(impl_->sprites, index, "tolva::orx::core::SubLevelGraphics::Impl::sprite",
+                       "Attempt to take non-existent sprite");
 }
 
 const SubLevelAnimatedSpriteDescriptor& SubLevelGraphics::animated_sprite(unsigned index) const {
-    if (index >= impl_->animated_sprites.size())
-        tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__,
-                                                     "tolva::orx::core::SubLevelGraphics::Impl::animated_sprite"),
-                                   "Attempt to take non-existent animated_sprite");
-    return impl_->animated_sprites[index];
+    return checked_at(impl_->animated_sprites, index, "tolva::orx::core::SubLevelGraphics::Impl::animated_sprite",
+                      "Attempt to take non-existent animated_sprite");
 }
 
 const SubLevelPortalDescriptor& SubLevelGraphics::portal_descriptor(unsigned index) const {
-    if (index >= impl_->portals.size())
-        tolva::throw_runtime_error(tolva::RaisePoint(kSourceFile, __LINE__,
-                                                     "tolva::orx::core::SubLevelGraphics::portal_descriptor"),
-                                   "Attempt to take non-existent portal");
-    return impl_->portals[index];
+    return checked_at(impl_->portals, index, "tolva::orx::core::SubLevelGraphics::portal_descriptor",
+                      "Attempt to take non-existent portal");
 }
 
 std::string SubLevelGraphics::background_image() const { return impl_->background_image; }
