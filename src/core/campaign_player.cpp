@@ -42,6 +42,22 @@ bool read_byte_vector(tolva::io::IStream& in, std::vector<std::uint8_t>& out) {
     return true;
 }
 
+// Empties `map`, then reads a count and that many (key, value) pairs, a later key replacing an
+// earlier one; stops quietly at the first key or value the stream cannot deliver.
+template <class Value, class ReadValue>
+void read_keyed_map(tolva::io::IStream& in, std::map<std::string, Value>& map, ReadValue read_value) {
+    map.clear();
+    std::uint32_t count = 0;
+    if (!in.read_count(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string key;
+        in.read_string(key);
+        Value value{};
+        if (!in.ok() || !read_value(value)) return;
+        map[key] = std::move(value);
+    }
+}
+
 }  // namespace
 
 std::string guid_text_from_bytes(const std::array<std::uint8_t, 16>& bytes) {
@@ -124,31 +140,14 @@ void CampaignPlayer::write(tolva::io::OStream& out) const {
 }
 
 void CampaignPlayer::read_results(tolva::io::IStream& in) {
-    results_.clear();
-    std::uint32_t count = 0;
-    if (!in.read_count(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::string key;
-        in.read_string(key);
-        if (!in.ok()) return;
-        std::shared_ptr<LevelResultI> result;
+    read_keyed_map(in, results_, [&](std::shared_ptr<LevelResultI>& result) {
         tolva::io::read_shared_level_result(in, result);
-        if (!in.ok()) return;
-        results_[key] = std::move(result);
-    }
+        return in.ok();
+    });
 }
 
 void CampaignPlayer::read_sub_level_bests(tolva::io::IStream& in) {
-    sub_level_bests_.clear();
-    std::uint32_t count = 0;
-    if (!in.read_count(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::string key;
-        in.read_string(key);
-        Statistics record;
-        if (!in.ok() || !read_statistics(in, record)) return;
-        sub_level_bests_[key] = record;
-    }
+    read_keyed_map(in, sub_level_bests_, [&](Statistics& record) { return read_statistics(in, record); });
 }
 
 bool CampaignPlayer::read_carry(tolva::io::IStream& in) {
