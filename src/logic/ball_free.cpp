@@ -120,7 +120,8 @@ BallFree::~BallFree() {
     // Reports to the view must not escape a destructor; the objects go away regardless.
     try {
         if (ball_ && game_) game_->remove_object(ball_);
-        if (auto p = placeholder_.lock()) {
+        // A flight that never joined a game (read from a stream and dropped) touches nothing.
+        if (auto p = game_ ? placeholder_.lock() : nullptr) {
             p->set_ball_free({});
             if (Sequence* chain = p->sequence()) {
                 Sequence* leading = nullptr;
@@ -144,6 +145,11 @@ void BallFree::on_removed() {
         game_->remove_object(ball_);
         ball_.reset();
     }
+}
+
+void BallFree::detach_from_game() {
+    if (ball_ && game_) game_->remove_object(ball_);
+    game_ = nullptr;
 }
 
 void BallFree::attach_to_game(Game* game) {

@@ -38,6 +38,9 @@ public:
     void finish_connection();
     void on_removed();
     void attach_to_game(Game* game);
+    // The game lets go of the flight: its ball is reported removed now, and nothing of it touches
+    // the game afterwards.
+    void detach_from_game();
     bool passed(Point target, float dt) const;
 
     Game* game() const { return game_; }

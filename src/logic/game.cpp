@@ -101,10 +101,7 @@ Game::~Game() {
     // left to member destruction they would call back into a half-destroyed game.
     // Flying balls go first: they take their placeholders out of chains that must still exist.
     try {
-        balls_free_.clear();
-        removed_balls_free_.clear();
-        sequences_.clear();
-        removed_sequences_.clear();
+        drop_play_objects();
     } catch (...) {
     }
 }
@@ -126,11 +123,7 @@ Rect Game::playfield() const {
 
 void Game::clear() {
     medal_stats_->reset();
-    // Flying balls go before the chains: they take their placeholders out of those chains.
-    balls_free_.clear();
-    removed_balls_free_.clear();
-    sequences_.clear();
-    removed_sequences_.clear();
+    drop_play_objects();
     ways_.clear();
     contour_.reset();
     supply_way_.reset();

@@ -131,6 +131,8 @@ public:
     void apply_speed_changers(Sequence& sequence);
     void join_sequences();
     void purge_removed();
+    // Lets go of every flight and chain at once (clearing, restarting, loading, destruction).
+    void drop_play_objects();
     void check_complete();
     void check_lost();
 

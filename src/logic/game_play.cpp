@@ -128,10 +128,7 @@ void Game::lose_life() {
 void Game::restart_after_life_lost() {
     medal_stats_->reset();
     platform_->reset();
-    balls_free_.clear();
-    removed_balls_free_.clear();
-    sequences_.clear();
-    removed_sequences_.clear();
+    drop_play_objects();
     bonuses_->reset();
     time_ = 0.0f;
     lost_deadline_ = kNotSet;

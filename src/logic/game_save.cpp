@@ -316,10 +316,9 @@ void Game::load(IStream& s) {
     }
     next_times.resize(ways.size(), 0.0f);
 
-    // Taken over: from here on nothing can fail.
+    // Taken over: from here on nothing can fail. The old flights and chains are let go first.
     remove_object(platform_);
-    removed_sequences_.clear();
-    removed_balls_free_.clear();
+    drop_play_objects();
     pause_count_ = 0;
     running_ = running;
     roll_state_ = roll_state;
@@ -328,7 +327,6 @@ void Game::load(IStream& s) {
     supply_way_ = std::move(supply);
     start_way_ = std::move(start);
     end_way_ = std::move(end);
-    balls_free_.clear();
     sequences_ = std::move(chains);
     platform_ = std::move(platform);
     balls_free_ = std::move(flying);
@@ -355,8 +353,10 @@ void Game::load(IStream& s) {
     platform_->set_game(this);
     add_object(platform_);
     mission_->set_game(this);
+    std::vector<std::shared_ptr<BallEmpty>> orphaned;
     for (auto it = balls_free_.begin(); it != balls_free_.end();) {
         if (!(*it)->ball()) {
+            if (auto p = (*it)->placeholder().lock()) orphaned.push_back(std::move(p));
             it = balls_free_.erase(it);
         } else {
             (*it)->attach_to_game(this);
@@ -364,6 +364,13 @@ void Game::load(IStream& s) {
         }
     }
     for (const auto& c : sequences_) c->attach_to_game(this);
+    // A dropped flight's reserved place would stay a gap in its chain for good.
+    for (const auto& p : orphaned) {
+        if (Sequence* chain = p->sequence(); chain && !is_removed(chain)) {
+            Sequence* leading = nullptr;
+            chain->take_ball(*p, leading);
+        }
+    }
     if (life_lost_posted_) post(action::life_lost);
 }
 

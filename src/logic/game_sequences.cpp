@@ -176,6 +176,17 @@ bool Game::is_small_gap(const Ball& a, const Ball& b) const {
     return !way.is_ahead(second->way_position(), reach);
 }
 
+void Game::drop_play_objects() {
+    // Objects may outlive the lists (a stream or the view can still hold them); cut them loose first
+    // so that their later destruction cannot reach into the game's new state.
+    for (const auto& f : balls_free_) f->detach_from_game();
+    for (const auto& c : sequences_) c->detach_from_game();
+    balls_free_.clear();
+    removed_balls_free_.clear();
+    sequences_.clear();
+    removed_sequences_.clear();
+}
+
 void Game::purge_removed() {
     // Flying balls first: their destruction can take placeholders out of chains and so mark more
     // chains removed, which the chain purge below then erases in the same step.

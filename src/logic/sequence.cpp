@@ -66,6 +66,14 @@ void Sequence::attach_to_game(Game* game) {
     }
 }
 
+void Sequence::detach_from_game() {
+    if (!game_) return;
+    if (head_region_) game_->remove_object(head_region_);
+    if (tail_region_) game_->remove_object(tail_region_);
+    for (const auto& ball : balls_) game_->remove_object(ball);
+    game_ = nullptr;
+}
+
 void Sequence::clear() {
     for (const auto& ball : balls_) game_->remove_object(ball);
     balls_.clear();

@@ -56,6 +56,9 @@ public:
     void set_connection_count(int n) { connection_count_ = n; }
 
     void attach_to_game(Game* game);
+    // The game lets go of the chain: its objects are reported removed now, and whoever still holds
+    // the chain afterwards holds something that no longer touches the game.
+    void detach_from_game();
     void clear();
 
     void update(float dt);

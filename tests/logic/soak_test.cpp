@@ -85,6 +85,10 @@ void build(logic::Game& g, bool& waiting) {
 void check_structure(logic::Game& g) {
     for (const auto& c : g.sequences()) {
         if (g.is_removed(c.get())) continue;
+        bool known = c->way() == g.contour().get() || c->way() == g.supply_way().get() ||
+                     c->way() == g.start_way().get() || c->way() == g.end_way().get();
+        for (const auto& w : g.ways()) known = known || w.get() == c->way();
+        ASSERT_TRUE(known) << "a chain runs on a way the game no longer has";
         const int last = c->way()->point_count() - 1;
         for (const auto& b : c->balls()) {
             ASSERT_EQ(b->sequence(), c.get());
@@ -102,12 +106,14 @@ void check_structure(logic::Game& g) {
 
 }  // namespace
 
-TEST(Soak, RandomPlayKeepsTheGameWhole) {
-    logic::Game game(2024);
+class Soak : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(Soak, RandomPlayKeepsTheGameWhole) {
+    logic::Game game(GetParam());
     bool waiting = false;
     build(game, waiting);
-    platform::CrtRandom dice(77);
-    for (int tick = 0; tick < 12000 && !game.mission()->is_finished(); ++tick) {
+    platform::CrtRandom dice(GetParam() * 7 + 1);
+    for (int tick = 0; tick < 8000 && !game.mission()->is_finished(); ++tick) {
         const int roll = dice.next() % 100;
         if (roll < 10) game.move_platform(static_cast<float>(dice.next() % 800));
         else if (roll < 16) game.shoot();
@@ -130,5 +136,7 @@ TEST(Soak, RandomPlayKeepsTheGameWhole) {
         check_structure(game);
         if (HasFatalFailure()) return;
     }
-    SUCCEED();
+    EXPECT_GT(game.score(), 0);  // the random player did hit things
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(2024u, 7u, 31337u));
