@@ -155,9 +155,10 @@ TEST_F(SessionFixture, AnEmptyStatisticsFileIsItsHeaderAndTwoZeroRecordsWorth) {
     EXPECT_EQ(as_bytes(test_support::read_file(path)), expected);
 }
 
-TEST_F(SessionFixture, TheStatisticsFileListsSubLevelRecordsInIdOrder) {
+TEST_F(SessionFixture, TheStatisticsFileListsEverySubLevelRecordInIdOrder) {
     session_->player_statistics("b").add_word();
     session_->player_statistics("a").set_player_name("Z");
+    session_->player_statistics("c");  // only looked at: a fresh record, written all the same
     const std::string path = statistics_file_path();
     ASSERT_TRUE(save_statistics_file(*session_, path));
     // Entry 0 of a record: version, value, stage form, player; then eleven more and the tail.
@@ -169,9 +170,10 @@ TEST_F(SessionFixture, TheStatisticsFileListsSubLevelRecordsInIdOrder) {
         ascii("tolva::io::Stream"), {2, 0, 0, 0},
         {0},                                                     // the file's version
         {0}, zeros(266),                                         // body version, game-wide record
-        {2, 0, 0, 0},                                            // two sub-level records
+        {3, 0, 0, 0},                                            // three sub-level records
         {1, 0, 0, 0}, ascii("a"), named_record,
         {1, 0, 0, 0}, ascii("b"), zeros(2 + 21 * 5 + 1), {1, 0, 0, 0}, zeros(16 + 21 * 6 + 12),  // words_num 1
+        {1, 0, 0, 0}, ascii("c"), zeros(266),
     });
     ASSERT_EQ(named_record.size(), 266u + 12u);
     EXPECT_EQ(as_bytes(test_support::read_file(path)), expected);
