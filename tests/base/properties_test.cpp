@@ -1,11 +1,16 @@
 // The property core: binding with defaults and updaters, inheritance and change propagation along
 // links, re-linking, value parsing, removed nodes, and the manager's file, which a failed load
-// keeps for inspection instead of deleting.
+// keeps for inspection instead of deleting and a failed save leaves as it was.
 #include "base/properties.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "test_support/temp_home.hpp"
@@ -161,6 +166,39 @@ TEST(Properties, FileRoundTripAndADamagedFileIsKeptWhenLoadingFails) {
     EXPECT_FALSE(damaged.load(path));
     EXPECT_TRUE(damaged.nodes().empty());
     EXPECT_EQ(test_support::read_file(path).size(), before.size() - 3);  // kept, not deleted
+}
+
+TEST(Properties, ASaveCutShortLeavesThePreviousFileWhole) {
+    const std::filesystem::path folder = test_support::current_home().tmp() / "layout";
+    const std::string path = (folder / "props.dat").string();
+    {
+        PropertyManager first;
+        PropertyHolder holder(first, "menu");
+        holder.property("position", "1; 2");
+        ASSERT_TRUE(first.save(path));
+    }
+    const std::string before = test_support::read_file(path);
+
+    // A child whose files may not grow past 256 bytes saves a set far larger than that: the
+    // writing fails part way, as on a full disk.
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256, 256};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        PropertyManager second;
+        PropertyHolder holder(second, "menu");
+        holder.property("position", std::string(4000, '7'));
+        _exit(second.save(path) ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut save reported failure";
+    EXPECT_EQ(test_support::read_file(path), before);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"props.dat"}) << "no temporary file stays behind";
 }
 
 }  // namespace
