@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <thread>
 #include <time.h>
 #include <sys/wait.h>
@@ -47,6 +48,16 @@ void* g_fault_page = nullptr;
     return recurse_then_crash(depth - 1, &level) + 1;
 }
 
+// No level is the last one until the stack runs out (the bound is out of the compiler's sight).
+volatile int g_levels_without_end = 1 << 30;
+
+[[gnu::noinline]] int overflow_the_stack(int depth, volatile char* caller_frame) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth == g_levels_without_end) return caller_frame[0];
+    return overflow_the_stack(depth + 1, frame) + frame[0];
+}
+
 void hang_forever() {
     for (;;) pause();
 }
@@ -60,7 +71,7 @@ void let_the_second_thread_crash() {
     nanosleep(&moment, nullptr);
 }
 
-enum class Crash { BadAccess, Abort, DeepStack, HangingWalk, TwoThreads };
+enum class Crash { BadAccess, Abort, DeepStack, StackOverflow, HangingWalk, TwoThreads };
 
 class CrashingChild : public ::testing::Test {
 protected:
@@ -75,6 +86,13 @@ protected:
             if (kind == Crash::DeepStack) {
                 volatile int top = 0;
                 recurse_then_crash(600, &top);
+            }
+            if (kind == Crash::StackOverflow) {
+                // A small stack, so that it runs out soon whatever the shell's limit is.
+                const rlimit stack{2 << 20, 2 << 20};
+                setrlimit(RLIMIT_STACK, &stack);
+                volatile char top[1] = {0};
+                overflow_the_stack(0, top);
             }
             if (kind == Crash::TwoThreads) {
                 tolva::set_call_stack_hook_for_tests(&let_the_second_thread_crash);
@@ -126,6 +144,14 @@ TEST_F(CrashingChild, AnAbortIsCaughtToo) {
 TEST_F(CrashingChild, AStackDeeperThan512FramesListsTheFirst512) {
     EXPECT_EQ(crash(Crash::DeepStack), SIGSEGV);
     EXPECT_EQ(frame_lines(), 512u) << test_support::read_file(log);
+}
+
+TEST_F(CrashingChild, AnOverflowedStackIsReportedFromTheAlternateStack) {
+    EXPECT_EQ(crash(Crash::StackOverflow), SIGSEGV);
+    const std::string text = test_support::read_file(log);
+    EXPECT_EQ(text.rfind("\nCallStack:\n\n", 0), 0u) << text;
+    EXPECT_EQ(frame_lines(), 512u) << text;
+    EXPECT_TRUE(fs::exists(dump));
 }
 
 TEST_F(CrashingChild, AWalkThatHangsIsCutOffAndTheDumpIsStillWritten) {
