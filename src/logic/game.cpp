@@ -29,7 +29,10 @@ constexpr float kMarkTolerance = 2.0f;
 
 bool mark_on_its_segment(const Way& way, const WayPos& mark) {
     const int n = way.point_count();
-    if (mark.segment < 0 || mark.segment >= n) return true;  // absent marks are allowed
+    // An absent mark is written with segment -1; the game still uses the entry mark as a place,
+    // so a segment beyond the way would index past its tables.
+    if (mark.segment < -1 || mark.segment >= n) return false;
+    if (mark.segment == -1) return true;
     const int first = std::min(mark.segment, n - 2);
     const Point a = way.points()[static_cast<std::size_t>(first)].point();
     const Point b = way.points()[static_cast<std::size_t>(first + 1)].point();

@@ -267,9 +267,13 @@ void Game::load(IStream& s) {
         fail("the game has " + std::to_string(ways.size()) + " ways but the sub-level " + std::to_string(way_settings_.size()) + ".");
     }
     std::unordered_set<const Way*> known;
+    auto on_way = [](const Way& w, int segment) { return segment >= -1 && segment <= w.point_count() - 1; };
     for (const auto& w : ways) {
         if (!w) fail("a way is missing.");
         known.insert(w.get());
+        for (const WayPos* m : {&w->entry_mark(), &w->end_mark(), &w->third_mark(), &w->first_hittable()}) {
+            if (!on_way(*w, m->segment)) fail("a way's mark stands on a segment the way does not have.");
+        }
     }
     for (const auto* w : {&contour, &supply, &start, &end}) {
         if (!*w) fail("the ball store's track is missing.");
@@ -303,6 +307,7 @@ void Game::load(IStream& s) {
     for (const auto& f : flying) {
         if (!f) fail("a flying ball is missing.");
         if (f->ball() && f->ball()->sequence()) fail("a flying ball names a chain.");
+        if (!on_way(*contour, f->landing().segment)) fail("a flying ball lands off the ball store's track.");
     }
     for (const Way* w : bonuses->finished_ways()) {
         if (!known.count(w)) fail("the level-complete effect names a way the game does not have.");

@@ -267,3 +267,14 @@ TEST(GameCore, ClearReleasesWaysMedalsAndThePlatformWhichStartAnnouncesAgain) {
     EXPECT_EQ(added, 1);
     EXPECT_TRUE(game.is_running());
 }
+
+TEST(GameCore, AMarkBeyondItsWayIsRefused) {
+    Game game(1);
+    fill_playable(game);
+    logic::WayDesc d;
+    d.points = {logic::WayPoint{0, 0, 0, false, -1}, logic::WayPoint{100, 0, 0, false, -1}};
+    d.entry_mark = logic::WayPos{1000, Point(50, 0)};
+    game.add_way(std::make_shared<logic::Way>(d));
+    game.set_way_settings(1, game.all_way_settings()[0]);
+    EXPECT_THROW(game.check_playable(), std::runtime_error);
+}
