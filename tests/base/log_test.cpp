@@ -4,7 +4,9 @@
 // home; the program's log is left alone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <future>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -160,6 +162,38 @@ TEST(LogFilter, ChannelOfATagFollowsItsRecord) {
     EXPECT_EQ(refused.stream(), nullptr);
     refused << "nothing happens" << 42 << log_endl;
     EXPECT_EQ(channel.stream(), nullptr);  // a refused entry never made the program log
+}
+
+TEST(LogFilter, ARefusedEntryWaitsForNoLock) {
+    LogChannel channel("diag.filter.lockless", tolva::kLogInfoBit, 0);
+    tolva::LogSettings& record = tolva::log_settings_for("diag.filter.lockless");
+    {
+        std::lock_guard<std::recursive_mutex> guard(tolva::log_lock());
+        record.set_limit(tolva::kLogInfo, -1);
+        tolva::log_settings_table().refresh_quick_limits(tolva::log_settings_table().is_loaded());
+    }
+    (void)channel.entry(0);  // the settings file is read at the first request, under its lock
+
+    // Another thread holds the log's lock and the program log's buffer lock throughout.
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        std::lock_guard<std::recursive_mutex> table(tolva::log_lock());
+        std::lock_guard<std::recursive_mutex> buffer(tolva::default_log_stream()->log_buffer()->lock());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    auto refused = std::async(std::launch::async, [&] {
+        bool passed = false;
+        for (int i = 0; i < 1000; ++i) passed |= static_cast<bool>(channel.entry(i % 3) << "never written" << i);
+        return passed;
+    });
+    // Generous: this only tells a finished call from one stuck behind the held locks.
+    const bool finished = refused.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    release.set_value();
+    holder.join();
+    EXPECT_TRUE(finished) << "a refused entry waited for a lock";
+    EXPECT_FALSE(refused.get());
 }
 
 TEST(LogFilter, LevelFlagsPickTheLevel) {
