@@ -113,14 +113,23 @@ BonusWord::BonusWord(Game* game, const std::string& word) : game_(game) {
 }
 
 bool BonusWord::add_letter(char letter) {
+    // The last occurrence still missing takes the letter; only when every occurrence is collected
+    // does the last one take it again. Marking an occurrence already collected while an earlier one
+    // is missing would leave a word with a repeated letter impossible to complete.
+    std::size_t match = letters_.size();
     for (std::size_t i = letters_.size(); i-- > 0;) {
         if (letters_[i].letter != letter) continue;
-        letters_[i].collected = true;
-        game_->post_action(make_action<GameActionLetterActivate>(action::letter_activate, static_cast<int>(i)));
-        check_complete();
-        return true;
+        if (match == letters_.size()) match = i;
+        if (!letters_[i].collected) {
+            match = i;
+            break;
+        }
     }
-    return false;
+    if (match == letters_.size()) return false;
+    letters_[match].collected = true;
+    game_->post_action(make_action<GameActionLetterActivate>(action::letter_activate, static_cast<int>(match)));
+    check_complete();
+    return true;
 }
 
 void BonusWord::check_complete() {

@@ -249,3 +249,25 @@ TEST(Bonus, LevelCompleteEffectPaysForTheFreePath) {
         EXPECT_EQ(f.game.score(), c.points) << c.head_x;
     }
 }
+
+TEST(Bonus, AWordWithARepeatedLetterCanStillBeCompleted) {
+    struct Doubled : logic::SkinTexts {
+        std::string text(const std::string& key) const override { return key == "menu/bonus_word" ? "ABBA" : key; }
+    };
+    BonusFixture f;
+    f.game.set_skin_texts(std::make_shared<Doubled>());
+    logic::BonusManager& m = f.game.bonuses();
+    f.events.clear();
+    m.add_letter('A');
+    m.add_letter('A');  // the second A lights the first one, not the last one again
+    m.add_letter('B');
+    m.add_letter('B');
+    const auto* lit = f.last_payload<logic::GameActionLetterActivate>(logic::action::letter_activate);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(lit->letter, 1);
+    EXPECT_EQ(f.game.lives(), 4);  // completed: a life
+    const std::vector<int> expected{logic::action::letter_activate, logic::action::letter_activate,
+                                    logic::action::letter_activate, logic::action::letter_activate,
+                                    logic::action::bonus_word_complete};
+    EXPECT_EQ(f.event_types(), expected);
+}
