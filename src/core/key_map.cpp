@@ -11,8 +11,11 @@ bool KeyMap::load(const std::string& path) {
     tolva::lyra::KeyValueFile file;
     const bool read = file.load_key_values(path);
     if (!read) {
-        // A malformed file counts as unreadable: half a level would be worse than none.
-        if (!file.last_error().empty()) tolva::log_error.write("Level data " + path + ": " + file.last_error());
+        // A missing file is a plain "no" (a folder without a level description is no level). A
+        // malformed one counts as unreadable too, since half a level would be worse than none, but
+        // that is a fault in the data and is logged.
+        if (tolva::lyra::file_exists(path))
+            tolva::log_error.write("Level data " + file.last_error()).apply(tolva::log_endl);
         return false;
     }
     values_.clear();

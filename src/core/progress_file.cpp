@@ -67,7 +67,7 @@ void keep_damaged_copy(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-void log_progress_error(const std::string& text) { tolva::log_error.write(text); }
+void log_progress_error(const std::string& text) { tolva::log_error.write(text).apply(tolva::log_endl); }
 
 bool load_progress_file(const std::string& path, const std::string& what,
                         const std::function<void(tolva::io::IStream&)>& read_body) {

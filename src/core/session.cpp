@@ -68,8 +68,8 @@ public:
 
 void Session_Impl_::check_levels_invariant() const {
     const char kFunction[] = "tolva::orx::core::Session_Impl_::check_levels_invariant";
-    session_log().write("Levels invariant check begin");
-    session_log().write("Whether to check up all levels have guids");
+    session_log().write("Levels invariant check begin").apply(tolva::log_endl);
+    session_log().write("Whether to check up all levels have guids").apply(tolva::log_endl);
     for (unsigned i = 0; i < levels_.size(); ++i) {
         const LevelDescriptor& level = levels_.get(i);
         unsigned problems = level.id().empty() ? 1 : 0;
@@ -80,7 +80,7 @@ void Session_Impl_::check_levels_invariant() const {
                                        "Found " + std::to_string(problems) + " error(s) during loading level: " +
                                            (level.id().empty() ? std::to_string(i) : level.id()));
     }
-    session_log().write("Whether to check up guids of levels and sub-levels are unique");
+    session_log().write("Whether to check up guids of levels and sub-levels are unique").apply(tolva::log_endl);
     std::set<std::string> ids;
     for (unsigned i = 0; i < levels_.size(); ++i) {
         const LevelDescriptor& level = levels_.get(i);
@@ -94,7 +94,7 @@ void Session_Impl_::check_levels_invariant() const {
                                            "Guid " + id + " duplicated");
         }
     }
-    session_log().write("Levels invariant check end");
+    session_log().write("Levels invariant check end").apply(tolva::log_endl);
 }
 
 std::string Session_Impl_::saved_game_path() const {

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <vector>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "core/results_manager.hpp"
 #include "core/session.hpp"
 #include "level_fixture.hpp"
+#include "log_lines.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/crt_random.hpp"
 
@@ -173,10 +176,61 @@ TEST(DamagedFiles, StatisticsNeverCrashAndTheDamagedFileIsKept) {
     }
 }
 
+// Whether an error entry of its own starts with `text`.
+bool has_error_line(const std::vector<std::string>& lines, const std::string& text) {
+    for (const auto& line : lines_starting_with(lines, "[] error: "))
+        if (line.rfind(text, 0) == 0) return true;
+    return false;
+}
+
+TEST(DamagedFiles, ADamagedFileIsExplainedInTheLogOneMessageALine) {
+    InHome home;
+    Profiles profiles;
+    SingleSession session(profiles);
+    struct Case {
+        std::string what;
+        std::string path;
+        std::function<void()> write_good;
+        std::function<void()> load;
+    } cases[] = {
+        {"profiles", path_in_home("profiles.dat"),
+         [] {
+             Profiles store;
+             store.set_file(path_in_home("profiles.dat").c_str());
+             store.add(player("Ann"));
+         },
+         [] {
+             Profiles store;
+             store.set_file(path_in_home("profiles.dat").c_str());
+             store.set_file("");
+         }},
+        {"best results", path_in_home("results.bin"),
+         [] {
+             ResultsManager results(path_in_home("results.bin"), 10);
+             results.add("T", ResultEntry("p", std::make_shared<ScoreLevelResult>(5, Stage())));
+         },
+         [] { ResultsManager results(path_in_home("results.bin"), 10); }},
+        {"statistics", statistics_file_path(), [&] { save_statistics_file(session, statistics_file_path()); },
+         [&] { load_statistics_file(session, statistics_file_path()); }},
+    };
+    for (const auto& c : cases) {
+        c.write_good();
+        Bytes bytes = as_bytes(test_support::read_file(c.path));
+        bytes.resize(bytes.size() - 1);
+        test_support::write_file(c.path, as_string(bytes));
+        const auto lines = logged_lines(c.load);
+        EXPECT_TRUE(has_error_line(lines, "The " + c.what + " file " + c.path + " could be read only in part"))
+            << c.what << ": " << ::testing::PrintToString(lines);
+        EXPECT_TRUE(has_error_line(lines, "The damaged file " + c.path + " is kept as " + c.path + ".bak"))
+            << c.what << ": " << ::testing::PrintToString(lines);
+        fs::remove(c.path + ".bak");
+    }
+}
+
 // The child never returns into the test: it saves, or dies trying.
 [[noreturn]] void save_in_child(const std::string& path, bool kill_before_rename) {
     if (kill_before_rename)
-        platform::set_replace_hook_for_tests([](const std::string&, const std::string&) { raise(SIGKILL); });
+        platform::set_replace_hook_for_tests([](const std::string&, const std::string&) { ::raise(SIGKILL); });
     Profiles store;
     store.set_file(path.c_str());
     store.add(player("Bob"));

@@ -8,6 +8,7 @@
 #include "core/levels.hpp"
 #include "error_text.hpp"
 #include "level_fixture.hpp"
+#include "log_lines.hpp"
 
 namespace tolva::orx::core {
 namespace {
@@ -39,6 +40,20 @@ TEST(Levels, FoldersAreTakenInCaseInsensitiveOrderAndNonLevelsAreSkipped) {
     EXPECT_EQ(levels.get(0).get(1).id(), "a1");
     EXPECT_EQ(levels.get(0).get(1).settings().storage(), 5);
     EXPECT_EQ(levels.get(0).get(1).graphics().background_image(), "bg.jpg");
+}
+
+TEST(Levels, AMalformedDescriptionIsLoggedWhereAMissingOneIsNot) {
+    InHome home;
+    InHome::level("a", "LA", {{0, "a0"}});
+    InHome::write("data/levels-xml/broken/level_description.xml", "<file><level id=\"LB\"><sub-levels");
+    InHome::write("data/levels-xml/plain/readme.txt", "no description here");
+    unsigned size = 0;
+    const auto lines = testing::logged_lines([&] { size = Levels("data/levels-xml").size(); });
+    EXPECT_EQ(size, 1u);
+    const auto errors = testing::lines_starting_with(lines, "[] error: Level data ");
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(errors[0].rfind("data/levels-xml/broken/level_description.xml: ", 0), 0u) << errors[0];
+    EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
 }
 
 TEST(Levels, AGapInTheSubLevelNumbersEndsTheList) {

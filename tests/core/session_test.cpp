@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "bytes.hpp"
 #include "core/campaign_player.hpp"
@@ -10,6 +11,7 @@
 #include "core/skin_access.hpp"
 #include "error_text.hpp"
 #include "level_fixture.hpp"
+#include "log_lines.hpp"
 #include "lyra/config_store.hpp"
 #include "platform/paths.hpp"
 
@@ -54,6 +56,22 @@ TEST(Session, TheCatalogueCheckNamesAnIdUsedTwice) {
         Profiles profiles;
         EXPECT_EQ(message_of([&] { SingleSession session(profiles); }), c.message);
     }
+}
+
+TEST(Session, TheCatalogueCheckLogsEachStepOnALineOfItsOwn) {
+    InHome home;
+    InHome::level("a", "LA", {{0, "a0"}});
+    const auto lines = logged_lines([] {
+        Profiles profiles;
+        SingleSession session(profiles);
+    });
+    // Nothing else is logged: the graphics settings folder among the level folders is no level,
+    // and skipping it is no error.
+    const auto steps = lines_starting_with(lines, "[Core.Session_Impl_] ");
+    EXPECT_EQ(lines.size(), steps.size()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(steps, (std::vector<std::string>{"Levels invariant check begin", "Whether to check up all levels have guids",
+                                               "Whether to check up guids of levels and sub-levels are unique",
+                                               "Levels invariant check end"}));
 }
 
 class SessionFixture : public ::testing::Test {
