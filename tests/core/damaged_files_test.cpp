@@ -227,6 +227,51 @@ TEST(DamagedFiles, ADamagedFileIsExplainedInTheLogOneMessageALine) {
     }
 }
 
+TEST(DamagedFiles, ASaveThatCannotBeMadeSaysSoAndIsLogged) {
+    InHome home;
+    Profiles profiles;
+    SingleSession session(profiles);
+    // A plain file where the saves folder should be: no file can be made below it.
+    const auto blocker = test_support::current_home().data() / "blocker";
+    test_support::write_file(blocker, "a file where a folder should be");
+    const std::string folder = (blocker / "saves").string();
+    struct Case {
+        std::string what;
+        std::function<bool(const std::string& folder)> save;
+    } cases[] = {
+        {"profiles",
+         [](const std::string& in) {
+             Profiles store;
+             store.set_file((in + "/profiles.dat").c_str());
+             store.add(player("Ann"));
+             const bool saved = store.save();
+             store.set_file("");
+             return saved;
+         }},
+        {"best results",
+         [](const std::string& in) {
+             ResultsManager results(in + "/results.bin", 10);
+             results.add("T", ResultEntry("p", std::make_shared<ScoreLevelResult>(5, Stage())));
+             return results.save();
+         }},
+        {"statistics", [&](const std::string& in) { return save_statistics_file(session, in + "/stats.dat"); }},
+    };
+    for (const auto& c : cases) {
+        bool saved = true;
+        const auto lines = logged_lines([&] { saved = c.save(folder); });
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_TRUE(has_error_line(lines, "Cannot save the " + c.what + ": ")) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(c.save(path_in_home("good"))) << c.what;
+    }
+    // The store saves once more as it goes; failing there is logged, never thrown.
+    const auto lines = logged_lines([&] {
+        Profiles store;
+        store.set_file((folder + "/profiles.dat").c_str());
+        store.add(player("Ann"));
+    });
+    EXPECT_TRUE(has_error_line(lines, "Cannot save the profiles: ")) << ::testing::PrintToString(lines);
+}
+
 // The child never returns into the test: it saves, or dies trying.
 [[noreturn]] void save_in_child(const std::string& path, bool kill_before_rename) {
     if (kill_before_rename)
