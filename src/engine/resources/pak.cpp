@@ -114,6 +114,25 @@ int RealGetChar(std::FILE* file) {
     return c;
 }
 
+// Characters from `next_char` up to and with a line feed, or length - 1 of them, ended by a zero;
+// null when the file ended before a single one.
+template <typename NextChar>
+char* ReadLine(char* buffer, int length, NextChar next_char) {
+    int stored = 0;
+    bool atEnd = false;
+    while (stored < length - 1) {
+        const int c = next_char();
+        if (c == EOF) {
+            atEnd = true;
+            break;
+        }
+        buffer[stored++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[stored] = '\0';
+    return (atEnd && stored == 0) ? nullptr : buffer;
+}
+
 }  // namespace
 
 PakInterfaceBase* GetPakInterface() {
@@ -254,19 +273,7 @@ int PakInterface::UngetChar(int character, PakFile* file) {
 
 char* PakInterface::GetLine(char* buffer, int length, PakFile* file) {
     if (!IsUsable(file) || !buffer || length <= 0) return nullptr;
-    int stored = 0;
-    bool atEnd = false;
-    while (stored < length - 1) {
-        const int c = GetChar(file);
-        if (c == EOF) {
-            atEnd = true;
-            break;
-        }
-        buffer[stored++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    buffer[stored] = '\0';
-    return (atEnd && stored == 0) ? nullptr : buffer;
+    return ReadLine(buffer, length, [this, file] { return GetChar(file); });
 }
 
 int PakInterface::AtEnd(PakFile* file) {
@@ -342,19 +349,7 @@ int PakUngetChar(int character, PakFile* file) {
 char* PakGetLine(char* buffer, int length, PakFile* file) {
     if (PakInterfaceBase* pak = GetPakInterface()) return pak->GetLine(buffer, length, file);
     if (!file || !file->mFileHandle || !buffer || length <= 0) return nullptr;
-    int stored = 0;
-    bool atEnd = false;
-    while (stored < length - 1) {
-        const int c = RealGetChar(file->mFileHandle);
-        if (c == EOF) {
-            atEnd = true;
-            break;
-        }
-        buffer[stored++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    buffer[stored] = '\0';
-    return (atEnd && stored == 0) ? nullptr : buffer;
+    return ReadLine(buffer, length, [file] { return RealGetChar(file->mFileHandle); });
 }
 
 int PakAtEnd(PakFile* file) {
