@@ -134,6 +134,26 @@ void Stream::throw_failure_(const ErrorInfo* cause) {
     raise(RaisePoint("stream", 75, "tolva::io::Stream::throw_failure_"), Failure(*cause));
 }
 
+std::streampos Stream::buffer_position(std::ios_base::openmode which) {
+    if (buffer_ == nullptr || (state_ & failbit) != 0) return std::streampos(-1);
+    try {
+        return buffer_->pubseekoff(0, std::ios_base::cur, which);
+    } catch (...) {
+        mark(badbit | failbit);
+        throw;
+    }
+}
+
+std::streampos Stream::move_buffer(std::streampos position, std::ios_base::openmode which) {
+    if (buffer_ == nullptr || (state_ & failbit) != 0 || position == std::streampos(-1)) return std::streampos(-1);
+    try {
+        return buffer_->pubseekpos(position, which);
+    } catch (...) {
+        mark(badbit | failbit);
+        throw;
+    }
+}
+
 stream::BoostRegistry& Stream::boost_registry() {
     if (!boost_registry_) boost_registry_ = std::make_unique<stream::BoostRegistry>();
     return *boost_registry_;
@@ -302,25 +322,9 @@ bool IStream::read_count(u32& count) {
     return true;
 }
 
-std::streampos IStream::tellg() {
-    if (buffer_ == nullptr || (state_ & failbit) != 0) return std::streampos(-1);
-    try {
-        return buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-    } catch (...) {
-        mark(badbit | failbit);
-        throw;
-    }
-}
+std::streampos IStream::tellg() { return buffer_position(std::ios_base::in); }
 
-std::streampos IStream::seekg(std::streampos position) {
-    if (buffer_ == nullptr || (state_ & failbit) != 0 || position == std::streampos(-1)) return std::streampos(-1);
-    try {
-        return buffer_->pubseekpos(position, std::ios_base::in);
-    } catch (...) {
-        mark(badbit | failbit);
-        throw;
-    }
-}
+std::streampos IStream::seekg(std::streampos position) { return move_buffer(position, std::ios_base::in); }
 
 std::int64_t IStream::bytes_left() {
     if (buffer_ == nullptr) return 0;
@@ -565,25 +569,9 @@ bool OStream::write_f32(float value) {
 
 bool OStream::write_point2(const math::Point2<float>& point) { return write_f32(point.x) && write_f32(point.y); }
 
-std::streampos OStream::tellp() {
-    if (buffer_ == nullptr || (state_ & failbit) != 0) return std::streampos(-1);
-    try {
-        return buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
-    } catch (...) {
-        mark(badbit | failbit);
-        throw;
-    }
-}
+std::streampos OStream::tellp() { return buffer_position(std::ios_base::out); }
 
-std::streampos OStream::seekp(std::streampos position) {
-    if (buffer_ == nullptr || (state_ & failbit) != 0 || position == std::streampos(-1)) return std::streampos(-1);
-    try {
-        return buffer_->pubseekpos(position, std::ios_base::out);
-    } catch (...) {
-        mark(badbit | failbit);
-        throw;
-    }
-}
+std::streampos OStream::seekp(std::streampos position) { return move_buffer(position, std::ios_base::out); }
 
 void OStream::write_header() {
     const std::streampos start = tellp();

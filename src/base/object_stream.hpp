@@ -116,6 +116,10 @@ protected:
     // Whether a primitive may go ahead. The failing form also marks a stream that is not good.
     bool enter(bool failing);
     void drop_tables();
+    // The buffer's position for one direction, or -1 once the stream has failed; moving it to
+    // -1 is refused. An exception from the buffer marks the stream bad and failed and goes on.
+    std::streampos buffer_position(std::ios_base::openmode which);
+    std::streampos move_buffer(std::streampos position, std::ios_base::openmode which);
 
     std::string name_;
     std::streambuf* buffer_ = nullptr;
