@@ -48,6 +48,13 @@ bool parse_body(const std::string& bytes, const std::function<void(tolva::io::IS
             error = "the stream stopped early";
             return false;
         }
+        // Our writers write nothing after the body: bytes left over mean a count or length was
+        // damaged and data that was there has not been read.
+        const std::int64_t left = in.bytes_left();
+        if (left > 0) {
+            error = std::to_string(left) + " bytes after the end of the data";
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         error = e.what();

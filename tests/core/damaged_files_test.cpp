@@ -126,6 +126,21 @@ TEST(DamagedFiles, AProfilesFileCutInTheSecondProfileKeepsTheFirst) {
     EXPECT_TRUE(fs::exists(path + ".bak"));
 }
 
+TEST(DamagedFiles, ACountThatSaysTooFewKeepsTheUnreadProfilesAside) {
+    const std::string path = path_in_home("profiles.dat");
+    Bytes bytes = good_profiles_file(path, {"Ann", "Bob", "Cid"});
+    ASSERT_EQ(Bytes(bytes.begin() + 25, bytes.begin() + 29), (Bytes{3, 0, 0, 0}));
+    bytes[25] = 1;
+    test_support::write_file(path, as_string(bytes));
+    {
+        Profiles store;
+        store.set_file(path.c_str());
+        ASSERT_EQ(store.size(), 1u);
+        EXPECT_EQ(store.at(0)->name(), "Ann");
+    }  // saved as it goes: only the backup still holds Bob and Cid
+    EXPECT_EQ(as_bytes(test_support::read_file(path + ".bak")), bytes);
+}
+
 TEST(DamagedFiles, TheCountEscapeGivesTheRealCount) {
     const std::string path = path_in_home("profiles.dat");
     Bytes bytes = good_profiles_file(path, {"Ann", "Bob"});
