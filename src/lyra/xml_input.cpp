@@ -16,6 +16,10 @@ namespace {
 
 // Configuration and data files are small; anything near this is not one of ours.
 constexpr long kLargestFile = 256L << 20;
+// Our files nest a handful of levels. Deeper input is damaged or hostile: the tree reader
+// recurses per level and every element carries the path of its ancestors, so without a bound a
+// small file could overflow the stack or take minutes.
+constexpr int kDeepestNesting = 256;
 
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
     PakFile* file = PakOpen(path, "rb");
@@ -79,6 +83,11 @@ bool InputFile::next(InputElement& element) {
         element.partial = partial;
     };
     if (s.parser.NextElement(&parsed)) {
+        if (parsed.mType == Lyra::XMLElement::Type::StartTag && s.open_elements == kDeepestNesting) {
+            s.failed = true;
+            s.error = "line " + std::to_string(s.parser.GetLineNumber()) + ": Elements nested too deeply";
+            return false;
+        }
         hand_out(false);
         if (parsed.mType == Lyra::XMLElement::Type::StartTag) ++s.open_elements;
         if (parsed.mType == Lyra::XMLElement::Type::EndTag) --s.open_elements;

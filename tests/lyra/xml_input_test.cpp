@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "lyra/config_store.hpp"
+#include "lyra/key_value_file.hpp"
+#include "lyra/xml_document.hpp"
 #include "lyra/xml_input.hpp"
 #include "test_support/temp_home.hpp"
 
@@ -73,6 +76,46 @@ TEST(XmlInput, EveryEncodingReachesTheCallerAsUtf8) {
         EXPECT_EQ(input.error(), c.error);
         EXPECT_EQ(input.raw_bytes(), c.bytes);
     }
+}
+
+// A root holding a chain of elements, depth levels in all, each with its level as "v".
+std::string nested(int depth) {
+    std::string text = "<root v=\"0\">";
+    for (int i = 1; i < depth; ++i) text += "<a v=\"" + std::to_string(i) + "\">";
+    return text;
+}
+
+TEST(XmlInput, NestingBeyondAnyFileOfOursIsAFaultNotACrash) {
+    // A damaged or hostile file of a few hundred kilobytes must not overflow the stack of the
+    // tree reader or keep the program busy for minutes; the levels before the limit are read.
+    const std::string path = path_of("deep.xml");
+    test_support::write_file(path, nested(20000));
+    InputFile input;
+    ASSERT_TRUE(input.open(path));
+    InputElement element;
+    int start_tags = 0;
+    while (input.next(element)) ++start_tags;
+    EXPECT_EQ(start_tags, 256);
+    EXPECT_TRUE(input.failed());
+    EXPECT_EQ(input.error(), "line 1: Elements nested too deeply");
+
+    tolva::lyra::xml::Document document;
+    EXPECT_FALSE(document.load(path));
+    EXPECT_NE(document.last_error().find("nested too deeply"), std::string::npos) << document.last_error();
+    ASSERT_EQ(document.nodes.size(), 1u);
+    tolva::lyra::KeyValueFile values;
+    EXPECT_FALSE(values.load_key_values(path));
+    EXPECT_EQ(values.values().size(), 256u);
+    tolva::lyra::ConfigStore store;
+    EXPECT_TRUE(store.load(path));
+    EXPECT_EQ(test_support::read_file(path + ".bad").size(), test_support::read_file(path).size());
+
+    // The deepest nesting allowed reads whole.
+    std::string deepest = nested(256);
+    for (int i = 1; i < 256; ++i) deepest += "</a>";
+    test_support::write_file(path, deepest + "</root>");
+    ASSERT_TRUE(document.load(path)) << document.last_error();
+    EXPECT_EQ(tolva::lyra::xml::find_node(document, "root/a/a")->attributes.at("v"), L"2");
 }
 
 TEST(XmlInput, ReadingNeedsNoTemporaryFolder) {
