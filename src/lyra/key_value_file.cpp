@@ -76,13 +76,11 @@ bool KeyValueFile::load_key_values(const std::string& path) {
             }
         } else if (element.type == xml::InputElement::Type::EndTag) {
             // Numbering restarts inside the next element of the same kind: the counters of the
-            // closed element's descendants go, its own stays.
+            // closed element's descendants go, its own stays. They sort together right after
+            // the closed path, so only they are visited, not every counter of the file.
             const std::string closed = element.section + "/";
-            for (auto it = counters.begin(); it != counters.end();) {
-                const bool descendant = it->first.size() > closed.size() &&
-                                        it->first.compare(0, closed.size(), closed) == 0;
-                it = descendant ? counters.erase(it) : std::next(it);
-            }
+            auto it = counters.lower_bound(closed);
+            while (it != counters.end() && it->first.compare(0, closed.size(), closed) == 0) it = counters.erase(it);
         }
     }
     if (input.failed()) {
