@@ -137,6 +137,8 @@ void Game::clear() {
         platform_->reset();
         remove_object(platform_);
     }
+    // Before the callbacks go: the view drops the renderers of the falling bonuses it is told of.
+    bonuses_->reset();
     level_settings_ = GameLevelSettings{};
     score_ = 0;
     coins_ = 0;
@@ -153,7 +155,6 @@ void Game::clear() {
     running_ = false;
     roll_state_ = 0;
     life_lost_posted_ = false;
-    bonuses_->reset();
     lift_system_->reset();
 }
 

@@ -1,9 +1,11 @@
 // The logic game's lifecycle operations: events, coins and lives, counters, builder and checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "logic/bonus_fall.hpp"
 #include "logic/config.hpp"
 #include "logic/game.hpp"
 #include "logic/platform.hpp"
@@ -266,6 +268,23 @@ TEST(GameCore, ClearReleasesWaysMedalsAndThePlatformWhichStartAnnouncesAgain) {
     game.start();
     EXPECT_EQ(added, 1);
     EXPECT_TRUE(game.is_running());
+}
+
+TEST(GameCore, ClearReportsFallingBonusesRemovedWhileTheViewStillListens) {
+    // The view drops a falling bonus's renderer only when told; a clear that forgot the callback
+    // first would leave the bonus drawn over the next game.
+    Game game(1);
+    fill_playable(game);
+    game.set_action_callback([](const std::shared_ptr<logic::GameAction>&) {});
+    game.start();
+    game.bonuses().spawn_coin(Point(400, 300));
+    ASSERT_EQ(game.bonuses().falling().size(), 1u);
+    const logic::Obj* coin = game.bonuses().falling().front().get();
+    std::vector<const logic::Obj*> removed;
+    game.set_object_removed_callback([&](const std::weak_ptr<logic::Obj>& o) { removed.push_back(o.lock().get()); });
+    game.clear();
+    EXPECT_TRUE(game.bonuses().falling().empty());
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), coin), 1);
 }
 
 TEST(GameCore, AMarkBeyondItsWayIsRefused) {
