@@ -1,11 +1,16 @@
-// Program entry. The game is being built from the bottom up; until its application exists this
-// entry says plainly what is there and what is not, instead of pretending to start.
+// Program entry. The game is being built from the bottom up; until its application and screens exist
+// this entry says plainly what is there and what is not, instead of pretending to start.
 #include <cstdio>
 
 int main() {
     std::puts("Zarvok 1.0");
-    std::puts("Built so far: the platform layer (files, folders, clocks, text conversion, dialogs).");
-    std::puts("Not built yet: the engine, the framework, the game logic, the menus and the game itself,");
-    std::puts("so there is no window to open. Run ./test to see what works.");
+    std::puts("Built so far, each proven by the tests (./test):");
+    std::puts("  - the platform layer: files and folders, atomic saves, clocks, text conversion, dialogs");
+    std::puts("  - the core library: errors, the log, crash reports, object streams, files");
+    std::puts("  - the engine's archives and XML parser, the framework's configuration and XML documents");
+    std::puts("  - the game logic: a whole sub-level played without a screen");
+    std::puts("  - the game data: levels, profiles, campaign progress, best results, statistics");
+    std::puts("Not built yet: the window and display, images and fonts, sound, widgets, screens and");
+    std::puts("skins, the in-game view and the menus. So there is no window to open yet.");
     return 0;
 }
