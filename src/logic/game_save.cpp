@@ -8,6 +8,7 @@
 #include "base/exception.hpp"
 #include "logic/game.hpp"
 #include "logic/stream_names.hpp"
+#include "logic/stream_read.hpp"
 
 namespace tolva::orx::logic {
 
@@ -19,27 +20,11 @@ WayPos read_way_pos(IStream& s);
 
 namespace {
 
-template <class T>
-std::uint8_t u8(T& s) {
-    std::uint8_t v = 0;
-    s.read_u8(v);
-    return v;
-}
-std::int32_t i32(IStream& s) {
-    std::int32_t v = 0;
-    s.read_i32(v);
-    return v;
-}
-float f32(IStream& s) {
-    float v = 0.0f;
-    s.read_f32(v);
-    return v;
-}
-io::u32 count(IStream& s) {
-    io::u32 n = 0;
-    s.read_count(n);
-    return n;
-}
+using stream_read::count;
+using stream_read::f32;
+using stream_read::i32;
+using stream_read::u8;
+
 void fail(const std::string& what) { tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: " + what); }
 
 void write_counter(OStream& s, const RandomCounter& c) {

@@ -7,6 +7,7 @@
 #include "base/exception.hpp"
 #include "logic/game.hpp"
 #include "logic/stream_names.hpp"
+#include "logic/stream_read.hpp"
 
 namespace tolva::orx::logic {
 
@@ -50,21 +51,11 @@ const Factory<BonusSequenceAcceleration, 3> f_b_acceleration;
 const Factory<Door, 3> f_door;
 const Factory<Lift, 3> f_lift;
 
-std::uint8_t u8(IStream& s) {
-    std::uint8_t v = 0;
-    s.read_u8(v);
-    return v;
-}
-std::int32_t i32(IStream& s) {
-    std::int32_t v = 0;
-    s.read_i32(v);
-    return v;
-}
-float f32(IStream& s) {
-    float v = 0.0f;
-    s.read_f32(v);
-    return v;
-}
+using stream_read::count;
+using stream_read::f32;
+using stream_read::i32;
+using stream_read::u8;
+
 // A position, an angle or a speed that is not a number would spread through every later step.
 float finite(IStream& s, const char* what) {
     const float v = f32(s);
@@ -79,11 +70,6 @@ Point point(IStream& s, const char* what) {
 void write_point(OStream& s, Point p) {
     s.write_f32(p.x);
     s.write_f32(p.y);
-}
-io::u32 count(IStream& s) {
-    io::u32 n = 0;
-    s.read_count(n);
-    return n;
 }
 void write_motion(OStream& s, const Motion& m) {
     s.write_u8(0);

@@ -206,6 +206,29 @@ TEST(SaveLoad, ADamagedSaveFailsAndLeavesTheRunningGameAlone) {
     }
 }
 
+TEST(SaveLoad, AHugeCountIsRefusedBeforeAnythingGrowsEvenWithoutStreamExceptions) {
+    Table original(3);
+    original.build();
+    play(*original.game, 200, 0);
+    std::string bytes = save(*original.game);
+    // Header (17 bytes and a flags word), then version, pause count, running and roll state: the
+    // ways' count follows at byte 31.
+    const std::size_t at = 31;
+    ASSERT_EQ(bytes.substr(at, 4), std::string("\x01\x00\x00\x00", 4));
+    bytes.replace(at, 4, std::string("\xF0\xFF\xFF\x7F", 4));
+
+    Table running(5);
+    running.build();
+    play(*running.game, 100, 0);
+    const std::vector<float> before = snapshot(*running.game);
+    std::stringbuf buffer(bytes);
+    IStream in(&buffer);
+    in.read_header();
+    in.exceptions(0);  // a reader that checks the state itself must not be handed the bad count
+    EXPECT_THROW(running.game->load(in), std::runtime_error);
+    EXPECT_EQ(snapshot(*running.game), before);
+}
+
 TEST(SaveLoad, AGameWaitingAfterALostLifeAsksForTheLoseLifeScreenAgain) {
     Table original(11);
     original.build();
