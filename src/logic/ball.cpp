@@ -177,7 +177,10 @@ BallEmpty::~BallEmpty() {
 }
 
 void BallEmpty::on_teleport() {
-    if (const auto flying = ball_free_.lock()) flying->finish_connection();
+    const auto flying = ball_free_.lock();
+    if (!flying) return;
+    if (Sequence* chain = sequence(); chain && chain->is_laying_out()) chain->defer_connection(flying);
+    else flying->finish_connection();
 }
 
 bool intensify_ball(BallBonus& ball) {

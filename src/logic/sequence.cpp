@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "logic/ball_free.hpp"
 #include "logic/config.hpp"
 #include "logic/game.hpp"
 #include "logic/zarvok_region.hpp"
@@ -117,62 +118,102 @@ void Sequence::update(float dt) {
     }
 }
 
+// Marks the chain as laying its balls out; nested layouts count, and only the outermost one
+// lets deferred shots take their places.
+class Sequence::LayingOut {
+public:
+    explicit LayingOut(Sequence& chain) : chain_(chain) { ++chain_.laying_out_; }
+    ~LayingOut() { --chain_.laying_out_; }
+    LayingOut(const LayingOut&) = delete;
+    LayingOut& operator=(const LayingOut&) = delete;
+
+private:
+    Sequence& chain_;
+};
+
+void Sequence::finish_deferred_connections() {
+    while (laying_out_ == 0 && !deferred_connections_.empty()) {
+        const auto pending = std::move(deferred_connections_);
+        deferred_connections_.clear();
+        for (const auto& weak : pending) {
+            if (const auto flying = weak.lock()) flying->finish_connection();
+        }
+    }
+}
+
 bool Sequence::move(float distance) {
     if (distance == 0.0f || balls_.empty()) return true;
-    float room = distance > 0.0f ? way_->distance_to_last_point(head().way_position())
-                                 : way_->distance_from_first_point(tail().way_position());
-    room = std::max(room, 0.0f);
     bool whole = true;
-    if (std::fabs(distance) > room) {
-        distance = room * static_cast<float>(sign_of(distance));
-        whole = false;
+    {
+        const LayingOut guard(*this);
+        float room = distance > 0.0f ? way_->distance_to_last_point(head().way_position())
+                                     : way_->distance_from_first_point(tail().way_position());
+        room = std::max(room, 0.0f);
+        if (std::fabs(distance) > room) {
+            distance = room * static_cast<float>(sign_of(distance));
+            whole = false;
+        }
+        if (distance > 0.0f) {
+            head().move_along(distance);
+            realign(-1);
+        } else if (distance < 0.0f) {
+            tail().move_along(distance);
+            realign(+1);
+        }
     }
-    if (distance > 0.0f) {
-        head().move_along(distance);
-        realign(-1);
-    } else if (distance < 0.0f) {
-        tail().move_along(distance);
-        realign(+1);
-    }
+    finish_deferred_connections();
     return whole;
 }
 
 void Sequence::realign(int side) {
+    if (balls_.size() < 2) return;
     const float diameter = 2.0f * Ball::radius();
-    if (side < 0) {
-        for (auto it = std::next(balls_.rbegin()); it != balls_.rend(); ++it) (*it)->place_at(**std::prev(it), -diameter);
-    } else {
-        for (auto it = std::next(balls_.begin()); it != balls_.end(); ++it) (*it)->place_at(**std::prev(it), diameter);
+    {
+        const LayingOut guard(*this);
+        if (side < 0) {
+            for (auto it = std::next(balls_.rbegin()); it != balls_.rend(); ++it) (*it)->place_at(**std::prev(it), -diameter);
+        } else {
+            for (auto it = std::next(balls_.begin()); it != balls_.end(); ++it) (*it)->place_at(**std::prev(it), diameter);
+        }
     }
+    finish_deferred_connections();
 }
 
 void Sequence::lay_out_from_head(const WayPos& pos) {
     if (balls_.empty()) return;
     const float diameter = 2.0f * Ball::radius();
-    Ball& lead = head();
-    lead.set_segment(pos.segment);
-    lead.set_position(pos.point);
-    lead.set_direction(way_->angle(pos.segment));
-    for (auto it = std::next(balls_.rbegin()); it != balls_.rend(); ++it) {
-        const Ball& ahead = **std::prev(it);
-        Ball& ball = **it;
-        ball.set_segment(ahead.segment());
-        ball.set_position(ahead.position());
-        ball.place_at(ahead, -diameter);
-        ball.set_direction(way_->angle(ball.segment()));
+    {
+        const LayingOut guard(*this);
+        Ball& lead = head();
+        lead.set_segment(pos.segment);
+        lead.set_position(pos.point);
+        lead.set_direction(way_->angle(pos.segment));
+        for (auto it = std::next(balls_.rbegin()); it != balls_.rend(); ++it) {
+            const Ball& ahead = **std::prev(it);
+            Ball& ball = **it;
+            ball.set_segment(ahead.segment());
+            ball.set_position(ahead.position());
+            ball.place_at(ahead, -diameter);
+            ball.set_direction(way_->angle(ball.segment()));
+        }
     }
+    finish_deferred_connections();
 }
 
 bool Sequence::snap_to(Ball& ball, int side) {
     if (balls_.empty()) return false;
     bool found;
-    if (side > 0) {
-        found = tail().place_beside(ball, +1);
-        realign(+1);
-    } else {
-        found = head().place_beside(ball, -1);
-        realign(-1);
+    {
+        const LayingOut guard(*this);
+        if (side > 0) {
+            found = tail().place_beside(ball, +1);
+            realign(+1);
+        } else {
+            found = head().place_beside(ball, -1);
+            realign(-1);
+        }
     }
+    finish_deferred_connections();
     return found;
 }
 

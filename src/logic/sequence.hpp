@@ -63,6 +63,11 @@ public:
 
     void update(float dt);
     bool move(float distance);
+    // A placeholder carried through a portal while the chain lays its balls out hands its shot over
+    // here: the shot takes the place once the layout is done, as the run it completes may be
+    // destroyed, and the balls being walked with it.
+    bool is_laying_out() const { return laying_out_ > 0; }
+    void defer_connection(std::weak_ptr<BallFree> flying) { deferred_connections_.push_back(std::move(flying)); }
     void realign(int side);
     void lay_out_from_head(const WayPos& pos);
     bool snap_to(Ball& ball, int side);
@@ -111,6 +116,9 @@ public:
                        std::shared_ptr<ZarvokRegion> tail, int connection_count);
 
 private:
+    class LayingOut;
+    void finish_deferred_connections();
+
     Game* game_ = nullptr;
     Way* way_ = nullptr;
     Motion motion_;
@@ -118,6 +126,8 @@ private:
     std::shared_ptr<ZarvokRegion> head_region_;
     std::shared_ptr<ZarvokRegion> tail_region_;
     int connection_count_ = 0;
+    int laying_out_ = 0;
+    std::vector<std::weak_ptr<BallFree>> deferred_connections_;
 };
 
 }  // namespace tolva::orx::logic

@@ -204,3 +204,33 @@ TEST(BallFree, ABombThatTouchesNothingExplodesWhereItLands) {
     EXPECT_EQ(count_events(f, logic::action::explosion), 1);
     EXPECT_EQ(f.game.first_sequence_on_way(f.game.contour().get()), nullptr);  // no store chain from a bomb
 }
+
+TEST(BallFree, APlaceholderCarriedThroughAPortalLetsTheShotConnectAndScoreThere) {
+    // The chain moves the placeholder through a portal while laying its balls out; the shot takes
+    // its place at once and the run it completes goes, while the chain is still being moved.
+    LogicFixture f;
+    logic::WayDesc d;
+    d.points = {logic::WayPoint{0, 200, 0, true, -1}, logic::WayPoint{200, 200, 0, true, 0},
+                logic::WayPoint{400, 200, 0, true, -1}, logic::WayPoint{800, 200, 0, true, -1}};
+    d.entry_mark = logic::WayPos{0, Point(10, 200)};
+    d.end_mark = logic::WayPos{2, Point(750, 200)};
+    f.game.add_way(std::make_shared<logic::Way>(d));
+    logic::WaySettings ws;
+    ws.speed_forward = Motion(0, 50, 100);
+    f.game.set_way_settings(1, ws);
+    logic::Way* portal_way = f.game.ways()[1].get();
+    logic::Sequence& chain = f.chain(100, {1, 1, 2, 3}, Motion(), portal_way);
+    auto shot = shoot(f, Point(150, 218), 1);  // already touching the colour-2 ball
+    for (int i = 0; i < 3 && !shot->is_connecting(); ++i) step(f);
+    ASSERT_TRUE(shot->is_connecting());
+    ASSERT_EQ(LogicFixture::colors_of(chain), (std::vector<int>{1, 1, 0, 3}));
+    f.events.clear();
+    EXPECT_TRUE(chain.move(60));  // the placeholder goes from 150 to 210, through the portal at 200
+    EXPECT_EQ(LogicFixture::colors_of(chain), std::vector<int>{3});
+    EXPECT_EQ(chain.head().position(), Point(435, 200));
+    EXPECT_TRUE(f.game.is_removed(shot.get()));
+    const auto* gone = f.last_payload<logic::GameActionConsumingBalls>(logic::action::consuming_balls);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->balls.size(), 3u);
+    EXPECT_EQ(f.game.score(), 300);
+}
