@@ -261,3 +261,62 @@ TEST(Sequence, AMatchingFrontPartRollsBackJoinsAndSetsOffAChainReaction) {
     EXPECT_EQ(*std::next(joined), logic::action::points);
     EXPECT_EQ(*std::next(joined, 2), logic::action::consuming_balls);
 }
+
+TEST(Sequence, JoinTable) {
+    // Whose limits survive, the mean speed, and its cap after a destruction in a series.
+    struct Case {
+        const char* name;
+        bool on_contour;
+        Motion rear, front;
+        int front_connections;
+        Motion joined;
+    };
+    const Case cases[] = {
+        {"both pushing, the front harder: the front's limits", false, Motion(40, 60, 100), Motion(20, 80, 200), 0,
+         Motion(30, 80, 200)},
+        {"both pushing equally: the front's limits", false, Motion(40, 60, 100), Motion(20, 80, 100), 0,
+         Motion(30, 80, 100)},
+        {"the front pushing less: the rear's limits", false, Motion(40, 60, 100), Motion(20, 80, 50), 0,
+         Motion(30, 60, 100)},
+        {"the rear rolling back: the rear's limits", false, Motion(-40, 60, -100), Motion(20, 80, 200), 0,
+         Motion(-10, 60, -100)},
+        {"after one destruction the speed is at most -30", false, Motion(40, 60, 100), Motion(20, 80, 50), 1,
+         Motion(-30, 60, 100)},
+        {"after three, at most -50", false, Motion(40, 60, 100), Motion(20, 80, 50), 3, Motion(-50, 60, 100)},
+        {"a faster backward mean is kept", false, Motion(-100, 60, -100), Motion(-60, 80, -50), 1,
+         Motion(-80, 60, -100)},
+        {"store: a rear that accelerates keeps its limits", true, Motion(10, 40, -20), Motion(0, 40, 20), 0,
+         Motion(5, 40, -20)},
+        {"store: a rear without acceleration takes the front's", true, Motion(10, 30, 0), Motion(0, 40, 20), 3,
+         Motion(5, 40, 20)},
+    };
+    for (const Case& c : cases) {
+        LogicFixture f;
+        logic::Way* w = c.on_contour ? f.game.contour().get() : nullptr;
+        Sequence& rear = f.chain(100, {1, 2}, c.rear, w);
+        Sequence& front = f.chain(150, {3, 1}, c.front, w);
+        front.set_connection_count(c.front_connections);
+        rear.join(front);
+        EXPECT_EQ(rear.motion(), c.joined) << c.name;
+        EXPECT_EQ(LogicFixture::colors_of(rear), (std::vector<int>{1, 2, 3, 1})) << c.name;
+        EXPECT_TRUE(f.game.is_removed(&front)) << c.name;
+    }
+}
+
+TEST(Sequence, AJoinTakesTheFrontHeadRegionAndAReactionPassesTheSeriesOn) {
+    LogicFixture f;
+    Sequence& rear = f.chain(100, {2, 1, 1});
+    Sequence& front = f.chain(175, {1, 3, 2});
+    front.make_regions();
+    const auto head = front.head_region();
+    front.set_connection_count(2);
+    rear.join(front);
+    EXPECT_EQ(rear.head_region(), nullptr);  // it rode on the part the run split off
+    Sequence* leading = f.game.next_sequence_on_way(&rear);
+    ASSERT_NE(leading, nullptr);
+    EXPECT_EQ(LogicFixture::colors_of(rear), std::vector<int>{2});
+    EXPECT_EQ(LogicFixture::colors_of(*leading), (std::vector<int>{3, 2}));
+    EXPECT_EQ(leading->head_region(), head);
+    EXPECT_EQ(head->chain(), leading);
+    EXPECT_EQ(leading->connection_count(), 3);  // one for the cut, two carried over from the series
+}
