@@ -194,7 +194,9 @@ void Game::store_step() {
     }
 
     std::vector<std::shared_ptr<Ball>> cleared;
-    if (const auto& held = platform_->ball(); held && held->type() == ball_type::plain && !y_colors.count(held->color())) {
+    // Only a ball of the store's own colours is given back: a wild ball caught as a bonus fits any
+    // colour in play and would otherwise be lost at the very next step.
+    if (const auto& held = platform_->ball(); held && store_color(*held) && !y_colors.count(held->color())) {
         cleared.push_back(platform_->release_ball());
     }
     for (int color = 0; color <= 8; ++color) {

@@ -99,6 +99,26 @@ TEST(Spawn, TheStoreDropsColoursNoLongerInPlayWithoutPoints) {
     EXPECT_EQ(gone->balls.size(), 3u);
 }
 
+TEST(Spawn, TheStoreTakesBackOnlyAHeldColourThatLeftPlay) {
+    // Only the store's own colours are given up: a wild ball from the bonus matches every colour
+    // still in play and stays on the platform.
+    const struct {
+        const char* name;
+        int color;
+        bool kept;
+    } cases[] = {{"a colour no chain has any more", 3, false}, {"a colour still in play", 2, true}, {"a wild ball", 9, true}};
+    for (const auto& c : cases) {
+        LogicFixture f;
+        f.game.add_object(f.game.platform());
+        f.chain(100, {1, 1, 2});
+        auto held = std::make_shared<logic::Ball>(Point(0, 0), 0, logic::BallKind{0, c.color});
+        f.game.add_object(held);
+        f.game.platform()->set_ball(held);
+        f.game.store_step();
+        EXPECT_EQ(f.game.platform()->ball() == held, c.kept) << c.name;
+    }
+}
+
 TEST(Spawn, TheStoreCapTakesFromTheCommonestColourLowestFirst) {
     LogicFixture f;  // storage 3: at most 7 balls in the store
     f.chain(100, {1, 2});
