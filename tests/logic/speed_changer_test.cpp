@@ -160,3 +160,84 @@ TEST(SpeedChanger, StoreChainsAreNeverTouched) {
     f.game.apply_speed_changers(store);
     EXPECT_EQ(store.motion(), Motion(5, 6, 7));
 }
+
+TEST(SpeedChanger, RollInOutranksEveryOtherStateByRegion) {
+    // Roll state 1 (a life lost) drives the tail-region chain in; roll state 2 (mission complete)
+    // drives the head-region chain back. Every other chain gets nothing, whatever bonuses run.
+    struct Case { int roll_state; bool head, tail; Motion limits; };
+    const Case cases[] = {
+        {1, true, true, Motion(0, 21, 22)},  {1, false, true, Motion(0, 21, 22)},
+        {1, true, false, Motion(0, 0, 0)},   {1, false, false, Motion(0, 0, 0)},
+        {2, true, true, Motion(0, 21, -22)}, {2, true, false, Motion(0, 21, -22)},
+        {2, false, true, Motion(0, 0, 0)},   {2, false, false, Motion(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        LogicFixture f;
+        f.game.set_way_settings(0, distinct_settings());
+        Sequence& behind = f.chain(100, {1, 2, 3});
+        Sequence& chain = f.chain(300, {3, 1, 2, 3});  // its rear colour meets the chain behind
+        chain.make_regions();
+        if (!c.head) chain.take_head_region();
+        if (!c.tail) chain.take_tail_region();
+        f.game.bonuses().add_effect(logic::BonusSpeed::go_back(&f.game));
+        f.game.bonuses().add_effect(logic::BonusSpeed::stop(&f.game));
+        if (c.roll_state == 1) {
+            f.game.lose_life();
+        } else {
+            f.game.add_mission_progress(100);
+            f.game.check_complete();
+            f.game.bonuses().add_effect(logic::BonusSpeed::go_back(&f.game));  // completion cleared the effects
+        }
+        ASSERT_EQ(f.game.roll_state(), c.roll_state);
+        chain.motion() = Motion();
+        f.game.apply_speed_changers(chain);
+        EXPECT_EQ(chain.motion(), c.limits) << c.roll_state << c.head << c.tail;
+        (void)behind;
+    }
+}
+
+TEST(SpeedChanger, BonusPriorityTable) {
+    struct Case {
+        const char* name;
+        bool go_back, stop, slowing, head_region;
+        float speed_max, accel;
+    };
+    const Case cases[] = {
+        {"go-back outranks stop for a head chain", true, true, false, true, 71, -72},
+        {"go-back outranks stop for any other chain", true, true, false, false, 0, 0},
+        {"stop outranks slowing", false, true, true, true, 0, 0},
+        {"slowing alone", false, false, true, true, 61, 62},
+    };
+    for (const Case& c : cases) {
+        LogicFixture f;
+        f.game.set_way_settings(0, distinct_settings());
+        f.chain(100, {1, 2, 3});
+        Sequence& chain = f.chain(300, {2, 3, 1, 2, 3, 1});
+        chain.make_regions();
+        if (!c.head_region) chain.take_head_region();
+        logic::BonusManager& b = f.game.bonuses();
+        if (c.go_back) b.add_effect(logic::BonusSpeed::go_back(&f.game));
+        if (c.stop) b.add_effect(logic::BonusSpeed::stop(&f.game));
+        if (c.slowing) b.add_effect(logic::BonusSpeed::slowing(&f.game));
+        f.game.apply_speed_changers(chain);
+        EXPECT_EQ(chain.motion().y, c.speed_max) << c.name;
+        EXPECT_EQ(chain.motion().z, c.accel) << c.name;
+    }
+}
+
+TEST(SpeedChanger, ASmallRemnantWithoutACreatureHeadBehindKeepsItsTail) {
+    struct Case { const char* name; bool chain_behind; };
+    const Case cases[] = {{"no chain behind", false}, {"a chain behind without a head region", true}};
+    for (const Case& c : cases) {
+        LogicFixture f;
+        f.game.set_way_settings(0, distinct_settings());
+        if (c.chain_behind) f.chain(100, {1, 2, 3});
+        Sequence& remnant = f.chain(400, {2, 3});
+        remnant.make_regions();
+        f.events.clear();
+        f.game.apply_speed_changers(remnant);
+        EXPECT_NE(remnant.tail_region(), nullptr) << c.name;
+        EXPECT_TRUE(f.events.empty()) << c.name;
+        EXPECT_EQ(remnant.motion(), Motion(0, 41, -42)) << c.name;
+    }
+}
