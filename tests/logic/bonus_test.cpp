@@ -271,3 +271,75 @@ TEST(Bonus, AWordWithARepeatedLetterCanStillBeCompleted) {
                                     logic::action::bonus_word_complete};
     EXPECT_EQ(f.event_types(), expected);
 }
+
+TEST(Bonus, LevelCompleteExplosionsRunBackFromTheThirdMarkToTheFront) {
+    // A started game whose one way has its entry mark at x = 50, a third mark at 650 and its end
+    // mark at 750; the mission is complete at once, so the front stays at the new chain's head, on
+    // the entry mark.
+    logic::Game game{7};
+    std::vector<std::shared_ptr<logic::GameAction>> events;
+    game.set_action_callback([&](const std::shared_ptr<logic::GameAction>& a) { events.push_back(a); });
+    logic::GameLevelSettings s;
+    s.storage = 3;
+    s.num_coins_for_life = 3;
+    s.desktop_lx = 800;
+    s.desktop_ly = 600;
+    game.set_level_settings(s);
+    game.set_level_colors({1, 2, 3});
+    logic::WaySettings ws;
+    ws.sequences_size = 6;
+    ws.sequences_uniformity = 2;
+    game.set_way_settings(0, ws);
+    game.set_mission(std::make_shared<logic::Mission>(30));
+    logic::WayDesc d;
+    d.points = {logic::WayPoint{0, 100, 2, true, -1}, logic::WayPoint{800, 100, 2, true, -1}};
+    d.entry_mark = logic::WayPos{0, Point(50, 100)};
+    d.third_mark = logic::WayPos{0, Point(650, 100)};
+    d.end_mark = logic::WayPos{0, Point(750, 100)};
+    game.add_way(std::make_shared<logic::Way>(d));
+    game.set_contour(logic::Way::straight(Point(100, 500), Point(700, 500)));
+    game.set_platform_limits(550, 100, 700);
+    game.set_medal_rule(std::make_shared<FakeMedalRule>());
+    game.set_bonus_probabilities({{logic::bonus_kind::coin, 1}});
+    game.check_playable();
+    game.start();
+    game.add_mission_progress(100);
+
+    std::vector<float> blasts;  // x of each explosion without points, in order
+    float finished_at = -1.0f;
+    int paid = -1;
+    int starts = 0;
+    float duration = -1.0f;
+    for (int i = 0; i < 1200 && !game.bonuses().is_level_complete_effect_over(); ++i) {
+        events.clear();
+        game.update(0.01f);
+        for (const auto& e : events) {
+            if (e->type() == logic::action::level_complete_effect_start) {
+                ++starts;
+                duration = static_cast<const logic::GameActionLevelCompleteEffectStart&>(*e->data()).duration;
+            }
+            if (e->type() != logic::action::level_complete_effect) continue;
+            const auto& blast = static_cast<const logic::GameActionLevelCompleteEffect&>(*e->data());
+            EXPECT_EQ(blast.layer, 2);
+            if (blast.with_points) {
+                EXPECT_EQ(finished_at, -1.0f);  // a way pays once
+                finished_at = game.time();
+                paid = blast.points;
+                EXPECT_EQ(blast.position, Point(50, 100));
+            } else {
+                blasts.push_back(blast.position.x);
+            }
+        }
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_FLOAT_EQ(duration, 6.0f);  // 600 pixels at 20 pixels per 0.2 seconds
+    ASSERT_EQ(blasts.size(), 30u);
+    for (std::size_t k = 0; k < blasts.size(); ++k) EXPECT_NEAR(blasts[k], 650.0f - 20.0f * k, 1e-3) << k;
+    EXPECT_EQ(paid, 1400);  // 700 free pixels up to the end mark
+    EXPECT_GE(game.score(), 1400);
+    ASSERT_TRUE(game.bonuses().is_level_complete_effect_over());
+    EXPECT_NEAR(game.bonuses().effect_end_time() - finished_at, 1.5f, 1e-4);
+    // From the first explosion, one step after the start, every 0.2 seconds, each up to a step late.
+    EXPECT_GE(finished_at, 0.02f + 30 * 0.2f - 1e-3f);
+    EXPECT_LE(finished_at, 0.02f + 30 * 0.21f + 1e-3f);
+}
