@@ -136,3 +136,58 @@ TEST(Scoring, ACreatureDestroyedCountsAndAJewelMedalFollows) {
     EXPECT_EQ(jewel->medal, logic::medal::jewels);
     EXPECT_EQ(jewel->value, 2);
 }
+
+TEST(Scoring, CountersGrowWithTheCreaturesAheadAndDropOnlyAboveThePlatform) {
+    // The platform stands at y 550; both counters fire at 6.
+    const struct {
+        const char* name;
+        float y;
+        int regions_ahead;
+        bool feeder;
+        float count_after;  // 0 once a counter fired
+        std::size_t falling;
+    } cases[] = {
+        {"three balls, nothing ahead", 100, 0, true, 3, 0},
+        {"three balls, one creature ahead at 1.0 per creature", 100, 1, true, 0, 2},
+        {"the same below the platform: counted, nothing falls", 580, 1, true, 0, 0},
+        {"on no feeder way the creatures ahead do not count", 100, 1, false, 3, 0},
+    };
+    for (const auto& c : cases) {
+        LogicFixture f;
+        auto settings = f.game.way_settings(f.way);
+        settings.bonus_increment_for_seqs = 1.0f;
+        f.game.set_way_settings(0, settings);
+        f.game.set_bonus_probabilities({{logic::bonus_kind::progress, 1}});
+        f.game.bonus_counter().restart(logic::FloatRange{6, 6}, f.game.random());
+        f.game.coin_counter().restart(logic::FloatRange{6, 6}, f.game.random());
+        const logic::Way* way = c.feeder ? f.way : f.game.contour().get();
+        f.game.destroy_balls(balls_of({2, 2, 2}, c.y), true, true, true, false, true, c.regions_ahead, way, 1, 0, false, false);
+        EXPECT_EQ(f.game.bonus_counter().count, c.count_after) << c.name;
+        EXPECT_EQ(f.game.coin_counter().count, c.count_after) << c.name;
+        EXPECT_EQ(f.game.bonuses().falling().size(), c.falling) << c.name;
+    }
+}
+
+TEST(Scoring, ASniperShotAndAKnockedBallEarnTheirMedalsAfterThePoints) {
+    LogicFixture f;
+    f.medals->thresholds[logic::medal::sniper_shot_red] = {1, 2, 3};
+    f.medals->thresholds[logic::medal::indirect] = {1, 5, 9};
+    f.game.destroy_balls(balls_of({1, 1, 3}), true, true, true, false, true, 0, f.way, 1, 1, true, false);
+    EXPECT_EQ(f.game.medal_stats().sniper_red, 1);
+    EXPECT_EQ(f.game.medal_stats().sniper_grey, 0);
+    EXPECT_EQ(f.game.medal_stats().indirect, 1);
+    EXPECT_EQ(f.game.medal_stats().jewels, 1);  // a sniper shot drops a jewel
+    const std::vector<int> expected{logic::action::points, logic::action::medal, logic::action::medal,
+                                    logic::action::consuming_balls};
+    EXPECT_EQ(f.event_types(), expected);
+    const auto* points = static_cast<const logic::GameActionPoints*>(f.events[0]->data().get());
+    EXPECT_EQ(points->points, 600);  // 300, doubled by the knock
+    EXPECT_TRUE(points->sniper_shot.shown);
+    const auto* sniper = static_cast<const logic::GameActionMedal*>(f.events[1]->data().get());
+    EXPECT_EQ(sniper->medal, logic::medal::sniper_shot_red);
+    EXPECT_EQ(sniper->level, 0);
+    EXPECT_EQ(sniper->value, 1);
+    const auto* indirect = static_cast<const logic::GameActionMedal*>(f.events[2]->data().get());
+    EXPECT_EQ(indirect->medal, logic::medal::indirect);
+    EXPECT_EQ(indirect->value, 1);
+}
