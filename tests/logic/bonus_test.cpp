@@ -33,6 +33,46 @@ struct BonusFixture : LogicFixture {
     }
 };
 
+// A started game on one straight way: entry mark at x = 50, third mark at 650, end mark at 750;
+// its chains stand still, and its time runs with every update.
+struct StartedGame {
+    logic::Game game{7};
+    std::vector<std::shared_ptr<logic::GameAction>> events;
+
+    StartedGame() {
+        game.set_action_callback([this](const std::shared_ptr<logic::GameAction>& a) { events.push_back(a); });
+        game.set_object_changed_callback([](logic::Obj*) {});
+        logic::GameLevelSettings s;
+        s.storage = 3;
+        s.num_coins_for_life = 3;
+        s.desktop_lx = 800;
+        s.desktop_ly = 600;
+        game.set_level_settings(s);
+        game.set_level_colors({1, 2, 3});
+        logic::WaySettings ws;
+        ws.sequences_size = 6;
+        ws.sequences_uniformity = 2;
+        game.set_way_settings(0, ws);
+        game.set_mission(std::make_shared<logic::Mission>(30));
+        logic::WayDesc d;
+        d.points = {logic::WayPoint{0, 100, 2, true, -1}, logic::WayPoint{800, 100, 2, true, -1}};
+        d.entry_mark = logic::WayPos{0, Point(50, 100)};
+        d.third_mark = logic::WayPos{0, Point(650, 100)};
+        d.end_mark = logic::WayPos{0, Point(750, 100)};
+        game.add_way(std::make_shared<logic::Way>(d));
+        game.set_contour(logic::Way::straight(Point(100, 500), Point(700, 500)));
+        game.set_platform_limits(550, 100, 700);
+        game.set_medal_rule(std::make_shared<FakeMedalRule>());
+        game.set_bonus_probabilities({{logic::bonus_kind::coin, 1}});
+        game.check_playable();
+        game.start();
+    }
+
+    void run_until(float time) {
+        while (game.time() < time - 1e-4f) game.update(0.1f);
+    }
+};
+
 }  // namespace
 
 TEST(Bonus, KindTableDrawsByWeightAndNeverSequenceAcceleration) {
@@ -273,36 +313,10 @@ TEST(Bonus, AWordWithARepeatedLetterCanStillBeCompleted) {
 }
 
 TEST(Bonus, LevelCompleteExplosionsRunBackFromTheThirdMarkToTheFront) {
-    // A started game whose one way has its entry mark at x = 50, a third mark at 650 and its end
-    // mark at 750; the mission is complete at once, so the front stays at the new chain's head, on
-    // the entry mark.
-    logic::Game game{7};
-    std::vector<std::shared_ptr<logic::GameAction>> events;
-    game.set_action_callback([&](const std::shared_ptr<logic::GameAction>& a) { events.push_back(a); });
-    logic::GameLevelSettings s;
-    s.storage = 3;
-    s.num_coins_for_life = 3;
-    s.desktop_lx = 800;
-    s.desktop_ly = 600;
-    game.set_level_settings(s);
-    game.set_level_colors({1, 2, 3});
-    logic::WaySettings ws;
-    ws.sequences_size = 6;
-    ws.sequences_uniformity = 2;
-    game.set_way_settings(0, ws);
-    game.set_mission(std::make_shared<logic::Mission>(30));
-    logic::WayDesc d;
-    d.points = {logic::WayPoint{0, 100, 2, true, -1}, logic::WayPoint{800, 100, 2, true, -1}};
-    d.entry_mark = logic::WayPos{0, Point(50, 100)};
-    d.third_mark = logic::WayPos{0, Point(650, 100)};
-    d.end_mark = logic::WayPos{0, Point(750, 100)};
-    game.add_way(std::make_shared<logic::Way>(d));
-    game.set_contour(logic::Way::straight(Point(100, 500), Point(700, 500)));
-    game.set_platform_limits(550, 100, 700);
-    game.set_medal_rule(std::make_shared<FakeMedalRule>());
-    game.set_bonus_probabilities({{logic::bonus_kind::coin, 1}});
-    game.check_playable();
-    game.start();
+    // The mission is complete at once, so the front stays at the new chain's head, on the entry mark.
+    StartedGame started;
+    logic::Game& game = started.game;
+    auto& events = started.events;
     game.add_mission_progress(100);
 
     std::vector<float> blasts;  // x of each explosion without points, in order
@@ -342,4 +356,89 @@ TEST(Bonus, LevelCompleteExplosionsRunBackFromTheThirdMarkToTheFront) {
     // From the first explosion, one step after the start, every 0.2 seconds, each up to a step late.
     EXPECT_GE(finished_at, 0.02f + 30 * 0.2f - 1e-3f);
     EXPECT_LE(finished_at, 0.02f + 30 * 0.21f + 1e-3f);
+}
+
+TEST(Bonus, TimedEffectsTable) {
+    // Each effect is caught at time 5 and, when the case says so, again at time 12; the slot is
+    // free again at the first update at or after the end time.
+    struct Case {
+        const char* name;
+        int slot;
+        std::function<std::shared_ptr<logic::BonusBase>(logic::Game&)> make;
+        bool again;
+        float ends;
+    };
+    const Case cases[] = {
+        {"slowing", 0, [](logic::Game& g) { return logic::BonusSpeed::slowing(&g); }, false, 15},
+        {"slowing caught again", 0, [](logic::Game& g) { return logic::BonusSpeed::slowing(&g); }, true, 25},
+        {"go back caught again", 1, [](logic::Game& g) { return logic::BonusSpeed::go_back(&g); }, true, 25},
+        {"stop", 2, [](logic::Game& g) { return logic::BonusSpeed::stop(&g); }, false, 15},
+        {"pull-in", 3, [](logic::Game& g) { return std::make_shared<logic::BonusPullInApplier>(&g); }, false, 35},
+        {"pull-in caught again", 3, [](logic::Game& g) { return std::make_shared<logic::BonusPullInApplier>(&g); },
+         true, 65},
+    };
+    for (const Case& c : cases) {
+        StartedGame started;
+        logic::BonusManager& m = started.game.bonuses();
+        started.run_until(5);
+        m.add_effect(c.make(started.game));
+        if (c.again) {
+            started.run_until(12);
+            const auto held = m.effects()[static_cast<std::size_t>(c.slot)];
+            m.add_effect(c.make(started.game));
+            EXPECT_EQ(m.effects()[static_cast<std::size_t>(c.slot)], held) << c.name;  // the running one stays
+        }
+        started.run_until(c.ends - 0.5f);
+        EXPECT_NE(m.effects()[static_cast<std::size_t>(c.slot)], nullptr) << c.name;
+        started.run_until(c.ends + 0.05f);
+        EXPECT_EQ(m.effects()[static_cast<std::size_t>(c.slot)], nullptr) << c.name;
+        for (int other = 0; other < logic::BonusManager::kSlots; ++other) {
+            if (other != c.slot) EXPECT_EQ(m.effects()[static_cast<std::size_t>(other)], nullptr) << c.name;
+        }
+    }
+}
+
+TEST(Bonus, AnIntensifierWaitsForSomethingToStrengthen) {
+    StartedGame started;
+    logic::Game& game = started.game;
+    logic::BonusManager& m = game.bonuses();
+    // Nothing runs and the platform holds no special ball: the intensifier waits in its slot.
+    logic::BonusIntensifier(&m, Point(0, 0)).apply();
+    ASSERT_TRUE(m.is_intensifier_active());
+    game.update(0.1f);
+    EXPECT_TRUE(m.is_intensifier_active());
+    // A second one changes nothing.
+    const auto waiting = m.effects()[4];
+    logic::BonusIntensifier(&m, Point(0, 0)).apply();
+    EXPECT_EQ(m.effects()[4], waiting);
+    // An intensive bomb on the platform gives it nothing to do either.
+    game.platform()->make_special_ball(logic::ball_type::bomb);
+    auto* bomb = dynamic_cast<logic::BallBomb*>(game.platform()->ball().get());
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_TRUE(logic::intensify_ball(*bomb));
+    game.update(0.1f);
+    EXPECT_TRUE(m.is_intensifier_active());
+    // A slowing effect that starts is prolonged in the next update, and the intensifier is spent.
+    m.add_effect(logic::BonusSpeed::slowing(&game));
+    const float end = static_cast<logic::BonusSpeed&>(*m.effects()[0]).end_time();
+    game.update(0.1f);
+    EXPECT_FALSE(m.is_intensifier_active());
+    EXPECT_FLOAT_EQ(static_cast<logic::BonusSpeed&>(*m.effects()[0]).end_time(), end + 10);
+}
+
+TEST(Bonus, ACaughtIntensifierStrengthensAPlainSpecialBallAtOnce) {
+    StartedGame started;
+    logic::Game& game = started.game;
+    logic::BonusManager& m = game.bonuses();
+    game.platform()->make_special_ball(logic::ball_type::lightning);
+    auto* lightning = dynamic_cast<logic::BallLightning*>(game.platform()->ball().get());
+    ASSERT_NE(lightning, nullptr);
+    started.events.clear();
+    logic::BonusIntensifier(&m, Point(0, 0)).apply();
+    EXPECT_FALSE(m.is_intensifier_active());  // it acted at once and is not kept
+    EXPECT_TRUE(lightning->is_intensive());
+    EXPECT_FLOAT_EQ(lightning->width(), 100);
+    std::vector<int> types;
+    for (const auto& e : started.events) types.push_back(e->type());
+    EXPECT_EQ(types, (std::vector<int>{logic::action::catch_bonus, logic::action::medals_stats, logic::action::intensify}));
 }
