@@ -8,6 +8,7 @@
 #include "logic/bonus_fall.hpp"
 #include "logic/config.hpp"
 #include "logic/game.hpp"
+#include "logic/lift.hpp"
 #include "logic/platform.hpp"
 #include "lyra/config_store.hpp"
 
@@ -138,6 +139,10 @@ TEST(GameCore, ContourGivesTheThreeStraightWays) {
     EXPECT_EQ(game.end_way()->points().front().point(), Point(700, 500));
     EXPECT_EQ(game.supply_way()->points().front().point(), Point(400, 875));
     EXPECT_EQ(game.supply_way()->points().back().point(), Point(400, 500));
+    // The lift hands over at the middle point, under a door one radius and half its height below.
+    EXPECT_EQ(game.lift_system().lift()->top(), Point(400, 500));
+    EXPECT_EQ(game.lift_system().lift()->bottom(), Point(400, 519.5f));
+    EXPECT_EQ(game.lift_system().door()->position(), Point(400, 516));
 }
 
 TEST(GameCore, WaySettingsGrowWithZeroEntries) {
