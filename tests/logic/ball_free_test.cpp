@@ -234,3 +234,66 @@ TEST(BallFree, APlaceholderCarriedThroughAPortalLetsTheShotConnectAndScoreThere)
     EXPECT_EQ(gone->balls.size(), 3u);
     EXPECT_EQ(f.game.score(), 300);
 }
+
+TEST(BallFree, AShotTouchingTheStoreRollsRoundTheBallItHitAndJoinsThatChainBesideIt) {
+    // The store chain stands at x = 300, 325, 350 on a hittable track; the shot touches an end
+    // ball from above, rolls round it at one diameter and takes the next place along the track.
+    struct Case { Point from; std::vector<int> colours; Point place; };
+    const Case cases[] = {
+        {Point(362, 485), {1, 3, 1, 2}, Point(375.1f, 500)},  // beside the head: joins at the head end
+        {Point(288, 485), {2, 1, 3, 1}, Point(274.9f, 500)},  // beside the tail: joins at the tail end
+    };
+    for (const Case& c : cases) {
+        LogicFixture f;
+        logic::WayDesc d;
+        d.points = {logic::WayPoint{100, 500, 1, true, -1}, logic::WayPoint{700, 500, 1, true, -1}};
+        f.game.set_contour(std::make_shared<logic::Way>(d));
+        logic::Sequence& store = f.chain(200, {1, 3, 1}, Motion(), f.game.contour().get());
+        const Ball& touched = c.from.x > 325 ? store.head() : store.tail();
+        auto shot = shoot(f, c.from, 2, Point(0, 1));
+        step(f);  // the contact is registered
+        step(f);  // and taken: the shot starts rolling
+        ASSERT_TRUE(shot->is_rolling());
+        for (int i = 0; i < 200 && shot->ball(); ++i) {
+            EXPECT_NEAR((shot->ball()->position() - touched.position()).length(), 25.0f, 1e-3);
+            step(f);
+        }
+        ASSERT_TRUE(f.game.balls_free().empty());
+        EXPECT_EQ(LogicFixture::colors_of(store), c.colours);
+        const Ball& joined = c.from.x > 325 ? store.head() : store.tail();
+        EXPECT_NEAR(joined.position().x, c.place.x, 1e-3);
+        EXPECT_NEAR(joined.position().y, c.place.y, 1e-3);
+        EXPECT_EQ(joined.sequence(), &store);
+        EXPECT_TRUE(joined.is_turning());
+        EXPECT_EQ(count_events(f, logic::action::ball_free_hit), 1);
+        EXPECT_EQ(f.game.score(), 0);  // the store scores nothing
+    }
+}
+
+TEST(BallFree, AKnockedBallCarriesItsKnockersLevelsUpOneWhenTheShotWillCompleteARun) {
+    struct Case { std::vector<int> chain; int shot; int combo; std::vector<int> after; int score; };
+    const Case cases[] = {
+        {{1, 2, 1}, 3, 1, {1, 3, 1}, 0},     // the shot completes nothing where it lands
+        {{1, 1, 2, 3}, 1, 2, {3}, 300},      // it completes 1, 1 and itself
+        {{3, 2, 1, 1}, 1, 2, {3}, 300},      // the same with the run ahead of the place
+    };
+    for (const Case& c : cases) {
+        LogicFixture f;
+        logic::Sequence& chain = f.chain(100, c.chain);
+        const float hit_x = c.chain[1] == 2 ? 125.0f : 150.0f;
+        auto shot = shoot(f, Point(hit_x, 118), c.shot);
+        step(f);
+        step(f);
+        ASSERT_EQ(f.game.balls_free().size(), 2u) << c.combo;
+        const auto knocked = f.game.balls_free().back();
+        EXPECT_EQ(knocked->ball()->color(), 2);
+        EXPECT_EQ(knocked->knock_level(), 1);
+        EXPECT_EQ(knocked->combo_level(), c.combo);
+        EXPECT_EQ(shot->knock_level(), 0);
+        EXPECT_EQ(shot->combo_level(), 1);
+        for (int i = 0; i < 20 && shot->ball(); ++i) step(f);
+        EXPECT_EQ(shot->ball(), nullptr);
+        EXPECT_EQ(LogicFixture::colors_of(chain), c.after);
+        EXPECT_EQ(f.game.score(), c.score);
+    }
+}
