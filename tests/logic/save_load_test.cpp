@@ -2,11 +2,13 @@
 // the first, and a damaged save fails cleanly without touching the running game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "base/object_stream.hpp"
 #include "logic/ball_free.hpp"
 #include "logic/game.hpp"
+#include "logic/lift.hpp"
 #include "logic/platform.hpp"
 #include "logic/sequence.hpp"
 
@@ -241,4 +243,40 @@ TEST(SaveLoad, AGameWaitingAfterALostLifeAsksForTheLoseLifeScreenAgain) {
     Table copy(1);
     load(*copy.game, save(*original.game));
     EXPECT_EQ(copy.events, std::vector<int>{logic::action::life_lost});
+}
+
+TEST(SaveLoad, AnOldBodyWithoutMedalsOrLiftLoadsWithFreshOnes) {
+    Table original(13);
+    original.build();
+    play(*original.game, 400, 0);
+    logic::MedalsStats& medals = original.game->medal_stats();
+    medals = logic::MedalsStats{};
+    medals.sniper_red = 0x51;
+    medals.jewels = 0x52;
+    medals.zarvoks_back_home = 0x53;
+    std::string bytes = save(*original.game);
+    // The medal counters start the part an old body lacks; everything after them is cut off.
+    const unsigned char counters[] = {0x51, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x52, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0x53, 0, 0, 0};
+    const std::size_t at = bytes.rfind(std::string(reinterpret_cast<const char*>(counters), sizeof counters));
+    ASSERT_NE(at, std::string::npos);
+    bytes.resize(at);
+    ASSERT_EQ(bytes[21], 2);  // the body's version, after the stream's header
+    bytes[21] = 0;
+
+    Table copy(1);
+    std::vector<const logic::Obj*> added;
+    copy.game->set_object_added_callback([&added](const std::shared_ptr<logic::Obj>& o) { added.push_back(o.get()); });
+    load(*copy.game, bytes);
+    const logic::LiftSystem& lifts = copy.game->lift_system();
+    EXPECT_EQ(lifts.lift()->state(), logic::Lift::kIdle);
+    EXPECT_EQ(lifts.door()->state(), logic::Door::kOpen);
+    EXPECT_EQ(lifts.door()->openness(), 1.0f);
+    EXPECT_EQ(std::count(added.begin(), added.end(), lifts.lift().get()), 1);
+    EXPECT_EQ(std::count(added.begin(), added.end(), lifts.door().get()), 1);
+    EXPECT_EQ(copy.game->medal_stats().sniper_red, 0);
+    EXPECT_EQ(copy.game->medal_stats().jewels, 0);
+    EXPECT_EQ(copy.game->medal_stats().zarvoks_back_home, 0);
+    EXPECT_EQ(copy.game->score(), original.game->score());
+    play(*copy.game, 200, 400);  // and it plays on
 }
