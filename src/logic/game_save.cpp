@@ -2,6 +2,7 @@
 // into a scratch copy, checked against itself, and only then taken over, so a bad save changes
 // nothing in the running game.
 #include <cmath>
+#include <list>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -43,6 +44,19 @@ RandomCounter read_counter(IStream& s) {
         if (!std::isfinite(v)) fail("a bonus counter is not a number.");
     }
     return c;
+}
+
+// Stops at the first failure: what was read so far is checked, and refused, by the caller.
+template <class T>
+std::list<std::shared_ptr<T>> read_list(IStream& s) {
+    std::list<std::shared_ptr<T>> list;
+    const io::u32 n = count(s);
+    for (io::u32 i = 0; i < n && s.ok(); ++i) {
+        std::shared_ptr<T> item;
+        s >> item;
+        list.push_back(std::move(item));
+    }
+    return list;
 }
 
 template <class T>
@@ -142,6 +156,10 @@ void BonusManager::load(IStream& s) {
     }
     spawn_index_ = i32(s);
     if (effects_.size() != kSlots) fail("the bonus part has the wrong number of effect slots.");
+    // Every running explosion row measures from its way's front.
+    if (!effect_explosions_.empty() && effect_fronts_.size() != effect_explosions_.size()) {
+        fail("the level-complete effect's explosions and fronts do not match.");
+    }
     for (std::size_t i = 0; i < effects_.size(); ++i) {
         if (effects_[i] && effects_[i]->kind() != static_cast<int>(i)) fail("an effect sits in another effect's slot.");
     }
@@ -205,22 +223,10 @@ void Game::load(IStream& s) {
     for (auto& w : ways) s >> w;
     std::shared_ptr<Way> contour, supply, start, end;
     s >> contour >> supply >> start >> end;
-    SequenceList chains;
-    const io::u32 n_chains = count(s);
-    for (io::u32 i = 0; i < n_chains && s.ok(); ++i) {
-        std::shared_ptr<Sequence> c;
-        s >> c;
-        chains.push_back(std::move(c));
-    }
+    SequenceList chains = read_list<Sequence>(s);
     std::shared_ptr<Platform> platform;
     s >> platform;
-    BallFreeList flying;
-    const io::u32 n_flying = count(s);
-    for (io::u32 i = 0; i < n_flying && s.ok(); ++i) {
-        std::shared_ptr<BallFree> f;
-        s >> f;
-        flying.push_back(std::move(f));
-    }
+    BallFreeList flying = read_list<BallFree>(s);
     const float time = f32(s);
     std::vector<float> next_times(count(s));
     for (float& t : next_times) t = f32(s);
