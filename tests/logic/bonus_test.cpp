@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 
+#include "base/object_stream.hpp"
 #include "logic/bonus.hpp"
 #include "logic/bonus_fall.hpp"
 #include "logic/platform.hpp"
@@ -441,4 +443,31 @@ TEST(Bonus, ACaughtIntensifierStrengthensAPlainSpecialBallAtOnce) {
     std::vector<int> types;
     for (const auto& e : started.events) types.push_back(e->type());
     EXPECT_EQ(types, (std::vector<int>{logic::action::catch_bonus, logic::action::medals_stats, logic::action::intensify}));
+}
+
+TEST(Bonus, ABodyWhoseExplosionsHaveNoFrontsIsRefused) {
+    BonusFixture f;
+    f.chain(100, {1, 2});
+    f.bonuses.update(0.0f);  // the front: the head at x = 125
+    f.bonuses.start_level_complete_effect();
+    std::stringbuf saved;
+    tolva::io::OStream out(&saved);
+    out.write_header();
+    f.bonuses.save(out);
+    const auto load = [&f](const std::string& bytes) {
+        std::stringbuf buffer(bytes);
+        tolva::io::IStream in(&buffer);
+        in.read_header();
+        logic::BonusManager fresh(&f.game);
+        fresh.load(in);
+    };
+    const std::string body = saved.str();
+    EXPECT_NO_THROW(load(body));
+    // The fronts: a count of 1, then segment 0 and the point (125, 100).
+    const std::string front("\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\xFA\x42" "\x00\x00\xC8\x42", 16);
+    const std::size_t at = body.find(front);
+    ASSERT_NE(at, std::string::npos);
+    std::string damaged = body;
+    damaged.replace(at, front.size(), std::string("\x00\x00\x00\x00", 4));
+    EXPECT_THROW(load(damaged), std::runtime_error);
 }
