@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "base/factory.hpp"
 #include "base/object_stream.hpp"
 #include "logic/mission.hpp"
 #include "logic/way.hpp"
@@ -91,4 +92,39 @@ TEST(StreamForm, MissionBody) {
     std::string out_of_range = expected;
     out_of_range[1] = 0x07;
     EXPECT_ANY_THROW(read_body(read, out_of_range));
+}
+
+TEST(StreamForm, APointCountWrittenThroughTheEscapeReadsAsTheCountAfterIt) {
+    const auto way = logic::Way::straight(Point(0, 0), Point(100, 0));
+    std::string body = body_of(*way);
+    ASSERT_EQ(body.substr(2, 4), bytes({0x02, 0, 0, 0}));
+    body.insert(2, bytes({0xFE, 0xFF, 0xFF, 0xFF}));
+    logic::Way read;
+    read_body(read, body);
+    ASSERT_EQ(read.point_count(), 2);
+    EXPECT_EQ(read.points()[1].point(), Point(100, 0));
+    EXPECT_EQ(body_of(read), body_of(*way));  // written back in the plain form
+}
+
+TEST(StreamForm, EveryStoredLogicClassIsMadeFromItsNameAlone) {
+    const char* stored[] = {"Way", "Mission", "Platform", "Sequence", "Ball", "BallFree", "BallBomb", "BallLightning",
+                            "BallAimingHit", "BallEmpty", "ZarvokRegion", "BonusWordBonus", "BonusWordLife",
+                            "BonusSpeed", "BonusPullInApplier", "BonusIntensifierApplier", "BonusWildBall",
+                            "BonusSlowing", "BonusGoBack", "BonusStop", "BonusBomb", "BonusLightning",
+                            "BonusColorBomb", "BonusPullIn", "BonusIntensifier", "BonusProgress", "BonusJewel",
+                            "BonusCoin", "BonusLetter", "BonusAimingHit", "BonusSequenceAcceleration", "Door", "Lift"};
+    for (const char* cls : stored) {
+        const std::string name = std::string("class tolva::orx::logic::") + cls;
+        tolva::AbstractFactory* factory = tolva::find_factory(name);
+        ASSERT_NE(factory, nullptr) << name;
+        auto* made = static_cast<tolva::io::Object*>(factory->create_obj());
+        ASSERT_NE(made, nullptr) << name;
+        const char* made_as = tolva::readable_name(typeid(*made));
+        EXPECT_EQ(made_as ? std::string(made_as) : std::string(), name);
+        factory->destroy_obj(made);
+    }
+    // Bases are never stored as themselves.
+    for (const char* base : {"Obj", "BallBonus", "BonusFall", "BonusBase", "BonusWord"}) {
+        EXPECT_EQ(tolva::find_factory(std::string("class tolva::orx::logic::") + base), nullptr) << base;
+    }
 }
