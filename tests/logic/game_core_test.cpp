@@ -191,6 +191,12 @@ TEST(GameCore, UnplayableSubLevelsAreRefusedWithAReason) {
              g.add_way(std::make_shared<logic::Way>(d));
              g.set_way_settings(1, g.all_way_settings()[0]);
          }},
+        {"contour of one point", [](Game& g) {
+             logic::WayDesc d;
+             d.points = {logic::WayPoint{400, 500, 0, false, -1}};
+             g.set_contour(std::make_shared<logic::Way>(d));
+         }},
+        {"no mission", [](Game& g) { g.set_mission(nullptr); }},
         {"repeated point", [](Game& g) {
              logic::WayDesc d;
              d.points = {logic::WayPoint{0, 0, 0, false, -1}, logic::WayPoint{0, 0, 0, false, -1}};
