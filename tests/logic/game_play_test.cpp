@@ -109,6 +109,9 @@ TEST(GamePlay, AnIdlePlayerLosesALifePerChainThenTheSubLevel) {
         p.game.update(0.01f);
         if (!p.events.empty() && p.events.back() == logic::action::life_lost) {
             ++restarts;
+            // The view shows its lose-life screen for a while; the game waits without asking again.
+            for (int wait = 0; wait < 300; ++wait) p.game.update(0.01f);
+            EXPECT_FALSE(p.finished());
             p.game.restart_after_life_lost();
         }
     }
