@@ -231,8 +231,8 @@ void BallFree::process_contacts() {
         const std::shared_ptr<Ball> hit = std::prev(contacts_.end())->second.lock();
         Sequence& chain = *hit->sequence();
         contacts_.clear();
-        if (ball_->type() == ball_type::bomb) {
-            auto bomb = std::static_pointer_cast<BallBomb>(ball_);
+        // A copy of a bomb keeps its kind but not its blast; it flies on as a plain ball.
+        if (const auto bomb = std::dynamic_pointer_cast<BallBomb>(ball_); bomb && bomb->type() == ball_type::bomb) {
             explode(*bomb, *game_);
             return;
         }
@@ -463,8 +463,7 @@ void BallFree::roll_on_contour(float dt) {
 }
 
 void BallFree::land() {
-    if (ball_->type() == ball_type::bomb) {
-        auto bomb = std::static_pointer_cast<BallBomb>(ball_);
+    if (const auto bomb = std::dynamic_pointer_cast<BallBomb>(ball_); bomb && bomb->type() == ball_type::bomb) {
         explode(*bomb, *game_);
         // The blast finds flying balls too, but this one may lie outside a shrunken circle.
         if (!game_->is_removed(this)) game_->remove_ball_free(this);

@@ -297,3 +297,19 @@ TEST(BallFree, AKnockedBallCarriesItsKnockersLevelsUpOneWhenTheShotWillCompleteA
         EXPECT_EQ(f.game.score(), c.score);
     }
 }
+
+TEST(BallFree, ACopyOfABombHasNoBlastAndFliesAsAPlainBall) {
+    // A copy keeps the bomb's kind but not its blast (a saved game may hold one in flight).
+    struct Case { const char* name; Point from; Point heading; };
+    const Case cases[] = {{"hitting a chain", Point(125, 120), Point(0, -1)}, {"landing", Point(400, 300), Point(0, 1)}};
+    for (const Case& c : cases) {
+        LogicFixture f;
+        logic::Sequence& chain = f.chain(100, {1, 2, 3});
+        const auto copy = std::static_pointer_cast<Ball>(logic::BallBomb(0).clone());
+        ASSERT_EQ(copy->type(), logic::ball_type::bomb);
+        shoot(f, c.from, 0, c.heading, copy);
+        for (int i = 0; i < 100 && !f.game.balls_free().empty(); ++i) step(f);
+        EXPECT_EQ(count_events(f, logic::action::explosion), 0) << c.name;
+        EXPECT_EQ(chain.size(), 3u) << c.name;  // nothing was blown up
+    }
+}
