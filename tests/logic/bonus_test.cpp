@@ -35,36 +35,11 @@ struct BonusFixture : LogicFixture {
     }
 };
 
-// A started game on one straight way: entry mark at x = 50, third mark at 650, end mark at 750;
-// its chains stand still, and its time runs with every update.
-struct StartedGame {
-    logic::Game game{7};
-    std::vector<std::shared_ptr<logic::GameAction>> events;
-
-    StartedGame() {
-        game.set_action_callback([this](const std::shared_ptr<logic::GameAction>& a) { events.push_back(a); });
+// The fixture's sub-level with a third mark at x = 650, started: its chains stand still, and its
+// time runs with every update.
+struct StartedGame : LogicFixture {
+    StartedGame() : LogicFixture(logic::WayPos{0, Point(650, 100)}) {
         game.set_object_changed_callback([](logic::Obj*) {});
-        logic::GameLevelSettings s;
-        s.storage = 3;
-        s.num_coins_for_life = 3;
-        s.desktop_lx = 800;
-        s.desktop_ly = 600;
-        game.set_level_settings(s);
-        game.set_level_colors({1, 2, 3});
-        logic::WaySettings ws;
-        ws.sequences_size = 6;
-        ws.sequences_uniformity = 2;
-        game.set_way_settings(0, ws);
-        game.set_mission(std::make_shared<logic::Mission>(30));
-        logic::WayDesc d;
-        d.points = {logic::WayPoint{0, 100, 2, true, -1}, logic::WayPoint{800, 100, 2, true, -1}};
-        d.entry_mark = logic::WayPos{0, Point(50, 100)};
-        d.third_mark = logic::WayPos{0, Point(650, 100)};
-        d.end_mark = logic::WayPos{0, Point(750, 100)};
-        game.add_way(std::make_shared<logic::Way>(d));
-        game.set_contour(logic::Way::straight(Point(100, 500), Point(700, 500)));
-        game.set_platform_limits(550, 100, 700);
-        game.set_medal_rule(std::make_shared<FakeMedalRule>());
         game.set_bonus_probabilities({{logic::bonus_kind::coin, 1}});
         game.check_playable();
         game.start();

@@ -39,7 +39,8 @@ struct LogicFixture {
     std::shared_ptr<FakeMedalRule> medals = std::make_shared<FakeMedalRule>();
     logic::Way* way = nullptr;
 
-    LogicFixture() {
+    // The way runs from (0, 100) to (800, 100), entry mark at x = 50, end mark at 750.
+    explicit LogicFixture(logic::WayPos third_mark = logic::WayPos{}) {
         logic::GameLevelSettings s;
         s.storage = 3;
         s.num_coins_for_life = 3;
@@ -57,6 +58,7 @@ struct LogicFixture {
         d.points = {logic::WayPoint{0, 100, 2, true, -1}, logic::WayPoint{800, 100, 2, true, -1}};
         d.entry_mark = logic::WayPos{0, logic::Point(50, 100)};
         d.end_mark = logic::WayPos{0, logic::Point(750, 100)};
+        d.third_mark = third_mark;
         game.add_way(std::make_shared<logic::Way>(d));
         game.set_contour(logic::Way::straight(logic::Point(100, 500), logic::Point(700, 500)));
         game.set_action_callback([this](const std::shared_ptr<logic::GameAction>& a) { events.push_back(a); });
