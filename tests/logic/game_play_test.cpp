@@ -179,3 +179,35 @@ TEST(GamePlay, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(a.game.score(), b.game.score());
     EXPECT_EQ(a.game.mission_progress(), b.game.mission_progress());
 }
+
+TEST(GamePlay, ThePlatformWaitsForTheBlockTimeKeepsItsPauseAndLetsGoWhenPlayStops) {
+    std::vector<const logic::Obj*> removed;  // outlives the game, which reports to it to the end
+    PlayedGame p(3, 50);                     // shooting is blocked for the first 0.5 seconds
+    const auto& platform = *p.game.platform();
+    for (int i = 0; i < 3; ++i) p.game.update(0.125f);
+    EXPECT_EQ(platform.ball(), nullptr);
+    EXPECT_EQ(platform.peek_next_ball(), nullptr);
+    p.game.update(0.125f);  // time 0.5
+    ASSERT_NE(platform.ball(), nullptr);
+    p.game.shoot();
+    EXPECT_EQ(platform.ball(), nullptr);
+    for (int i = 0; i < 3; ++i) p.game.update(0.125f);  // time 0.875: a new ball, still in the pause
+    ASSERT_NE(platform.ball(), nullptr);
+    const auto held = platform.ball();
+    p.game.shoot();
+    EXPECT_EQ(platform.ball(), held);
+    p.game.update(0.125f);  // time 1.0: the pause is over exactly now
+    p.game.shoot();
+    EXPECT_EQ(platform.ball(), nullptr);
+    EXPECT_EQ(std::count(p.events.begin(), p.events.end(), logic::action::shoot), 2);
+
+    p.game.update(0.125f);
+    const auto last = platform.ball();
+    ASSERT_NE(last, nullptr);
+    p.game.set_object_removed_callback([&removed](const std::weak_ptr<logic::Obj>& o) { removed.push_back(o.lock().get()); });
+    p.game.lose_life();
+    p.game.update(0.125f);
+    EXPECT_EQ(platform.ball(), nullptr);
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), last.get()), 1);
+    EXPECT_EQ(platform.peek_next_ball(), nullptr);
+}

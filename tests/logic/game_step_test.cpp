@@ -1,6 +1,6 @@
-// The end of a sub-level step by step: a full mission brakes the feeder chains and takes their
-// rear balls once far behind the entry; a leading ball at the end mark costs a life, and the
-// roll-in swallows the chains one ball per step.
+// The passes of a game step and the end of a sub-level: joins skip removed chains; a full mission
+// brakes the feeder chains and takes their rear balls once far behind the entry; a leading ball at
+// the end mark costs a life, and the roll-in swallows the chains one ball per step.
 #include <gtest/gtest.h>
 
 #include "logic/config.hpp"
@@ -28,17 +28,16 @@ logic::Way* add_long_way(LogicFixture& f) {
     return f.game.ways()[1].get();
 }
 
-
 }  // namespace
 
 TEST(EndOfLevel, AFullMissionBrakesFeederChainsAndTakesOneFarRearBallPerStep) {
+    int removed = 0;  // outlives the game, which reports to it to the end
     LogicFixture f;
     logic::Way* back = add_long_way(f);
     Sequence& ahead = f.chain(300, {1, 2, 3}, Motion(40, 50, 100));
     // Rear balls 150, 125 and 100 pixels behind the entry mark; only "more than 100" leaves.
     Sequence& behind = f.chain(200, {1, 2, 3}, Motion(40, 50, 100), back);
     Sequence& store = f.chain(0, {1, 2}, Motion(0, 60, 200), f.game.contour().get());
-    int removed = 0;
     f.game.set_object_removed_callback([&removed](const std::weak_ptr<logic::Obj>&) { ++removed; });
 
     f.game.mission()->add_progress(99.99f);
@@ -99,10 +98,10 @@ TEST(EndOfLevel, ALeadingBallAtTheEndMarkCostsALife) {
 }
 
 TEST(EndOfLevel, TheRollInSwallowsOneLeadingBallPerStepAndReportsEachEmptiedChain) {
+    int removed = 0;  // outlives the game, which reports to it to the end
     LogicFixture f;
     Sequence& s = f.chain(675, {1, 2});  // leading ball at x 700, 50 short of the end mark
     f.game.lose_life();
-    int removed = 0;
     f.game.set_object_removed_callback([&removed](const std::weak_ptr<logic::Obj>&) { ++removed; });
     f.events.clear();
     f.game.check_lost();
@@ -117,4 +116,16 @@ TEST(EndOfLevel, TheRollInSwallowsOneLeadingBallPerStepAndReportsEachEmptiedChai
     ASSERT_EQ(f.event_types(), std::vector<int>{logic::action::sequence_roll_in_complete});
     const auto* done = f.last_payload<logic::GameActionSequenceRollInComplete>(logic::action::sequence_roll_in_complete);
     EXPECT_EQ(done->way, f.way);
+}
+
+TEST(GameStep, AJoinPassesOverAChainRemovedInTheSameStep) {
+    LogicFixture f;
+    Sequence& rear = f.chain(100, {1, 2});  // leading ball at 125
+    Sequence& middle = f.chain(110, {3});
+    Sequence& front = f.chain(150, {3, 1});  // its rear ball one diameter ahead of the rear chain's lead
+    ASSERT_TRUE(f.game.is_before(&middle, &front));
+    f.game.remove_sequence(&middle);
+    f.game.join_sequences();
+    EXPECT_TRUE(f.game.is_removed(&front));
+    EXPECT_EQ(LogicFixture::colors_of(rear), (std::vector<int>{1, 2, 3, 1}));
 }
