@@ -446,3 +446,34 @@ TEST(Bonus, ABodyWhoseExplosionsHaveNoFrontsIsRefused) {
     damaged.replace(at, front.size(), std::string("\x00\x00\x00\x00", 4));
     EXPECT_THROW(load(damaged), std::runtime_error);
 }
+
+TEST(Bonus, SequenceAccelerationTable) {
+    struct Case {
+        const char* name;
+        bool on_contour;
+        bool life_lost;
+        bool intensifier;
+        float speed;
+        bool intensifier_after;
+    };
+    const Case cases[] = {
+        {"a feeder chain", false, false, false, 100, false},
+        {"a feeder chain with a waiting intensifier", false, false, true, 200, false},
+        {"chains rolling in after a lost life", false, true, true, 0, true},
+        {"only a store chain", true, false, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        BonusFixture f;
+        logic::Sequence& chain = f.chain(100, {1, 2, 3}, logic::Motion(), c.on_contour ? f.game.contour().get() : nullptr);
+        if (c.intensifier) f.bonuses.add_effect(std::make_shared<logic::BonusIntensifierApplier>(&f.game));
+        if (c.life_lost) f.game.lose_life();
+        f.bonuses.add_falling(std::make_shared<logic::BonusSequenceAcceleration>(&f.bonuses, Point(400, 550)));
+        f.events.clear();
+        f.bonuses.update_falling(0.01f);
+        EXPECT_TRUE(f.bonuses.falling().empty()) << c.name;
+        EXPECT_FLOAT_EQ(chain.speed(), c.speed) << c.name;
+        EXPECT_EQ(chain.motion().y, 0.0f) << c.name;  // only the current speed changes
+        EXPECT_EQ(f.bonuses.is_intensifier_active(), c.intensifier_after) << c.name;
+        EXPECT_EQ(f.event_types(), (std::vector<int>{logic::action::catch_bonus, logic::action::medals_stats})) << c.name;
+    }
+}
