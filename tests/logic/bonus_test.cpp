@@ -2,6 +2,7 @@
 // the bonus word and the level-complete effect's points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -475,5 +476,46 @@ TEST(Bonus, SequenceAccelerationTable) {
         EXPECT_EQ(chain.motion().y, 0.0f) << c.name;  // only the current speed changes
         EXPECT_EQ(f.bonuses.is_intensifier_active(), c.intensifier_after) << c.name;
         EXPECT_EQ(f.event_types(), (std::vector<int>{logic::action::catch_bonus, logic::action::medals_stats})) << c.name;
+    }
+}
+
+TEST(Bonus, BonusWordTable) {
+    struct Case {
+        const char* name;
+        std::string word, caught;
+        std::string lit;   // the letters then collected, in word order
+        int activations;   // events 14
+        int completions;   // events 13, each a life
+        std::vector<int> last_index;
+    };
+    const Case cases[] = {
+        {"in any order", "ZARVO", "OVZA", "ZAVO", 4, 0, {1}},
+        {"the fifth completes and clears", "ZARVO", "OVZAR", "", 5, 1, {2}},
+        {"a letter caught again lights nothing new", "ZARVO", "ZZ", "Z", 2, 0, {0}},
+        {"a letter not in the word is refused", "ZARVO", "Q", "", 0, 0, {}},
+        {"a repeated letter fills from the last", "ABBA", "AB", "BA", 2, 0, {2}},
+    };
+    for (const Case& c : cases) {
+        struct Word : logic::SkinTexts {
+            std::string word;
+            std::string text(const std::string& key) const override { return key == "menu/bonus_word" ? word : key; }
+        };
+        auto texts = std::make_shared<Word>();
+        texts->word = c.word;
+        BonusFixture f;
+        f.game.set_skin_texts(texts);
+        logic::BonusManager& m = f.game.bonuses();
+        const int lives = f.game.lives();
+        f.events.clear();
+        for (char letter : c.caught) m.add_letter(letter);
+        std::vector<std::uint8_t> letters;
+        m.collected_letters(letters);
+        EXPECT_EQ(std::string(letters.begin(), letters.end()), c.lit) << c.name;
+        const auto types = f.event_types();
+        EXPECT_EQ(std::count(types.begin(), types.end(), logic::action::letter_activate), c.activations) << c.name;
+        EXPECT_EQ(std::count(types.begin(), types.end(), logic::action::bonus_word_complete), c.completions) << c.name;
+        EXPECT_EQ(f.game.lives(), lives + c.completions) << c.name;
+        const auto* last = f.last_payload<logic::GameActionLetterActivate>(logic::action::letter_activate);
+        EXPECT_EQ(last ? std::vector<int>{last->letter} : std::vector<int>{}, c.last_index) << c.name;
     }
 }
