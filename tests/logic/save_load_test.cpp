@@ -7,6 +7,7 @@
 
 #include "base/object_stream.hpp"
 #include "logic/ball_free.hpp"
+#include "logic/bonus_fall.hpp"
 #include "logic/game.hpp"
 #include "logic/lift.hpp"
 #include "logic/platform.hpp"
@@ -34,12 +35,16 @@ struct Table {
     std::unique_ptr<logic::Game> game;
     std::vector<int> events;
     int added = 0;
+    std::vector<const logic::Obj*> added_objects;
 
     explicit Table(std::uint32_t seed) : game(std::make_unique<logic::Game>(seed)) {
         logic::Game& g = *game;
         g.clear();
         g.set_action_callback([this](const std::shared_ptr<logic::GameAction>& a) { events.push_back(a->type()); });
-        g.set_object_added_callback([this](const std::shared_ptr<logic::Obj>&) { ++added; });
+        g.set_object_added_callback([this](const std::shared_ptr<logic::Obj>& o) {
+            ++added;
+            added_objects.push_back(o.get());
+        });
         g.set_cursor_callback([] { return Point(400, 300); });
         logic::GameLevelSettings s;
         s.storage = 3;
@@ -123,6 +128,12 @@ void load(logic::Game& g, const std::string& bytes) {
     g.load(in);
 }
 
+std::vector<int> colors_of(const logic::Sequence& s) {
+    std::vector<int> c;
+    for (const auto& b : s.balls()) c.push_back(b->color());
+    return c;
+}
+
 // Everything the view can see of a game, as one comparable record.
 std::vector<float> snapshot(logic::Game& g) {
     std::vector<float> v{g.time(), static_cast<float>(g.score()), static_cast<float>(g.lives()),
@@ -164,6 +175,34 @@ TEST(SaveLoad, ALoadedGameContinuesExactlyAsTheOriginal) {
     EXPECT_EQ(snapshot(*copy.game), snapshot(*original.game));
     EXPECT_EQ(copy.events, original.events);
     EXPECT_GT(copy.added, 0);
+}
+
+TEST(SaveLoad, ALoadedGameAnnouncesWhatTheViewDraws) {
+    Table original(99);
+    original.build();
+    // Saved while a bonus falls, so that every kind of object the view draws is in the body.
+    for (int t = 0; t < 20000 && original.game->bonuses().falling().empty(); t += 10) play(*original.game, 10, t);
+    ASSERT_FALSE(original.game->bonuses().falling().empty());
+    const std::string bytes = save(*original.game);
+    Table copy(1);
+    load(*copy.game, bytes);
+    logic::Game& g = *copy.game;
+    ASSERT_EQ(g.bonuses().falling().size(), original.game->bonuses().falling().size());
+    const auto announced = [&copy](const logic::Obj* o) {
+        return std::count(copy.added_objects.begin(), copy.added_objects.end(), o);
+    };
+    EXPECT_EQ(announced(g.platform().get()), 1);
+    EXPECT_EQ(announced(g.lift_system().lift().get()), 1);
+    EXPECT_EQ(announced(g.lift_system().door().get()), 1);
+    for (const auto& falling : g.bonuses().falling()) EXPECT_EQ(announced(falling.get()), 1);
+    if (g.platform()->ball()) EXPECT_EQ(announced(g.platform()->ball().get()), 1);
+    // The chains keep their order: the same colours, chain by chain, as in the saved game.
+    std::vector<std::vector<int>> before, after;
+    for (const auto& c : original.game->sequences()) {
+        if (!original.game->is_removed(c.get())) before.push_back(colors_of(*c));
+    }
+    for (const auto& c : g.sequences()) after.push_back(colors_of(*c));
+    EXPECT_EQ(after, before);
 }
 
 TEST(SaveLoad, SaveLoadSaveGivesTheSameBytes) {
