@@ -55,7 +55,9 @@ TEST(Medals, KnocksCountPerCreatureAndColourAgainstExactThresholds) {
         EXPECT_EQ(medal, k.medal) << step;
         EXPECT_EQ(level, k.level) << step;
         EXPECT_EQ(count, k.count) << step;
-        if (step == 0) EXPECT_TRUE(stats.knocks.empty());
+        if (step == 0) {
+            EXPECT_TRUE(stats.knocks.empty());
+        }
         ++step;
     }
     ASSERT_EQ(stats.knocks.size(), 2u);

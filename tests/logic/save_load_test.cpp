@@ -195,7 +195,9 @@ TEST(SaveLoad, ALoadedGameAnnouncesWhatTheViewDraws) {
     EXPECT_EQ(announced(g.lift_system().lift().get()), 1);
     EXPECT_EQ(announced(g.lift_system().door().get()), 1);
     for (const auto& falling : g.bonuses().falling()) EXPECT_EQ(announced(falling.get()), 1);
-    if (g.platform()->ball()) EXPECT_EQ(announced(g.platform()->ball().get()), 1);
+    if (g.platform()->ball()) {
+        EXPECT_EQ(announced(g.platform()->ball().get()), 1);
+    }
     // The chains keep their order: the same colours, chain by chain, as in the saved game.
     std::vector<std::vector<int>> before, after;
     for (const auto& c : original.game->sequences()) {
