@@ -119,6 +119,41 @@ TEST(Spawn, TheStoreTakesBackOnlyAHeldColourThatLeftPlay) {
     }
 }
 
+TEST(Spawn, EqualContourEndsAreServedByTheParityOfOneDraw) {
+    // Both ends of the contour hold four balls and neither side way has a chain: an odd draw serves
+    // the start side, an even one the end side. The seeds below give both.
+    int served_start = 0, served_end = 0;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        LogicFixture f;
+        logic::Way* contour = f.game.contour().get();
+        Sequence& first_end = f.chain(0, {1, 2, 3, 1}, Motion(), contour);  // rear ball on the first point
+        Sequence& last_end = f.chain(525, {2, 3, 1, 2}, Motion(), contour);  // leading ball on the last point
+        f.game.random().seed(seed);
+        logic::Random probe(seed);
+        const bool start_side = probe.next() % 2 == 1;
+        f.game.transfer_store_balls();
+        const Sequence* s = f.game.first_sequence_on_way(f.game.start_way().get());
+        const Sequence* e = f.game.first_sequence_on_way(f.game.end_way().get());
+        if (start_side) {
+            ++served_start;
+            ASSERT_NE(s, nullptr) << seed;
+            EXPECT_EQ(e, nullptr) << seed;
+            EXPECT_EQ(LogicFixture::colors_of(*s), std::vector<int>{1}) << seed;
+            EXPECT_EQ(LogicFixture::colors_of(first_end), (std::vector<int>{2, 3, 1})) << seed;
+            EXPECT_EQ(last_end.size(), 4u) << seed;
+        } else {
+            ++served_end;
+            ASSERT_NE(e, nullptr) << seed;
+            EXPECT_EQ(s, nullptr) << seed;
+            EXPECT_EQ(LogicFixture::colors_of(*e), std::vector<int>{2}) << seed;
+            EXPECT_EQ(LogicFixture::colors_of(last_end), (std::vector<int>{2, 3, 1})) << seed;
+            EXPECT_EQ(first_end.size(), 4u) << seed;
+        }
+    }
+    EXPECT_GT(served_start, 0);
+    EXPECT_GT(served_end, 0);
+}
+
 TEST(Spawn, TheStoreCapTakesFromTheCommonestColourLowestFirst) {
     LogicFixture f;  // storage 3: at most 7 balls in the store
     f.chain(100, {1, 2});
