@@ -64,6 +64,43 @@ TEST(Spawn, NextBallForThePlatformIsTheStoreBallNearestByItsMeasure) {
     EXPECT_EQ(f.game.next_ball_for_platform(), &side.head());
 }
 
+TEST(Spawn, OnTheContourTheMeasureIsThePathToTheNearerEndBeyondThePlatform) {
+    // A store track round the playfield from (330, 590) to (470, 590): with the platform between
+    // the ends, a ball's measure is the platform's distance to an end plus the ball's path to it.
+    const struct {
+        const char* name;
+        float platform_x;
+        bool side_ball;
+        int expected;  // 0: the ball 25 from the first end, 1: the one 25 from the last end, 2: the side ball
+    } cases[] = {
+        {"equal measures: the earlier chain's ball", 400, false, 0},
+        {"nearer the first end", 300, false, 0},
+        {"nearer the last end", 520, false, 1},
+        {"a side-way ball by its x alone", 400, true, 2},
+    };
+    for (const auto& c : cases) {
+        LogicFixture f;
+        logic::WayDesc d;
+        for (const Point p : {Point(330, 590), Point(10, 590), Point(10, 10), Point(790, 10), Point(790, 590), Point(470, 590)}) {
+            d.points.push_back(logic::WayPoint{p.x, p.y, 1, true, -1});
+        }
+        f.game.set_contour(std::make_shared<logic::Way>(d));
+        logic::Way* contour = f.game.contour().get();
+        auto one_ball = [&f](logic::Way* way, logic::WayPos at, int color) -> logic::Ball& {
+            auto s = std::make_shared<Sequence>(&f.game, way, Motion());
+            s->add_balls(1, 1, at, 1, [color] { return color; }, false);
+            f.game.add_sequence(s);
+            return s->head();
+        };
+        logic::Ball* balls[3] = {};
+        balls[1] = &one_ball(contour, logic::WayPos{4, Point(495, 590)}, 2);
+        balls[0] = &one_ball(contour, logic::WayPos{0, Point(305, 590)}, 1);
+        if (c.side_ball) balls[2] = &one_ball(f.game.start_way().get(), logic::WayPos{0, Point(350, 590)}, 3);
+        f.game.platform()->move_to(c.platform_x);
+        EXPECT_EQ(f.game.next_ball_for_platform(), balls[c.expected]) << c.name;
+    }
+}
+
 TEST(Spawn, TakingAStoreBallSwapsWithTheHeldOne) {
     LogicFixture f;
     f.game.add_object(f.game.platform());
