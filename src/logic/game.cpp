@@ -2,6 +2,7 @@
 #include "logic/game.hpp"
 
 #include "base/exception.hpp"
+#include "base/profile_timer.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -263,6 +264,7 @@ void Game::move_platform(float x) {
 }
 
 Ball* Game::next_ball_for_platform() const {
+    const ProfileTimer timer("Game::next_ball_for_platform()");
     if (!platform_ || !contour_) return nullptr;
     const float x = platform_->position().x;
     const Point first = contour_->points().front().point();
