@@ -371,7 +371,9 @@ TEST(Bonus, TimedEffectsTable) {
         started.run_until(c.ends + 0.05f);
         EXPECT_EQ(m.effects()[static_cast<std::size_t>(c.slot)], nullptr) << c.name;
         for (int other = 0; other < logic::BonusManager::kSlots; ++other) {
-            if (other != c.slot) EXPECT_EQ(m.effects()[static_cast<std::size_t>(other)], nullptr) << c.name;
+            if (other != c.slot) {
+                EXPECT_EQ(m.effects()[static_cast<std::size_t>(other)], nullptr) << c.name;
+            }
         }
     }
 }
