@@ -48,3 +48,27 @@ TEST(ZarvokRegion, TakesItsLayerFromTheWayAndHidesOffThePolyline) {
     tail.update(0.0f);
     EXPECT_EQ(tail.layer(), -1);
 }
+
+TEST(ZarvokRegion, AHeadThatLostItsBallRollsBackAndTakesHoldOfTheNewLeadingBall) {
+    LogicFixture f;
+    auto settings = f.game.way_settings(f.way);
+    settings.speed_zarvok_region = logic::Motion(0, 100, 200);  // the head is pulled backward
+    f.game.set_way_settings(0, settings);
+    logic::Sequence& s = f.chain(100, {1, 2, 3});  // leading ball at 150, head region at 165.5
+    s.make_regions();
+    logic::ZarvokRegion& head = *s.head_region();
+    EXPECT_EQ(head.motion().z, -200.0f);
+    logic::Sequence* leading = nullptr;
+    s.take_ball(s.head(), leading);  // the new leading ball stands at 125, 40.5 behind the head
+    head.step(0.01f);
+    EXPECT_FALSE(head.is_attached());
+    EXPECT_LT(head.position().x, 165.5f);
+    int steps = 1;
+    for (; steps < 200 && !head.is_attached(); ++steps) head.step(0.01f);
+    ASSERT_TRUE(head.is_attached());
+    EXPECT_GT(steps, 2);
+    // It took hold within the gap and from now on rides one gap ahead of its new ball.
+    EXPECT_LT(head.position().x - 125.0f, 15.5f);
+    head.step(0.01f);
+    EXPECT_NEAR(head.position().x, 125.0f + 15.5f, 1e-3f);
+}
