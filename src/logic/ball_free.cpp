@@ -366,7 +366,14 @@ void BallFree::move_connecting(float dt) {
             theta = a1 + e;
             orbit_rest_ = d - e;
         }
-        ball_->set_position(orbit->position() + Point(std::cos(theta), std::sin(theta)) * (2.0f * Ball::radius()));
+        const float diameter = 2.0f * Ball::radius();
+        ball_->set_position(orbit->position() + Point(std::cos(theta), std::sin(theta)) * diameter);
+        // Rolled round to face a place that lies further off than one diameter (the two ends of a
+        // portal need not touch): held on the orbit the shot would never get there, so it lets go
+        // and flies the rest of the way.
+        if (orbit_rest_ == 0.0f && length_squared(p->position() - orbit->position()) > diameter * diameter) {
+            orbit_last_.reset();
+        }
     } else {
         const float d = step_motion(motion_, dt);
         ball_->set_position(ball_->position() + heading_ * d);

@@ -313,3 +313,35 @@ TEST(BallFree, ACopyOfABombHasNoBlastAndFliesAsAPlainBall) {
         EXPECT_EQ(chain.size(), 3u) << c.name;  // nothing was blown up
     }
 }
+
+TEST(BallFree, AConnectingShotRollsRoundANeighbourAcrossAPortalAtOneDiameter) {
+    // The way folds back through a portal: the placeholder's rear neighbour stands 30 pixels below
+    // it on the other side of the jump, and the connecting shot rolls round that ball instead of
+    // cutting through it.
+    LogicFixture f;
+    logic::WayDesc d;
+    d.points = {logic::WayPoint{0, 200, 0, true, -1}, logic::WayPoint{300, 200, 0, true, 0},
+                logic::WayPoint{300, 170, 0, true, -1}, logic::WayPoint{0, 170, 0, true, -1}};
+    f.game.add_way(std::make_shared<logic::Way>(d));
+    logic::WaySettings ws;
+    ws.speed_forward = Motion(0, 50, 100);
+    f.game.set_way_settings(1, ws);
+    logic::Sequence& chain = f.chain(265, {1, 2, 3, 1}, Motion(), f.game.ways()[1].get());
+    const std::shared_ptr<Ball> across = *std::next(chain.balls().begin());  // at (290, 200)
+    ASSERT_EQ(across->position(), Point(290, 200));
+    auto shot = shoot(f, Point(286, 178), 2, Point(0, 1));  // touches the colour-3 ball most
+    step(f);
+    step(f);
+    ASSERT_TRUE(shot->is_connecting());
+    ASSERT_EQ(LogicFixture::colors_of(chain), (std::vector<int>{1, 2, 0, 1}));
+    int rolled = 0;
+    for (int i = 0; i < 100 && shot->ball(); ++i) {
+        step(f);
+        if (shot->ball() && std::fabs((shot->ball()->position() - across->position()).length() - 25.0f) < 1e-3f) ++rolled;
+    }
+    EXPECT_GE(rolled, 2);
+    EXPECT_EQ(shot->ball(), nullptr);
+    EXPECT_EQ(LogicFixture::colors_of(chain), (std::vector<int>{1, 2, 2, 1}));
+    EXPECT_EQ(std::next(chain.balls().begin(), 2)->get()->position(), Point(285, 170));
+    EXPECT_EQ(f.game.score(), 0);
+}
