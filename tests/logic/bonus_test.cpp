@@ -521,3 +521,18 @@ TEST(Bonus, BonusWordTable) {
         EXPECT_EQ(last ? std::vector<int>{last->letter} : std::vector<int>{}, c.last_index) << c.name;
     }
 }
+
+TEST(Bonus, AnEmptyWordDropsNoLetter) {
+    struct NoWord : logic::SkinTexts {
+        std::string text(const std::string& key) const override { return key == "menu/bonus_word" ? "" : key; }
+    };
+    BonusFixture f;
+    f.game.set_skin_texts(std::make_shared<NoWord>());
+    logic::BonusManager& m = f.game.bonuses();  // the new texts made a new bonus part
+    m.set_probabilities({{logic::bonus_kind::letter, 1}});
+    EXPECT_EQ(m.random_missing_letter(), 0);
+    m.spawn_bonus(Point(100, 100));
+    EXPECT_TRUE(m.falling().empty());
+    m.add_letter('Z');  // nothing takes it, nothing breaks
+    EXPECT_TRUE(f.events.empty());
+}
