@@ -2,7 +2,11 @@
 // this entry says plainly what is there and what is not, instead of pretending to start.
 #include <cstdio>
 
+#include "base/crash_dump.hpp"
+
 int main() {
+    // Even this small entry reports a crash with its call stack in the log and a dump beside it.
+    tolva::install_crash_handler();
     std::puts("Zarvok 1.0");
     std::puts("Built so far, each proven by the tests (./test):");
     std::puts("  - the platform layer: files and folders, atomic saves, clocks, text conversion, dialogs");
