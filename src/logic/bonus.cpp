@@ -108,9 +108,7 @@ bool BonusIntensifierApplier::try_intensify() {
 
 // ---- Bonus word
 
-BonusWord::BonusWord(Game* game, const std::string& word) : game_(game) {
-    for (char c : word) letters_.push_back(WordLetter{c, false});
-}
+BonusWord::BonusWord(Game* game, const std::string& word) : game_(game) { respell(word); }
 
 bool BonusWord::add_letter(char letter) {
     // The last occurrence still missing takes the letter; only when every occurrence is collected
@@ -146,6 +144,11 @@ void BonusWord::clear_letters() {
     for (WordLetter& l : letters_) l.collected = false;
 }
 
+void BonusWord::respell(const std::string& word) {
+    letters_.clear();
+    for (char c : word) letters_.push_back(WordLetter{c, false});
+}
+
 void BonusWordLife::reward() { game_->add_life(); }
 
 void BonusWordBonus::reward() { game_->add_score(config::get(config::points_for_word)); }
@@ -170,6 +173,10 @@ void BonusManager::reset() {
     effect_end_time_ = kNotSet;
     for (const auto& b : falling_) game_->remove_object(b);
     falling_.clear();
+}
+
+void BonusManager::respell_words(const std::string& word) {
+    for (const auto& w : words_) w->respell(word);
 }
 
 void BonusManager::update(float dt) {

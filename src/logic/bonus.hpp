@@ -147,6 +147,8 @@ public:
     bool add_letter(char letter);
     void check_complete();
     void clear_letters();
+    // Spells the word anew; nothing of it is collected then.
+    void respell(const std::string& word);
     const std::vector<WordLetter>& letters() const { return letters_; }
     void set_game(Game* game) { game_ = game; }
 
@@ -209,6 +211,8 @@ public:
     // A letter still missing from the words; 0 when none is.
     char random_missing_letter();
     const std::vector<std::shared_ptr<BonusWord>>& words() const { return words_; }
+    // Every word takes the new spelling and keeps its reward.
+    void respell_words(const std::string& word);
 
     const std::vector<std::shared_ptr<BonusFall>>& falling() const { return falling_; }
     void update_falling(float dt);

@@ -116,8 +116,10 @@ void Game::drop_jewel(Point where) { bonuses_->spawn_jewel(where); }
 
 void Game::set_skin_texts(std::shared_ptr<const SkinTexts> texts) {
     skin_texts_ = std::move(texts);
-    // The bonus word is spelt in the view's language; a new text table respells it, keeping no letters.
-    bonuses_ = std::make_unique<BonusManager>(this);
+    // The bonus word is spelt in the view's language; a new text table respells it, keeping no
+    // letters (they were lit in the old spelling). The rest of the bonus part plays on: its kind
+    // table, falling bonuses and effects, and whoever holds it or its words.
+    bonuses_->respell_words(skin_text("menu/bonus_word"));
 }
 
 Rect Game::playfield() const {

@@ -239,6 +239,34 @@ TEST(Bonus, TheWordLightsLettersAndPaysALifeWhenComplete) {
     EXPECT_TRUE(letters.empty());
 }
 
+TEST(Bonus, NewSkinTextsRespellTheWordAndKeepTheRestOfTheBonusPart) {
+    BonusFixture f;
+    f.bonuses.set_probabilities({{logic::bonus_kind::coin, 1}, {logic::bonus_kind::slowing, 3}});
+    const std::map<float, int> table = f.bonuses.kind_table();
+    f.bonuses.spawn_coin(Point(400, 100));
+    f.bonuses.add_effect(logic::BonusSpeed::slowing(&f.game));
+    const auto word = f.bonuses.words().front();
+    f.bonuses.add_letter('m');  // "menu/bonus_word" spelt by the key itself
+    const auto coin = f.bonuses.falling().front();
+    f.game.set_skin_texts(std::make_shared<Texts>());
+    EXPECT_EQ(&f.game.bonuses(), &f.bonuses);
+    EXPECT_EQ(f.bonuses.kind_table(), table);
+    ASSERT_EQ(f.bonuses.falling().size(), 1u);
+    EXPECT_EQ(f.bonuses.falling().front(), coin);
+    EXPECT_EQ(coin->manager(), &f.game.bonuses());
+    EXPECT_TRUE(f.bonuses.is_slowing_active());
+    ASSERT_EQ(f.bonuses.words().size(), 1u);
+    EXPECT_EQ(f.bonuses.words().front(), word);
+    std::string spelt;
+    for (const logic::WordLetter& l : word->letters()) spelt += l.letter;
+    EXPECT_EQ(spelt, "ZARV");
+    std::vector<std::uint8_t> letters;
+    f.bonuses.collected_letters(letters);
+    EXPECT_TRUE(letters.empty());  // lit in the old spelling
+    f.bonuses.update_falling(0.01f);  // the coin falls on with its manager
+    EXPECT_EQ(f.bonuses.falling().size(), 1u);
+}
+
 TEST(Bonus, SnapshotLettersSurviveAResetAndRestoreThroughStats) {
     BonusFixture f;
     f.game.set_skin_texts(std::make_shared<Texts>());
@@ -528,7 +556,7 @@ TEST(Bonus, AnEmptyWordDropsNoLetter) {
     };
     BonusFixture f;
     f.game.set_skin_texts(std::make_shared<NoWord>());
-    logic::BonusManager& m = f.game.bonuses();  // the new texts made a new bonus part
+    logic::BonusManager& m = f.game.bonuses();
     m.set_probabilities({{logic::bonus_kind::letter, 1}});
     EXPECT_EQ(m.random_missing_letter(), 0);
     m.spawn_bonus(Point(100, 100));
