@@ -11,6 +11,25 @@
 
 namespace tolva::orx::logic {
 
+namespace {
+
+// The held ball when it is a real special ball of the kind; a copy of one has the kind number
+// but is a plain ball.
+template <class Special>
+Special* special_ball(const std::shared_ptr<Ball>& ball, int type) {
+    if (!ball || ball->type() != type) return nullptr;
+    return dynamic_cast<Special*>(ball.get());
+}
+
+BallBonus* special_of_kind(const std::shared_ptr<Ball>& ball, int type) {
+    if (type == ball_type::bomb) return special_ball<BallBomb>(ball, type);
+    if (type == ball_type::lightning) return special_ball<BallLightning>(ball, type);
+    if (type == ball_type::aiming_hit) return special_ball<BallAimingHit>(ball, type);
+    return nullptr;
+}
+
+}  // namespace
+
 Platform::Platform() : Obj(Point(0, 0), kLayer) {}
 
 void Platform::set_limits(float y, float min_x, float max_x) {
@@ -67,30 +86,26 @@ void Platform::drop_ball() {
 void Platform::shoot() {
     Game* g = game();
     if (!g || g->roll_state() != 0 || !ball_ || g->time() < next_shot_time_) return;
-    switch (ball_->type()) {
-        case ball_type::lightning:
-            lightning_shot();
-            break;
-        case ball_type::aiming_hit:
-            if (!aiming_hit_shot()) return;
-            break;
-        default: {
-            g->post(action::shoot);
-            const float v = config::get(config::platform_ball_speed);
-            const bool plain = ball_->type() == ball_type::plain;
-            g->add_ball_free(std::make_shared<BallFree>(g, ball_, Motion(v, v, 0), Point(0, -1), true, 1, 0,
-                                                        std::weak_ptr<ZarvokRegion>(), std::weak_ptr<ZarvokRegion>()));
-            if (plain) g->scoring().on_plain_shot();
-            break;
-        }
+    // The class decides, not the kind number alone: a copy of a special ball keeps its kind but
+    // none of its powers, and is shot like any other ball.
+    if (auto* lightning = special_ball<BallLightning>(ball_, ball_type::lightning)) {
+        lightning_shot(*lightning);
+    } else if (auto* aim = special_ball<BallAimingHit>(ball_, ball_type::aiming_hit)) {
+        if (!aiming_hit_shot(*aim)) return;
+    } else {
+        g->post(action::shoot);
+        const float v = config::get(config::platform_ball_speed);
+        const bool plain = ball_->type() == ball_type::plain;
+        g->add_ball_free(std::make_shared<BallFree>(g, ball_, Motion(v, v, 0), Point(0, -1), true, 1, 0,
+                                                    std::weak_ptr<ZarvokRegion>(), std::weak_ptr<ZarvokRegion>()));
+        if (plain) g->scoring().on_plain_shot();
     }
     ball_.reset();
     next_shot_time_ = g->time() + config::get(config::platform_time_ball);
 }
 
-bool Platform::lightning_shot() {
+bool Platform::lightning_shot(BallLightning& lightning) {
     Game& g = *game();
-    auto& lightning = static_cast<BallLightning&>(*ball_);
     g.post_action(make_action<GameActionLightning>(action::lightning, lightning.position(), lightning.is_intensive()));
     const float w = lightning.width();
     const Rect strip{std::max(position().x - w / 2.0f, 0.0f), 0.0f,
@@ -102,9 +117,8 @@ bool Platform::lightning_shot() {
     return true;
 }
 
-bool Platform::aiming_hit_shot() {
+bool Platform::aiming_hit_shot(BallAimingHit& aim) {
     Game& g = *game();
-    auto& aim = static_cast<BallAimingHit&>(*ball_);
     FindBallsInCircle_WithOutEntryWay search(g, g.cursor_position(), aim.aim_radius());
     search.find();
     if (!search.any_on_feeder_way()) return false;
@@ -115,8 +129,9 @@ bool Platform::aiming_hit_shot() {
 }
 
 void Platform::make_special_ball(int type) {
-    if (ball_ && ball_->type() == type) {
-        if (auto* special = dynamic_cast<BallBonus*>(ball_.get())) intensify_ball(*special);
+    // Only a real special ball of the kind grows stronger; a powerless copy gives way to a new one.
+    if (BallBonus* special = special_of_kind(ball_, type)) {
+        intensify_ball(*special);
         return;
     }
     std::shared_ptr<Ball> special;

@@ -49,8 +49,8 @@ public:
 
 private:
     bool may_take() const;
-    bool lightning_shot();
-    bool aiming_hit_shot();
+    bool lightning_shot(BallLightning& lightning);
+    bool aiming_hit_shot(BallAimingHit& aim);
     void drop_ball();
 
     std::shared_ptr<Ball> ball_;

@@ -112,3 +112,38 @@ TEST(Platform, AnAimingHitOverStoreBallsOnlyKeepsTheBall) {
     EXPECT_TRUE(f.game.is_removed(&feeder));
     EXPECT_EQ(f.last_payload<logic::GameActionAimingHit>(logic::action::aiming_hit)->intensive, false);
 }
+
+TEST(Platform, ACopyOfALightningOrAimingHitBallIsShotAsAPlainBallAndGivesWayToARealOne) {
+    // A copy keeps the special kind but is a plain ball without its powers (a saved game may hold
+    // one in the platform's hand).
+    struct Case { const char* name; int type; std::shared_ptr<logic::Obj> copy; };
+    const Case cases[] = {{"lightning", logic::ball_type::lightning, logic::BallLightning(0).clone()},
+                          {"aiming hit", logic::ball_type::aiming_hit, logic::BallAimingHit(0).clone()}};
+    for (const Case& c : cases) {
+        const auto copy = std::static_pointer_cast<logic::Ball>(c.copy);
+        ASSERT_EQ(copy->type(), c.type) << c.name;
+        {
+            PlatformFixture f;
+            f.chain(100, {1, 2, 3});
+            f.platform.move_to(125);
+            f.platform.set_ball(copy);
+            f.events.clear();
+            f.game.shoot();
+            EXPECT_EQ(f.event_types(), std::vector<int>{logic::action::shoot}) << c.name;
+            ASSERT_EQ(f.game.balls_free().size(), 1u) << c.name;
+            EXPECT_EQ(f.game.balls_free().front()->ball(), copy) << c.name;
+            EXPECT_EQ(f.platform.ball(), nullptr) << c.name;
+            EXPECT_EQ(f.game.sequences().front()->size(), 3u) << c.name;  // nothing destroyed at once
+        }
+        {
+            PlatformFixture f;
+            f.game.set_object_changed_callback([](logic::Obj*) {});
+            f.platform.set_ball(std::static_pointer_cast<logic::Ball>(copy->clone()));
+            f.platform.make_special_ball(c.type);
+            const auto* real = dynamic_cast<const logic::BallBonus*>(f.platform.ball().get());
+            ASSERT_NE(real, nullptr) << c.name;
+            EXPECT_EQ(real->type(), c.type) << c.name;
+            EXPECT_FALSE(real->is_intensive()) << c.name;
+        }
+    }
+}
