@@ -1,10 +1,13 @@
 // Stream forms of the logic's objects: each writes its version byte, its base's form and its own
 // fields, little-endian, field by field. Reading checks what it can at once (finite numbers, counts
 // against the bytes left); the game's load checks how the objects fit together.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "base/exception.hpp"
+#include "logic/config.hpp"
 #include "logic/game.hpp"
 #include "logic/stream_names.hpp"
 #include "logic/stream_read.hpp"
@@ -503,6 +506,13 @@ void BonusJewel::load(IStream& s) {
     u8(s);
     BonusFall::load(s);
     jewel_ = i32(s);
+    // The game draws a jewel below the number of grades; anything else would pay points that
+    // overflow the score when caught.
+    const int grades = std::max(config::get(config::jewels_quantity), 1);
+    if (jewel_ < 0 || jewel_ >= grades) {
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: a jewel's grade " + std::to_string(jewel_) +
+                                                          " is not one of the " + std::to_string(grades) + " grades.");
+    }
 }
 void BonusLetter::save(OStream& s) const {
     s.write_u8(0);

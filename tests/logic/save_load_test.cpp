@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 
 #include "base/object_stream.hpp"
@@ -320,4 +321,46 @@ TEST(SaveLoad, AnOldBodyWithoutMedalsOrLiftLoadsWithFreshOnes) {
     EXPECT_EQ(copy.game->medal_stats().zarvoks_back_home, 0);
     EXPECT_EQ(copy.game->score(), original.game->score());
     play(*copy.game, 200, 400);  // and it plays on
+}
+
+TEST(SaveLoad, AJewelOfAGradeTheGameCannotDrawIsRefused) {
+    Table original(3);
+    original.build();
+    play(*original.game, 200, 0);
+    logic::BonusManager& bonuses = original.game->bonuses();
+    bonuses.add_falling(std::make_shared<logic::BonusJewel>(&bonuses, Point(400, 100), 2));
+    const std::string bytes = save(*original.game);
+    // The jewel's name is its points, its grade follows.
+    const std::string name_and_grade = std::string("3000") + std::string("\x02\x00\x00\x00", 4);
+    const std::size_t at = bytes.find(name_and_grade);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(name_and_grade, at + 1), std::string::npos);
+
+    struct Case { std::int32_t grade; bool loads; };
+    const Case cases[] = {{0, true}, {2, true}, {3, false}, {-1, false}, {0x7FFFFFFF, false}, {INT32_MIN, false}};
+    for (const Case& c : cases) {
+        std::string damaged = bytes;
+        for (int i = 0; i < 4; ++i) {
+            damaged[at + 4 + static_cast<std::size_t>(i)] =
+                static_cast<char>((static_cast<std::uint32_t>(c.grade) >> (8 * i)) & 0xFFu);
+        }
+        Table running(5);
+        running.build();
+        play(*running.game, 100, 0);
+        const std::vector<float> before = snapshot(*running.game);
+        if (!c.loads) {
+            EXPECT_THROW(load(*running.game, damaged), std::runtime_error) << c.grade;
+            EXPECT_EQ(snapshot(*running.game), before) << c.grade;
+            continue;
+        }
+        load(*running.game, damaged);
+        int jewels = 0;
+        for (const auto& falling : running.game->bonuses().falling()) {
+            if (const auto* jewel = dynamic_cast<const logic::BonusJewel*>(falling.get())) {
+                EXPECT_EQ(jewel->jewel(), c.grade);
+                ++jewels;
+            }
+        }
+        EXPECT_EQ(jewels, 1) << c.grade;
+    }
 }
