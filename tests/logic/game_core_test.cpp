@@ -10,6 +10,7 @@
 #include "logic/game.hpp"
 #include "logic/lift.hpp"
 #include "logic/platform.hpp"
+#include "logic_fixture.hpp"
 #include "lyra/config_store.hpp"
 
 namespace logic = tolva::orx::logic;
@@ -22,17 +23,7 @@ std::shared_ptr<logic::Way> line(Point a, Point b) { return logic::Way::straight
 
 // A minimal playable sub-level: one way, a contour, colours, settings and a mission.
 void fill_playable(Game& game) {
-    logic::GameLevelSettings s;
-    s.storage = 5;
-    s.num_coins_for_life = 3;
-    s.desktop_lx = 800;
-    s.desktop_ly = 600;
-    game.set_level_settings(s);
-    game.set_level_colors({1, 2, 3});
-    logic::WaySettings ws;
-    ws.sequences_size = 10;
-    ws.sequences_uniformity = 2;
-    game.set_way_settings(0, ws);
+    logic_test::fill_level(game);
     game.set_mission(std::make_shared<logic::Mission>(50));
     game.set_bonus_probabilities({{logic::bonus_kind::coin, 1}});
     game.add_way(line(Point(0, 100), Point(800, 100)));

@@ -13,19 +13,9 @@
 namespace logic = tolva::orx::logic;
 using logic::Motion;
 using logic::Point;
+using logic_test::store_track;
 
 namespace {
-
-// The store's track runs round the playfield: from the bottom left of the platform up the left
-// side, across the top and down the right side, so a shot that hits nothing lands on it.
-std::shared_ptr<logic::Way> store_track() {
-    logic::WayDesc d;
-    for (const Point p : {Point(330, 590), Point(10, 590), Point(10, 10), Point(790, 10), Point(790, 590), Point(470, 590)}) {
-        d.points.push_back(logic::WayPoint{p.x, p.y, 1, true, -1});
-    }
-    return std::make_shared<logic::Way>(d);
-}
-
 
 struct PlayedGame {
     logic::Game game{12345};

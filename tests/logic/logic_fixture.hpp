@@ -33,6 +33,34 @@ public:
     }
 };
 
+// The store's track runs round the playfield: from the bottom left of the platform up the left
+// side, across the top and down the right side, so a shot that hits nothing lands on it.
+inline std::shared_ptr<logic::Way> store_track() {
+    logic::WayDesc d;
+    for (const logic::Point p : {logic::Point(330, 590), logic::Point(10, 590), logic::Point(10, 10),
+                                 logic::Point(790, 10), logic::Point(790, 590), logic::Point(470, 590)}) {
+        d.points.push_back(logic::WayPoint{p.x, p.y, 1, true, -1});
+    }
+    return std::make_shared<logic::Way>(d);
+}
+
+// An 800 by 600 playfield of three colours, a life for three coins, and the settings of one way:
+// chains of 10 balls, uniformity 2 and a forward speed.
+inline void fill_level(logic::Game& game) {
+    logic::GameLevelSettings s;
+    s.storage = 3;
+    s.num_coins_for_life = 3;
+    s.desktop_lx = 800;
+    s.desktop_ly = 600;
+    game.set_level_settings(s);
+    game.set_level_colors({1, 2, 3});
+    logic::WaySettings ws;
+    ws.sequences_size = 10;
+    ws.sequences_uniformity = 2;
+    ws.speed_forward = logic::Motion(0, 50, 100);
+    game.set_way_settings(0, ws);
+}
+
 struct LogicFixture {
     logic::Game game{1};
     std::vector<std::shared_ptr<logic::GameAction>> events;
@@ -41,18 +69,7 @@ struct LogicFixture {
 
     // The way runs from (0, 100) to (800, 100), entry mark at x = 50, end mark at 750.
     explicit LogicFixture(logic::WayPos third_mark = logic::WayPos{}) {
-        logic::GameLevelSettings s;
-        s.storage = 3;
-        s.num_coins_for_life = 3;
-        s.desktop_lx = 800;
-        s.desktop_ly = 600;
-        game.set_level_settings(s);
-        game.set_level_colors({1, 2, 3});
-        logic::WaySettings ws;
-        ws.sequences_size = 10;
-        ws.sequences_uniformity = 2;
-        ws.speed_forward = logic::Motion(0, 50, 100);
-        game.set_way_settings(0, ws);
+        fill_level(game);
         game.set_mission(std::make_shared<logic::Mission>(30));
         logic::WayDesc d;
         d.points = {logic::WayPoint{0, 100, 2, true, -1}, logic::WayPoint{800, 100, 2, true, -1}};

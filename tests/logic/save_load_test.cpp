@@ -13,22 +13,16 @@
 #include "logic/lift.hpp"
 #include "logic/platform.hpp"
 #include "logic/sequence.hpp"
+#include "logic_fixture.hpp"
 
 namespace logic = tolva::orx::logic;
 using logic::Motion;
 using logic::Point;
+using logic_test::store_track;
 using tolva::io::IStream;
 using tolva::io::OStream;
 
 namespace {
-
-std::shared_ptr<logic::Way> store_track() {
-    logic::WayDesc d;
-    for (const Point p : {Point(330, 590), Point(10, 590), Point(10, 10), Point(790, 10), Point(790, 590), Point(470, 590)}) {
-        d.points.push_back(logic::WayPoint{p.x, p.y, 1, true, -1});
-    }
-    return std::make_shared<logic::Way>(d);
-}
 
 // A game as the view prepares it before a build or a load: callbacks and the settings the body
 // does not carry.
