@@ -1,18 +1,27 @@
 # One static library per subsystem folder. Sources are gathered from the folder, so adding a file
 # needs no edit here; dependencies are named by the subsystem's own CMakeLists.txt.
 #
-#   zarvok_library(NAME zarvok_base DEPENDS zarvok_platform [PKG zlib ...])
-function(zarvok_library)
-  cmake_parse_arguments(ZL "" "NAME" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  # Back ends and sub-libraries that live in nested folders with their own CMakeLists.txt
-  # are built by those files, not swept into this library.
+#   zarvok_library(NAME zarvok_base DEPENDS zarvok_platform ZLIB::ZLIB)
+
+# The sources of the current folder and below. Back ends and sub-libraries that live in nested
+# folders with their own CMakeLists.txt are built by those files, not swept in here.
+function(zarvok_folder_sources result patterns)
+  set(globs "")
+  foreach(pattern ${patterns})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
   file(GLOB_RECURSE nested_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list_file ${nested_lists})
     get_filename_component(nested_dir ${list_file} DIRECTORY)
     list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
   endforeach()
+  set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(zarvok_library)
+  cmake_parse_arguments(ZL "" "NAME" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  zarvok_folder_sources(sources "*.cpp;*.c")
   if(NOT sources)
     # A subsystem whose first files are still headers only.
     add_library(${ZL_NAME} INTERFACE)
@@ -55,12 +64,7 @@ endfunction()
 #   zarvok_test(NAME base_tests DEPENDS zarvok_base)
 function(zarvok_test)
   cmake_parse_arguments(ZT "" "NAME" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB_RECURSE nested_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-  foreach(list_file ${nested_lists})
-    get_filename_component(nested_dir ${list_file} DIRECTORY)
-    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
-  endforeach()
+  zarvok_folder_sources(sources "*.cpp")
   if(NOT sources)
     return()
   endif()

@@ -224,28 +224,26 @@ IStream::~IStream() {
     delete legacy_registry_;
 }
 
-u32 IStream::read(void* data, u32 size) {
-    if (!enter(true)) return 0;
-    std::streamsize got = 0;
+std::streamsize IStream::pull(void* data, u32 size) {
     try {
-        got = buffer_->sgetn(static_cast<char*>(data), size);
+        return buffer_->sgetn(static_cast<char*>(data), size);
     } catch (...) {
+        // A buffer that throws has lost its place: the stream can never be trusted again.
         mark(badbit | failbit);
         throw;
     }
+}
+
+u32 IStream::read(void* data, u32 size) {
+    if (!enter(true)) return 0;
+    const std::streamsize got = pull(data, size);
     if (got < static_cast<std::streamsize>(size)) setstate(eofbit | failbit);
     return static_cast<u32>(std::max<std::streamsize>(got, 0));
 }
 
 u32 IStream::read_some(void* data, u32 size) {
     if (!enter(true)) return 0;
-    std::streamsize got = 0;
-    try {
-        got = buffer_->sgetn(static_cast<char*>(data), size);
-    } catch (...) {
-        mark(badbit | failbit);
-        throw;
-    }
+    const std::streamsize got = pull(data, size);
     if (got <= 0 && size > 0) {
         setstate(eofbit | failbit);
         return 0;

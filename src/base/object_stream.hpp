@@ -188,6 +188,10 @@ public:
 protected:
     Registry* legacy_registry_ = nullptr;
     int header_size_ = 0;
+
+private:
+    // Bytes from the buffer; a buffer that throws marks the stream bad before the error goes on.
+    std::streamsize pull(void* data, u32 size);
 };
 
 class OStream : public Stream {
