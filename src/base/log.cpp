@@ -173,9 +173,18 @@ FixedPath program_base_name() {
 
 // ----- channels ---------------------------------------------------------------------------------
 
+namespace {
+std::unique_ptr<char[]> copy_of_tag(const char* tag) {
+    const std::string_view text = tag ? tag : "";
+    auto copy = std::make_unique<char[]>(text.size() + 1);
+    text.copy(copy.get(), text.size());
+    return copy;
+}
+}  // namespace
+
 LogChannel::LogChannel(const char* tag, int level_flags, int verbosity)
-    : stream_(nullptr), getter_(&default_log_stream), owned_tag_(tag ? tag : ""), tag_(owned_tag_),
-      settings_(&log_settings_for(owned_tag_)), level_(log_level_from_flags(level_flags)),
+    : stream_(nullptr), getter_(&default_log_stream), owned_tag_(copy_of_tag(tag)), tag_(owned_tag_.get()),
+      settings_(&log_settings_for(std::string(tag_))), level_(log_level_from_flags(level_flags)),
       verbosity_(verbosity) {}
 
 LogChannel::LogChannel(LogStream* stream, int level_flags, int verbosity)

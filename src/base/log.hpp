@@ -277,7 +277,9 @@ private:
 
     mutable std::atomic<LogStream*> stream_;
     StreamGetter getter_;
-    std::string owned_tag_;
+    // A tag made at run time, owned here. Not a std::string: a constinit channel needs a member
+    // every compiler can build at compile time, and clang with libstdc++ cannot build a string.
+    std::unique_ptr<char[]> owned_tag_;
     std::string_view tag_;  // always terminated: a literal or owned_tag_
     LogSettings* settings_;
     int level_;
@@ -292,25 +294,25 @@ LogStream* object_trace_stream();
 }  // namespace detail
 
 // The untagged channels (prefix "[] "), filtered by the default record.
-inline constinit LogChannel log_error{LogChannel::BuiltIn{}, "", kLogError, 0, detail::default_log_record()};
-inline constinit LogChannel log_warning{LogChannel::BuiltIn{}, "", kLogWarning, 0, detail::default_log_record()};
-inline constinit LogChannel log_info{LogChannel::BuiltIn{}, "", kLogInfo, 0, detail::default_log_record()};
+inline constinit LogChannel log_error{LogChannel::BuiltIn{}, "", kLogError, 0, tolva::detail::default_log_record()};
+inline constinit LogChannel log_warning{LogChannel::BuiltIn{}, "", kLogWarning, 0, tolva::detail::default_log_record()};
+inline constinit LogChannel log_info{LogChannel::BuiltIn{}, "", kLogInfo, 0, tolva::detail::default_log_record()};
 
 // The library's own channels.
 // The raise point.
-inline constinit LogChannel log_exception{LogChannel::BuiltIn{}, "exception", kLogError, 0, detail::built_in_log_record(0)};
+inline constinit LogChannel log_exception{LogChannel::BuiltIn{}, "exception", kLogError, 0, tolva::detail::built_in_log_record(0)};
 // The assertion box.
-inline constinit LogChannel log_assertion{LogChannel::BuiltIn{}, "assertion", kLogError, 0, detail::built_in_log_record(2)};
+inline constinit LogChannel log_assertion{LogChannel::BuiltIn{}, "assertion", kLogError, 0, tolva::detail::built_in_log_record(2)};
 
 namespace io {
 // "tolva.io": files opened (info), failed reads and skipped objects (warning), failures of files,
 // streams and registries (error).
-inline constinit LogChannel log_info{LogChannel::BuiltIn{}, "tolva.io", kLogInfo, 0, detail::built_in_log_record(1)};
-inline constinit LogChannel log_warning{LogChannel::BuiltIn{}, "tolva.io", kLogWarning, 0, detail::built_in_log_record(1)};
-inline constinit LogChannel log_error{LogChannel::BuiltIn{}, "tolva.io", kLogError, 0, detail::built_in_log_record(1)};
+inline constinit LogChannel log_info{LogChannel::BuiltIn{}, "tolva.io", kLogInfo, 0, tolva::detail::built_in_log_record(1)};
+inline constinit LogChannel log_warning{LogChannel::BuiltIn{}, "tolva.io", kLogWarning, 0, tolva::detail::built_in_log_record(1)};
+inline constinit LogChannel log_error{LogChannel::BuiltIn{}, "tolva.io", kLogError, 0, tolva::detail::built_in_log_record(1)};
 // The object trace: an info channel on a stream of its own that drops everything.
-inline constinit LogChannel log_object_trace{LogChannel::BuiltIn{}, "", kLogInfo, 0, detail::default_log_record(),
-                                             &detail::object_trace_stream};
+inline constinit LogChannel log_object_trace{LogChannel::BuiltIn{}, "", kLogInfo, 0, tolva::detail::default_log_record(),
+                                             &tolva::detail::object_trace_stream};
 }  // namespace io
 
 }  // namespace tolva
