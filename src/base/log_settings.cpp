@@ -130,7 +130,11 @@ void apply_value(LogSettings& record, int levels_bits, int value) {
         } else if (value == -INT_MAX) {
             record.set_limit(level, std::min(limit, -1));
         } else if (value < 0) {
-            record.set_limit(level, std::min(limit, -value - 1));
+            // "-N" keeps verbosities below N. Worked in a wider type: -INT_MIN does not fit an int,
+            // and "-2147483648" (or any larger number, clamped to INT_MIN) keeps everything below
+            // INT_MAX, that is, changes nothing.
+            const long long kept_below = -static_cast<long long>(value) - 1;
+            record.set_limit(level, static_cast<int>(std::min<long long>(limit, kept_below)));
         } else {
             record.set_limit(level, 0);
         }

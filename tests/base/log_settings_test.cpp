@@ -101,6 +101,10 @@ TEST_F(LogSettingsFile, GrammarAndEffects) {
         {"[*] +* [t] - 7", "t", {6, 6, 6}},
         {"[*] +* [t] -x", "t", {-1, -1, -1}},
         {"[t] +99999999999", "t", kAllOpen},
+        // The smallest int, and a number beyond it, keep everything below INT_MAX: no change.
+        {"[*] +* [t] -2147483648", "t", kAllOpen},
+        {"[*] +* [t] =-99999999999", "t", kAllOpen},
+        {"[*] +* [t] -2147483646", "t", {2147483645, 2147483645, 2147483645}},
         {"[t] +", "t", kAllClosed},
         // Section names.
         {"[\"tag x\"] +5", "tag x", {5, 5, 5}},
