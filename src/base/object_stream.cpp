@@ -443,6 +443,9 @@ void* IStream::read_object(AbstractFactory* factory) {
     if (checked && start != std::streampos(-1)) {
         const std::streampos now = tellg();
         const std::int64_t consumed = now != std::streampos(-1) ? static_cast<std::int64_t>(now - start) : -1;
+        // A writer that could not go back to patch the length (a stream that tells positions but
+        // cannot seek) leaves kUnknownLength there; such a record is read on trust rather than
+        // refused, since nothing else was wrong with it when it was written.
         if (consumed != length && length != kUnknownLength) {
             stream_log(StreamLogLevel::untagged_error, "Object: " + maker->name() + " - " +
                                                            (consumed > length ? "loaded more than must"

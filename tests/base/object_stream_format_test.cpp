@@ -389,3 +389,53 @@ TEST(ObjectStreamFormat, IdentitiesFarApartResolveLikeDenseOnes) {
 }
 
 }  // namespace
+
+// An output buffer that tells positions but cannot go back to one: the body length of a record
+// cannot be patched, so it stays "unknown".
+class NoReturnBuf : public std::stringbuf {
+protected:
+    pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(off_type(-1)); }
+};
+
+TEST(ObjectStreamFormat, ARecordWhoseLengthCouldNotBePatchedStillReadsBack) {
+    NoReturnBuf written;
+    {
+        OStream out(&written);
+        out.exceptions(0);  // the lost length is reported by state, not raised
+        out.write_header();
+        TestWay way;
+        way.id = 7;
+        way.label = "xy";
+        out.write_object(&way, "class tolva::orx::logic::Way", true);
+        EXPECT_EQ(out.state(), Stream::lossbit);
+    }
+    const Bytes expected_length = {0xFF, 0xFF, 0xFF, 0xFF};
+    const std::string text = written.str();
+    const Bytes bytes(text.begin(), text.end());
+    const std::size_t length_at = 21 + 8 + 4 + 28;  // header, identity and name id, name length, name
+    ASSERT_GT(bytes.size(), length_at + 4);
+    EXPECT_EQ(Bytes(bytes.begin() + length_at, bytes.begin() + length_at + 4), expected_length);
+
+    std::stringbuf buffer(written.str());
+    IStream in(&buffer);
+    in.read_header();
+    in.exceptions(Stream::badbit | Stream::failbit);
+    auto* way = static_cast<TestWay*>(static_cast<tolva::io::Object*>(in.read_object()));
+    ASSERT_NE(way, nullptr);
+    EXPECT_EQ(way->id, 7);
+    EXPECT_EQ(way->label, "xy");
+    EXPECT_EQ(in.state(), 0);
+    delete way;
+
+    // The same record with a length that disagrees with its body is refused.
+    std::string wrong = written.str();
+    wrong[length_at] = 0x03;
+    wrong[length_at + 1] = wrong[length_at + 2] = wrong[length_at + 3] = 0;
+    std::stringbuf wrong_buffer(wrong);
+    IStream strict(&wrong_buffer);
+    strict.read_header();
+    strict.exceptions(0);
+    tolva::io::Object* refused = static_cast<tolva::io::Object*>(strict.read_object());
+    EXPECT_TRUE((strict.state() & Stream::failbit) != 0);
+    delete refused;
+}
