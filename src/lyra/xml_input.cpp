@@ -74,7 +74,7 @@ bool InputFile::next(InputElement& element) {
     // a value beyond U+10FFFF), so the platform's shorthand converts them without loss.
     const auto hand_out = [&](bool partial) {
         element.type = static_cast<InputElement::Type>(parsed.mType);
-        element.section = platform::wide_to_utf8(parsed.mSection);
+        element.section = platform::wide_to_utf8(parsed.mSection.GetText());
         element.value = platform::wide_to_utf8(parsed.mValue);
         element.attributes.clear();
         for (const auto& [name, value] : parsed.mAttributes) {

@@ -142,8 +142,12 @@ std::optional<platform::CodePage> declared_code_page(std::string_view bytes) {
     return page;
 }
 
+// Eight digits hold every code point in either base, with leading zeros to spare, and bound how
+// far a reference's ';' is looked for.
+constexpr std::size_t kMostReferenceDigits = 8;
+
 std::optional<std::uint32_t> parse_reference(std::string_view digits, bool hex) {
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    if (digits.empty() || digits.size() > kMostReferenceDigits) return std::nullopt;
     std::uint32_t value = 0;
     for (char c : digits) {
         std::uint32_t d;
@@ -167,13 +171,14 @@ std::string resolve_character_references(std::string_view text) {
             out += text[i++];
             continue;
         }
-        const std::size_t semicolon = text.find(';', i + 2);
         const bool hex = i + 2 < text.size() && (text[i + 2] == 'x' || text[i + 2] == 'X');
+        const std::size_t first = i + 2 + (hex ? 1 : 0);
+        // A ';' beyond the longest reference could end no reference, and searching on to it from
+        // every "&#" would make a text of many of them cost the square of its length.
+        const std::string_view window = text.substr(first, kMostReferenceDigits + 1);
+        const std::size_t digit_count = window.find(';');
         std::optional<std::uint32_t> code;
-        if (semicolon != std::string_view::npos) {
-            const std::size_t first = i + 2 + (hex ? 1 : 0);
-            code = parse_reference(text.substr(first, semicolon - first), hex);
-        }
+        if (digit_count != std::string_view::npos) code = parse_reference(window.substr(0, digit_count), hex);
         if (!code || !is_character(*code)) {
             // Not a reference to a character: the text stays as written.
             out += "&amp;";
@@ -192,7 +197,7 @@ std::string resolve_character_references(std::string_view text) {
             case ' ': out += "&nbsp;"; break;
             default: out += platform::wide_to_utf8(std::wstring(1, static_cast<wchar_t>(*code)));
         }
-        i = semicolon + 1;
+        i = first + digit_count + 1;  // past the ';'
     }
     return out;
 }

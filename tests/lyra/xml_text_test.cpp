@@ -64,6 +64,15 @@ TEST(XmlPrepare, ResolvesNumericReferences) {
         {"&#x;", "&amp;#x;"},
         {"&#1a;", "&amp;#1a;"},
         {"&amp; &lt; &cr;", "&amp; &lt; &cr;"},  // named entities are the parser's
+        {"a & b&", "a & b&"},                    // a lone '&', also as the last character
+        {"&#", "&amp;#"},
+        {"&#00000065;&#x0010FFFF;", "A\xF4\x8F\xBF\xBF"},  // eight digits, the most there may be
+        {"&#000000065;", "&amp;#000000065;"},    // nine are no reference, even to a character
+        {"&#x000000041;", "&amp;#x000000041;"},
+        {"&#99999999;&#xFFFFFFFF;", "&amp;#99999999;&amp;#xFFFFFFFF;"},  // beyond the last code point
+        {"&#65 and later;", "&amp;#65 and later;"},  // a ';' too far away ends no reference
+        {"&#&#65;", "&amp;#A"},                  // a reference inside the window of a broken one
+        {"&#&#&#;", "&amp;#&amp;#&amp;#;"},
     };
     for (const Case& c : cases) EXPECT_EQ(resolve_character_references(c.in), c.out) << c.in;
 }

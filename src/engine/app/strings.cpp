@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <string_view>
 #include <vector>
 
 namespace Lyra {
@@ -205,17 +206,22 @@ int FindNoCase(const char* text, const char* pattern) {
 std::wstring DecodeXmlEntities(const std::wstring& text) {
     std::wstring decoded;
     decoded.reserve(text.size());
+    // Once no ';' is left, none will come: searching again from every later '&' would make a text
+    // of many '&' and no ';' cost the square of its length. Any ';' found is consumed with the
+    // name before it, so each character is searched over once.
+    bool semicolonAhead = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != L'&') {
             decoded += text[i];
             continue;
         }
-        const std::size_t semicolon = text.find(L';', i + 1);
+        const std::size_t semicolon = semicolonAhead ? text.find(L';', i + 1) : std::wstring::npos;
         if (semicolon == std::wstring::npos) {
+            semicolonAhead = false;
             decoded += L'&';
             continue;
         }
-        const std::wstring name = text.substr(i + 1, semicolon - i - 1);
+        const std::wstring_view name(text.data() + i + 1, semicolon - i - 1);
         wchar_t replacement = L'&';
         if (name == L"lt") replacement = L'<';
         else if (name == L"amp") replacement = L'&';

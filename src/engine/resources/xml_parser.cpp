@@ -81,6 +81,59 @@ void AddChar(XMLElement* element, ElementState& state, wchar_t c) {
 
 }  // namespace
 
+struct XMLSection::Level {
+    Level(std::shared_ptr<Level> outerLevel, std::wstring levelName)
+        : outer(std::move(outerLevel)),
+          name(std::move(levelName)),
+          textLength((outer ? outer->textLength + 1 : 0) + name.size()) {}
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    // Frees the outer levels that only this one holds one after another: left to their own
+    // destructors they would free each other recursively, one stack frame per level of nesting.
+    ~Level() {
+        std::shared_ptr<Level> next = std::move(outer);
+        while (next && next.use_count() == 1) next = std::move(next->outer);
+    }
+
+    std::shared_ptr<Level> outer;
+    const std::wstring name;
+    const std::size_t textLength;  // of the whole text up to and with this level
+};
+
+std::wstring XMLSection::GetText() const {
+    if (!mInnermost) return {};
+    std::wstring text(mInnermost->textLength, L'/');
+    for (const Level* level = mInnermost.get(); level; level = level->outer.get()) {
+        std::copy(level->name.begin(), level->name.end(),
+                  text.begin() + static_cast<std::ptrdiff_t>(level->textLength - level->name.size()));
+    }
+    return text;
+}
+
+const std::wstring& XMLSection::GetInnermost() const {
+    static const std::wstring kNone;
+    return mInnermost ? mInnermost->name : kNone;
+}
+
+void XMLSection::Enter(const std::wstring& name) {
+    if (!mInnermost && name.empty()) return;  // an empty name joined to nothing leaves nothing
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = name.find(L'/', start);
+        const std::size_t end = slash == std::wstring::npos ? name.size() : slash;
+        mInnermost = std::make_shared<Level>(std::move(mInnermost), name.substr(start, end - start));
+        if (slash == std::wstring::npos) return;
+        start = slash + 1;
+    }
+}
+
+void XMLSection::Leave() {
+    std::shared_ptr<Level> outer = mInnermost->outer;
+    mInnermost = std::move(outer);
+    // Cutting "/x" leaves the empty text, which must read as empty, not as one empty name.
+    if (mInnermost && mInnermost->textLength == 0) mInnermost.reset();
+}
+
 XMLParser::XMLParser() = default;
 
 XMLParser::~XMLParser() { CloseInput(); }
@@ -101,7 +154,7 @@ void XMLParser::Fail(const std::wstring& text) {
 }
 
 void XMLParser::ResetState() {
-    mSection.clear();
+    mSection = {};
     mLineNumber = 1;
     mHasFailed = false;
     mErrorText.clear();
@@ -343,21 +396,18 @@ bool XMLParser::NextElement(XMLElement* element) {
                         const std::wstring end = L"</" + element->mValue + L">";
                         for (auto it = end.rbegin(); it != end.rend(); ++it) mPushedBack.push(*it);
                     }
-                    if (!mSection.empty()) mSection += L'/';
-                    mSection += element->mValue;
+                    mSection.Enter(element->mValue);
                 } else if (element->mType == Type::EndTag) {
-                    const std::size_t slash = mSection.rfind(L'/');
-                    if (slash == std::wstring::npos && mSection.empty()) {
+                    if (mSection.IsEmpty()) {
                         Fail(L"Unexpected End");
                         return false;
                     }
-                    const std::wstring open =
-                        slash == std::wstring::npos ? mSection : mSection.substr(slash + 1);
+                    const std::wstring& open = mSection.GetInnermost();
                     if (open != element->mValue) {
                         Fail(L"End '" + element->mValue + L"' Doesn't Match Start '" + open + L"'");
                         return false;
                     }
-                    mSection.erase(slash == std::wstring::npos ? 0 : slash);
+                    mSection.Leave();
                 } else {
                     Fail(L"Unexpected '>'");
                     return false;

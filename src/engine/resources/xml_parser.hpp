@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <stack>
 #include <string>
 
@@ -14,13 +15,36 @@ struct PakFile;
 
 namespace Lyra {
 
+// The names of open elements joined by "/". Copies share the levels they have in common, so every
+// element can carry the path at its own depth for the cost of a reference count, where copying the
+// text would cost the whole path per element and the square of the depth per file. Only GetText
+// walks the whole path.
+class XMLSection {
+public:
+    std::wstring GetText() const;
+    bool IsEmpty() const { return !mInnermost; }
+    // The text after the last "/" (all of it when there is none).
+    const std::wstring& GetInnermost() const;
+
+    // Appends "/" and the name, or makes the name the whole text when it was empty.
+    void Enter(const std::wstring& name);
+    // Cuts the text at its last "/" (to nothing when there is none). It must not be empty.
+    void Leave();
+
+private:
+    // One "/"-separated part of the text. A name holding "/" enters as several, so that an end tag
+    // closes exactly what a cut at the last "/" of the text would leave open.
+    struct Level;
+    std::shared_ptr<Level> mInnermost;  // null exactly when the text is empty
+};
+
 struct XMLElement {
     enum class Type { None = 0, StartTag = 1, EndTag = 2, Text = 3, Instruction = 4, Comment = 5 };
 
     Type mType = Type::None;
     // The open elements joined by "/" when this element began: a start tag's parent path, an end
     // tag's path that still ends with it, a text's enclosing path.
-    std::wstring mSection;
+    XMLSection mSection;
     // Tag name, text, or an instruction's target, entity-decoded.
     std::wstring mValue;
     // The rest of an instruction after its target, as read.
@@ -88,7 +112,7 @@ private:
     bool mReadsBuffer = false;
     bool mHasFailed = false;
     std::stack<wchar_t> mPushedBack;
-    std::wstring mSection;
+    XMLSection mSection;
     CharReader mCharReader = CharReader::Utf8;
     bool mFirstChar = false;
     bool mByteSwap = false;

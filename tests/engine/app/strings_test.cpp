@@ -124,6 +124,9 @@ TEST(EngineStrings, DecodeXmlEntities) {
         {L"&foo;x", L"&x"},           {L"a & b", L"a & b"},         {L"&LT;", L"&"},
         {L"&gt;&quot;&apos;", L">\"'"}, {L"x&cr;y", L"x\ny"},       {L"&lt", L"&lt"},
         {L"& lt; and more;", L"& and more;"}, {L"&;", L"&"},        {L"&amp;lt;", L"&lt;"},
+        {L"a&", L"a&"},               {L"&&&x", L"&&&x"},           {L"&lt;&&", L"<&&"},
+        {L"&&&;x", L"&x"},  // the first '&' takes everything up to the ';' as its name
+        {L"&#65;&#x41;&#99999999999;", L"&&&"},  // numeric references are unknown names
     };
     for (const auto& c : cases) EXPECT_EQ(Lyra::DecodeXmlEntities(c.in), c.out) << c.in;
 }

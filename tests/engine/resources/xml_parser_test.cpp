@@ -3,6 +3,7 @@
 // and from a buffer in memory, and the two must agree in every element and error.
 #include "pak_fixture.hpp"
 
+#include "engine/app/strings.hpp"
 #include "engine/resources/xml_parser.hpp"
 
 #include <random>
@@ -30,10 +31,10 @@ std::wstring Describe(const Lyra::XMLElement& element) {
             }
             text += L'}';
         }
-        return text + L'@' + element.mSection;
+        return text + L'@' + element.mSection.GetText();
     }
-    case Type::EndTag: return L"E:" + element.mValue + L'@' + element.mSection;
-    case Type::Text: return L"T:" + element.mValue + L'@' + element.mSection;
+    case Type::EndTag: return L"E:" + element.mValue + L'@' + element.mSection.GetText();
+    case Type::Text: return L"T:" + element.mValue + L'@' + element.mSection.GetText();
     case Type::Instruction: return L"I:" + element.mValue + L'|' + element.mInstruction;
     default: return L"?";
     }
@@ -104,6 +105,19 @@ TEST_F(XmlParserTest, ElementsTextsAndSections) {
         {"<a b=\"two  words\">", {L"S:a{b=two  words}@"}},
         {"<a b=\"\" c>", {L"S:a{b=,c=}@"}},
         {"</ a >", {}, L"Unexpected End"},
+    });
+}
+
+// The section is the names joined as text, and an end tag closes what follows the last "/" of it,
+// however the names that made it held "/" or were empty.
+TEST_F(XmlParserTest, NamesHoldingSlashesJoinTheSectionAsText) {
+    Check({
+        {"<a/b></b></a>", {L"S:a/b@", L"E:b@a/b", L"E:a@a"}},
+        {"<a/b></a/b>", {L"S:a/b@"}, L"End 'a/b' Doesn't Match Start 'b'"},
+        {"<r><></></r>", {L"S:r@", L"S:@r", L"E:@r/", L"E:r@r"}},
+        {"<a/ ></></a>", {L"S:a/@", L"E:@a/", L"E:a@a"}},
+        {"<\"/\"></><b></b>", {L"S:/@", L"E:@/", L"S:b@", L"E:b@b"}},  // what "/" leaves is empty
+        {"<></>", {L"S:@"}, L"Unexpected End"},  // an empty name opens nothing at the top
     });
 }
 
@@ -312,6 +326,91 @@ TEST_F(XmlParserTest, RandomInputAlwaysEnds) {
         EXPECT_EQ(fromBuffer.GetErrorText(), parser.GetErrorText()) << bytes;
         EXPECT_EQ(fromBuffer.GetLineNumber(), parser.GetLineNumber()) << bytes;
     }
+}
+
+// Random nesting of names with and without "/" against the section kept as one text, joined at
+// each start tag and cut at its last "/" at each end tag: every element's section must read the
+// same, and an end tag must be accepted exactly when it names what follows that last "/".
+TEST_F(XmlParserTest, SectionsReadAsTheJoinedNamesOnRandomNesting) {
+    const char* const names[] = {"a", "b", "", "a/b", "/", "a/", "/b", "b//a"};
+    const auto join = [](std::string& text, const std::string& name) {
+        if (!text.empty()) text += '/';
+        text += name;
+    };
+    const auto cut = [](auto& text) {
+        const std::size_t slash = text.rfind('/');
+        text.erase(slash == std::string::npos ? 0 : slash);
+    };
+    std::mt19937 random(5150);
+    int endTags = 0;
+    for (int round = 0; round < 1000; ++round) {
+        // The input, made with its own copy of the section so that most end tags match.
+        std::string bytes;
+        std::string open;
+        bool matches = true;
+        for (int t = static_cast<int>(random() % 24); t > 0 && matches; --t) {
+            if (random() % 2 == 0) {
+                const std::string name = names[random() % 8];
+                bytes += "<\"" + name + "\">";  // quoted, so that a name may begin with "/"
+                join(open, name);
+            } else if (random() % 4 == 0) {
+                bytes += "t";
+            } else {
+                const std::string innermost = open.substr(open.rfind('/') + 1);
+                const std::string name = random() % 4 == 0 ? names[random() % 3] : innermost;
+                bytes += "</" + name + ">";
+                matches = !open.empty() && name == innermost;
+                cut(open);
+            }
+        }
+        Lyra::XMLParser parser;
+        parser.OpenBuffer(bytes, "random");
+        Lyra::XMLElement element;
+        std::wstring section;
+        while (parser.NextElement(&element)) {
+            ASSERT_EQ(element.mSection.GetText(), section) << bytes;
+            ASSERT_EQ(element.mSection.IsEmpty(), section.empty()) << bytes;
+            if (element.mType == Lyra::XMLElement::Type::StartTag) {
+                if (!section.empty()) section += L'/';
+                section += element.mValue;
+            } else if (element.mType == Lyra::XMLElement::Type::EndTag) {
+                cut(section);
+                ++endTags;
+            }
+        }
+        const bool endsInText = !bytes.empty() && bytes.back() == 't';  // a text ends only at a '<'
+        EXPECT_EQ(parser.HasFailed(), !matches || endsInText) << bytes;
+    }
+    EXPECT_GT(endTags, 1000);  // enough end tags were read for the cuts to have been tried
+}
+
+// Every element carries its section at any depth, and one kept after its parser is gone still
+// reads whole. Releasing the levels must not recurse once per level, or this would overflow the
+// stack.
+TEST_F(XmlParserTest, DeepNestingKeepsEverySectionWhole) {
+    constexpr int kDepth = 200000;
+    std::string bytes;
+    for (int i = 0; i < kDepth; ++i) bytes += "<e>";
+    bytes += "x";
+    for (int i = 0; i < kDepth; ++i) bytes += "</e>";
+    Lyra::XMLElement deepest;
+    {
+        Lyra::XMLParser parser;
+        parser.OpenBuffer(bytes, "deep");
+        Lyra::XMLElement element;
+        int elements = 0;
+        while (parser.NextElement(&element)) {
+            ++elements;
+            if (element.mType == Lyra::XMLElement::Type::Text) deepest = element;
+        }
+        EXPECT_FALSE(parser.HasFailed()) << Lyra::ToString(parser.GetErrorText());
+        EXPECT_EQ(elements, 2 * kDepth + 1);
+    }
+    std::wstring expected = L"e";
+    for (int i = 1; i < kDepth; ++i) expected += L"/e";
+    EXPECT_EQ(deepest.mValue, L"x");
+    EXPECT_TRUE(deepest.mSection.GetText() == expected);  // not printed on failure: it is huge
+    EXPECT_EQ(deepest.mSection.GetInnermost(), L"e");
 }
 
 }  // namespace
