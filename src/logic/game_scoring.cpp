@@ -101,14 +101,20 @@ void Game::destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool c
         if (coin_counter_.add(increment, random_) && above_platform) drop_coin(place);
     }
 
-    int jewel_level = -1;
+    // Two jewels at once may step over a threshold with the first: a later count that meets none
+    // must not clear the level the earlier one reached, or that medal is never given.
+    int jewel_level = -1, jewel_value = 0;
     for (const bool earned : {creature_destroyed, sniper}) {
         if (!earned) continue;
         drop_jewel(place);
         ++stats.jewels;
-        jewel_level = medal_level(medal::jewels, static_cast<unsigned int>(stats.jewels), false);
+        const int level = medal_level(medal::jewels, static_cast<unsigned int>(stats.jewels), false);
+        if (level >= 0) {
+            jewel_level = level;
+            jewel_value = stats.jewels;
+        }
     }
-    if (jewel_level >= 0) post_medal(medal::jewels, jewel_level, stats.jewels);
+    if (jewel_level >= 0) post_medal(medal::jewels, jewel_level, jewel_value);
 
     if (award_points) {
         auto payload = std::make_shared<GameActionPoints>();

@@ -137,6 +137,43 @@ TEST(Scoring, ACreatureDestroyedCountsAndAJewelMedalFollows) {
     EXPECT_EQ(jewel->value, 2);
 }
 
+TEST(Scoring, TwoJewelsAtOnceKeepTheMedalTheFirstOneReached) {
+    // A creature destroyed by a sniper shot earns two jewels in one destruction.
+    const struct {
+        int jewels_before;
+        int level;  // -1: no jewels medal
+        int value;
+    } cases[] = {
+        {0, 0, 1},    // the first jewel reaches 1, the second meets no threshold
+        {4, 1, 5},    // the same one level up
+        {3, 1, 5},    // the second jewel reaches 5
+        {5, -1, 0},   // 6 and 7 meet none
+    };
+    for (const auto& c : cases) {
+        LogicFixture f;
+        f.medals->thresholds[logic::medal::jewels] = {1, 5, 9};
+        f.game.medal_stats().jewels = c.jewels_before;
+        f.game.destroy_balls(balls_of({2, 2, 2}), true, true, true, true, true, 0, f.way, 1, 0, true, false);
+        ASSERT_EQ(f.game.medal_stats().jewels, c.jewels_before + 2) << c.jewels_before;
+        const logic::GameActionMedal* jewels = nullptr;
+        int posted = 0;
+        for (const auto& e : f.events) {
+            const auto* m = e->type() == logic::action::medal ? static_cast<const logic::GameActionMedal*>(e->data().get()) : nullptr;
+            if (m && m->medal == logic::medal::jewels) {
+                jewels = m;
+                ++posted;
+            }
+        }
+        if (c.level < 0) {
+            EXPECT_EQ(posted, 0) << c.jewels_before;
+            continue;
+        }
+        ASSERT_EQ(posted, 1) << c.jewels_before;
+        EXPECT_EQ(jewels->level, c.level) << c.jewels_before;
+        EXPECT_EQ(jewels->value, c.value) << c.jewels_before;
+    }
+}
+
 TEST(Scoring, CountersGrowWithTheCreaturesAheadAndDropOnlyAboveThePlatform) {
     // The platform stands at y 550; both counters fire at 6.
     const struct {
