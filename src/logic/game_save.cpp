@@ -1,7 +1,6 @@
 // The game body of a saved game: written field by field after the removed objects are purged; read
 // into a scratch copy, checked against itself, and only then taken over, so a bad save changes
 // nothing in the running game.
-#include <cmath>
 #include <list>
 #include <stdexcept>
 #include <unordered_set>
@@ -22,11 +21,19 @@ WayPos read_way_pos(IStream& s);
 namespace {
 
 using stream_read::count;
-using stream_read::f32;
+using stream_read::finite;
 using stream_read::i32;
+using stream_read::kTimeLimit;
+using stream_read::seconds;
+using stream_read::seconds_or_unset;
 using stream_read::u8;
+using stream_read::within;
 
-void fail(const std::string& what) { tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: " + what); }
+void fail(const std::string& what) { stream_read::refuse(what); }
+
+// A ball further off the stretch of its way that it names than its own radius was not put there
+// by play: every step moves balls along the way, and rounding stays far below that.
+bool off_its_way(const Way& way, const WayPos& place) { return way.offset_from_segment(place) > Ball::radius(); }
 
 void write_counter(OStream& s, const RandomCounter& c) {
     s.write_u8(0);
@@ -36,13 +43,8 @@ void write_counter(OStream& s, const RandomCounter& c) {
 RandomCounter read_counter(IStream& s) {
     u8(s);
     RandomCounter c;
-    c.count = f32(s);
-    c.target = f32(s);
-    c.min = f32(s);
-    c.max = f32(s);
-    for (float v : {c.count, c.target, c.min, c.max}) {
-        if (!std::isfinite(v)) fail("a bonus counter is not a number.");
-    }
+    // Balls counted toward the next drop: any finite count only delays or hastens it.
+    for (float* v : {&c.count, &c.target, &c.min, &c.max}) *v = finite(s, "a bonus counter");
     return c;
 }
 
@@ -137,15 +139,16 @@ void BonusManager::load(IStream& s) {
     kind_table_.clear();
     const io::u32 kinds = count(s);
     for (io::u32 i = 0; i < kinds && s.ok(); ++i) {
-        const float key = f32(s);
+        // Any finite share draws a kind; the draw compares it with a number in [0, 1].
+        const float key = finite(s, "a bonus kind's share of the draw");
         kind_table_[key] = i32(s);
     }
     for (auto* v : {&effect_fronts_, &effect_explosions_}) {
         v->assign(count(s), WayPos{});
         for (WayPos& p : *v) p = read_way_pos(s);
     }
-    next_explosion_time_ = f32(s);
-    effect_end_time_ = f32(s);
+    next_explosion_time_ = seconds_or_unset(s, "the next explosion's time");
+    effect_end_time_ = seconds_or_unset(s, "the level-complete effect's end");
     finished_ways_.clear();
     const io::u32 finished = count(s);
     for (io::u32 i = 0; i < finished && s.ok(); ++i) {
@@ -227,10 +230,10 @@ void Game::load(IStream& s) {
     std::shared_ptr<Platform> platform;
     s >> platform;
     BallFreeList flying = read_list<BallFree>(s);
-    const float time = f32(s);
+    const float time = within(s, "the game's time", 0.0f, kTimeLimit);
     std::vector<float> next_times(count(s));
-    for (float& t : next_times) t = f32(s);
-    const float lost_deadline = f32(s);
+    for (float& t : next_times) t = seconds(s, "a way's next chain time");
+    const float lost_deadline = seconds_or_unset(s, "the lost life's deadline");
     const bool life_lost_posted = u8(s) != 0;
     const int lives = i32(s);
     const int coins = i32(s);
@@ -253,7 +256,7 @@ void Game::load(IStream& s) {
     if (!s.ok()) fail("the game body could not be read.");
 
     // How the pieces fit together, before anything is taken over.
-    if (!std::isfinite(time) || roll_state < 0 || roll_state > 2 || lives < 0) fail("the game's state is out of range.");
+    if (roll_state < 0 || roll_state > 2 || lives < 0) fail("the game's state is out of range.");
     if (ways.size() != way_settings_.size()) {
         fail("the game has " + std::to_string(ways.size()) + " ways but the sub-level " + std::to_string(way_settings_.size()) + ".");
     }
@@ -285,9 +288,11 @@ void Game::load(IStream& s) {
         for (const auto& b : c->balls()) {
             if (b->sequence() != c.get()) fail("a ball names another chain than the one holding it.");
             if (b->segment() < -1 || b->segment() > last) fail("a ball stands on a segment its way does not have.");
+            if (off_its_way(*c->way(), b->way_position())) fail("a ball lies far off the segment of its way that it names.");
         }
         for (const auto* r : {&c->head_region(), &c->tail_region()}) {
-            if (*r && ((*r)->chain() != c.get() || (*r)->segment() < -1 || (*r)->segment() > last)) {
+            if (*r && ((*r)->chain() != c.get() || (*r)->segment() < -1 || (*r)->segment() > last ||
+                       off_its_way(*c->way(), WayPos{(*r)->segment(), (*r)->position()}))) {
                 fail("a creature region does not fit its chain.");
             }
         }

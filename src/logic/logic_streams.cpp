@@ -54,22 +54,40 @@ const Factory<BonusSequenceAcceleration, 3> f_b_acceleration;
 const Factory<Door, 3> f_door;
 const Factory<Lift, 3> f_lift;
 
+using stream_read::coordinate;
 using stream_read::count;
 using stream_read::f32;
+using stream_read::finite;
 using stream_read::i32;
+using stream_read::kCoordinateLimit;
+using stream_read::kSpeedLimit;
+using stream_read::kUnitLimit;
+using stream_read::number_text;
+using stream_read::point;
+using stream_read::refuse;
+using stream_read::seconds;
 using stream_read::u8;
+using stream_read::within;
 
-// A position, an angle or a speed that is not a number would spread through every later step.
-float finite(IStream& s, const char* what) {
-    const float v = f32(s);
-    if (!std::isfinite(v)) tolva::throw_runtime_error(TOLVA_RAISE_POINT, std::string("Saved game: ") + what + " is not a number.");
-    return v;
-}
-Point point(IStream& s, const char* what) {
-    const float x = finite(s, what);
-    const float y = finite(s, what);
+constexpr float kOneTurn = 6.2831855f;  // radians
+
+Point unit_vector(IStream& s, const char* what) {
+    const float x = within(s, what, -kUnitLimit, kUnitLimit);
+    const float y = within(s, what, -kUnitLimit, kUnitLimit);
     return Point(x, y);
 }
+
+// The tables a way derives from its points are computed again, not trusted; a stored value that
+// disagrees beyond rounding (a build with other float contractions may differ in the last bits)
+// marks a damaged file, which is reported rather than silently mended.
+constexpr float kDerivedTolerance = 1.0e-4f;
+
+bool agrees(float stored, float computed) {
+    // Marks that are absent leave the entry and end distances at an infinity.
+    if (!std::isfinite(computed)) return stored == computed;
+    return std::fabs(stored - computed) <= kDerivedTolerance * std::max(1.0f, std::fabs(computed));
+}
+
 void write_point(OStream& s, Point p) {
     s.write_f32(p.x);
     s.write_f32(p.y);
@@ -82,9 +100,9 @@ void write_motion(OStream& s, const Motion& m) {
 }
 Motion read_motion(IStream& s) {
     u8(s);
-    const float x = finite(s, "a speed");
-    const float y = finite(s, "a speed limit");
-    const float z = finite(s, "an acceleration");
+    const float x = within(s, "a speed", -kSpeedLimit, kSpeedLimit);
+    const float y = within(s, "a speed limit", -kSpeedLimit, kSpeedLimit);
+    const float z = within(s, "an acceleration", -kSpeedLimit, kSpeedLimit);
     return Motion(x, y, z);
 }
 
@@ -115,6 +133,7 @@ void Obj::save(OStream& s) const {
 void Obj::load(IStream& s) {
     u8(s);
     const Point p = point(s, "an object's position");
+    // Any finite angle is folded into one turn below.
     const float direction = finite(s, "an object's direction");
     const float angle = finite(s, "an object's angle");
     const int layer = i32(s);
@@ -153,8 +172,8 @@ void Way::load(IStream& s) {
     for (io::u32 i = 0; i < n && s.ok(); ++i) {
         WayPoint p;
         u8(s);
-        p.x = finite(s, "a way point");
-        p.y = finite(s, "a way point");
+        p.x = coordinate(s, "a way point");
+        p.y = coordinate(s, "a way point");
         p.layer = i32(s);
         p.hittable = u8(s) != 0;
         p.portal = i32(s);
@@ -164,7 +183,8 @@ void Way::load(IStream& s) {
     desc.end_mark = read_way_pos(s);
     desc.third_mark = read_way_pos(s);
     std::vector<float> lengths(count(s));
-    for (float& l : lengths) l = f32(s);
+    for (float& l : lengths) l = finite(s, "a way's length");
+    // Infinite when the mark is absent; compared with the recomputed value below.
     const float entry = f32(s);
     const float end = f32(s);
     const WayPos first = read_way_pos(s);
@@ -178,9 +198,25 @@ void Way::load(IStream& s) {
     }
     // Every operation indexes these tables by point; tables of another length would read past them.
     if (lengths.size() != desc.points.size() || portal_counts.size() != desc.points.size() || desc.points.size() < 2) {
-        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: a way's tables do not match its points.");
+        refuse("a way's tables do not match its points.");
     }
-    assign_loaded(std::move(desc), std::move(lengths), entry, end, first, open, std::move(portal_counts));
+    Way computed(std::move(desc));
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        if (!agrees(lengths[i], computed.lengths_[i])) {
+            refuse("a way's length at point " + std::to_string(i) + " (" + number_text(lengths[i]) +
+                   ") does not match its points (" + number_text(computed.lengths_[i]) + ").");
+        }
+    }
+    if (!agrees(entry, computed.entry_distance_)) refuse("a way's entry distance does not match its points and entry mark.");
+    if (!agrees(end, computed.end_distance_)) refuse("a way's end distance does not match its points and end mark.");
+    if (first.segment != computed.first_hittable_.segment || !agrees(first.point.x, computed.first_hittable_.point.x) ||
+        !agrees(first.point.y, computed.first_hittable_.point.y)) {
+        refuse("a way's first hittable point does not match its points.");
+    }
+    // Older bodies stored no portal counts; the recomputed ones stand for them.
+    if (version >= 2 && portal_counts != computed.portal_counts_) refuse("a way's portal counts do not match its points.");
+    assign_loaded(std::move(computed.desc_), std::move(computed.lengths_), computed.entry_distance_, computed.end_distance_,
+                  computed.first_hittable_, open, std::move(computed.portal_counts_));
 }
 
 void Mission::save(OStream& s) const {
@@ -194,7 +230,8 @@ void Mission::load(IStream& s) {
     u8(s);
     const int result = i32(s);
     const float progress = finite(s, "the mission's progress");
-    const float per_ball = finite(s, "the mission's progress per ball");
+    // A mission needs at least one ball, and no ball is worth more than the whole (100.001 %).
+    const float per_ball = within(s, "the mission's progress per ball", 0.0f, 101.0f);
     if (result < 0 || result > 2 || progress < 0.0f || progress > 100.0f) {
         tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: the mission's result or progress is out of range.");
     }
@@ -231,7 +268,8 @@ void Ball::load(IStream& s) {
     u8(s);
     kind_.color = i32(s);
     kind_.type = i32(s);
-    orientation_ = finite(s, "a ball's orientation");
+    // The sign of the ball's spin: +1, -1, or 0 for a ball that does not roll.
+    orientation_ = within(s, "a ball's orientation", -1.0f, 1.0f);
     turning_ = u8(s) != 0;
 }
 
@@ -256,7 +294,7 @@ void BallBomb::save(OStream& s) const {
 void BallBomb::load(IStream& s) {
     u8(s);
     BallBonus::load(s);
-    radius_ = finite(s, "a bomb's radius");
+    radius_ = within(s, "a bomb's radius", 0.0f, kCoordinateLimit);
 }
 
 void BallLightning::save(OStream& s) const {
@@ -268,7 +306,7 @@ void BallLightning::save(OStream& s) const {
 void BallLightning::load(IStream& s) {
     u8(s);
     BallBonus::load(s);
-    width_ = finite(s, "a lightning's width");
+    width_ = within(s, "a lightning's width", 0.0f, kCoordinateLimit);
 }
 
 void BallEmpty::save(OStream& s) const {
@@ -383,7 +421,7 @@ void BallFree::load(IStream& s) {
     game_ = nullptr;
     s >> ball_;
     motion_ = read_motion(s);
-    heading_ = point(s, "a flight heading");
+    heading_ = unit_vector(s, "a flight heading");
     collides_ = u8(s) != 0;
     connecting_ = u8(s) != 0;
     rolling_ = u8(s) != 0;
@@ -401,14 +439,15 @@ void BallFree::load(IStream& s) {
     contacts_.clear();
     const io::u32 n = count(s);
     for (io::u32 i = 0; i < n && s.ok(); ++i) {
-        const float key = f32(s);
+        const float key = within(s, "a flying ball's contact overlap", -kCoordinateLimit, kCoordinateLimit);
         std::weak_ptr<Ball> b;
         s >> b;
         contacts_.emplace(key, b);
     }
     knock_level_ = version >= 1 ? i32(s) : 0;
     if (version >= 2) s >> creature_head_ >> creature_tail_;
-    orbit_rest_ = version >= 4 ? finite(s, "an orbit angle") : 0.0f;
+    // What is left of a turn round the orbit, never more than half a turn either way.
+    orbit_rest_ = version >= 4 ? within(s, "an orbit angle", -kOneTurn, kOneTurn) : 0.0f;
     combo_level_ = version >= 5 ? i32(s) : 1;
 }
 
@@ -427,9 +466,9 @@ void Platform::load(IStream& s) {
     u8(s);
     Obj::load(s);
     s >> ball_;
-    next_shot_time_ = finite(s, "the next shot time");
-    min_x_ = finite(s, "the platform's limit");
-    max_x_ = finite(s, "the platform's limit");
+    next_shot_time_ = seconds(s, "the next shot time");
+    min_x_ = coordinate(s, "the platform's limit");
+    max_x_ = coordinate(s, "the platform's limit");
 }
 
 void Lift::save(OStream& s) const {
@@ -462,7 +501,7 @@ void Door::save(OStream& s) const {
 void Door::load(IStream& s) {
     u8(s);
     Obj::load(s);
-    openness_ = finite(s, "the door's openness");
+    openness_ = within(s, "the door's openness", 0.0f, 1.0f);
     state_ = i32(s);
     if (state_ < kClosed || state_ > kOpening) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: the door's state is unknown.");
     s >> lift_;
@@ -481,7 +520,9 @@ void BonusFall::save(OStream& s) const {
 void BonusFall::load(IStream& s) {
     u8(s);
     Obj::load(s);
-    velocity_ = point(s, "a bonus's velocity");
+    const float vx = within(s, "a bonus's velocity", -kSpeedLimit, kSpeedLimit);
+    const float vy = within(s, "a bonus's velocity", -kSpeedLimit, kSpeedLimit);
+    velocity_ = Point(vx, vy);
     kind_ = i32(s);
     s.read_string(name_);
     manager_ = nullptr;
@@ -545,8 +586,8 @@ void BonusSpeed::save(OStream& s) const {
 void BonusSpeed::load(IStream& s) {
     u8(s);
     BonusBase::load(s);
-    duration_ = finite(s, "an effect's duration");
-    end_time_ = finite(s, "an effect's end");
+    duration_ = seconds(s, "an effect's duration");
+    end_time_ = seconds(s, "an effect's end");
 }
 void BonusPullInApplier::save(OStream& s) const {
     s.write_u8(0);
@@ -556,7 +597,7 @@ void BonusPullInApplier::save(OStream& s) const {
 void BonusPullInApplier::load(IStream& s) {
     u8(s);
     BonusBase::load(s);
-    end_time_ = finite(s, "an effect's end");
+    end_time_ = seconds(s, "an effect's end");
 }
 void BonusIntensifierApplier::save(OStream& s) const {
     s.write_u8(0);

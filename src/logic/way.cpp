@@ -159,6 +159,19 @@ bool Way::is_ahead(const WayPos& a, const WayPos& b) const {
 
 float Way::point_distance(Point p, int index) const { return logic::distance(p, at(index)); }
 
+float Way::offset_from_segment(const WayPos& pos) const {
+    const int n = point_count();
+    const int k = std::clamp(pos.segment, 0, n - 2);
+    const Point a = at(k);
+    const Point ab = at(k + 1) - a;
+    const float len2 = length_squared(ab);
+    float u = len2 > 0.0f ? dot(pos.point - a, ab) / len2 : 0.0f;
+    // A jump's segment is measured as the straight line between its ends: a chord step may leave a
+    // place on the far end while it still names the jump.
+    u = std::clamp(u, pos.segment == -1 ? -kInfinity : 0.0f, pos.segment == n - 1 ? kInfinity : 1.0f);
+    return logic::distance(pos.point, a + ab * u);
+}
+
 float Way::segment_length(int a, int b) const {
     if (has_portal(std::min(a, b))) return 0.0f;
     return logic::distance(at(a), at(b));

@@ -81,6 +81,9 @@ public:
     bool portal_between(int a, int b) const;
     bool is_ahead(const WayPos& a, const WayPos& b) const;
     float point_distance(Point p, int index) const;
+    // How far a place lies from the stretch its segment (-1 .. n-1) names: the segment itself, or
+    // an end segment together with its extension for -1 and n-1.
+    float offset_from_segment(const WayPos& pos) const;
     float segment_length(int a, int b) const;
 
     // Walks a signed path distance (positive toward the last point). True when all of it was
@@ -92,8 +95,8 @@ public:
     // The first crossing of a ray with the polyline; `hit` is left alone on a miss.
     bool ray_hit(Point origin, Point direction, WayPos& hit) const;
 
-    // Replaces the whole state; used by the stream reader, which takes the stored derived values
-    // as they stand.
+    // Replaces the whole state; used by the stream reader with tables it has computed again from
+    // the points, never with the stored ones.
     void assign_loaded(WayDesc desc, std::vector<float> lengths, float entry_distance, float end_distance,
                        WayPos first_hittable, bool open_ended, std::vector<int> portal_counts);
 

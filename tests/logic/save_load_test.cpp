@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #include "base/object_stream.hpp"
 #include "logic/ball_free.hpp"
@@ -356,5 +360,98 @@ TEST(SaveLoad, AJewelOfAGradeTheGameCannotDrawIsRefused) {
             }
         }
         EXPECT_EQ(jewels, 1) << c.grade;
+    }
+}
+
+namespace {
+
+std::string float_bytes(float v) {
+    char b[4];
+    std::memcpy(b, &v, 4);
+    return std::string(b, 4);
+}
+
+// The one place in `bytes` where `pattern` stands; the test cannot aim its damage otherwise.
+std::size_t only_place_of(const std::string& bytes, const std::string& pattern) {
+    const std::size_t at = bytes.find(pattern);
+    if (at == std::string::npos || bytes.find(pattern, at + 1) != std::string::npos) return std::string::npos;
+    return at;
+}
+
+}  // namespace
+
+TEST(SaveLoad, AFloatThatPlayCannotProduceIsRefusedWithItsNameAndTheRunningGameStays) {
+    Table original(3);
+    original.build();
+    play(*original.game, 600, 0);
+    const std::string bytes = save(*original.game);
+
+    // The feeder way's length table (0, 800, 1000, 1800) and its second point (700, 100).
+    const std::size_t lengths = only_place_of(bytes, std::string("\x04\x00\x00\x00", 4) + float_bytes(0) + float_bytes(800) +
+                                                         float_bytes(1000) + float_bytes(1800));
+    ASSERT_NE(lengths, std::string::npos);
+    const std::size_t last_length = lengths + 16;
+    const std::size_t way_point = only_place_of(bytes, float_bytes(700) + float_bytes(100) + std::string("\x02\x00\x00\x00\x01", 5));
+    ASSERT_NE(way_point, std::string::npos);
+    // A chain ball on the way's first, level segment whose place is written nowhere else.
+    std::size_t ball = std::string::npos;
+    for (const auto& c : original.game->sequences()) {
+        if (original.game->is_removed(c.get()) || c->way() != original.game->ways()[0].get()) continue;
+        for (const auto& b : c->balls()) {
+            if (ball == std::string::npos && b->segment() == 0) {
+                ball = only_place_of(bytes, float_bytes(b->position().x) + float_bytes(b->position().y));
+            }
+        }
+    }
+    ASSERT_NE(ball, std::string::npos);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::size_t at;
+        float value;  // NaN, or a value; `shift` adds to what is there
+        bool shift;
+        const char* message;  // nullptr: loads
+    } cases[] = {
+        {"a way's length not a number", last_length, nan, false, "Saved game: a way's length is not a number."},
+        {"a way's length huge", last_length, 1e30f, false,
+         "Saved game: a way's length at point 3 (1e+30) does not match its points (1800)."},
+        {"a way's length a little off", last_length, 50.0f, true,
+         "Saved game: a way's length at point 3 (1850) does not match its points (1800)."},
+        {"a way's length one float step off", last_length, std::nextafter(1800.0f, 2000.0f), false, nullptr},
+        {"a way point not a number", way_point, nan, false, "Saved game: a way point is not a number."},
+        {"a way point huge", way_point, 1e30f, false, "Saved game: a way point is out of range (1e+30)."},
+        {"a way point moved under its stored lengths", way_point, 10.0f, true,
+         "Saved game: a way's length at point 1 (800) does not match its points (810)."},
+        {"a ball's place not a number", ball, nan, false, "Saved game: an object's position is not a number."},
+        {"a ball's place huge", ball, 1e30f, false, "Saved game: an object's position is out of range (1e+30)."},
+        {"a ball moved off its way", ball + 4, 100.0f, true,
+         "Saved game: a ball lies far off the segment of its way that it names."},
+    };
+    for (const auto& c : cases) {
+        std::string damaged = bytes;
+        float value = c.value;
+        if (c.shift) {
+            float stored;
+            std::memcpy(&stored, bytes.data() + c.at, 4);
+            value += stored;
+        }
+        damaged.replace(c.at, 4, float_bytes(value));
+        Table running(5);
+        running.build();
+        play(*running.game, 100, 0);
+        const std::vector<float> before = snapshot(*running.game);
+        if (!c.message) {
+            load(*running.game, damaged);
+            EXPECT_EQ(save(*running.game), bytes) << c.name;  // the recomputed table stands
+            continue;
+        }
+        try {
+            load(*running.game, damaged);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+        }
+        EXPECT_EQ(snapshot(*running.game), before) << c.name;
     }
 }

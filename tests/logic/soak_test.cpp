@@ -104,6 +104,41 @@ void check_structure(logic::Game& g) {
     }
 }
 
+// The random player's turn: now and then a move, a shot or a swap, then one step; a lost life is
+// taken as the view's lose-life screen being over at once.
+void play_tick(logic::Game& game, platform::CrtRandom& dice, bool& waiting) {
+    const int roll = dice.next() % 100;
+    if (roll < 10) game.move_platform(static_cast<float>(dice.next() % 800));
+    else if (roll < 16) game.shoot();
+    else if (roll < 18) game.take_next_ball();
+    game.update(0.01f);
+    if (waiting) {
+        waiting = false;
+        game.restart_after_life_lost();
+    }
+}
+
+std::string save_body(logic::Game& game) {
+    std::stringbuf buffer;
+    tolva::io::OStream out(&buffer);
+    out.write_header();
+    game.save(out);
+    return buffer.str();
+}
+
+// Empty when the body loads, else why not.
+std::string load_failure(logic::Game& game, const std::string& bytes) {
+    std::stringbuf buffer(bytes);
+    tolva::io::IStream in(&buffer);
+    try {
+        in.read_header();
+        game.load(in);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
 }  // namespace
 
 class Soak : public ::testing::TestWithParam<std::uint32_t> {};
@@ -114,29 +149,39 @@ TEST_P(Soak, RandomPlayKeepsTheGameWhole) {
     build(game, waiting);
     platform::CrtRandom dice(GetParam() * 7 + 1);
     for (int tick = 0; tick < 8000 && !game.mission()->is_finished(); ++tick) {
-        const int roll = dice.next() % 100;
-        if (roll < 10) game.move_platform(static_cast<float>(dice.next() % 800));
-        else if (roll < 16) game.shoot();
-        else if (roll < 18) game.take_next_ball();
-        game.update(0.01f);
-        if (waiting) {
-            // The view's lose-life screen is over: the attempt restarts.
-            waiting = false;
-            game.restart_after_life_lost();
-        }
+        play_tick(game, dice, waiting);
         if (tick % 1500 == 1499) {
-            std::stringbuf buffer;
-            tolva::io::OStream out(&buffer);
-            out.write_header();
-            game.save(out);
-            tolva::io::IStream in(&buffer);
-            in.read_header();
-            game.load(in);
+            ASSERT_EQ(load_failure(game, save_body(game)), "") << "tick " << tick;
         }
         check_structure(game);
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(game.score(), 0);  // the random player did hit things
+}
+
+// Whatever play has made of a game, its save loads: into a fresh game that plays on, and whose own
+// save loads again.
+TEST_P(Soak, AGameSavedAtAnyTickLoadsPlaysOnAndLoadsAgain) {
+    logic::Game game(GetParam());
+    bool waiting = false;
+    build(game, waiting);
+    platform::CrtRandom dice(GetParam() * 13 + 5);
+    for (int tick = 0; tick < 6000 && !game.mission()->is_finished(); ++tick) {
+        play_tick(game, dice, waiting);
+        if (tick % 59 != 0) continue;
+        bool copy_waiting = false;  // before the game, whose callback writes it, so it outlives it
+        logic::Game copy(GetParam() + 1);
+        build(copy, copy_waiting);
+        ASSERT_EQ(load_failure(copy, save_body(game)), "") << "tick " << tick;
+        platform::CrtRandom copy_dice(static_cast<std::uint32_t>(tick));
+        for (int t = 0; t < 30; ++t) play_tick(copy, copy_dice, copy_waiting);
+        bool again_waiting = false;
+        logic::Game again(GetParam() + 2);
+        build(again, again_waiting);
+        ASSERT_EQ(load_failure(again, save_body(copy)), "") << "tick " << tick << ", 30 ticks on";
+        check_structure(again);
+        if (HasFatalFailure()) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(2024u, 7u, 31337u));
