@@ -1,6 +1,7 @@
 // The game body of a saved game: written field by field after the removed objects are purged; read
 // into a scratch copy, checked against itself, and only then taken over, so a bad save changes
 // nothing in the running game.
+#include <algorithm>
 #include <list>
 #include <stdexcept>
 #include <unordered_set>
@@ -32,8 +33,13 @@ using stream_read::within;
 void fail(const std::string& what) { stream_read::refuse(what); }
 
 // A ball further off the stretch of its way that it names than its own radius was not put there
-// by play: every step moves balls along the way, and rounding stays far below that.
-bool off_its_way(const Way& way, const WayPos& place) { return way.offset_from_segment(place) > Ball::radius(); }
+// by play: every step moves balls along the way, and rounding stays far below that. The tolerance
+// never drops below a pixel, so a configuration with a tiny (or zero) radius cannot make rounding
+// alone refuse the game's own saves.
+constexpr float kMinimumOffWayTolerance = 1.0f;
+bool off_its_way(const Way& way, const WayPos& place) {
+    return way.offset_from_segment(place) > std::max(Ball::radius(), kMinimumOffWayTolerance);
+}
 
 void write_counter(OStream& s, const RandomCounter& c) {
     s.write_u8(0);

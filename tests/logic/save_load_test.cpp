@@ -12,6 +12,7 @@
 
 #include "base/object_stream.hpp"
 #include "logic/ball_free.hpp"
+#include "lyra/config_store.hpp"
 #include "logic/bonus_fall.hpp"
 #include "logic/game.hpp"
 #include "logic/lift.hpp"
@@ -454,4 +455,20 @@ TEST(SaveLoad, AFloatThatPlayCannotProduceIsRefusedWithItsNameAndTheRunningGameS
         }
         EXPECT_EQ(snapshot(*running.game), before) << c.name;
     }
+}
+
+TEST(SaveLoad, AGameUnderAZeroBallRadiusStillLoadsItsOwnSave) {
+    // Rounding leaves places a hair off their way; a configuration whose radius is 0 must not turn
+    // that hair into a refusal of the game's own save.
+    auto& store = tolva::lyra::app_config();
+    tolva::lyra::config_set(store, "ball/@radius", 0.0f);
+    store.read_all_values();
+    Table original(11);
+    original.build();
+    play(*original.game, 400, 0);
+    const std::string bytes = save(*original.game);
+    Table copy(1);
+    EXPECT_NO_THROW(load(*copy.game, bytes));
+    tolva::lyra::config_set(store, "ball/@radius", 12.5f);
+    store.read_all_values();
 }
