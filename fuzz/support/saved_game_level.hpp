@@ -8,6 +8,7 @@
 
 #include "logic/game.hpp"
 #include "logic/mission.hpp"
+#include "lyra/config_store.hpp"
 #include "platform/crt_random.hpp"
 
 namespace zarvok_fuzz {
@@ -15,6 +16,13 @@ namespace zarvok_fuzz {
 namespace logic = tolva::orx::logic;
 
 inline void build_saved_game_level(logic::Game& game) {
+    // The program reads its configuration before any game exists; the logic's tunables (ball radius,
+    // speeds) come from there, so a game built without it would play with every tunable at 0.
+    static const bool configuration_read = [] {
+        tolva::lyra::app_config().read_all_values();
+        return true;
+    }();
+    (void)configuration_read;
     game.clear();
     game.set_object_changed_callback([](logic::Obj*) {});
     game.set_cursor_callback([] { return logic::Point(300, 150); });
