@@ -1,0 +1,53 @@
+// Buttons, flags and answers of message boxes shown through SDL.
+#include "platform/sdl/message_box_buttons.hpp"
+
+#include <algorithm>
+
+namespace platform::sdl {
+namespace {
+
+// The button Escape and the close box stand for: Cancel where there is one, OK when it is the
+// only button, none otherwise (Yes/No and Abort/Retry/Ignore must be answered).
+int escape_index(const std::vector<MessageAnswer>& answers) {
+    const auto cancel = std::find(answers.begin(), answers.end(), MessageAnswer::Cancel);
+    if (cancel != answers.end()) return static_cast<int>(cancel - answers.begin());
+    if (answers.size() == 1 && answers.front() == MessageAnswer::Ok) return 0;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<SDL_MessageBoxButtonData> sdl_box_buttons(const MessageBoxRequest& request) {
+    const std::vector<MessageAnswer> answers = buttons_of(request.buttons);
+    const std::size_t default_index = request.default_button < answers.size() ? request.default_button : 0;
+    const int escape = escape_index(answers);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        Uint32 flags = 0;
+        if (i == default_index) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (static_cast<int>(i) == escape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({flags, static_cast<int>(i), answer_name(answers[i])});
+    }
+    return buttons;
+}
+
+Uint32 sdl_box_flags(MessageIcon icon) {
+    Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    switch (icon) {
+        case MessageIcon::Error: flags |= SDL_MESSAGEBOX_ERROR; break;
+        case MessageIcon::Warning: flags |= SDL_MESSAGEBOX_WARNING; break;
+        case MessageIcon::Information:
+        case MessageIcon::Question: flags |= SDL_MESSAGEBOX_INFORMATION; break;  // SDL has no question icon
+        case MessageIcon::None: break;
+    }
+    return flags;
+}
+
+MessageAnswer answer_for_button_id(const MessageBoxRequest& request, int button_id) {
+    const std::vector<MessageAnswer> answers = buttons_of(request.buttons);
+    if (button_id < 0) button_id = escape_index(answers);
+    if (button_id < 0 || button_id >= static_cast<int>(answers.size())) return MessageAnswer::None;
+    return answers[static_cast<std::size_t>(button_id)];
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,203 @@
+// The desktop round the windows: display sizes, where the mouse is, mouse capture, cursors and
+// the clipboard.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/sdl_window_system.hpp"
+
+namespace platform::sdl {
+namespace {
+
+int display_of(SDL_Window* window) {
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    return display < 0 ? 0 : display;
+}
+
+SDL_SystemCursor sdl_cursor_shape(StandardCursor shape) {
+    switch (shape) {
+        case StandardCursor::arrow: return SDL_SYSTEM_CURSOR_ARROW;
+        case StandardCursor::hand: return SDL_SYSTEM_CURSOR_HAND;
+        case StandardCursor::ibeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case StandardCursor::no: return SDL_SYSTEM_CURSOR_NO;
+        case StandardCursor::size_all: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case StandardCursor::size_nesw: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case StandardCursor::size_ns: return SDL_SYSTEM_CURSOR_SIZENS;
+        case StandardCursor::size_nwse: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case StandardCursor::size_we: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case StandardCursor::wait: return SDL_SYSTEM_CURSOR_WAIT;
+    }
+    return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+}  // namespace
+
+// --- the desktop ---
+
+Rect SdlWindowSystem::work_area() const {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display_of(sdl_window(main_window())), &usable) != 0) {
+        const Point size = screen_size();
+        return {0, 0, size.x, size.y};
+    }
+    return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+}
+
+Point SdlWindowSystem::screen_size() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display_of(sdl_window(main_window())), &mode) != 0) {
+        last_error_ = std::string("the display's resolution is unknown: ") + SDL_GetError();
+        return {};
+    }
+    return {mode.w, mode.h};
+}
+
+WindowId SdlWindowSystem::active_window() const { return active_; }
+
+void SdlWindowSystem::bring_to_front(WindowId window) {
+    if (SDL_Window* sdl = sdl_window(window)) SDL_RaiseWindow(sdl);
+}
+
+WindowId SdlWindowSystem::window_at(Point screen) const {
+    for (const auto& [id, record] : windows_) {
+        if (!record.sdl || (SDL_GetWindowFlags(record.sdl) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) continue;
+        const Rect client = client_rect_on_screen(id);
+        if (screen.x >= client.left && screen.x < client.right && screen.y >= client.top && screen.y < client.bottom) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+Point SdlWindowSystem::cursor_position() const {
+    Point point;
+    SDL_GetGlobalMouseState(&point.x, &point.y);
+    return point;
+}
+
+// --- capture ---
+
+void SdlWindowSystem::set_capture(WindowId window) {
+    if (!sdl_window(window)) return;
+    capture_ = window;
+    // SDL can capture only while one of its windows has the mouse; the capture is kept as asked
+    // either way, and SDL's own capture during a held button covers most drags.
+    SDL_CaptureMouse(SDL_TRUE);
+}
+
+void SdlWindowSystem::release_capture() {
+    if (capture_ == 0) return;
+    capture_ = 0;
+    SDL_CaptureMouse(SDL_FALSE);
+}
+
+WindowId SdlWindowSystem::capture() const { return capture_; }
+
+// --- cursors ---
+
+void SdlWindowSystem::apply_cursor_visibility() { SDL_ShowCursor(cursor_shown_ && !cursor_cleared_ ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlWindowSystem::show_cursor(bool shown) {
+    cursor_shown_ = shown;
+    apply_cursor_visibility();
+}
+
+CursorId SdlWindowSystem::standard_cursor(StandardCursor shape) {
+    // The system's shapes are shared, made once and kept until the end, like the classic ones.
+    const auto known = standard_cursor_ids_.find(shape);
+    if (known != standard_cursor_ids_.end()) return known->second;
+    SDL_Cursor* cursor = SDL_CreateSystemCursor(sdl_cursor_shape(shape));
+    if (!cursor) {
+        last_error_ = std::string("the system cursor could not be made: ") + SDL_GetError();
+        return 0;
+    }
+    const CursorId id = next_cursor_id_++;
+    cursors_[id] = cursor;
+    standard_cursor_ids_[shape] = id;
+    return id;
+}
+
+CursorId SdlWindowSystem::create_cursor(const ArgbPicture& picture, Point hot_spot) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+        last_error_ = "the cursor picture's pixels do not match its size";
+        return 0;
+    }
+    if (hot_spot.x < 0 || hot_spot.y < 0 || hot_spot.x >= picture.width || hot_spot.y >= picture.height) {
+        last_error_ = "the cursor's hot spot lies outside its picture";
+        return 0;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        last_error_ = std::string("the cursor picture could not be made: ") + SDL_GetError();
+        return 0;
+    }
+    for (int row = 0; row < picture.height; ++row) {
+        std::memcpy(static_cast<unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
+                    picture.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width),
+                    static_cast<std::size_t>(picture.width) * 4);
+    }
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hot_spot.x, hot_spot.y);
+    SDL_FreeSurface(surface);
+    if (!cursor) {
+        last_error_ = std::string("the cursor could not be made: ") + SDL_GetError();
+        return 0;
+    }
+    const CursorId id = next_cursor_id_++;
+    cursors_[id] = cursor;
+    return id;
+}
+
+void SdlWindowSystem::destroy_cursor(CursorId cursor) {
+    for (const auto& [shape, id] : standard_cursor_ids_) {
+        if (id == cursor) return;  // shared: destroying one is ignored, as on the classic system
+    }
+    const auto found = cursors_.find(cursor);
+    if (found == cursors_.end()) return;
+    SDL_FreeCursor(found->second);  // SDL falls back to its default cursor if this one was shown
+    cursors_.erase(found);
+}
+
+void SdlWindowSystem::set_cursor(CursorId cursor) {
+    if (cursor == 0) {
+        cursor_cleared_ = true;
+        apply_cursor_visibility();
+        return;
+    }
+    const auto found = cursors_.find(cursor);
+    if (found == cursors_.end()) {
+        last_error_ = "no such cursor: " + std::to_string(cursor);
+        return;
+    }
+    SDL_SetCursor(found->second);
+    if (cursor_cleared_) {
+        cursor_cleared_ = false;
+        apply_cursor_visibility();
+    }
+}
+
+void SdlWindowSystem::free_cursors() {
+    for (const auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
+    cursors_.clear();
+    standard_cursor_ids_.clear();
+}
+
+// --- clipboard ---
+
+std::string SdlWindowSystem::clipboard_text() const {
+    char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null unless out of memory
+    if (!text) return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+bool SdlWindowSystem::set_clipboard_text(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        last_error_ = std::string("the clipboard refused the text: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,315 @@
+// The message pump: SDL's events become message records in our own queue, which other threads
+// may post to; timers and mouse hover become messages when they fall due on platform::clock().
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/clock.hpp"
+#include "platform/messages.hpp"
+#include "platform/sdl/blank_client_area.hpp"
+#include "platform/sdl/mouse_translation.hpp"
+#include "platform/sdl/sdl_window_system.hpp"
+
+namespace platform::sdl {
+namespace {
+
+// The classic system's shortest timer period; shorter ones are raised to it.
+constexpr std::uint32_t kMinimumTimerPeriodMs = 10;
+// A mouse resting for the hover time may still wander this far (a 4-pixel square).
+constexpr int kHoverSlop = 2;
+
+}  // namespace
+
+void SdlWindowSystem::push(WindowId window, std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) {
+    const Message message{window, msg, wparam, lparam, clock().now_ms()};
+    std::lock_guard lock(queue_mutex_);
+    queue_.push_back(message);
+}
+
+bool SdlWindowSystem::message_pending() const {
+    std::lock_guard lock(queue_mutex_);
+    return !queue_.empty();
+}
+
+void SdlWindowSystem::post_message(const Message& message) {
+    {
+        std::lock_guard lock(queue_mutex_);
+        queue_.push_back(message);
+        queue_.back().time_ms = clock().now_ms();
+    }
+    signal_wake();
+}
+
+void SdlWindowSystem::wake() { signal_wake(); }
+
+void SdlWindowSystem::signal_wake() {
+    // One wake event in SDL's queue is enough however many threads post. The flag is cleared when
+    // the event is taken, before the queue is read, so a post after that pushes a new one.
+    if (wake_pending_.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wake_event_type_;
+    if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
+}
+
+void SdlWindowSystem::pump_sdl_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) translate(event);
+}
+
+bool SdlWindowSystem::peek_message(Message& out) {
+    pump_sdl_events();
+    {
+        std::lock_guard lock(queue_mutex_);
+        if (!queue_.empty()) {
+            out = queue_.front();
+            queue_.pop_front();
+            return true;
+        }
+    }
+    // Like the classic system's, timer and hover messages are made only when nothing else waits,
+    // so at most one of each is ever pending and a late timer does not pile up.
+    const std::uint32_t now = clock().now_ms();
+    return take_due_timer(now, out) || take_due_hover(now, out);
+}
+
+void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
+    pump_sdl_events();
+    if (message_pending()) return;
+    std::uint32_t wait_ms = timeout_ms;
+    if (const std::optional<std::uint32_t> deadline = next_deadline_ms()) {
+        const std::int32_t left = ms_difference(*deadline, clock().now_ms());
+        if (left <= 0) return;
+        wait_ms = std::min(wait_ms, static_cast<std::uint32_t>(left));
+    }
+    if (wait_ms == 0) return;
+    // Peeks without taking: the event stays queued for the next peek_message.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(wait_ms, INT_MAX)));
+}
+
+std::optional<std::uint32_t> SdlWindowSystem::next_deadline_ms() const {
+    std::optional<std::uint32_t> earliest;
+    const auto consider = [&](std::uint32_t due) {
+        if (!earliest || ms_difference(due, *earliest) < 0) earliest = due;
+    };
+    for (const Timer& timer : timers_) consider(timer.next_due_ms);
+    for (const auto& [id, record] : windows_) {
+        if (record.tracking.hover_armed && record.pointer_inside) {
+            consider(record.tracking.rest_since_ms + record.tracking.hover_ms);
+        }
+    }
+    return earliest;
+}
+
+// --- timers ---
+
+void SdlWindowSystem::set_timer(WindowId window, std::uintptr_t id, std::uint32_t period_ms) {
+    const std::uint32_t period = std::max(period_ms, kMinimumTimerPeriodMs);
+    const std::uint32_t due = clock().now_ms() + period;
+    for (Timer& timer : timers_) {
+        if (timer.window == window && timer.id == id) {
+            timer.period_ms = period;
+            timer.next_due_ms = due;
+            return;
+        }
+    }
+    timers_.push_back({window, id, period, due});
+}
+
+void SdlWindowSystem::kill_timer(WindowId window, std::uintptr_t id) {
+    std::erase_if(timers_, [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+}
+
+bool SdlWindowSystem::take_due_timer(std::uint32_t now, Message& out) {
+    Timer* due = nullptr;
+    for (Timer& timer : timers_) {
+        if (!ms_reached(now, timer.next_due_ms)) continue;
+        if (!due || ms_difference(timer.next_due_ms, due->next_due_ms) < 0) due = &timer;
+    }
+    if (!due) return false;
+    // The next period counts from now: a timer that fell behind fires once, not once per period missed.
+    due->next_due_ms = now + due->period_ms;
+    out = {due->window, wm::kTimer, due->id, 0, now};
+    return true;
+}
+
+// --- mouse tracking ---
+
+void SdlWindowSystem::track_mouse(WindowId window, std::uint32_t hover_ms) {
+    WindowRecord* record = find(window);
+    if (!record || !record->sdl) return;
+    if (!record->pointer_inside) {
+        // The classic system answers a request made while the mouse is elsewhere with a leave at once.
+        record->tracking = {};
+        push(window, wm::kMouseLeave, 0, 0);
+        return;
+    }
+    record->tracking.hover_armed = true;
+    record->tracking.leave_armed = true;
+    record->tracking.hover_ms = hover_ms;
+    record->tracking.rest_since_ms = clock().now_ms();
+    record->tracking.rest_point = record->last_point;
+}
+
+bool SdlWindowSystem::take_due_hover(std::uint32_t now, Message& out) {
+    for (auto& [id, record] : windows_) {
+        MouseTracking& tracking = record.tracking;
+        if (!tracking.hover_armed || !record.pointer_inside) continue;
+        if (!ms_reached(now, tracking.rest_since_ms + tracking.hover_ms)) continue;
+        tracking.hover_armed = false;  // one hover per request; leave tracking goes on
+        out = {id, wm::kMouseHover, mouse_key_flags(mouse_buttons_, keyboard_.modifiers()),
+               make_point_lparam(record.last_point.x, record.last_point.y), now};
+        return true;
+    }
+    return false;
+}
+
+// --- SDL's events ---
+
+SdlWindowSystem::WindowRecord* SdlWindowSystem::input_window(Uint32 sdl_window_id, WindowId& window) {
+    // Keys pressed while no window of ours has SDL's focus go to the active window.
+    const auto found = by_sdl_id_.find(sdl_window_id);
+    window = found != by_sdl_id_.end() ? found->second : (sdl_window_id == 0 ? active_ : 0);
+    WindowRecord* record = find(window);
+    return record && record->sdl && record->enabled ? record : nullptr;
+}
+
+Point SdlWindowSystem::client_point(const WindowRecord& record, int x, int y) const {
+    return to_logical({x, y}, window_size(record), record.logical_size);
+}
+
+void SdlWindowSystem::translate(const SDL_Event& event) {
+    if (event.type == wake_event_type_) {
+        wake_pending_ = false;
+        return;
+    }
+    switch (event.type) {
+        case SDL_WINDOWEVENT: on_window_event(event.window); break;
+        case SDL_MOUSEMOTION: on_mouse_motion(event.motion); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: on_mouse_button(event.button); break;
+        case SDL_MOUSEWHEEL: on_mouse_wheel(event.wheel); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: on_key(event.key); break;
+        case SDL_TEXTINPUT: on_text(event.text); break;
+        // SDL_QUIT follows the last window's close event, which already became kClose; the
+        // remaining events (devices, clipboard, key maps) have no message of ours.
+        default: break;
+    }
+}
+
+void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
+    const auto found = by_sdl_id_.find(event.windowID);
+    if (found == by_sdl_id_.end()) return;
+    const WindowId window = found->second;
+    WindowRecord& record = windows_.at(window);
+    switch (event.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            fill_client_black(record.sdl);
+            push(window, wm::kPaint, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MOVED: push(window, wm::kMove, 0, make_point_lparam(event.data1, event.data2)); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const Uint32 flags = SDL_GetWindowFlags(record.sdl);
+            const std::uintptr_t kind = (flags & SDL_WINDOW_MAXIMIZED) ? kSizeMaximized : kSizeRestored;
+            send_size(window, record, kind, event.data1, event.data2);
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+            const std::uintptr_t kind = event.event == SDL_WINDOWEVENT_MINIMIZED   ? kSizeMinimized
+                                        : event.event == SDL_WINDOWEVENT_MAXIMIZED ? kSizeMaximized
+                                                                                   : kSizeRestored;
+            const Point size = window_size(record);
+            send_size(window, record, kind, size.x, size.y);
+            break;
+        }
+        case SDL_WINDOWEVENT_ENTER: record.pointer_inside = true; break;
+        case SDL_WINDOWEVENT_LEAVE:
+            record.pointer_inside = false;
+            if (record.tracking.leave_armed) push(window, wm::kMouseLeave, 0, 0);
+            record.tracking = {};
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            active_ = window;
+            if (record.kind == WindowKind::main) push(window, wm::kActivateApp, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (active_ == window) active_ = 0;
+            if (record.kind == WindowKind::main) push(window, wm::kActivateApp, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE: push(window, wm::kClose, 0, 0); break;
+        default: break;  // shown, hidden and the rest: window_state() reads them from SDL
+    }
+}
+
+void SdlWindowSystem::send_size(WindowId window, WindowRecord& record, std::uintptr_t kind, int width, int height) {
+    // SDL reports one change in several events (restored, then size changed); the classic
+    // system sends one message per change.
+    LastSize& last = record.last_size;
+    if (last.sent && last.kind == kind && last.width == width && last.height == height) return;
+    last = {true, kind, width, height};
+    push(window, wm::kSize, kind, make_point_lparam(width, height));
+}
+
+void SdlWindowSystem::on_mouse_motion(const SDL_MouseMotionEvent& event) {
+    WindowId window = 0;
+    WindowRecord* record = input_window(event.windowID, window);
+    mouse_buttons_ = event.state;
+    if (!record) return;
+    const Point size = window_size(*record);
+    // While the mouse is captured, SDL reports it outside the window too.
+    record->pointer_inside = event.x >= 0 && event.y >= 0 && event.x < size.x && event.y < size.y;
+    const Point point = client_point(*record, event.x, event.y);
+    record->last_point = point;
+    MouseTracking& tracking = record->tracking;
+    if (tracking.hover_armed &&
+        (std::abs(point.x - tracking.rest_point.x) > kHoverSlop || std::abs(point.y - tracking.rest_point.y) > kHoverSlop)) {
+        tracking.rest_point = point;
+        tracking.rest_since_ms = clock().now_ms();
+    }
+    push(window, wm::kMouseMove, mouse_key_flags(mouse_buttons_, keyboard_.modifiers()), make_point_lparam(point.x, point.y));
+}
+
+void SdlWindowSystem::on_mouse_button(const SDL_MouseButtonEvent& event) {
+    const bool pressed = event.state == SDL_PRESSED;
+    if (pressed) mouse_buttons_ |= button_mask(event.button);
+    else mouse_buttons_ &= ~button_mask(event.button);
+    WindowId window = 0;
+    WindowRecord* record = input_window(event.windowID, window);
+    const std::uint32_t msg = button_message(event.button, pressed, event.clicks);
+    if (!record || msg == 0) return;
+    const Point point = client_point(*record, event.x, event.y);
+    record->last_point = point;
+    push(window, msg, mouse_key_flags(mouse_buttons_, keyboard_.modifiers()), make_point_lparam(point.x, point.y));
+}
+
+void SdlWindowSystem::on_mouse_wheel(const SDL_MouseWheelEvent& event) {
+    WindowId window = 0;
+    WindowRecord* record = input_window(event.windowID, window);
+    if (!record || event.y == 0) return;  // sideways scrolling has no message of ours
+    // The classic wheel message carries the mouse position on the screen, not in the window.
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(record->sdl, &left, &top);
+    push(window, wm::kMouseWheel, wheel_wparam(event, mouse_key_flags(mouse_buttons_, keyboard_.modifiers())),
+         make_point_lparam(left + event.mouseX, top + event.mouseY));
+}
+
+void SdlWindowSystem::on_key(const SDL_KeyboardEvent& event) {
+    std::vector<MessageParts> parts;
+    // Translated even for a disabled window, so the modifier state stays true.
+    keyboard_.key(event, parts);
+    WindowId window = 0;
+    if (!input_window(event.windowID, window)) return;
+    for (const MessageParts& part : parts) push(window, part.msg, part.wparam, part.lparam);
+}
+
+void SdlWindowSystem::on_text(const SDL_TextInputEvent& event) {
+    WindowId window = 0;
+    if (!input_window(event.windowID, window)) return;
+    std::vector<MessageParts> parts;
+    keyboard_.text(event.text, parts);
+    for (const MessageParts& part : parts) push(window, part.msg, part.wparam, part.lparam);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,325 @@
+// Starting and ending SDL's video, the windows and their frames, and the system's default answers
+// to the messages the engine's window procedure leaves alone.
+#include "platform/sdl/sdl_window_system.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/messages.hpp"
+
+namespace platform::sdl {
+namespace {
+
+// The frame a window manager typically puts round a window, for sizes asked before any window
+// shows what the real frame is.
+constexpr int kAssumedFrameSide = 4;
+constexpr int kAssumedFrameCaption = 28;
+
+constexpr int kVkF4 = vk::kF1 + 3;
+// The low four bits of kSysCommand's wparam are the system's own.
+constexpr std::uintptr_t kSysCommandMask = 0xFFF0;
+
+std::string sdl_error_line() {
+    std::string reason = SDL_GetError();
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    return reason.empty() ? "unknown reason" : reason;
+}
+
+// Registered message names are unique within the process, whichever window system asks.
+std::uint32_t registered_message_id(const std::string& name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::uint32_t> ids;
+    std::lock_guard lock(mutex);
+    const auto found = ids.find(name);
+    if (found != ids.end()) return found->second;
+    const std::uint32_t id = wm::kFirstRegistered + static_cast<std::uint32_t>(ids.size());
+    ids.emplace(name, id);
+    return id;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
+    // The program's crash handler owns the signals; SDL would turn SIGINT into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // On the classic system the click that activates a window also reaches it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The classic system's double click stays within a 4-pixel square; SDL's default is far wider.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = "no display could be opened: " + sdl_error_line();
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        return nullptr;
+    }
+    const Uint32 wake_event_type = SDL_RegisterEvents(1);
+    if (wake_event_type == static_cast<Uint32>(-1)) {
+        if (error) *error = "the window system could not reserve an event type: " + sdl_error_line();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        return nullptr;
+    }
+    // Typed characters come only as text input events; keep them on whatever the default is.
+    SDL_StartTextInput();
+    return std::unique_ptr<SdlWindowSystem>(new SdlWindowSystem(wake_event_type));
+}
+
+SdlWindowSystem::SdlWindowSystem(Uint32 wake_event_type)
+    : keyboard_(static_cast<Uint16>(SDL_GetModState())), wake_event_type_(wake_event_type) {}
+
+SdlWindowSystem::~SdlWindowSystem() {
+    for (auto& [id, record] : windows_) {
+        if (record.sdl) SDL_DestroyWindow(record.sdl);
+    }
+    free_cursors();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Ends SDL for good only when no other part of the program (sound) still uses it.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+const SdlWindowSystem::WindowRecord* SdlWindowSystem::find(WindowId window) const {
+    const auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+SdlWindowSystem::WindowRecord* SdlWindowSystem::find(WindowId window) {
+    const auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+SDL_Window* SdlWindowSystem::sdl_window(WindowId window) const {
+    const WindowRecord* record = find(window);
+    return record ? record->sdl : nullptr;
+}
+
+WindowId SdlWindowSystem::main_window() const {
+    for (const auto& [id, record] : windows_) {
+        if (record.kind == WindowKind::main) return id;
+    }
+    return 0;
+}
+
+// --- windows ---
+
+WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
+    const WindowId id = next_window_id_++;
+    WindowRecord record;
+    record.kind = spec.kind;
+    if (spec.kind == WindowKind::invisible) {
+        windows_.emplace(id, record);
+        return id;
+    }
+    if (spec.width <= 0 || spec.height <= 0) {
+        last_error_ = "a window of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                      " pixels cannot be made";
+        return 0;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (spec.maximise_box) flags |= SDL_WINDOW_RESIZABLE;  // SDL can maximise only a resizable window
+    if (spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (spec.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A new window has no frame yet: window managers put the frame's top-left where it is asked
+    // to appear, which is what the outer top-left of the spec means.
+    SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, spec.width, spec.height, flags);
+    if (!window) {
+        last_error_ = "the window could not be made: " + sdl_error_line();
+        return 0;
+    }
+    record.sdl = window;
+    record.windowed_client = {spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};
+    if (!spec.full_screen) record.windowed_client = client_rect_of(window);
+    record.pointer_inside = SDL_GetMouseFocus() == window;
+    windows_.emplace(id, record);
+    by_sdl_id_[SDL_GetWindowID(window)] = id;
+    return id;
+}
+
+void SdlWindowSystem::destroy_window(WindowId window) {
+    const auto found = windows_.find(window);
+    if (found == windows_.end()) return;
+    if (capture_ == window) release_capture();
+    if (active_ == window) active_ = 0;
+    if (SDL_Window* sdl = found->second.sdl) {
+        by_sdl_id_.erase(SDL_GetWindowID(sdl));
+        SDL_DestroyWindow(sdl);
+    }
+    windows_.erase(found);
+    std::erase_if(timers_, [&](const Timer& timer) { return timer.window == window; });
+    {
+        // What was queued for the window dies with it; kDestroy is its last message.
+        std::lock_guard lock(queue_mutex_);
+        std::erase_if(queue_, [&](const Message& message) { return message.window == window; });
+    }
+    push(window, wm::kDestroy, 0, 0);
+}
+
+void SdlWindowSystem::show_window(WindowId window, ShowCommand command) {
+    SDL_Window* sdl = sdl_window(window);
+    if (!sdl) return;
+    switch (command) {
+        case ShowCommand::hide: SDL_HideWindow(sdl); break;
+        case ShowCommand::show: SDL_ShowWindow(sdl); break;
+        case ShowCommand::show_normal:
+            SDL_ShowWindow(sdl);
+            SDL_RestoreWindow(sdl);
+            break;
+        case ShowCommand::minimise: SDL_MinimizeWindow(sdl); break;
+        case ShowCommand::maximise:
+            SDL_ShowWindow(sdl);
+            SDL_MaximizeWindow(sdl);
+            break;
+        case ShowCommand::restore: SDL_RestoreWindow(sdl); break;
+    }
+}
+
+WindowState SdlWindowSystem::window_state(WindowId window) const {
+    SDL_Window* sdl = sdl_window(window);
+    if (!sdl) return WindowState::hidden;
+    const Uint32 flags = SDL_GetWindowFlags(sdl);
+    if (flags & SDL_WINDOW_HIDDEN) return WindowState::hidden;
+    if (flags & SDL_WINDOW_MINIMIZED) return WindowState::minimised;
+    if (flags & SDL_WINDOW_MAXIMIZED) return WindowState::maximised;
+    return WindowState::normal;
+}
+
+void SdlWindowSystem::set_title(WindowId window, const std::string& title) {
+    if (SDL_Window* sdl = sdl_window(window)) SDL_SetWindowTitle(sdl, title.c_str());
+}
+
+void SdlWindowSystem::set_icon(WindowId window, const ArgbPicture& icon) {
+    SDL_Window* sdl = sdl_window(window);
+    if (!sdl) return;
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.pixels.size() != static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height)) {
+        last_error_ = "the icon's pixels do not match its size";
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        last_error_ = "the icon could not be made: " + sdl_error_line();
+        return;
+    }
+    for (int row = 0; row < icon.height; ++row) {
+        std::memcpy(static_cast<unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
+                    icon.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(icon.width),
+                    static_cast<std::size_t>(icon.width) * 4);
+    }
+    SDL_SetWindowIcon(sdl, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+}
+
+SdlWindowSystem::Frame SdlWindowSystem::frame_of(SDL_Window* window) const {
+    Frame frame;
+    if (!window || SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+        return {};  // no window manager says how large the frame is: treat the window as frameless
+    }
+    return frame;
+}
+
+void SdlWindowSystem::move_window(WindowId window, int x, int y) {
+    SDL_Window* sdl = sdl_window(window);
+    if (!sdl) return;
+    const Frame frame = frame_of(sdl);
+    SDL_SetWindowPosition(sdl, x + frame.left, y + frame.top);  // SDL places the client area
+}
+
+Rect SdlWindowSystem::client_rect_of(SDL_Window* window) {
+    if (!window) return {};
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    return {x, y, x + width, y + height};
+}
+
+Rect SdlWindowSystem::client_rect_on_screen(WindowId window) const { return client_rect_of(sdl_window(window)); }
+
+Rect SdlWindowSystem::window_rect(WindowId window) const {
+    const Rect client = client_rect_on_screen(window);
+    const Frame frame = frame_of(sdl_window(window));
+    return {client.left - frame.left, client.top - frame.top, client.right + frame.right, client.bottom + frame.bottom};
+}
+
+Rect SdlWindowSystem::outer_rect_for_client(const Rect& client, bool /*maximise_box: the frame is the same*/) const {
+    Frame frame = frame_of(sdl_window(main_window()));
+    if (frame.left == 0 && frame.top == 0 && frame.right == 0 && frame.bottom == 0) {
+        frame = {kAssumedFrameSide, kAssumedFrameCaption, kAssumedFrameSide, kAssumedFrameSide};
+    }
+    return {client.left - frame.left, client.top - frame.top, client.right + frame.right, client.bottom + frame.bottom};
+}
+
+bool SdlWindowSystem::set_full_screen(WindowId window, bool full_screen) {
+    WindowRecord* record = find(window);
+    if (!record || !record->sdl) {
+        last_error_ = "no such window to switch to full screen";
+        return false;
+    }
+    const bool was_full_screen = is_full_screen(window);
+    if (full_screen && !was_full_screen) record->windowed_client = client_rect_of(record->sdl);
+    if (SDL_SetWindowFullscreen(record->sdl, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        last_error_ = std::string(full_screen ? "full screen" : "windowed mode") + " was refused: " + sdl_error_line();
+        return false;
+    }
+    if (!full_screen && was_full_screen) {
+        // Without a window manager (or with one that forgets), nothing gives the window its size
+        // back; asking for the size it already has again is harmless.
+        const Rect& windowed = record->windowed_client;
+        SDL_SetWindowSize(record->sdl, windowed.width(), windowed.height());
+        SDL_SetWindowPosition(record->sdl, windowed.left, windowed.top);
+    }
+    return true;
+}
+
+bool SdlWindowSystem::is_full_screen(WindowId window) const {
+    SDL_Window* sdl = sdl_window(window);
+    return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindowSystem::set_enabled(WindowId window, bool enabled) {
+    WindowRecord* record = find(window);
+    if (!record || record->enabled == enabled) return;
+    record->enabled = enabled;
+    push(window, wm::kEnable, enabled ? 1 : 0, 0);
+}
+
+void SdlWindowSystem::set_logical_client_size(WindowId window, Point size) {
+    if (WindowRecord* record = find(window)) record->logical_size = size;
+}
+
+Point SdlWindowSystem::window_size(const WindowRecord& record) const {
+    Point size;
+    if (record.sdl) SDL_GetWindowSize(record.sdl, &size.x, &size.y);
+    return size;
+}
+
+// --- the system's answers ---
+
+void SdlWindowSystem::default_window_proc(const Message& message) {
+    switch (message.msg) {
+        case wm::kSysKeyDown:
+            if (message.wparam == kVkF4) post_message({message.window, wm::kClose, 0, 0, 0});
+            break;
+        case wm::kClose: destroy_window(message.window); break;
+        case wm::kSysCommand:
+            switch (message.wparam & kSysCommandMask) {
+                case kScMinimize: show_window(message.window, ShowCommand::minimise); break;
+                case kScMaximize: show_window(message.window, ShowCommand::maximise); break;
+                case kScRestore: show_window(message.window, ShowCommand::restore); break;
+                case kScClose: post_message({message.window, wm::kClose, 0, 0, 0}); break;
+                default: break;  // screen saver and monitor power: nothing for a game to do
+            }
+            break;
+        default: break;  // every other message needs no answer from the system
+    }
+}
+
+std::uint32_t SdlWindowSystem::register_window_message(const std::string& name) { return registered_message_id(name); }
+
+}  // namespace platform::sdl
+
+namespace platform {
+
+std::unique_ptr<WindowSystem> make_sdl_window_system(std::string* error) { return sdl::SdlWindowSystem::open(error); }
+
+}  // namespace platform

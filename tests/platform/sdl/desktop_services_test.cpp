@@ -1,0 +1,77 @@
+// The desktop's services on the virtual display: the clipboard, cursors from the system and from
+// pictures, and message ids registered by name.
+#include <string>
+
+#include "sdl_window_fixture.hpp"
+
+namespace {
+
+using namespace sdl_test;
+using namespace platform;
+
+ArgbPicture cursor_picture(int width, int height) {
+    ArgbPicture picture{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) picture.pixels.push_back((x + y) % 2 ? 0xFFFFFFFFu : 0x80000000u);
+    }
+    return picture;
+}
+
+TEST_F(SdlWindowTest, TheClipboardGivesBackWhatWasPutThere) {
+    open_main_window();
+    const std::string text = "Zarvok \xE2\x80\x94 caf\xC3\xA9 \xF0\x9F\x98\x80";
+    ASSERT_TRUE(windows->set_clipboard_text(text)) << windows->last_error();
+    EXPECT_EQ(windows->clipboard_text(), text);
+}
+
+TEST_F(SdlWindowTest, ACursorIsMadeFromAPictureWithItsHotSpot) {
+    open_main_window();
+    const CursorId cursor = windows->create_cursor(cursor_picture(32, 32), {3, 4});
+    ASSERT_NE(cursor, 0u) << windows->last_error();
+    windows->set_cursor(cursor);
+    windows->set_cursor(0);
+    windows->show_cursor(false);
+    windows->show_cursor(true);
+    windows->destroy_cursor(cursor);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "set_cursor(0) leaves no cursor picture";
+}
+
+TEST_F(SdlWindowTest, CursorPicturesThatDoNotFitAreRefusedWithAReason) {
+    struct Case {
+        ArgbPicture picture;
+        Point hot_spot;
+        const char* reason;
+    } cases[] = {
+        {{32, 32, std::vector<std::uint32_t>(31 * 32)}, {0, 0}, "pixels do not match"},
+        {{0, 0, {}}, {0, 0}, "pixels do not match"},
+        {cursor_picture(16, 16), {16, 2}, "hot spot"},
+        {cursor_picture(16, 16), {-1, 2}, "hot spot"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windows->create_cursor(c.picture, c.hot_spot), 0u) << c.reason;
+        EXPECT_NE(windows->last_error().find(c.reason), std::string::npos) << windows->last_error();
+    }
+}
+
+TEST_F(SdlWindowTest, SystemCursorsAreSharedPerShape) {
+    const CursorId hand = windows->standard_cursor(StandardCursor::hand);
+    ASSERT_NE(hand, 0u) << windows->last_error();
+    EXPECT_EQ(windows->standard_cursor(StandardCursor::hand), hand);
+    const CursorId wait = windows->standard_cursor(StandardCursor::wait);
+    EXPECT_NE(wait, hand);
+    windows->destroy_cursor(hand);  // shared: ignored
+    EXPECT_EQ(windows->standard_cursor(StandardCursor::hand), hand);
+    windows->set_cursor(hand);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(SdlWindowTest, RegisteredMessagesAreUniquePerName) {
+    const std::uint32_t first = windows->register_window_message("ZarvokTestMessageOne");
+    const std::uint32_t second = windows->register_window_message("ZarvokTestMessageTwo");
+    EXPECT_GE(first, wm::kFirstRegistered);
+    EXPECT_GE(second, wm::kFirstRegistered);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(windows->register_window_message("ZarvokTestMessageOne"), first);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The pump's own messages and waits: timers on platform::clock(), waits that a timer, a post or a
+// wake from another thread ends, and mouse hover and leave when tracking was asked for.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.hpp"
+#include "sdl_window_fixture.hpp"
+
+namespace {
+
+using namespace sdl_test;
+using namespace platform;
+
+class MessagePump : public SdlWindowTest {
+protected:
+    void SetUp() override {
+        SdlWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        window = open_main_window();
+    }
+
+    // The messages of one kind for our window, as text.
+    std::vector<std::string> taken_of(std::uint32_t msg) {
+        std::vector<std::string> texts;
+        for (const Message& message : take_all()) {
+            if (message.window == window && message.msg == msg) texts.push_back(describe(message));
+        }
+        return texts;
+    }
+
+    WindowId window = 0;
+};
+
+TEST_F(MessagePump, ATimerFiresWhenDueAndNeverPilesUp) {
+    FakeClock clock(1000);
+    ScopedClock use(clock);
+    windows->set_timer(window, 7, 10);
+    const std::vector<std::string> none;
+    const std::vector<std::string> one{describe(wm::kTimer, 7, 0)};
+    EXPECT_EQ(taken_of(wm::kTimer), none);
+    clock.advance_ms(9);
+    EXPECT_EQ(taken_of(wm::kTimer), none);
+    clock.advance_ms(1);
+    EXPECT_EQ(taken_of(wm::kTimer), one);
+    EXPECT_EQ(taken_of(wm::kTimer), none);
+    clock.advance_ms(35);  // three periods and a half behind: still one message
+    EXPECT_EQ(taken_of(wm::kTimer), one);
+    windows->kill_timer(window, 7);
+    clock.advance_ms(100);
+    EXPECT_EQ(taken_of(wm::kTimer), none);
+}
+
+TEST_F(MessagePump, AWaitEndsWhenATimerFallsDue) {
+    windows->set_timer(window, 3, 10);
+    bool fired = false;
+    // A wait that ignored the timer would never end, and the test would time out.
+    for (int round = 0; round < 1000 && !fired; ++round) {
+        windows->wait_for_message(kWaitForever);
+        for (const Message& message : take_all()) fired = fired || message.msg == wm::kTimer;
+    }
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(MessagePump, APostOrAWakeFromAnotherThreadEndsAWait) {
+    settle();
+    std::thread poster([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        windows->post_message({window, wm::kUser + 9, 11, 12, 0});
+    });
+    windows->wait_for_message(kWaitForever);  // never ends unless the post wakes it
+    poster.join();
+    EXPECT_EQ(taken_of(wm::kUser + 9), std::vector<std::string>{describe(wm::kUser + 9, 11, 12)});
+
+    std::thread waker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        windows->wake();
+    });
+    windows->wait_for_message(kWaitForever);
+    waker.join();
+}
+
+TEST_F(MessagePump, HoverComesOnceAfterTheMouseRestsForTheHoverTime) {
+    FakeClock clock(1000);
+    ScopedClock use(clock);
+    const Uint32 id = sdl_id(window);
+    inject(mouse_motion(id, 100, 100));
+    take_all();
+    windows->track_mouse(window, 400);
+    const std::vector<std::string> none;
+    const std::vector<std::string> hover{describe(wm::kMouseHover, 0, make_point_lparam(101, 99))};
+
+    clock.advance_ms(300);
+    inject(mouse_motion(id, 101, 99));  // within the hover square: still resting
+    EXPECT_EQ(taken_of(wm::kMouseHover), none);
+    clock.advance_ms(100);
+    EXPECT_EQ(taken_of(wm::kMouseHover), hover);
+    clock.advance_ms(1000);
+    EXPECT_EQ(taken_of(wm::kMouseHover), none) << "one hover per request";
+
+    windows->track_mouse(window, 400);
+    clock.advance_ms(300);
+    inject(mouse_motion(id, 140, 99));  // moved away: the rest starts again
+    take_all();
+    clock.advance_ms(300);
+    EXPECT_EQ(taken_of(wm::kMouseHover), none);
+    clock.advance_ms(100);
+    EXPECT_EQ(taken_of(wm::kMouseHover), std::vector<std::string>{describe(wm::kMouseHover, 0, make_point_lparam(140, 99))});
+}
+
+TEST_F(MessagePump, LeaveComesOnlyWhenTrackedAndOncePerRequest) {
+    const Uint32 id = sdl_id(window);
+    const std::vector<std::string> none;
+    const std::vector<std::string> leave{describe(wm::kMouseLeave, 0, 0)};
+
+    inject(mouse_motion(id, 10, 10));
+    inject(window_event(id, SDL_WINDOWEVENT_LEAVE));
+    EXPECT_EQ(taken_of(wm::kMouseLeave), none) << "not tracked";
+
+    inject(mouse_motion(id, 10, 10));
+    take_all();
+    windows->track_mouse(window, 400);
+    inject(window_event(id, SDL_WINDOWEVENT_LEAVE));
+    EXPECT_EQ(taken_of(wm::kMouseLeave), leave);
+
+    inject(window_event(id, SDL_WINDOWEVENT_ENTER));
+    inject(window_event(id, SDL_WINDOWEVENT_LEAVE));
+    EXPECT_EQ(taken_of(wm::kMouseLeave), none) << "the request ended with the first leave";
+
+    windows->track_mouse(window, 400);  // asked while the mouse is elsewhere: a leave at once
+    EXPECT_EQ(taken_of(wm::kMouseLeave), leave);
+}
+
+}  // namespace

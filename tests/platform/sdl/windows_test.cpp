@@ -1,0 +1,141 @@
+// Windows on the virtual display: the main window's size and place, full screen, closing through
+// the system's default answers, the invisible helper window, and opening without a display.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/clock.hpp"
+#include "sdl_window_fixture.hpp"
+
+namespace {
+
+using namespace sdl_test;
+using namespace platform;
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SdlWindowSystemOpening, WithoutADisplayItGivesNullAndAOneLineReason) {
+    ScopedEnvironment driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnvironment display("DISPLAY", ":59999");  // no server listens there
+    std::string error;
+    EXPECT_EQ(make_sdl_window_system(&error), nullptr);
+    EXPECT_EQ(error.rfind("no display could be opened: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST_F(SdlWindowTest, TheMainWindowOpensWithItsClientSizeWhereItWasAsked) {
+    const WindowId window = open_main_window();
+    const Rect client = windows->client_rect_on_screen(window);
+    EXPECT_EQ(client.width(), 800);
+    EXPECT_EQ(client.height(), 600);
+    EXPECT_EQ(windows->window_state(window), WindowState::normal);
+    EXPECT_EQ(windows->main_window(), window);
+    EXPECT_EQ(windows->window_at({client.left + 400, client.top + 300}), window);
+    EXPECT_EQ(windows->window_at({kParkedPointerX, kParkedPointerY}), 0u);
+    EXPECT_EQ(windows->screen_size(), (Point{1024, 768}));
+    const Rect work = windows->work_area();
+    EXPECT_GT(work.width(), 0);
+    EXPECT_LE(work.right, 1024);
+    const Rect outer = windows->outer_rect_for_client({100, 100, 900, 700}, false);
+    EXPECT_LE(outer.left, 100);
+    EXPECT_LT(outer.top, 100) << "a caption above the client area";
+    EXPECT_GE(outer.right, 900);
+}
+
+TEST_F(SdlWindowTest, AWindowOfNoSizeIsRefusedWithAReason) {
+    WindowSpec spec;
+    spec.width = 0;
+    spec.height = 600;
+    EXPECT_EQ(windows->create_window(spec), 0u);
+    EXPECT_NE(windows->last_error().find("0 x 600"), std::string::npos) << windows->last_error();
+}
+
+TEST_F(SdlWindowTest, FullScreenGoesOnAndBackToTheWindow) {
+    const WindowId window = open_main_window();
+    ASSERT_TRUE(windows->set_full_screen(window, true)) << windows->last_error();
+    EXPECT_TRUE(windows->is_full_screen(window));
+    settle();
+    ASSERT_TRUE(windows->set_full_screen(window, false)) << windows->last_error();
+    EXPECT_FALSE(windows->is_full_screen(window));
+    settle();
+    EXPECT_EQ(windows->client_rect_on_screen(window).width(), 800);
+    EXPECT_EQ(windows->client_rect_on_screen(window).height(), 600);
+
+    const WindowId full = open_main_window(true);
+    EXPECT_TRUE(windows->is_full_screen(full));
+}
+
+TEST_F(SdlWindowTest, TheCloseButtonAndTheDefaultAnswerDestroyTheWindow) {
+    const WindowId window = open_main_window();
+    inject(window_event(sdl_id(window), SDL_WINDOWEVENT_CLOSE));
+    Message message;
+    ASSERT_TRUE(windows->peek_message(message));
+    EXPECT_EQ(describe(message), describe(wm::kClose, 0, 0));
+    windows->default_window_proc(message);
+    ASSERT_TRUE(windows->peek_message(message));
+    EXPECT_EQ(message.window, window);
+    EXPECT_EQ(describe(message), describe(wm::kDestroy, 0, 0));
+    EXPECT_EQ(windows->sdl_window(window), nullptr);
+    EXPECT_EQ(windows->window_state(window), WindowState::hidden);
+}
+
+TEST_F(SdlWindowTest, TheDefaultAnswerTurnsAltF4AndTheCloseCommandIntoClose) {
+    const WindowId window = open_main_window();
+    struct Case {
+        std::uint32_t msg;
+        std::uintptr_t wparam;
+        bool closes;
+    } cases[] = {
+        {wm::kSysKeyDown, std::uintptr_t(vk::kF1 + 3), true},
+        {wm::kSysKeyDown, std::uintptr_t(vk::kF1 + 4), false},
+        {wm::kSysCommand, kScClose, true},
+        {wm::kSysCommand, kScClose | 0x2, true},  // the low bits are the system's own
+        {wm::kKeyDown, std::uintptr_t(vk::kF1 + 3), false},
+    };
+    for (const Case& c : cases) {
+        windows->default_window_proc({window, c.msg, c.wparam, 0, 0});
+        bool closed = false;
+        for (const Message& message : take_all()) closed = closed || (message.window == window && message.msg == wm::kClose);
+        EXPECT_EQ(closed, c.closes) << describe(c.msg, c.wparam, 0);
+    }
+    EXPECT_NE(windows->sdl_window(window), nullptr) << "kClose is only posted, the window stays";
+}
+
+TEST_F(SdlWindowTest, TheInvisibleWindowNeverShowsButTakesTimersAndMessages) {
+    FakeClock clock(5000);
+    ScopedClock use(clock);
+    WindowSpec spec;
+    spec.kind = WindowKind::invisible;
+    const WindowId hidden = windows->create_window(spec);
+    ASSERT_NE(hidden, 0u);
+    EXPECT_EQ(windows->sdl_window(hidden), nullptr);
+    EXPECT_EQ(windows->window_state(hidden), WindowState::hidden);
+    EXPECT_EQ(windows->client_rect_on_screen(hidden), Rect{});
+    EXPECT_EQ(windows->main_window(), 0u);
+
+    windows->set_timer(hidden, 4, 100);
+    windows->post_message({hidden, wm::kUser + 1, 2, 3, 0});
+    clock.advance_ms(100);
+    std::vector<std::string> seen;
+    for (const Message& message : take_all()) {
+        if (message.window == hidden) seen.push_back(describe(message));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{describe(wm::kUser + 1, 2, 3), describe(wm::kTimer, 4, 0)}));
+}
+
+}  // namespace
