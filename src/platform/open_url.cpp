@@ -1,0 +1,74 @@
+// open_url over posix_spawnp, with the child reaped by a detached thread so it never lingers as a
+// zombie while the game runs.
+#include "platform/open_url.hpp"
+
+#include <cerrno>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxUrlBytes = 8 * 1024;
+constexpr std::string_view kOpenableSchemes[] = {"http", "https", "mailto"};
+
+std::mutex g_launcher_mutex;
+ProgramLauncher g_launcher;  // empty: the real one
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool launch_detached(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty()) return false;
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) return false;
+    std::thread([child] {
+        int status;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+bool is_openable_url(std::string_view address) {
+    if (address.empty() || address.size() > kMaxUrlBytes) return false;
+    for (char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos || colon + 1 == address.size()) return false;
+    std::string scheme(address.substr(0, colon));
+    for (char& c : scheme) c = ascii_lower(c);
+    for (std::string_view openable : kOpenableSchemes) {
+        // The scheme starts the address, so it can never be read as an option of xdg-open.
+        if (scheme == openable) return true;
+    }
+    return false;
+}
+
+bool open_url(const std::string& address) {
+    if (!is_openable_url(address)) return false;
+    ProgramLauncher launcher;
+    {
+        std::lock_guard lock(g_launcher_mutex);
+        launcher = g_launcher;
+    }
+    const std::vector<std::string> argv{"xdg-open", address};
+    return launcher ? launcher(argv) : launch_detached(argv);
+}
+
+void set_url_launcher_for_tests(ProgramLauncher launcher) {
+    std::lock_guard lock(g_launcher_mutex);
+    g_launcher = std::move(launcher);
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+// Opening web addresses: good ones reach the launcher as exactly {"xdg-open", address}; addresses
+// that could start local programs or pass as options are refused without launching anything; and
+// the real launcher starts programs without a shell.
+#include "platform/open_url.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OpenUrl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::set_url_launcher_for_tests([this](const std::vector<std::string>& argv) {
+            launched.push_back(argv);
+            return answer;
+        });
+    }
+    void TearDown() override { platform::set_url_launcher_for_tests({}); }
+
+    std::vector<std::vector<std::string>> launched;
+    bool answer = true;
+};
+
+TEST_F(OpenUrl, AGoodAddressIsHandedToXdgOpenAsOneArgument) {
+    const std::string addresses[] = {
+        "http://www.example.com/zarvok",
+        "HTTPS://example.com/a b?c=\"d\"&e=$(f);g",
+        "mailto:support@example.com?subject=Zarvok",
+        "https://пример.рф/",
+    };
+    for (const std::string& address : addresses) {
+        launched.clear();
+        EXPECT_TRUE(platform::open_url(address)) << address;
+        EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", address}})) << address;
+    }
+    answer = false;
+    EXPECT_FALSE(platform::open_url(addresses[0])) << "a launch that failed is reported";
+}
+
+TEST_F(OpenUrl, AddressesThatCouldDoMoreThanBrowseAreRefused) {
+    const std::string refused[] = {
+        "",
+        "javascript:alert(1)",
+        "file:///etc/passwd",
+        "FILE:///bin/sh",
+        "ftp://example.com/",
+        "x-scheme-handler://run",
+        "--help",
+        "-http://example.com",
+        " http://example.com",
+        "http://example.com/\nsecond line",
+        std::string("http://example.com/\0hidden", 26),
+        "http://example.com/\x7f",
+        "http:",
+        "www.example.com",
+        "https://example.com/" + std::string(9000, 'a'),
+    };
+    for (const std::string& address : refused) {
+        EXPECT_FALSE(platform::open_url(address)) << address;
+        EXPECT_FALSE(platform::is_openable_url(address)) << address;
+    }
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST(LaunchDetached, StartsAProgramFromThePathAndReportsOneThatIsMissing) {
+    EXPECT_TRUE(platform::launch_detached({"true", "ignored argument"}));
+    EXPECT_FALSE(platform::launch_detached({"zarvok-no-such-program-anywhere"}));
+    EXPECT_FALSE(platform::launch_detached({}));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// One running copy per user, across real processes: a second copy is refused and its notification
+// reaches the first one's callback, and the lock is free again when the holder ends, also when it is
+// killed and leaves its socket file behind. Children are forked before this process starts any
+// thread, and wait on a pipe for their turn.
+#include "platform/single_instance.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/clock.hpp"
+#include "test_support/temp_home.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SingleInstance;
+using Status = platform::SingleInstance::Status;
+using test_support::current_home;
+
+constexpr const char* kProduct = "ZarvokTest";
+constexpr std::uint32_t kPatienceMs = 20000;  // only bounds a hang; nothing is measured
+
+// A forked process that runs `work` when told to; work's result is its exit code.
+class ChildProcess {
+public:
+    // The child's side: waiting for the parent's word and telling it that a step is done.
+    struct Link {
+        int from_parent, to_parent;
+        bool wait_for_word() const {
+            char byte;
+            return ::read(from_parent, &byte, 1) == 1;
+        }
+        void tell() const { [[maybe_unused]] const ssize_t ignored = ::write(to_parent, "!", 1); }
+    };
+
+    explicit ChildProcess(const std::function<int(const Link&)>& work) {
+        int down[2], up[2];
+        if (::pipe(down) != 0 || ::pipe(up) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            _exit(work(Link{down[0], up[1]}));
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        to_child_ = down[1];
+        from_child_ = up[0];
+    }
+    ~ChildProcess() {
+        if (pid_ > 0 && !is_reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(to_child_);
+        ::close(from_child_);
+    }
+
+    bool is_running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    void say_go() const { [[maybe_unused]] const ssize_t ignored = ::write(to_child_, "!", 1); }
+    // False when the child ended without telling.
+    bool heard() const {
+        char byte;
+        return ::read(from_child_, &byte, 1) == 1;
+    }
+    // The exit code, or -signal when a signal ended it.
+    int wait_for_end() {
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) != pid_) return -1000;
+        is_reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_child_ = -1, from_child_ = -1;
+    bool is_reaped_ = false;
+};
+
+// A later copy: when told, finds the lock taken and notifies the running one.
+int notifying_copy(const ChildProcess::Link& link) {
+    if (!link.wait_for_word()) return 10;
+    SingleInstance later(kProduct, {});
+    if (later.status() != Status::another_running) return 11;
+    return later.notify_running_copy() ? 0 : 12;
+}
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_runtime_ = old;
+        fs::create_directories(runtime_);
+        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (saved_runtime_) ::setenv("XDG_RUNTIME_DIR", saved_runtime_->c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    fs::path runtime_ = current_home().root() / "run";
+    std::optional<std::string> saved_runtime_;
+};
+
+TEST_F(SingleInstanceTest, ASecondCopyIsRefusedAndItsNotificationReachesTheFirst) {
+    ChildProcess second(&notifying_copy);
+    ASSERT_TRUE(second.is_running());
+
+    platform::Signal notified(platform::system_clock());
+    SingleInstance first(kProduct, [&notified] { notified.set(); });
+    ASSERT_EQ(first.status(), Status::holder) << first.error();
+    ASSERT_TRUE(first.is_listening()) << first.error();
+    EXPECT_EQ(first.socket_path(), (runtime_ / "Tolvarin" / "Zarvok" / "ZarvokTest.sock").string());
+    EXPECT_EQ(first.lock_path(), (current_home().data() / "Tolvarin" / "Zarvok" / "ZarvokTest.lock").string());
+
+    second.say_go();
+    EXPECT_EQ(second.wait_for_end(), 0);
+    EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+    EXPECT_FALSE(first.notify_running_copy()) << "the holder has nobody to notify";
+}
+
+TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenTheHolderEndsOrIsKilled) {
+    for (const bool is_killed : {false, true}) {
+        SCOPED_TRACE(is_killed ? "killed" : "ended");
+        ChildProcess holder([](const ChildProcess::Link& link) {
+            SingleInstance running(kProduct, {});
+            if (running.status() != Status::holder || !running.is_listening()) return 20;
+            link.tell();
+            link.wait_for_word();
+            return 0;
+        });
+        ChildProcess later(&notifying_copy);
+        ASSERT_TRUE(holder.heard()) << "the first child could not take the lock";
+        {
+            SingleInstance refused(kProduct, {});
+            EXPECT_EQ(refused.status(), Status::another_running);
+        }
+        const std::string socket = platform::single_instance_socket_path(kProduct);
+        if (is_killed) {
+            ::kill(holder.pid(), SIGKILL);
+            EXPECT_EQ(holder.wait_for_end(), -SIGKILL);
+            EXPECT_TRUE(fs::exists(socket)) << "a killed copy leaves its socket behind";
+        } else {
+            holder.say_go();
+            EXPECT_EQ(holder.wait_for_end(), 0);
+            EXPECT_FALSE(fs::exists(socket)) << "a copy that ends removes its socket";
+        }
+
+        platform::Signal notified(platform::system_clock());
+        SingleInstance next(kProduct, [&notified] { notified.set(); });
+        ASSERT_EQ(next.status(), Status::holder) << next.error();
+        ASSERT_TRUE(next.is_listening()) << next.error();
+        later.say_go();
+        EXPECT_EQ(later.wait_for_end(), 0);
+        EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+    }
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheSocketIsInThePerUserFolder) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(platform::single_instance_socket_path("Zarvok"),
+              (current_home().data() / "Tolvarin" / "Zarvok" / "Zarvok.sock").string());
+    ::setenv("XDG_RUNTIME_DIR", "relative/run", 1);
+    EXPECT_EQ(platform::single_instance_socket_path("Zarvok"),
+              (current_home().data() / "Tolvarin" / "Zarvok" / "Zarvok.sock").string());
+}
+
+TEST_F(SingleInstanceTest, ASocketPathTooLongForAnAddressKeepsTheLockButDoesNotListen) {
+    const fs::path deep = runtime_ / std::string(120, 'r');
+    fs::create_directories(deep);
+    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    SingleInstance first(kProduct, {});
+    EXPECT_EQ(first.status(), Status::holder);
+    EXPECT_FALSE(first.is_listening());
+    EXPECT_NE(first.error().find("longer than"), std::string::npos) << first.error();
+    SingleInstance second(kProduct, {});
+    EXPECT_EQ(second.status(), Status::another_running);
+    EXPECT_FALSE(second.notify_running_copy());
+    EXPECT_NE(second.error().find("longer than"), std::string::npos) << second.error();
+}
+
+TEST_F(SingleInstanceTest, ProductNamesThatAreNotPlainFileNamesAreRefused) {
+    for (const char* product : {"", "../Zarvok", "a/b", ".hidden", "line\nbreak", "with space"}) {
+        SingleInstance instance(product, {});
+        EXPECT_EQ(instance.status(), Status::failed) << product;
+        EXPECT_FALSE(instance.error().empty()) << product;
+        EXPECT_FALSE(instance.notify_running_copy()) << product;
+    }
+    EXPECT_FALSE(fs::exists(current_home().data() / "Tolvarin" / "Zarvok")) << "nothing was made";
+}
+
+}  // namespace
