@@ -2,6 +2,7 @@
 // into a scratch copy, checked against itself, and only then taken over, so a bad save changes
 // nothing in the running game.
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <stdexcept>
 #include <unordered_set>
@@ -37,6 +38,8 @@ void fail(const std::string& what) { stream_read::refuse(what); }
 // never drops below a pixel, so a configuration with a tiny (or zero) radius cannot make rounding
 // alone refuse the game's own saves.
 constexpr float kMinimumOffWayTolerance = 1.0f;
+// How far a stored place that follows from others may lie from where it follows: rounding only.
+constexpr float kDerivedPlaceTolerance = 1e-3f;
 bool off_its_way(const Way& way, const WayPos& place) {
     return way.offset_from_segment(place) > std::max(Ball::radius(), kMinimumOffWayTolerance);
 }
@@ -281,6 +284,26 @@ void Game::load(IStream& s) {
     }
     if (!platform || !mission) fail("the platform or the mission is missing.");
     if (version >= 2 && (!lift || !door)) fail("the lift or its door is missing.");
+    // The store's straight tracks, the lift and its door follow from the contour's two ends, as
+    // setting the contour places them: stored ones elsewhere were not written by the game, and the
+    // balls the store moves onto them would stand off their tracks.
+    const Point contour_first = contour->points().front().point();
+    const Point contour_last = contour->points().back().point();
+    const Point middle((contour_first.x + contour_last.x) / 2.0f, (contour_first.y + contour_last.y) / 2.0f);
+    const auto near = [](Point a, Point b) { return distance(a, b) <= kDerivedPlaceTolerance; };
+    const auto runs = [&near](const Way& w, Point from, Point to) {
+        return w.point_count() == 2 && w.points()[0].portal < 0 && near(w.points()[0].point(), from) &&
+               near(w.points()[1].point(), to);
+    };
+    const Point supply_foot = supply->points().front().point();
+    if (!runs(*start, contour_first, middle) || !runs(*end, contour_last, middle) ||
+        !runs(*supply, Point(middle.x, supply_foot.y), middle) || supply_foot.y < middle.y) {
+        fail("the ball store's tracks do not follow from its contour.");
+    }
+    if (lift && (!near(lift->top(), middle) || std::abs(lift->bottom().x - middle.x) > kDerivedPlaceTolerance ||
+                 std::abs(door->position().x - middle.x) > kDerivedPlaceTolerance)) {
+        fail("the lift does not stand under the middle of the contour.");
+    }
     std::unordered_set<const void*> listed;
     for (const auto& c : chains) {
         if (!c || !listed.insert(c.get()).second) fail("a chain is missing or listed twice.");

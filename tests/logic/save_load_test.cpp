@@ -405,6 +405,16 @@ TEST(SaveLoad, AFloatThatPlayCannotProduceIsRefusedWithItsNameAndTheRunningGameS
         }
     }
     ASSERT_NE(ball, std::string::npos);
+    // The store's start track, from the contour's first end (330, 590) to its middle (400, 590),
+    // and the lift's top at that middle, followed by its bottom.
+    const std::size_t start_track_top =
+        only_place_of(bytes, float_bytes(330) + float_bytes(590) + std::string("\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00", 10) +
+                                 float_bytes(400) + float_bytes(590));
+    ASSERT_NE(start_track_top, std::string::npos);
+    const logic::Point lift_bottom = original.game->lift_system().lift()->bottom();
+    const std::size_t lift_top =
+        only_place_of(bytes, float_bytes(400) + float_bytes(590) + float_bytes(lift_bottom.x) + float_bytes(lift_bottom.y));
+    ASSERT_NE(lift_top, std::string::npos);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
@@ -413,6 +423,7 @@ TEST(SaveLoad, AFloatThatPlayCannotProduceIsRefusedWithItsNameAndTheRunningGameS
         float value;  // NaN, or a value; `shift` adds to what is there
         bool shift;
         const char* message;  // nullptr: loads
+        std::size_t also_at = std::string::npos;  // a second float shifted alike
     } cases[] = {
         {"a way's length not a number", last_length, nan, false, "Saved game: a way's length is not a number."},
         {"a way's length huge", last_length, 1e30f, false,
@@ -428,6 +439,11 @@ TEST(SaveLoad, AFloatThatPlayCannotProduceIsRefusedWithItsNameAndTheRunningGameS
         {"a ball's place huge", ball, 1e30f, false, "Saved game: an object's position is out of range (1e+30)."},
         {"a ball moved off its way", ball + 4, 100.0f, true,
          "Saved game: a ball lies far off the segment of its way that it names."},
+        // Both ends move, so its lengths still match its points.
+        {"the store's start track moved off the contour", start_track_top, 10.0f, true,
+         "Saved game: the ball store's tracks do not follow from its contour.", start_track_top + 18},
+        {"the lift moved off the contour's middle", lift_top, -400.0f, true,
+         "Saved game: the lift does not stand under the middle of the contour."},
     };
     for (const auto& c : cases) {
         std::string damaged = bytes;
@@ -438,6 +454,11 @@ TEST(SaveLoad, AFloatThatPlayCannotProduceIsRefusedWithItsNameAndTheRunningGameS
             value += stored;
         }
         damaged.replace(c.at, 4, float_bytes(value));
+        if (c.also_at != std::string::npos) {
+            float stored;
+            std::memcpy(&stored, bytes.data() + c.also_at, 4);
+            damaged.replace(c.also_at, 4, float_bytes(stored + c.value));
+        }
         Table running(5);
         running.build();
         play(*running.game, 100, 0);
