@@ -211,10 +211,15 @@ int PakInterface::Seek(PakFile* file, long offset, int origin) {
     if (!IsUsable(file)) return -1;
     if (!file->mEntry) return std::fseek(file->mFileHandle, offset, origin);
     const std::int64_t size = file->mEntry->mSize;
+    // Offsets come from the data being read and may be anything a long holds. Every result is
+    // clamped into the member below, so an offset beyond twice any member's size can be cut down
+    // first without changing where it lands, and the sums cannot overflow.
+    constexpr std::int64_t kReach = std::int64_t{2} * UINT32_MAX;
+    const std::int64_t step = std::clamp<std::int64_t>(offset, -kReach, kReach);
     std::int64_t position = file->mPos;
-    if (origin == SEEK_SET) position = offset;
-    else if (origin == SEEK_CUR) position += offset;
-    else if (origin == SEEK_END) position = size + offset;
+    if (origin == SEEK_SET) position = step;
+    else if (origin == SEEK_CUR) position += step;
+    else if (origin == SEEK_END) position = size + step;
     file->mPos = static_cast<int>(std::clamp<std::int64_t>(position, 0, size));
     return 0;
 }

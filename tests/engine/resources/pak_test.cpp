@@ -5,6 +5,7 @@
 #include "engine/app/paths.hpp"
 #include "engine/resources/pak_writer.hpp"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -95,7 +96,10 @@ TEST_F(PakArchiveTest, SeekClampsToTheMember) {
         int origin;
         int position;
     } steps[] = {{-5, SEEK_SET, 0}, {4, SEEK_SET, 4},  {3, SEEK_CUR, 7}, {10, SEEK_CUR, 9},
-                 {0, SEEK_END, 9},  {-2, SEEK_END, 7}, {-20, SEEK_CUR, 0}, {2, 7, 0}};
+                 {0, SEEK_END, 9},  {-2, SEEK_END, 7}, {-20, SEEK_CUR, 0}, {2, 7, 0},
+                 // Offsets read from damaged data can be anything a long holds.
+                 {LONG_MAX, SEEK_END, 9}, {LONG_MIN, SEEK_END, 0}, {4, SEEK_SET, 4},
+                 {LONG_MAX, SEEK_CUR, 9}, {LONG_MIN, SEEK_CUR, 0}, {LONG_MAX, SEEK_SET, 9}};
     for (const auto& step : steps) {
         EXPECT_EQ(mPak.Seek(file, step.offset, step.origin), 0);
         EXPECT_EQ(mPak.Tell(file), step.position) << step.offset << "/" << step.origin;
