@@ -1,7 +1,9 @@
 // Reading and writing configuration files. The file is "<root>" with one element per section
 // whose attributes are the values; a section "a/b" is an element b inside an element a.
+#include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "lyra/config_store.hpp"
 #include "lyra/raise.hpp"
@@ -34,6 +36,31 @@ std::vector<std::string> segments_of(const std::string& section) {
     return segments;
 }
 
+// Whether a name reads back as it is written. The parser takes nearly anything up to a space,
+// quote or bracket as a name, but nothing in a name can be escaped, so a name holding markup,
+// entity or separator characters, or one that would read as a comment or an instruction, can
+// never be stored.
+bool is_storable_name(std::string_view name) {
+    if (name.empty() || name[0] == '!' || name[0] == '?') return false;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) <= ' ' || std::strchr("\"'<>&=/", c) != nullptr) return false;
+    }
+    return true;
+}
+
+// Every segment of the section is an element name: an empty one could not be written either.
+bool is_storable_section(std::string_view section) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = section.find('/', start);
+        if (!is_storable_name(section.substr(start, slash == std::string_view::npos ? slash : slash - start))) {
+            return false;
+        }
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
 void write_section(std::string& out, const std::string& name, const SectionNode& node, int depth) {
     const std::string indent(2 * depth, ' ');
     const std::string encoded_name = xml::encode_for_file(name, xml::FileEncoding::Windows1251);
@@ -44,6 +71,10 @@ void write_section(std::string& out, const std::string& name, const SectionNode&
         std::set<std::string> written;
         for (const auto& [attribute, value] : *node.entries) {
             if (!written.insert(attribute).second) continue;
+            if (!is_storable_name(attribute)) {
+                log_error_("configuration: \"" + attribute + "\" is no attribute name and is not written");
+                continue;
+            }
             out += kLineEnd;
             out += indent + "  " + xml::encode_for_file(attribute, xml::FileEncoding::Windows1251) + "=\"" +
                    xml::file_text(value.text(), xml::FileEncoding::Windows1251) + "\"";
@@ -66,9 +97,9 @@ std::string ConfigStore::to_xml() const {
     SectionNode top;
     for (const auto& [name, entries] : sections_) {
         const std::vector<std::string> segments = segments_of(name);
-        if (segments.empty()) {
-            // Only a key without a section gets here; no element can hold it.
-            log_error_("configuration: values without a section are not written (section \"" + name + "\")");
+        if (segments.empty() || !is_storable_section(name)) {
+            // A key without a section, or with one no element can be named after.
+            log_error_("configuration: values of the section \"" + name + "\" cannot be written");
             continue;
         }
         SectionNode* node = &top;
@@ -102,18 +133,30 @@ bool ConfigStore::load(const std::string& path) {
         return false;
     }
     xml::InputElement element;
+    std::string fault;
     while (input.next(element)) {
         if (element.type != xml::InputElement::Type::StartTag || element.attributes.empty()) continue;
         // The root element's name is dropped: everything up to the first "/" goes.
         std::string full = element.section + "/" + element.value;
         const std::string section = full.substr(full.find('/') + 1);
+        // A value that could not be written back would be lost at the next save, and the file
+        // after it with it; such a name is damage like any other.
+        if (!is_storable_section(section)) {
+            fault = "the element path \"" + section + "\" cannot be stored";
+            break;
+        }
+        for (const auto& [name, value] : element.attributes) {
+            if (!is_storable_name(name)) fault = "the attribute name \"" + name + "\" cannot be stored";
+        }
+        if (!fault.empty()) break;
         Section& entries = sections_[section];
         for (auto& [name, value] : element.attributes) entries.emplace_back(name, ConfigAttribute(value));
     }
-    if (input.failed()) {
+    if (fault.empty() && input.failed()) fault = input.error();
+    if (!fault.empty()) {
         // What was read before the fault stays; the damaged file is kept for whoever wants to
         // recover the rest, since the next save replaces it.
-        last_error_ = "Configuration file " + path + " is damaged (" + input.error() + ")";
+        last_error_ = "Configuration file " + path + " is damaged (" + fault + ")";
         std::string copy_error;
         if (platform::replace_file(path + ".bad", input.raw_bytes(), &copy_error)) {
             last_error_ += "; it is kept as " + path + ".bad";

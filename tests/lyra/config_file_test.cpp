@@ -326,6 +326,49 @@ TEST(ConfigFile, BadBytesAreAFaultThatKeepsTheValuesBefore) {
     EXPECT_NE(store.last_error().find(path + ".bad"), std::string::npos) << store.last_error();
 }
 
+TEST(ConfigFile, NamesThatCannotBeWrittenBackAreAFaultThatKeepsTheValuesBefore) {
+    // The parser takes almost anything as a name; a name the writer cannot write back would make
+    // the next save unreadable, losing every setting in it.
+    const std::string path = (test_support::current_home().root() / "names.cfg.xml").string();
+    const char* const damaged[] = {
+        "<root><a x=\"1\"/><b&amp;c y=\"2\"/><d z=\"3\"/></root>",        // an entity in an element name
+        "<root><a x=\"1\"/><b c\"<d>\"e=\"2\"/><d z=\"3\"/></root>",     // markup in an attribute name
+        "<root><a x=\"1\"/><b y&lt;=\"2\"/><d z=\"3\"/></root>",          // an entity in an attribute name
+        "<root><a x=\"1\"/><p&amp;q><b y=\"2\"/></p&amp;q></root>",        // a parent no element can be named
+        "<root><a x=\"1\"/><!--- y=\"2\"/></root>",                       // a name read as a comment
+    };
+    for (const char* bytes : damaged) {
+        SCOPED_TRACE(bytes);
+        write_file(path, bytes);
+        ConfigStore store;
+        ASSERT_TRUE(store.load(path));
+        EXPECT_NE(store.last_error().find("cannot be stored"), std::string::npos) << store.last_error();
+        EXPECT_EQ(read_file(path + ".bad"), bytes);
+        EXPECT_EQ(config_get_int(store, "a/@x", 0), 1);
+        EXPECT_FALSE(store.exists("d/@z"));
+        ASSERT_TRUE(store.save(path));
+        ConfigStore again;
+        ASSERT_TRUE(again.load(path));
+        EXPECT_TRUE(again.last_error().empty()) << again.last_error();
+        EXPECT_EQ(config_get_int(again, "a/@x", 0), 1);
+    }
+}
+
+TEST(ConfigFile, KeysWithNamesNoElementCanHoldAreNotWritten) {
+    ConfigStore store;
+    store.add("a&b/@x", "1");
+    store.add("s/@x y", "2");
+    store.add("s//t/@z", "3");
+    store.add("ok/@v", "4");
+    EXPECT_EQ(store.to_xml(),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+              "<root>\r\n"
+              "  <ok\r\n"
+              "    v=\"4\"/>\r\n"
+              "  <s/>\r\n"
+              "</root>\r\n");
+}
+
 TEST(ConfigFile, SaveReplacesTheFileInsteadOfWritingIntoIt) {
     // A second name for the old file still shows the old bytes after a save: the new content
     // went to a new file renamed over the old name, so a crash mid-write cannot leave half a file.
