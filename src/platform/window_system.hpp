@@ -133,8 +133,13 @@ public:
     virtual std::string last_error() const = 0;
 };
 
-// The SDL2 back end when a display can be opened (null otherwise, with the reason in *error),
-// and the headless one.
+class MessageBoxBackend;
+
+// The SDL2 back end when a display can be opened (null otherwise, with the reason in *error).
 std::unique_ptr<WindowSystem> make_sdl_window_system(std::string* error);
+// Message boxes on the display through SDL, parented to the main window of `windows` when that is
+// the SDL back end (null: no parent). The window system must outlive the boxes; code above the
+// platform layer installs them with set_message_box_backend().
+std::unique_ptr<MessageBoxBackend> make_sdl_message_boxes(const WindowSystem* windows);
 
 }  // namespace platform

@@ -7,10 +7,5 @@
 #include "platform/message_box.hpp"
 #include "platform/window_system.hpp"
 
-namespace platform {
-
-// Boxes parented to the main window of `windows` when that is the SDL back end (null: no parent).
-// The window system must outlive the boxes.
-std::unique_ptr<MessageBoxBackend> make_sdl_message_boxes(const WindowSystem* windows);
-
-}  // namespace platform
+// make_sdl_message_boxes is declared with the window system (platform/window_system.hpp), so the
+// program entry reaches it without a back-end header.

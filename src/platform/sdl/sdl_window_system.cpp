@@ -49,8 +49,28 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
     // The classic system's double click stays within a 4-pixel square; SDL's default is far wider.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
 
+    // Asked first, so that probing for a display that is plainly absent writes no noise of SDL's own.
+    const auto names_display = [](const char* variable) {
+        const char* value = SDL_getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    if (!names_display("DISPLAY") && !names_display("WAYLAND_DISPLAY") && !names_display("SDL_VIDEODRIVER")) {
+        if (error) *error = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY names one)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = "no display could be opened: " + sdl_error_line();
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing (offscreen, dummy): a player
+    // would get a program running with no window. Those are for whoever asks for them by name.
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    const char* const asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool shows_nothing = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (shows_nothing && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+        if (error) *error = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY names one)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
     }
