@@ -1,0 +1,143 @@
+// The command line: words of name=value (a value follows '=' in the same word, quotes keep blanks
+// inside a word), the engine's options, and the numbered demo files "-recnum" and "-playnum" use.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "engine/app/file_search.hpp"
+#include "engine/app/lyra_app_base.hpp"
+#include "engine/app/paths.hpp"
+#include "engine/app/strings.hpp"
+#include "platform/codepage.hpp"
+#include "platform/paths.hpp"
+
+namespace Lyra {
+
+namespace {
+
+constexpr int kDefaultKeptDemos = 5;
+
+// The number in "<prefix><number>.dmo", or false when the name is not of that form.
+bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, int& number) {
+    static const std::string kExtension = ".dmo";
+    if (name.size() <= prefix.size() + kExtension.size() || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - kExtension.size());
+    if (StringToLower(name.substr(name.size() - kExtension.size())) != kExtension) return false;
+    const std::size_t digitsFrom = rest[0] == '-' ? 1 : 0;
+    if (digitsFrom >= rest.size() ||
+        !std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(digitsFrom), rest.end(),
+                     [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return false;
+    }
+    return StringToInt(rest, number);
+}
+
+}  // namespace
+
+void LyraAppBase::ParseCommandLine() {
+    mCommandLineParsed = true;
+    std::string::size_type from = 0;
+    // The program name comes first, quoted when it holds blanks.
+    if (!mCommandLine.empty() && mCommandLine[0] == '"') {
+        const auto closing = mCommandLine.find('"', 1);
+        if (closing == std::string::npos) return;
+        from = closing + 1;
+    }
+    const auto blank = mCommandLine.find(' ', from);
+    if (blank == std::string::npos) return;
+    SplitCommandLine(mCommandLine.substr(blank + 1));
+}
+
+void LyraAppBase::SplitCommandLine(const std::string& text) {
+    bool quoted = false;
+    bool inValue = false;
+    std::string name;
+    std::string value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        bool endsWord = false;
+        if (c == '"') {
+            quoted = !quoted;
+            endsWord = !quoted;
+        } else if (c == ' ' && !quoted) {
+            endsWord = true;
+        } else if (c == '=' && !inValue) {
+            inValue = true;
+        } else if (inValue) {
+            // Only the first '=' separates: a value such as a path may hold more of them.
+            value += c;
+        } else {
+            name += c;
+        }
+        if (i + 1 == text.size()) endsWord = true;
+        if (!endsWord) continue;
+        if (!name.empty()) ApplyCommandLineOption(name, value);
+        // A word without a name (a stray "=x") must not leak its value into the next word.
+        name.clear();
+        value.clear();
+        inValue = false;
+    }
+}
+
+void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
+    if (name == "-play") {
+        mPlayingDemo = true;
+        mRecordingDemo = false;
+    } else if (name == "-record") {
+        mRecordingDemo = true;
+        mPlayingDemo = false;
+    } else if (name == "-recnum") {
+        int kept = 0;
+        StringToInt(value, kept);
+        if (kept < 1) kept = kDefaultKeptDemos;
+        const int highest = FindNumberedDemos(kept, true);
+        mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest + 1) + ".dmo");
+    } else if (name == "-playnum") {
+        int newest = 0;
+        StringToInt(value, newest);
+        const int back = std::max(newest - 1, 0);
+        const int highest = FindNumberedDemos(0, false);
+        mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest - back) + ".dmo");
+        mPlayingDemo = true;
+        mRecordingDemo = false;
+    } else if (name == "-demofile") {
+        mDemoFileName = MakeDemoPathAbsolute(value);
+    } else if (name == "-crash") {
+        // A deliberate fault, so that the crash report can be tried out.
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 0;
+    } else if (name == "-screensaver") {
+        mIsScreenSaver = true;
+    } else if (name == "-changedir") {
+        mStartFolder = value;
+    } else {
+        ShowErrorWide(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                      platform::utf8_to_wide(name));
+        RestoreResolutionAndExit(0);
+    }
+}
+
+int LyraAppBase::FindNumberedDemos(int count, bool deleteOldest) {
+    // The prefix may name a folder too; names on disk are matched against its last part.
+    const std::string folder = GetFileDir(mDemoPrefix, true);
+    const std::string namePrefix = GetFileName(mDemoPrefix, false);
+    std::map<int, std::string> demos;  // number to the path on disk, sorted, one per number
+    for (const FoundFile& found : SearchFiles(mDemoPrefix + "*.dmo")) {
+        int number = 0;
+        if (!found.mIsDirectory && ParseNumberedDemoName(found.mName, namePrefix, number)) {
+            demos.emplace(number, folder + found.mName);
+        }
+    }
+    if (demos.empty()) return 0;
+    if (deleteOldest && count - 1 < static_cast<int>(demos.size())) {
+        std::error_code error;
+        std::filesystem::remove(platform::resolve_path(demos.begin()->second), error);
+    }
+    return demos.rbegin()->first;
+}
+
+}  // namespace Lyra

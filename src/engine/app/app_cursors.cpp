@@ -1,0 +1,222 @@
+// The cursor model (thirteen kinds, each a system cursor or, with custom cursors on, a picture the
+// display draws as the software cursor) and the two worker threads: the cursor thread, which
+// moves the software cursor every 10 ms while the main thread is busy, and the loading thread,
+// which runs the application's loading work once. Neither thread touches the window system: the
+// main thread stores the mouse position for the cursor thread.
+#include <string_view>
+
+#include "engine/app/debug_trace.hpp"
+#include "engine/app/lyra_app_base.hpp"
+#include "engine/display/dd_interface.hpp"
+#include "platform/clock.hpp"
+#include "platform/thread.hpp"
+
+namespace Lyra {
+
+namespace {
+
+constexpr std::uint32_t kCursorThreadPeriodMs = 10;
+// The cursor thread leaves the cursor to a present due within a frame and this much.
+constexpr std::uint32_t kPresentSlackMs = 5;
+constexpr int kHiddenCursorKind = 11;
+constexpr int kImageOnlyCursorKind = 12;
+
+// 32 x 32 pictures: 'X' black outline, 'o' white, anything else clear.
+constexpr int kCursorSize = 32;
+constexpr std::string_view kHandPicture[] = {
+    "", "", "", "",
+    "           XX",
+    "          XooX",
+    "          XooX",
+    "          XooX",
+    "          XooX",
+    "          XooXXX",
+    "          XooXooXXX",
+    "          XooXooXooXX",
+    "          XooXooXooXoX",
+    "       XX XooXooXooXooX",
+    "       XoXXooooooooXooX",
+    "       XooXoooooooooooX",
+    "        XoXoooooooooooX",
+    "        XooooooooooooX",
+    "         XoooooooooooX",
+    "         XooooooooooX",
+    "          XoooooooooX",
+    "          XoooooooooX",
+    "           XooooooooX",
+    "           XXXXXXXXXX",
+};
+constexpr std::string_view kDragPicture[] = {
+    "", "", "", "", "", "", "",
+    "          XX XX XX",
+    "         XooXooXooXX",
+    "        XXooooooooXoX",
+    "       XooXoooooooooX",
+    "       XoooooooooooooX",
+    "        XooooooooooooX",
+    "        XoooooooooooX",
+    "         XooooooooooX",
+    "          XoooooooooX",
+    "          XoooooooooX",
+    "           XXXXXXXXX",
+};
+
+template <std::size_t Rows>
+platform::ArgbPicture DrawCursor(const std::string_view (&rows)[Rows]) {
+    platform::ArgbPicture picture;
+    picture.width = kCursorSize;
+    picture.height = kCursorSize;
+    picture.pixels.assign(static_cast<std::size_t>(kCursorSize * kCursorSize), 0u);
+    for (std::size_t y = 0; y < Rows && y < static_cast<std::size_t>(kCursorSize); ++y) {
+        for (std::size_t x = 0; x < rows[y].size() && x < static_cast<std::size_t>(kCursorSize); ++x) {
+            std::uint32_t& pixel = picture.pixels[y * kCursorSize + x];
+            if (rows[y][x] == 'X') pixel = 0xFF000000u;
+            if (rows[y][x] == 'o') pixel = 0xFFFFFFFFu;
+        }
+    }
+    return picture;
+}
+
+}  // namespace
+
+void LyraAppBase::MakeSystemCursors() {
+    mHandCursor = mWindowSystem->create_cursor(DrawCursor(kHandPicture), platform::Point{11, 4});
+    mDragCursor = mWindowSystem->create_cursor(DrawCursor(kDragPicture), platform::Point{15, 10});
+}
+
+platform::CursorId LyraAppBase::SystemCursorOfKind(int kind) {
+    using platform::StandardCursor;
+    platform::WindowSystem& windows = *mWindowSystem;
+    switch (kind) {
+        case 0: return windows.standard_cursor(StandardCursor::arrow);
+        // Without the drawn hands (the system refused them), the system's own hand stands in.
+        case 1: return mHandCursor != 0 ? mHandCursor : windows.standard_cursor(StandardCursor::hand);
+        case 2: return mDragCursor != 0 ? mDragCursor : windows.standard_cursor(StandardCursor::hand);
+        case 3: return windows.standard_cursor(StandardCursor::ibeam);
+        case 4: return windows.standard_cursor(StandardCursor::no);
+        case 5: return windows.standard_cursor(StandardCursor::size_all);
+        case 6: return windows.standard_cursor(StandardCursor::size_nesw);
+        case 7: return windows.standard_cursor(StandardCursor::size_ns);
+        case 8: return windows.standard_cursor(StandardCursor::size_nwse);
+        case 9: return windows.standard_cursor(StandardCursor::size_we);
+        case 10: return windows.standard_cursor(StandardCursor::wait);
+        case kHiddenCursorKind:
+        case kImageOnlyCursorKind: return 0;
+        default: return windows.standard_cursor(StandardCursor::arrow);
+    }
+}
+
+void LyraAppBase::ApplyCursor() {
+    if (mDDInterface == nullptr || mWindowSystem == nullptr) return;
+    platform::WindowSystem& windows = *mWindowSystem;
+    bool systemCursor = true;
+    if (mHiddenForCrash || !mMouseInWindow) {
+        windows.set_cursor(windows.standard_cursor(platform::StandardCursor::arrow));
+        // The present that follows wipes the last drawn software cursor.
+        if (mDDInterface->SetCursorImage(nullptr)) mForcePresent = true;
+    } else {
+        Image* image = mCursorKind >= 0 && mCursorKind < kCursorKinds ? mCursorImages[mCursorKind] : nullptr;
+        if (image != nullptr && (mPlayingDemo || mCustomCursorsEnabled || mCursorKind == kImageOnlyCursorKind)) {
+            if (mDDInterface->SetCursorImage(image)) mForcePresent = true;
+            if (!mPlayingDemo) {
+                windows.set_cursor(0);
+            } else {
+                // The real mouse has no say while a demo plays: "no" over the playfield.
+                const platform::Point mouse = windows.cursor_position();
+                const platform::Rect client = windows.client_rect_on_screen(mMainWindow);
+                const bool inside = mouse.x >= client.left && mouse.y >= client.top &&
+                                    mouse.x < client.left + mWidth && mouse.y < client.top + mHeight;
+                windows.set_cursor(windows.standard_cursor(inside ? platform::StandardCursor::no
+                                                                  : platform::StandardCursor::arrow));
+            }
+            systemCursor = false;
+        } else {
+            windows.set_cursor(mOverrideCursor != 0 ? mOverrideCursor : SystemCursorOfKind(mCursorKind));
+            if (mDDInterface->SetCursorImage(nullptr)) mForcePresent = true;
+        }
+    }
+    mSysCursorShown = systemCursor;
+}
+
+void LyraAppBase::SetCursorKind(int kind) {
+    mCursorKind = kind;
+    ApplyCursor();
+}
+
+void LyraAppBase::EnableCustomCursors(bool enabled) {
+    mCustomCursorsEnabled = enabled;
+    ApplyCursor();
+}
+
+void LyraAppBase::SetCursorImage(int kind, Image* image) {
+    if (kind < 0 || kind >= kCursorKinds) return;
+    mCursorImages[static_cast<std::size_t>(kind)] = image;
+    ApplyCursor();
+}
+
+void LyraAppBase::StoreMousePosition(int clientX, int clientY) {
+    mMouseClientX = clientX;
+    mMouseClientY = clientY;
+}
+
+void LyraAppBase::StartCursorThread() {
+    if (mCursorThreadRunning || mShutdown || mCursorThread.joinable()) return;
+    mCursorThreadRunning = true;
+    // The main thread keeps ahead of the game's other work while the cursor thread runs.
+    platform::set_current_thread_priority(platform::ThreadPriority::above_normal);
+    mCursorThread = std::thread(&LyraAppBase::CursorThreadProc, this);
+}
+
+void LyraAppBase::CursorThreadProc() {
+    platform::set_current_thread_name("cursor");
+    platform::set_current_thread_priority(platform::ThreadPriority::above_normal);
+    platform::Clock& clock = platform::clock();
+    int lastX = 0;
+    int lastY = 0;
+    // The display driver is made before Run starts this thread and deleted after Shutdown ends it.
+    DDInterface* display = mDDInterface.get();
+    while (!mShutdown) {
+        clock.wait_until_ms(clock.now_ms() + kCursorThreadPeriodMs, [this] { return mShutdown.load(); });
+        if (mShutdown || display == nullptr) continue;
+        const int x = mPlayingDemo ? mDemoMouseX.load() : mMouseClientX.load();
+        const int y = mPlayingDemo ? mDemoMouseY.load() : mMouseClientY.load();
+        if (mDrawCount != 0) {
+            lastX = display->mDrawnCursorX;
+            lastY = display->mDrawnCursorY;
+        }
+        if (x == lastX && y == lastY) continue;
+        // Unsigned on purpose: an earliest draw time still ahead counts as long passed.
+        const std::uint32_t sinceDraw = clock.now_ms() - mEarliestNextDrawTime.load();
+        if (sinceDraw > display->mMsPerFrame + kPresentSlackMs) {
+            display->SetCursorPos(x, y);
+            lastX = x;
+            lastY = y;
+        } else {
+            // A present is due anyway and draws the cursor where it is wanted.
+            display->mPendingCursorX = x;
+            display->mPendingCursorY = y;
+        }
+    }
+    mCursorThreadRunning = false;
+}
+
+void LyraAppBase::StartLoadingThread() {
+    if (mLoadingStarted) return;
+    mYieldToLoader = true;
+    platform::set_current_thread_priority(platform::ThreadPriority::above_normal);
+    mLoadingStarted = true;
+    mLoadingThread = std::thread(&LyraAppBase::LoadingThreadProc, this);
+}
+
+void LyraAppBase::LoadingThreadProc() {
+    platform::set_current_thread_name("loading");
+    LoadingThreadBody();
+    OutputDebugFormat(L"Resource Loading Time: %d\r\n", platform::ms_difference(platform::clock().now_ms(), mStartTick));
+    mLoadingFinished = true;
+}
+
+void LyraAppBase::WaitForLoadingThread() {
+    if (mLoadingThread.joinable() && mLoadingThread.get_id() != std::this_thread::get_id()) mLoadingThread.join();
+}
+
+}  // namespace Lyra

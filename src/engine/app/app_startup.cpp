@@ -1,0 +1,171 @@
+// Start-up: from a constructed application object to a running window with display, sound and
+// music, in the order the engine relies on (settings, data folder, command line, working folder,
+// archive, single instance, windows, display, sound), and the one way out of the process.
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/app/debug_trace.hpp"
+#include "engine/app/lyra_app_base.hpp"
+#include "engine/app/mersenne_twister.hpp"
+#include "engine/app/paths.hpp"
+#include "engine/resources/pak.hpp"
+#include "engine/sound/music_interface.hpp"
+#include "engine/sound/silent_sound_manager.hpp"
+#include "engine/widgets/widget_manager.hpp"
+#include "platform/clock.hpp"
+#include "platform/codepage.hpp"
+#include "platform/paths.hpp"
+#include "platform/single_instance.hpp"
+
+namespace Lyra {
+
+void LyraAppBase::Init() {
+    mMainThreadId = std::this_thread::get_id();
+    if (mShutdown) return;
+
+    if (mWindowSystem == nullptr) {
+        // The program entry gives the window system; without one nothing can be shown.
+        ShowErrorWide(GetString("NO_WINDOW_SYSTEM", L"This program needs a display to run."));
+        RestoreResolutionAndExit(1);
+        return;
+    }
+
+    OnPreInit();
+    ReadSettings();
+    SetUpDataFolder();
+
+    if (!mCommandLineParsed) ParseCommandLine();
+    if (mIsScreenSaver) mSingleInstance = false;
+
+    if (!OverrideChangeDir(mStartFolder) && !mStartFolder.empty()) {
+        std::error_code error;
+        std::filesystem::current_path(platform::resolve_path(mStartFolder), error);
+        if (error) {
+            OutputDebugFormat(L"Cannot change to the folder %ls: %ls\n", platform::utf8_to_wide(mStartFolder).c_str(),
+                              platform::utf8_to_wide(error.message()).c_str());
+        }
+    }
+    RegisterArchive();
+
+    mNotifyMessage = mWindowSystem->register_window_message("Notify" + mProductName);
+    mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName, [this] {
+        // On the listener thread: only the thread-safe post reaches the window system.
+        const platform::WindowId window = mMainWindow;
+        if (mNotifyMessage != 0 && window != 0) {
+            mWindowSystem->post_message(platform::Message{window, mNotifyMessage, 0, 0, 0});
+        }
+    });
+    if (mInstanceLock->status() == platform::SingleInstance::Status::another_running) {
+        OnAlreadyRunning();
+        if (mShutdown) return;
+    } else if (mInstanceLock->status() == platform::SingleInstance::Status::failed) {
+        OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
+    }
+
+    mRandSeed = static_cast<int>(platform::clock().now_ms());
+    SeedRandom(static_cast<std::uint32_t>(mRandSeed));
+
+    if (mPlayingDemo) {
+        std::string error;
+        if (!ReadDemoFile(&error)) {
+            mPlayingDemo = false;
+            ShowErrorNarrow(error);
+            RestoreResolutionAndExit(0);
+            return;
+        }
+    }
+    // The game seeds its own generators where games are built; nothing here draws from a
+    // process-wide C generator, so it is not seeded.
+
+    platform::WindowSpec invisible;
+    invisible.kind = platform::WindowKind::invisible;
+    invisible.title = platform::wide_to_utf8(mTitle);
+    mInvisibleWindow = mWindowSystem->create_window(invisible);
+
+    MakeSystemCursors();
+    OnPreWindowInit();
+
+    const Rect logical(0, 0, mWidth, mHeight);
+    mWidgetManager->SetLogicalArea(logical, logical);
+
+    const platform::Point screen = mWindowSystem->screen_size();
+    if (mIsWindowed && (mWidth >= screen.x || mHeight >= screen.y)) {
+        // A window as large as the screen would not fit with its frame.
+        mIsWindowed = false;
+        mForceFullScreen = true;
+    }
+    CreateMainWindow();
+    // A played demo's opening record (mode and refresh rate) is read here with demo playback.
+
+    if (mSoundManager == nullptr) {
+        // The manager over the platform's mixer replaces the silent one when it exists.
+        mSoundManager = std::make_unique<SilentSoundManager>();
+    }
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = CreateMusicInterface(mInvisibleWindow);
+    SetMusicVolume(mMusicVolume);
+
+    if (mIsScreenSaver) SetCursorKind(11);
+
+    OnInitDone();
+    mInitialized = true;
+}
+
+void LyraAppBase::SetUpDataFolder() {
+    // Files shared by all users go to the game's all-users folder.
+    SetAppDataFolder(platform::all_users_folder());
+    mDemoFileName = MakeDemoPathAbsolute(mDemoFileName);
+}
+
+std::string LyraAppBase::MakeDemoPathAbsolute(const std::string& path) const {
+    const bool rooted = !path.empty() && (path[0] == '/' || path[0] == '\\');
+    const bool hasDrive = path.size() > 1 && path[1] == ':';
+    const bool thirdIsSeparator = path.size() > 2 && path[2] == '\\';
+    if (rooted || hasDrive || thirdIsSeparator) return path;
+    return GetAppDataFolder() + path;
+}
+
+void LyraAppBase::RegisterArchive() {
+    PakInterface* pak = dynamic_cast<PakInterface*>(GetPakInterface());
+    if (pak == nullptr) {
+        mPakInterface = std::make_unique<PakInterface>();
+        pak = mPakInterface.get();
+    }
+    // Without the archive, files are read from the folder.
+    pak->AddArchive("main.pak");
+}
+
+bool LyraAppBase::ReadDemoFile(std::string* error) {
+    // Reading demo files comes with demo recording and playback.
+    if (error != nullptr) *error = "Demo playback is not available in this version: " + mDemoFileName;
+    return false;
+}
+
+void LyraAppBase::OnAlreadyRunning() {
+    if (!mSingleInstance) return;
+    if (mInstanceLock != nullptr && !mInstanceLock->notify_running_copy()) {
+        OutputDebugFormat(L"The running copy could not be told: %ls\n",
+                          platform::utf8_to_wide(mInstanceLock->error()).c_str());
+    }
+    // The settings belong to the running copy; this one leaves them (and its "in progress" mark)
+    // as that copy has them.
+    mSettingsWereRead = false;
+    RestoreResolutionAndExit(0);
+}
+
+std::unique_ptr<MusicInterface> LyraAppBase::CreateMusicInterface(platform::WindowId window) {
+    (void)window;
+    // The no-music choice gets the do-nothing interface; the streaming back ends for the other
+    // choices come with the music player, and until then every choice gets it.
+    return std::make_unique<MusicInterface>();
+}
+
+void LyraAppBase::RestoreResolutionAndExit(int exitCode) {
+    Shutdown();
+    WaitForLoadingThread();
+    mInstanceLock.reset();
+    std::exit(exitCode);
+}
+
+}  // namespace Lyra

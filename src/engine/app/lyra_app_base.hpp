@@ -1,0 +1,513 @@
+// The engine's application object: one per process, owning the main window, the display driver,
+// the sound manager and music, the widget manager, the resource manager, the dialogs, the string
+// table and the demo buffer, and carrying every engine setting. Its virtual operations keep the
+// order the derived application classes rely on. The behaviour is split by concern over the
+// app_*.cpp files named beside each group below.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "engine/app/buffer.hpp"
+#include "engine/app/critical_section.hpp"
+#include "engine/app/ratio.hpp"
+#include "engine/app/rect.hpp"
+#include "engine/widgets/button_listener.hpp"
+#include "engine/widgets/dialog_listener.hpp"
+#include "platform/message_box.hpp"
+#include "platform/messages.hpp"
+#include "platform/window_system.hpp"
+
+namespace platform {
+class RegistryStore;
+class SingleInstance;
+}  // namespace platform
+
+class PakInterface;
+
+namespace Lyra {
+
+class DDImage;
+class DDInterface;
+class Dialog;
+class Image;
+class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+class LyraAppBase;
+
+// The one application object; set during construction, cleared during destruction.
+extern LyraAppBase* gApplication;
+
+// Message-box styles of the engine's callers: the button set in the low nibble, the icon above it.
+enum MessageBoxStyle : int {
+    MB_OK = 0x00,
+    MB_OKCANCEL = 0x01,
+    MB_ABORTRETRYIGNORE = 0x02,
+    MB_YESNOCANCEL = 0x03,
+    MB_YESNO = 0x04,
+    MB_RETRYCANCEL = 0x05,
+    MB_ICONHAND = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONASTERISK = 0x40,
+};
+// Message-box results.
+enum MessageBoxResult : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+struct DemoMarker {
+    std::string mName;
+    int mUpdateCount = 0;
+};
+
+class LyraAppBase : public ButtonListener, public DialogListener {
+public:
+    // Loop states of one pass.
+    enum LoopState { LOOP_MESSAGES = 0, LOOP_UPDATE_DUE = 1, LOOP_FRACTION = 2, LOOP_IDLE = 3 };
+    static constexpr int kCursorKinds = 13;
+    static constexpr std::uintptr_t kUpdateTimerId = 100;
+
+    // ---- construction and the small operations: lyra_app_base.cpp ----
+    LyraAppBase();
+    LyraAppBase(const LyraAppBase&) = delete;
+    LyraAppBase& operator=(const LyraAppBase&) = delete;
+
+    // The desktop the application runs on; given before Init.
+    void SetWindowSystem(std::unique_ptr<platform::WindowSystem> windowSystem);
+    platform::WindowSystem* GetWindowSystem() const { return mWindowSystem.get(); }
+    // Where message boxes go; the process's back end unless set.
+    void SetMessageBoxBackend(platform::MessageBoxBackend* backend) { mMessageBoxBackend = backend; }
+    // A display driver to use instead of the one CreateMainWindow makes; given before Init.
+    void SetDisplayDriver(std::unique_ptr<DDInterface> driver);
+    // The process command line (program name first) that ParseCommandLine reads.
+    void SetCommandLine(const std::string& commandLine) { mCommandLine = commandLine; }
+    // argv as one command line, words with blanks or quotes quoted.
+    static std::string JoinCommandLine(int argc, const char* const* argv);
+
+    std::wstring GetString(const std::string& id, const std::wstring& defaultText) const;
+    void SetString(const std::string& id, const std::wstring& text);
+    bool IsScreenSaver() const { return mIsScreenSaver; }
+
+    // ---- the virtual operations, in their table order ----
+    // (the seven of ButtonListener come first through the base)
+    // loop and timing: app_loop.cpp
+    virtual bool TimedUpdateStep(bool allowSleep);
+    virtual void RunOneUpdate();
+    virtual bool TryUpdate();
+    virtual void UpdateFraction(float fraction);
+    // window: app_window.cpp
+    virtual void CreateMainWindow();
+    // cursors: app_cursors.cpp
+    virtual void ApplyCursor();
+    // display and images: app_display.cpp
+    virtual void RestoreAllImages();
+    virtual void ReleaseAllImageSurfaces();
+    virtual void ReleaseAllImageBuffers();
+    virtual void OnLoadingDone() {}
+    virtual ~LyraAppBase();
+    // start-up: app_startup.cpp
+    virtual std::unique_ptr<MusicInterface> CreateMusicInterface(platform::WindowId window);
+    virtual void OnInitDone() {}
+    virtual void OnShutdown() {}
+    virtual void OnRunDone() {}
+    virtual void LoadingThreadBody() {}
+    // settings: app_settings.cpp
+    virtual void WriteSettings();
+    virtual void ReadSettings();
+    // dialogs, popups and message boxes: app_dialogs.cpp
+    virtual Dialog* MakeDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                               const std::wstring& footer, int buttonMode);
+    virtual void OnPreWindowInit() {}
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual int MessageBoxWide(const std::wstring& text, const std::wstring& caption, int type);
+    virtual int MessageBoxNarrow(const std::string& text, const std::string& caption, int type);
+    virtual void ShowErrorWide(const std::wstring& text);
+    virtual void ShowErrorNarrow(const std::string& text);
+    virtual void LogScreenSaverError(const std::string& text);
+    virtual void DeferDelete(Widget* widget);
+    virtual void OnUrlOpenFailed(const std::string& url);
+    virtual void OnUrlOpenSucceeded(const std::string& url);
+    virtual bool OpenUrl(const std::string& url, bool quitAfterwards);
+    virtual std::string GetProductVersion(const std::string& path);
+    // crash hooks and shutdown: app_display.cpp
+    virtual void HideForCrash();
+    virtual std::string GetCrashAppInfo();
+    virtual void AddCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
+    virtual void Shutdown();
+    // command line: app_command_line.cpp
+    virtual void ParseCommandLine();
+    virtual void SplitCommandLine(const std::string& text);
+    virtual void ApplyCommandLineOption(const std::string& name, const std::string& value);
+    // window: app_window.cpp
+    virtual void OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam);
+    // start-up: app_startup.cpp
+    virtual void OnAlreadyRunning();
+    virtual void Run();
+    virtual void Init();
+    virtual void OnBeforeDisplayReset() {}
+    virtual void OnAfterDisplayReset() {}
+    virtual bool OverrideChangeDir(const std::string& path) {
+        (void)path;
+        return false;
+    }
+    // sound and volumes: app_sound.cpp
+    virtual void PlaySoundPanned(int id, int pan);
+    virtual void PlaySound(int id);
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    // (lyra_app_base.cpp)
+    virtual double GetLoadingProgress();
+    // display and images: app_display.cpp
+    virtual DDImage* LoadImageFile(const std::string& path, bool commitBits);
+    virtual void ChangeScreenMode(bool windowed, bool is3D, bool force);
+    virtual void SetScreenMode(bool windowed);
+    virtual void ResetScreenMode();
+    // dialogs: app_dialogs.cpp
+    virtual Dialog* ShowDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                               const std::wstring& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    virtual void AddDialogWithId(int id, Dialog* dialog);
+    virtual bool CloseDialogObject(Dialog* dialog);
+    virtual bool CloseDialog(int id);
+    virtual bool CloseDialogEx(int id, bool removeWidget, bool deleteWidget);
+    virtual int GetDialogCount();
+    virtual void DialogAddedHook(Dialog* dialog) { (void)dialog; }
+    virtual void DialogRemovedHook(Dialog* dialog) { (void)dialog; }
+    // window and keys: app_window.cpp
+    virtual void OnGotFocus() {}
+    virtual void OnLostFocus() {}
+    virtual bool HandleSysChar(wchar_t character);
+    virtual bool DebugKeyDown(int key);
+    virtual bool InterceptKeyDown(int key, bool ctrlDown, bool altDown) {
+        (void)key;
+        (void)ctrlDown;
+        (void)altDown;
+        return false;
+    }
+    virtual void OnCloseMessage() {}
+    virtual void On3DTestDone() {}
+    virtual std::string GetCrashAttachmentPath() { return std::string(); }
+    // loop: app_loop.cpp
+    virtual bool Redraw();
+    virtual void PresentFrame(const Rect* rect);
+    virtual void OnPreInit() {}
+    virtual void MainLoop();
+    virtual bool ProcessOneStep(bool* updated);
+    virtual bool RunUntilUpdated();
+    virtual bool AllowWindowRestore() { return !mWindowDisabled; }
+    // Every "end the process" of the engine comes here (app_startup.cpp): the default shuts down in order (so the
+    // settings are written) and ends the process with the code. Replaceable so that the paths
+    // that end the process can be followed.
+    virtual void RestoreResolutionAndExit(int exitCode);
+
+    // The application's DialogListener side: button 1000 becomes dialog id + 2000, 1001 dialog id
+    // + 3000, each reported as a button of the application.
+    void OnDialogButtonDown(int dialogId, int buttonId) override;
+    void OnDialogButtonUp(int dialogId, int buttonId) override;
+
+    // ---- loop and timing (app_loop.cpp) ----
+    void ProcessDeferredDeletes();
+    void AccumulateLag();
+    void ClearUpdateBacklog(bool relax);
+    // Whether the system screen saver runs now; the check itself comes with screensaver mode.
+    void CheckSystemScreenSaver();
+
+    // ---- window procedure and input queue (app_window.cpp) ----
+    std::intptr_t MainWindowProc(const platform::Message& message);
+    // One queued message (oneOnly) or all of them; whether messages remain.
+    bool ProcessDeferredMessages(bool oneOnly);
+    void UpdateActiveState();
+    void ClearKeyState();
+
+    // ---- registry settings (app_settings.cpp) ----
+    bool SaveRegistryValue(const std::string& name, std::uint32_t type, const void* data, std::uint32_t size);
+    bool SaveRegistryString(const std::string& name, const std::string& text);
+    bool SaveRegistryInt(const std::string& name, int value);
+    bool SaveRegistryBool(const std::string& name, bool value);
+    // size: the buffer's capacity on entry, the value's size on return.
+    bool LoadRegistryValue(const std::string& name, std::uint32_t* type, void* data, std::uint32_t* size);
+    bool LoadRegistryInt(const std::string& name, int& value);
+    bool LoadRegistryBool(const std::string& name, bool& value);
+    void EraseRegistryValue(const std::wstring& name);
+    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noDemo);
+
+    // ---- cursors and threads (app_cursors.cpp) ----
+    void SetCursorKind(int kind);
+    int GetCursorKind() const { return mCursorKind; }
+    void EnableCustomCursors(bool enabled);
+    void SetCursorImage(int kind, Image* image);
+    void StartCursorThread();
+    void StartLoadingThread();
+    // Blocks until the loading thread, when it was started, has finished.
+    void WaitForLoadingThread();
+    // The client point the cursor thread moves the software cursor to, stored by the main thread.
+    void StoreMousePosition(int clientX, int clientY);
+
+    // ---- display (app_display.cpp) ----
+    int ResetDisplay();
+    void RecordDisplaySettings();
+    void Set3DAcceleration(bool on, bool reinitialise);
+    bool Is3DAccelerated() const;
+
+    // ==== fields, grouped as the object's data ====
+    // Identity and folders
+    int mRandSeed = 0;
+    std::string mMakerTitle;
+    std::string mMakerFolder;
+    std::string mProductName = "Product";
+    std::wstring mTitle = L"LyraApp";
+    std::string mRegKey;
+    std::string mStartFolder;
+    std::string mProductVersion;
+    // Read by Shutdown from any thread.
+    std::atomic<std::thread::id> mMainThreadId{};
+
+    // Window, display and size
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = 640;
+    int mHeight = 480;
+    int mFullScreenBitDepth = 32;
+    bool mIsWindowed = true;
+    bool mIsPhysWindowed = true;
+    bool mForceFullScreen = false;
+    bool mFullScreenTried = false;
+    bool mInitialized = false;
+    // Read by the single-instance listener thread to post the notify message.
+    std::atomic<platform::WindowId> mMainWindow{0};
+    platform::WindowId mInvisibleWindow = 0;
+    bool mFlipAllowed = true;
+    bool mTabletPC = false;
+    bool mAllowMaximize = false;
+    std::unique_ptr<DDInterface> mDDInterface;
+    CriticalSection mDisplayLock;
+    int mRefreshRate = 100;
+    bool mVSyncUpdates = false;
+    bool mVSyncBroken = false;
+    int mVSyncFailureCount = 0;
+    std::uint32_t mLastVSyncCheckTime = 0;
+    int mVSyncCheckCounter = 0;
+    bool mWaitForVSync = false;
+    bool m3DSettingChanged = false;
+    bool mAutoEnable3D = false;
+    bool mRun3DTest = false;
+    int mMinVideoMemory3D = 6;
+    int mRecommendedVideoMemory3D = 14;
+    Ratio mAspectRatio{4, 3};
+
+    // Sound
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mDemoMusicVolume = 0.0;
+    double mDemoSfxVolume = 0.0;
+    bool mNoMusic = false;
+    bool mUseFmod = false;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool mMutedForFastForward = false;
+    bool mMuteWhenInactive = true;
+    std::unique_ptr<SoundManager> mSoundManager;
+    std::unique_ptr<MusicInterface> mMusicInterface;
+
+    // Settings, command line and single instance
+    bool mSettingsWereRead = false;
+    bool mLastShutdownWasClean = true;
+    bool mCommandLineParsed = false;
+    bool mSingleInstance = true;
+    bool mAllowExtendedChars = true;
+    std::unique_ptr<platform::SingleInstance> mInstanceLock;
+    std::uint32_t mNotifyMessage = 0;
+    bool mIsScreenSaver = false;
+    bool mAllowScreenSaver = true;
+
+    // Loop, timing and statistics
+    int mUpdatePeriod = 10;
+    double mSpeedFactor = 1.0;
+    double mLag = 0.0;
+    double mFractionAccumulator = 0.0;
+    std::uint32_t mLastLagTime = 0;
+    // A separate mark for "no lag reading yet": a clock reading of 0 is a time like any other.
+    bool mHasLastLagTime = false;
+    int mRelaxCountdown = 0;
+    int mUpdateCount = 0;
+    std::atomic<int> mDrawCount{0};  // the cursor thread waits for the first frame
+    int mSleepCount = 0;
+    int mUpdatesThisPass = 0;
+    int mLoopState = LOOP_MESSAGES;
+    int mNestingDepth = 0;
+    bool mInDraw = false;
+    bool mLastDrawSkipped = false;
+    bool mPendingDraw = true;
+    std::uint32_t mLastPresentTime = 0;
+    std::atomic<std::uint32_t> mEarliestNextDrawTime{0};  // read by the cursor thread
+    std::uint32_t mLastTimerTick = 0;
+    std::uint32_t mResumeTime = 0;
+    std::uint32_t mLastDisplayResetTime = 0;
+    std::uint32_t mLastInputTime = 0;
+    int mFrameStepMode = 0;
+    int mTotalDrawTime = 0;
+    int mLastPresentDuration = 0;
+    std::uint32_t mStartTick = 0;
+    bool mShowOverlay = false;
+    int mOverlayKind = 0;
+    // Shutdown and the loading thread are seen from the worker threads.
+    std::atomic<bool> mShutdown{false};
+    std::atomic<bool> mAbortPass{false};
+    std::atomic<bool> mShutdownRequestedByOtherThread{false};
+    bool mRunning = false;
+    bool mInPopup = false;
+    bool mHiddenForCrash = false;
+    bool mDisplayLost = false;
+    std::uint32_t mLastRecoveryAttempt = 0;
+    bool mSystemScreenSaverRunning = false;
+    std::uint32_t mLastScreenSaverCheck = 0;
+    std::uint32_t mLastMonitorPowerCommand = 0;
+
+    // Input and focus
+    std::deque<platform::Message> mInputQueue;
+    bool mMouseInWindow = false;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mSizeMinimized = false;
+    bool mWindowDisabled = false;
+    bool mLastActiveState = true;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    bool mDebugKeysEnabled = false;
+    // The first half of a character typed outside the basic plane, until its second half comes.
+    wchar_t mPendingHighSurrogate = 0;
+
+    // Cursors and threads
+    std::array<Image*, kCursorKinds> mCursorImages{};
+    int mCursorKind = 0;
+    platform::CursorId mOverrideCursor = 0;
+    platform::CursorId mHandCursor = 0;
+    platform::CursorId mDragCursor = 0;
+    bool mCustomCursorsEnabled = false;
+    bool mSysCursorShown = true;
+    bool mForcePresent = false;
+    bool mStartLoadingThread = true;
+    std::atomic<bool> mLoadingStarted{false};
+    std::atomic<bool> mLoadingFinished{false};
+    bool mLoadingHandled = false;
+    std::atomic<bool> mYieldToLoader{false};
+    std::atomic<int> mLoadingProgressTotal{0};
+    std::atomic<int> mLoadingProgressDone{0};
+    std::atomic<bool> mCursorThreadRunning{false};
+    // Where the mouse is in the main window's client area, as the main thread last saw it.
+    std::atomic<int> mMouseClientX{0};
+    std::atomic<int> mMouseClientY{0};
+
+    // Objects, images and dialogs
+    std::unique_ptr<WidgetManager> mWidgetManager;
+    std::unique_ptr<ResourceManager> mResourceManager;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    std::list<std::pair<int, Widget*>> mDeferredDeletes;
+    std::set<MemoryImage*> mImageSet;
+    std::map<std::string, std::wstring> mStringTable;
+    bool mWaitingForUrl = false;
+    bool mQuitAfterUrl = false;
+    std::string mOpenedUrl;
+    std::uint32_t mUrlOpenTime = 0;
+
+    // Demo
+    bool mRecordingDemo = false;
+    std::atomic<bool> mPlayingDemo{false};  // read by the cursor thread
+    bool mClosedByUser = false;
+    std::string mDemoPrefix = "lyraapp";
+    std::string mDemoFileName;
+    Buffer mDemoBuffer;
+    int mDemoLength = 0;
+    std::atomic<int> mDemoMouseX{0};  // read by the cursor thread
+    std::atomic<int> mDemoMouseY{0};
+    int mDemoNextRecordUpdate = 0;
+    bool mDemoNeedsNextRecord = true;
+    bool mDemoShortRecord = false;
+    int mDemoRecordKind = 0;
+    int mDemoRecordCounter = -1;
+    int mDemoRecordStartBit = 0;
+    bool mDemoLoadingDoneSeen = false;
+    bool mDemoPaused = false;
+    int mDemoJumpTarget = 0;
+    bool mDemoRunToEnd = false;
+    bool mDemoSingleStep = false;
+    std::list<DemoMarker> mDemoMarkers;
+
+protected:
+    // Steps of Init and its helpers (app_startup.cpp, app_command_line.cpp).
+    void SetUpDataFolder();
+    std::string MakeDemoPathAbsolute(const std::string& path) const;
+    // The highest number among the prefix's numbered demos in the current folder (0 when none);
+    // with deleteOldest, the smallest is deleted once there are at least `count`.
+    int FindNumberedDemos(int count, bool deleteOldest);
+    bool ReadDemoFile(std::string* error);
+    void MakeSystemCursors();
+    void RegisterArchive();
+
+    // Registry plumbing (app_settings.cpp): the store opened on first use.
+    platform::RegistryStore* OpenRegistry();
+    // "SOFTWARE\" + key, with the part of the value name before its last backslash as a subkey.
+    void SplitRegistryName(const std::string& name, std::string& keyPath, std::string& valueName) const;
+
+    // Cursor pictures and the thread bodies (app_cursors.cpp).
+    void CursorThreadProc();
+    void LoadingThreadProc();
+    platform::CursorId SystemCursorOfKind(int kind);
+
+    // Loop helpers (app_loop.cpp).
+    // Runs a playing demo's jump or fast-forward; true when the timed step ends with it.
+    bool DemoCatchUp(float fractionPerUpdate);
+    void RunFractionalUpdates(bool countUpdatesThisPass, float fractionPerUpdate);
+    void HandleLoadingDone();
+    void RunVSyncSelfTest(std::uint32_t now);
+    // How long the pass may wait for input before the next update is due; 0 when it must not wait.
+    std::uint32_t mIdleWaitMs = 0;
+    std::uint32_t mCatchUpStartTick = 0;
+    bool mHasCatchUpStartTick = false;
+
+    // Window helpers (app_window.cpp).
+    std::intptr_t DefaultProcessing(const platform::Message& message);
+    void QueueMessage(const platform::Message& message);
+    void DispatchQueuedMessage(const platform::Message& message);
+    void HandleTimerMessage();
+    void HandleMouseMessage(const platform::Message& message);
+    void HandleCharMessage(std::uintptr_t unit);
+    void PositionWindowedMainWindow(platform::WindowSpec& spec);
+    bool IsAppWindow(platform::WindowId window) const {
+        return window != 0 && (window == mMainWindow || window == mInvisibleWindow);
+    }
+
+    std::unique_ptr<platform::WindowSystem> mWindowSystem;
+    platform::MessageBoxBackend* mMessageBoxBackend = nullptr;
+    std::unique_ptr<platform::RegistryStore> mRegistry;
+    bool mRegistryOpenFailed = false;
+    std::unique_ptr<PakInterface> mPakInterface;
+    std::string mCommandLine;
+    std::thread mCursorThread;
+    std::thread mLoadingThread;
+};
+
+}  // namespace Lyra

@@ -1,0 +1,205 @@
+// The command line: splitting into name=value words, the program name, the engine's options, the
+// numbered demo files, and the localised message and exit for an unknown option.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "app_fixture.hpp"
+#include "engine/app/paths.hpp"
+#include "test_support/temp_home.hpp"
+
+namespace app_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+class OptionRecorder : public TestApp {
+public:
+    void ApplyCommandLineOption(const std::string& name, const std::string& value) override {
+        options.emplace_back(name, value);
+    }
+    Options options;
+};
+
+TEST(CommandLine, SplitsIntoNameAndValueWords) {
+    const struct {
+        const char* text;
+        Options options;
+    } cases[] = {
+        {"-recnum=5 -play", {{"-recnum", "5"}, {"-play", ""}}},
+        // A value after a blank is a word of its own.
+        {"-recnum 5", {{"-recnum", ""}, {"5", ""}}},
+        {"-changedir=\"/My Games/zarvok\" -record", {{"-changedir", "/My Games/zarvok"}, {"-record", ""}}},
+        {"\"-changedir=/a b\"", {{"-changedir", "/a b"}}},
+        // Only the first '=' separates.
+        {"-demofile=a=b.dmo", {{"-demofile", "a=b.dmo"}}},
+        {"  -play  ", {{"-play", ""}}},
+        // A word without a name is dropped whole; its value does not reach the next word.
+        {"=x -play", {{"-play", ""}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        OptionRecorder app;
+        app.SplitCommandLine(c.text);
+        EXPECT_EQ(app.options, c.options) << c.text;
+    }
+}
+
+TEST(CommandLine, SkipsTheProgramName) {
+    const struct {
+        const char* line;
+        Options options;
+    } cases[] = {
+        {"\"/usr/games/my zarvok\" -play", {{"-play", ""}}},
+        {"zarvok -record -screensaver", {{"-record", ""}, {"-screensaver", ""}}},
+        {"zarvok", {}},
+        {"\"unterminated -play", {}},
+    };
+    for (const auto& c : cases) {
+        OptionRecorder app;
+        app.SetCommandLine(c.line);
+        app.ParseCommandLine();
+        EXPECT_TRUE(app.mCommandLineParsed);
+        EXPECT_EQ(app.options, c.options) << c.line;
+    }
+}
+
+TEST(CommandLine, JoinedArgumentsSplitBackIntoTheSameWords) {
+    const char* const argv[] = {"/opt/my games/zarvok", "-changedir=/a b", "-play"};
+    OptionRecorder app;
+    app.SetCommandLine(Lyra::LyraAppBase::JoinCommandLine(3, argv));
+    app.ParseCommandLine();
+    EXPECT_EQ(app.options, (Options{{"-changedir", "/a b"}, {"-play", ""}}));
+}
+
+TEST(CommandLine, PlayAndRecordCancelEachOther) {
+    const struct {
+        const char* words;
+        bool playing;
+        bool recording;
+    } cases[] = {
+        {"-play", true, false},
+        {"-record", false, true},
+        {"-play -record", false, true},
+        {"-record -play", true, false},
+    };
+    for (const auto& c : cases) {
+        TestApp app;
+        app.SplitCommandLine(c.words);
+        EXPECT_EQ(app.mPlayingDemo, c.playing) << c.words;
+        EXPECT_EQ(app.mRecordingDemo, c.recording) << c.words;
+    }
+}
+
+TEST(CommandLine, FolderDemoFileAndScreensaverOptions) {
+    TestApp app;
+    Lyra::SetAppDataFolder("/data/all-users/");
+    app.SplitCommandLine("-changedir=/games/zarvok -screensaver -demofile=run.dmo");
+    EXPECT_EQ(app.mStartFolder, "/games/zarvok");
+    EXPECT_TRUE(app.mIsScreenSaver);
+    EXPECT_EQ(app.mDemoFileName, "/data/all-users/run.dmo");
+    app.SplitCommandLine("-demofile=/elsewhere/run.dmo");
+    EXPECT_EQ(app.mDemoFileName, "/elsewhere/run.dmo");
+    Lyra::SetAppDataFolder("");
+}
+
+class NumberedDemos : public ::testing::Test {
+protected:
+    NumberedDemos() : folder(test_support::current_home().tmp() / "demos") {
+        fs::create_directories(folder);
+        app.mDemoPrefix = (folder / "lyraapp").string();
+    }
+    void Make(const std::string& name) { test_support::write_file(folder / name, "demo"); }
+    void MakeNumbered(int from, int to) {
+        for (int number = from; number <= to; ++number) Make("lyraapp" + std::to_string(number) + ".dmo");
+    }
+    bool Exists(int number) const { return fs::exists(folder / ("lyraapp" + std::to_string(number) + ".dmo")); }
+    std::string Named(int number) const { return (folder / ("lyraapp" + std::to_string(number) + ".dmo")).string(); }
+
+    fs::path folder;
+    TestApp app;
+};
+
+TEST_F(NumberedDemos, RecnumDeletesTheOldestAndNumbersTheNext) {
+    MakeNumbered(1, 5);
+    // Files that are not numbered demos of the prefix count for nothing.
+    Make("lyraappx.dmo");
+    Make("lyraapp9.txt");
+    Make("other7.dmo");
+    app.ApplyCommandLineOption("-recnum", "3");
+    EXPECT_FALSE(Exists(1));
+    for (int number = 2; number <= 5; ++number) EXPECT_TRUE(Exists(number)) << number;
+    EXPECT_EQ(app.mDemoFileName, Named(6));
+    EXPECT_FALSE(app.mRecordingDemo);
+}
+
+TEST_F(NumberedDemos, RecnumKeepsFiveWhenNotToldAndDeletesNothingBelowTheCount) {
+    MakeNumbered(1, 5);
+    app.ApplyCommandLineOption("-recnum", "7");
+    EXPECT_TRUE(Exists(1));
+    EXPECT_EQ(app.mDemoFileName, Named(6));
+    app.ApplyCommandLineOption("-recnum", "0");
+    EXPECT_FALSE(Exists(1));
+}
+
+TEST_F(NumberedDemos, PlaynumCountsBackFromTheNewest) {
+    MakeNumbered(2, 5);
+    const struct {
+        const char* value;
+        int number;
+    } cases[] = {{"1", 5}, {"0", 5}, {"3", 3}, {"", 5}};
+    for (const auto& c : cases) {
+        app.mPlayingDemo = false;
+        app.mRecordingDemo = true;
+        app.ApplyCommandLineOption("-playnum", c.value);
+        EXPECT_EQ(app.mDemoFileName, Named(c.number)) << c.value;
+        EXPECT_TRUE(app.mPlayingDemo);
+        EXPECT_FALSE(app.mRecordingDemo);
+    }
+}
+
+TEST_F(NumberedDemos, PlaynumWithoutDemosNamesFromZero) {
+    app.ApplyCommandLineOption("-playnum", "2");
+    EXPECT_EQ(app.mDemoFileName, (folder / "lyraapp-1.dmo").string());
+}
+
+class CommandLineErrors : public AppTest {};
+
+TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithZero) {
+    const struct {
+        const wchar_t* localised;
+        const char* text;
+    } cases[] = {
+        {nullptr, "Invalid command line parameter: -bogus"},
+        {L"Unbekannter Parameter: ", "Unbekannter Parameter: -bogus"},
+    };
+    for (const auto& c : cases) {
+        if (c.localised != nullptr) app->SetString("INVALID_COMMANDLINE_PARAM", c.localised);
+        boxes.clear_shown();
+        try {
+            app->SplitCommandLine("-play -bogus=1");
+            ADD_FAILURE() << "the process was not ended";
+        } catch (const ExitRequested& exit) {
+            EXPECT_EQ(exit.code, 0);
+        }
+        const auto shown = boxes.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+        EXPECT_EQ(shown[0].title, "FATAL ERROR");
+        EXPECT_EQ(shown[0].icon, platform::MessageIcon::Error);
+    }
+}
+
+TEST_F(CommandLineErrors, ADemoThatCannotBePlayedEndsStartUpWithItsError) {
+    app->SetCommandLine("zarvok -play");
+    EXPECT_THROW(app->Init(), ExitRequested);
+    EXPECT_EQ(app->exitCodes, std::vector<int>{0});
+    EXPECT_FALSE(app->mPlayingDemo);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find(".dmo"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,230 @@
+// The main window's input path: scripted messages through the window procedure and the input
+// queue to the widgets, with the queue's coalescing, the capture, the focus and mute rules, and
+// the placement of the main window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app_fixture.hpp"
+#include "engine/widgets/widget_manager.hpp"
+#include "platform/messages.hpp"
+
+namespace app_test {
+namespace {
+
+namespace wm = platform::wm;
+using platform::make_point_lparam;
+
+class AppInput : public AppTest {
+protected:
+    platform::Message At(std::uint32_t msg, std::uintptr_t wparam = 0, std::intptr_t lparam = 0) const {
+        return platform::Message{app->mMainWindow, msg, wparam, lparam, 0};
+    }
+    std::vector<std::uint32_t> Queued() const {
+        std::vector<std::uint32_t> msgs;
+        for (const auto& message : app->mInputQueue) msgs.push_back(message.msg);
+        return msgs;
+    }
+};
+
+std::uintptr_t WheelParam(int delta) { return static_cast<std::uintptr_t>(static_cast<std::uint16_t>(delta)) << 16; }
+
+TEST_F(AppInput, ScriptedMessagesReachTheWidgetsInOrder) {
+    StartWithWidget();
+    const int muteBefore = app->mMuteCount;
+    headless().script({
+        At(wm::kMouseMove, 0, make_point_lparam(100, 50)),
+        At(wm::kLeftButtonDown, platform::kMkLeftButton, make_point_lparam(100, 50)),
+        At(wm::kMouseMove, platform::kMkLeftButton, make_point_lparam(110, 60)),
+        At(wm::kLeftButtonUp, 0, make_point_lparam(110, 60)),
+        At(wm::kLeftButtonDoubleClick, platform::kMkLeftButton, make_point_lparam(110, 60)),
+        At(wm::kLeftButtonUp, 0, make_point_lparam(110, 60)),
+        At(wm::kRightButtonDown, platform::kMkRightButton, make_point_lparam(110, 60)),
+        At(wm::kRightButtonUp, 0, make_point_lparam(110, 60)),
+        At(wm::kMouseWheel, WheelParam(-120)),
+        At(wm::kMouseWheel, WheelParam(240)),
+        At(wm::kKeyDown, 'A', 1),
+        At(wm::kKeyDown, 'A', 1 | platform::kKeyWasDown),
+        At(wm::kChar, 'a'),
+        At(wm::kKeyUp, 'A', 1 | platform::kKeyWasDown | platform::kKeyReleased),
+        At(wm::kChar, 0xD83D),
+        At(wm::kChar, 0xDE00),
+        At(wm::kChar, 0xDC00),  // a second half alone is no character
+        At(wm::kKeyDown, platform::vk::kShift),
+    });
+    DrainInput();
+    // The active flag follows each activation as it arrives, so they come one pump apart.
+    headless().script({At(wm::kActivateApp, 0)});
+    DrainInput();
+    headless().script({
+        At(wm::kActivateApp, 1),
+        At(wm::kClose),
+        At(wm::kKeyDown, 'B'),  // nothing follows a close
+    });
+    DrainInput();
+
+    const std::vector<std::string> expected = {
+        "enter", "move 100,50",
+        "down 100,50 b0 c1",
+        "drag 110,60",
+        "drag 110,60", "up 110,60 b0 c1",
+        "down 110,60 b0 c2",
+        "drag 110,60", "up 110,60 b0 c1",
+        "down 110,60 b1 c1",
+        "drag 110,60", "up 110,60 b1 c1",
+        "wheel -1", "wheel 2",
+        "keydown 65", "keydown 65", "char 97", "keyup 65",
+        "char 128512",
+        "keydown 16",
+        // Losing the focus releases the held keys first.
+        "keyup 16", "lostfocus",
+        "gotfocus",
+    };
+    EXPECT_EQ(widget.log, expected);
+    EXPECT_TRUE(app->mShutdown);
+    EXPECT_TRUE(app->mClosedByUser);
+    // Focus loss muted once and the return of the focus took it back.
+    EXPECT_EQ(app->mMuteCount, muteBefore);
+    EXPECT_FALSE(app->mWidgetManager->mKeyDown[platform::vk::kShift]);
+}
+
+TEST_F(AppInput, TheCaptureStaysWhileAnotherButtonIsHeld) {
+    StartWithWidget();
+    headless().script({
+        At(wm::kLeftButtonDown, platform::kMkLeftButton, make_point_lparam(5, 5)),
+        At(wm::kRightButtonDown, platform::kMkLeftButton | platform::kMkRightButton, make_point_lparam(5, 5)),
+        At(wm::kLeftButtonUp, platform::kMkRightButton, make_point_lparam(5, 5)),
+    });
+    DrainInput();
+    EXPECT_EQ(headless().capture(), app->mMainWindow);
+    headless().script({At(wm::kRightButtonUp, 0, make_point_lparam(5, 5))});
+    DrainInput();
+    EXPECT_EQ(headless().capture(), 0u);
+    EXPECT_EQ(app->mWidgetManager->mDownButtons, 0);
+}
+
+TEST_F(AppInput, TheQueueCoalescesRepeatsAndStopsAtAClose) {
+    app->Init();
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> sent;
+        std::vector<std::uint32_t> queued;
+    } cases[] = {
+        {"a timer after a timer", {wm::kTimer, wm::kTimer}, {wm::kTimer}},
+        {"timers apart", {wm::kTimer, wm::kKeyDown, wm::kTimer}, {wm::kTimer, wm::kKeyDown, wm::kTimer}},
+        {"one colour or display change",
+         {wm::kSysColorChange, wm::kKeyDown, wm::kDisplayChange, wm::kSysColorChange},
+         {wm::kSysColorChange, wm::kKeyDown}},
+        {"nothing after a close", {wm::kClose, wm::kKeyDown, wm::kTimer, wm::kClose}, {wm::kClose}},
+        {"the middle double click is not queued", {wm::kMiddleButtonDoubleClick, wm::kMouseMove},
+         {wm::kMouseMove}},
+    };
+    for (const auto& c : cases) {
+        app->mInputQueue.clear();
+        for (const std::uint32_t msg : c.sent) app->MainWindowProc(At(msg));
+        EXPECT_EQ(Queued(), c.queued) << c.what;
+    }
+    app->mInputQueue.clear();
+}
+
+TEST_F(AppInput, AltF4ClosesThroughTheSystemAndOtherAltKeysAreSwallowed) {
+    app->Init();
+    DrainInput();
+    app->MainWindowProc(At(wm::kSysKeyDown, 'X', platform::kKeyAltDown));
+    EXPECT_EQ(headless().pending_messages(), 0u);
+    app->MainWindowProc(At(wm::kSysKeyDown, platform::vk::kF1 + 3, platform::kKeyAltDown));
+    platform::Message posted;
+    ASSERT_TRUE(headless().peek_message(posted));
+    EXPECT_EQ(posted.msg, wm::kClose);
+}
+
+TEST_F(AppInput, NothingIsQueuedWhileAPopupIsUp) {
+    app->Init();
+    app->mInputQueue.clear();
+    app->mInPopup = true;
+    app->MainWindowProc(At(wm::kKeyDown, 'A'));
+    EXPECT_TRUE(app->mInputQueue.empty());
+    app->mInPopup = false;
+}
+
+TEST_F(AppInput, MinimisingMutesAndRestoringUnmutesInBalance) {
+    StartWithWidget();
+    ASSERT_TRUE(app->mLastActiveState);
+    const int muteBefore = app->mMuteCount;
+    headless().show_window(app->mMainWindow, platform::ShowCommand::minimise);
+    DrainInput();
+    EXPECT_TRUE(app->mMinimized);
+    EXPECT_TRUE(app->IsMuted());
+    headless().show_window(app->mMainWindow, platform::ShowCommand::restore);
+    DrainInput();
+    EXPECT_FALSE(app->mMinimized);
+    EXPECT_EQ(app->mMuteCount, muteBefore);
+    EXPECT_EQ(app->mAutoMuteCount, 0);
+}
+
+TEST_F(AppInput, TheNotifyMessageRestoresAndRaisesTheWindow) {
+    StartWithWidget();
+    headless().show_window(app->mMainWindow, platform::ShowCommand::minimise);
+    DrainInput();
+    // A non-zero word parameter is not the notification.
+    app->MainWindowProc(At(app->mNotifyMessage, 1));
+    EXPECT_EQ(headless().window_state(app->mMainWindow), platform::WindowState::minimised);
+    app->MainWindowProc(At(app->mNotifyMessage, 0));
+    EXPECT_EQ(headless().window_state(app->mMainWindow), platform::WindowState::normal);
+    EXPECT_EQ(headless().windows_front_to_back().front(), app->mMainWindow);
+}
+
+TEST_F(AppInput, TheWindowIsPlacedInTheWorkArea) {
+    const platform::Rect outer = headless().outer_rect_for_client(platform::Rect{0, 0, 800, 600}, false);
+    const struct {
+        int preferredX, preferredY;
+        int x, y;
+    } cases[] = {
+        // Centred across, at 38.2 % of the free height.
+        {-1, -1, (1024 - outer.width()) / 2, static_cast<int>((768 - outer.height()) * 0.382)},
+        {100, 20, 100, 20},
+        // Kept 4 pixels inside the work area.
+        {0, 0, 4, 4},
+        {900, 700, 1024 - outer.width() - 4, 768 - outer.height() - 4},
+    };
+    for (const auto& c : cases) {
+        app->mPreferredX = c.preferredX;
+        app->mPreferredY = c.preferredY;
+        if (app->mMainWindow == 0) {
+            app->Init();
+        } else {
+            app->CreateMainWindow();
+        }
+        const auto window = headless().window(app->mMainWindow);
+        ASSERT_TRUE(window.has_value());
+        EXPECT_EQ(window->spec.x, c.x) << c.preferredX;
+        EXPECT_EQ(window->spec.y, c.y) << c.preferredX;
+        EXPECT_FALSE(window->spec.full_screen);
+    }
+}
+
+TEST_F(AppInput, AWindowAsLargeAsTheScreenStartsFullScreen) {
+    headless().set_screen_size(platform::Point{800, 600});
+    app->Init();
+    EXPECT_TRUE(app->mForceFullScreen);
+    EXPECT_FALSE(app->mIsPhysWindowed);
+    EXPECT_TRUE(headless().window(app->mMainWindow)->spec.full_screen);
+    // A request for a window still gives full screen.
+    app->SetScreenMode(true);
+    EXPECT_FALSE(app->mIsWindowed);
+}
+
+TEST_F(AppInput, AltEnterSwitchesBetweenWindowAndFullScreen) {
+    StartWithWidget();
+    headless().script({At(wm::kSysKeyDown, platform::vk::kReturn, platform::kKeyAltDown)});
+    DrainInput();
+    EXPECT_FALSE(app->mIsWindowed);
+    EXPECT_TRUE(headless().window(app->mMainWindow)->spec.full_screen);
+    headless().script({At(wm::kSysKeyDown, platform::vk::kReturn, platform::kKeyAltDown)});
+    DrainInput();
+    EXPECT_TRUE(app->mIsWindowed);
+    EXPECT_FALSE(headless().window(app->mMainWindow)->spec.full_screen);
+}
+
+}  // namespace
+}  // namespace app_test
