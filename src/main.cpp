@@ -1,20 +1,42 @@
-// Program entry. The game is being built from the bottom up; until its application and screens exist
-// this entry says plainly what is there and what is not, instead of pretending to start.
+// Program entry: installs the crash handler, opens the desktop through the SDL window system and
+// runs the engine's application object in its 800 x 600 window until the window is closed. The
+// screens do not exist yet, so the window stays black; without a display it says so and ends.
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "base/crash_dump.hpp"
+#include "engine/app/lyra_app_base.hpp"
+#include "platform/message_box.hpp"
+#include "platform/window_system.hpp"
 
-int main() {
-    // Even this small entry reports a crash with its call stack in the log and a dump beside it.
+int main(int argc, char** argv) {
+    // A crash is reported with its call stack in the log and a dump beside it.
     tolva::install_crash_handler();
-    std::puts("Zarvok 1.0");
-    std::puts("Built so far, each proven by the tests (./test):");
-    std::puts("  - the platform layer: files and folders, atomic saves, clocks, text conversion, dialogs");
-    std::puts("  - the core library: errors, the log, crash reports, object streams, files");
-    std::puts("  - the engine's archives and XML parser, the framework's configuration and XML documents");
-    std::puts("  - the game logic: a whole sub-level played without a screen");
-    std::puts("  - the game data: levels, profiles, campaign progress, best results, statistics");
-    std::puts("Not built yet: the window and display, images and fonts, sound, widgets, screens and");
-    std::puts("skins, the in-game view and the menus. So there is no window to open yet.");
+
+    std::string error;
+    std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);
+    if (windows == nullptr) {
+        std::fprintf(stderr, "zarvok: no display: %s\n", error.c_str());
+        return 1;
+    }
+    // The boxes outlive the application, which may still ask a question while it ends.
+    const std::unique_ptr<platform::MessageBoxBackend> boxes = platform::make_sdl_message_boxes(windows.get());
+    platform::set_message_box_backend(boxes.get());
+    {
+        Lyra::LyraAppBase app;
+        app.mProductName = "Zarvok";
+        app.mProductVersion = "1.0";
+        app.mTitle = L"Zarvok";
+        app.mWidth = 800;
+        app.mHeight = 600;
+        app.mRegKey = "Tolvarin\\Zarvok";
+        app.SetMessageBoxBackend(boxes.get());
+        app.SetCommandLine(Lyra::LyraAppBase::JoinCommandLine(argc, argv));
+        app.SetWindowSystem(std::move(windows));
+        app.Init();
+        app.Run();
+    }
+    platform::set_message_box_backend(nullptr);
     return 0;
 }
