@@ -67,6 +67,13 @@ void LyraAppBase::ResetScreenMode() { ChangeScreenMode(mIsWindowed, Is3DAccelera
 
 bool LyraAppBase::Is3DAccelerated() const { return mDDInterface != nullptr && mDDInterface->mIs3D; }
 
+void LyraAppBase::ExitOnDisplayFailure(int result) {
+    ShowErrorWide(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                  platform::utf8_to_wide(DDInterface::ResultToString(result)) + L" " +
+                  platform::utf8_to_wide(mDDInterface->mLastError));
+    RestoreResolutionAndExit(1);
+}
+
 void LyraAppBase::Set3DAcceleration(bool on, bool reinitialise) {
     if (mDDInterface == nullptr || mDDInterface->mIs3D == on) return;
     m3DSettingChanged = true;
@@ -79,10 +86,7 @@ void LyraAppBase::Set3DAcceleration(bool on, bool reinitialise) {
             Set3DAcceleration(false, reinitialise);
             return;
         }
-        ShowErrorWide(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-                      platform::utf8_to_wide(DDInterface::ResultToString(result)) + L" " +
-                      platform::utf8_to_wide(mDDInterface->mLastError));
-        RestoreResolutionAndExit(1);
+        ExitOnDisplayFailure(result);
         return;
     }
     RestoreAllImages();

@@ -154,10 +154,7 @@ void LyraAppBase::CreateMainWindow() {
             Set3DAcceleration(false, true);
             return;
         }
-        ShowErrorWide(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-                      platform::utf8_to_wide(DDInterface::ResultToString(result)) + L" " +
-                      platform::utf8_to_wide(mDDInterface->mLastError));
-        RestoreResolutionAndExit(1);
+        ExitOnDisplayFailure(result);
         return;
     }
 

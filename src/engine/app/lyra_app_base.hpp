@@ -269,6 +269,8 @@ public:
     int ResetDisplay();
     void RecordDisplaySettings();
     void Set3DAcceleration(bool on, bool reinitialise);
+    // The display cannot be used at all: the localised error with the driver's reason, then exit 1.
+    void ExitOnDisplayFailure(int result);
     bool Is3DAccelerated() const;
 
     // ==== fields, grouped as the object's data ====
