@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "seeds.hpp"
+#include "support/fuzz_support.hpp"
 
 namespace zarvok_seeds {
 
@@ -18,19 +18,6 @@ namespace {
 std::map<std::string, Maker>& makers() {
     static std::map<std::string, Maker> table;
     return table;
-}
-
-std::filesystem::path make_private_home() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarvok-seeds-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    const std::filesystem::path home = pattern;
-    const char* const variables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR"};
-    const char* const folders[] = {"data", "config", "cache", "tmp"};
-    for (int i = 0; i < 4; ++i) {
-        std::filesystem::create_directories(home / folders[i]);
-        setenv(variables[i], (home / folders[i]).c_str(), 1);
-    }
-    return home;
 }
 
 }  // namespace
@@ -79,9 +66,10 @@ int main(int argc, char** argv) {
     if (chosen.empty()) chosen = makers();
 
     int failures = 0;
-    std::filesystem::path home;
     try {
-        home = make_private_home();
+        // The same private home as the fuzz targets': writers that save into the per-user folders
+        // stay inside it, and it goes at exit.
+        const std::filesystem::path home = zarvok_fuzz::private_home();
         for (const auto& [target, maker] : chosen) {
             Seeds seeds(root / target, home / "scratch" / target);
             try {
@@ -96,7 +84,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarvok-fuzz-seeds: %s\n", e.what());
         ++failures;
     }
-    std::error_code ignored;
-    if (!home.empty()) std::filesystem::remove_all(home, ignored);
     return failures == 0 ? 0 : 1;
 }
