@@ -141,7 +141,7 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     if (spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (spec.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // A new window has no frame yet: window managers put the frame's top-left where it is asked
-    // to appear, which is what the outer top-left of the spec means.
+    // to appear, which is the outer top-left a WindowSpec asks for.
     SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, spec.width, spec.height, flags);
     if (!window) {
         last_error_ = "the window could not be made: " + sdl_error_line();
