@@ -1,6 +1,5 @@
 // Reading and writing configuration files. The file is "<root>" with one element per section
 // whose attributes are the values; a section "a/b" is an element b inside an element a.
-#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -36,24 +35,12 @@ std::vector<std::string> segments_of(const std::string& section) {
     return segments;
 }
 
-// Whether a name reads back as it is written. The parser takes nearly anything up to a space,
-// quote or bracket as a name, but nothing in a name can be escaped, so a name holding markup,
-// entity or separator characters, or one that would read as a comment or an instruction, can
-// never be stored.
-bool is_storable_name(std::string_view name) {
-    if (name.empty() || name[0] == '!' || name[0] == '?') return false;
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) <= ' ' || std::strchr("\"'<>&=/", c) != nullptr) return false;
-    }
-    return true;
-}
-
 // Every segment of the section is an element name: an empty one could not be written either.
 bool is_storable_section(std::string_view section) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = section.find('/', start);
-        if (!is_storable_name(section.substr(start, slash == std::string_view::npos ? slash : slash - start))) {
+        if (!xml::is_writable_name(section.substr(start, slash == std::string_view::npos ? slash : slash - start))) {
             return false;
         }
         if (slash == std::string_view::npos) return true;
@@ -71,7 +58,7 @@ void write_section(std::string& out, const std::string& name, const SectionNode&
         std::set<std::string> written;
         for (const auto& [attribute, value] : *node.entries) {
             if (!written.insert(attribute).second) continue;
-            if (!is_storable_name(attribute)) {
+            if (!xml::is_writable_name(attribute)) {
                 log_error_("configuration: \"" + attribute + "\" is no attribute name and is not written");
                 continue;
             }
@@ -146,7 +133,7 @@ bool ConfigStore::load(const std::string& path) {
             break;
         }
         for (const auto& [name, value] : element.attributes) {
-            if (!is_storable_name(name)) fault = "the attribute name \"" + name + "\" cannot be stored";
+            if (!xml::is_writable_name(name)) fault = "the attribute name \"" + name + "\" cannot be stored";
         }
         if (!fault.empty()) break;
         Section& entries = sections_[section];

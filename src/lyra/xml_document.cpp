@@ -2,10 +2,12 @@
 // indented writer.
 #include "lyra/xml_document.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cwctype>
 
+#include "lyra/raise.hpp"
 #include "lyra/xml_input.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/codepage.hpp"
@@ -35,17 +37,34 @@ NodePtr first_named(const std::vector<NodePtr>& list, std::string_view name) {
     return nullptr;
 }
 
-// Reads one node's content up to its end tag. The start tag has been read already.
-void read_children(InputFile& input, Node& parent) {
+// Why an element the reader handed out could not be written back as it was read, or nothing.
+std::string unwritable_name_in(const InputElement& element) {
+    if (!is_writable_name(element.value)) return "the element name \"" + element.value + "\" cannot be stored";
+    for (const auto& [name, value] : element.attributes) {
+        if (!is_writable_name(name)) return "the attribute name \"" + name + "\" cannot be stored";
+    }
+    return {};
+}
+
+// Reads one node's content up to its end tag. The start tag has been read already. A name that
+// could not be written back ends the reading (with `fault` saying where): the next save would
+// lose that node, or write a file that does not load, so it is damage like a parse fault.
+void read_children(InputFile& input, Node& parent, std::string& fault) {
     InputElement element;
     while (input.next(element)) {
         switch (element.type) {
             case InputElement::Type::StartTag: {
+                const std::string unwritable = unwritable_name_in(element);
+                if (!unwritable.empty()) {
+                    fault = "line " + std::to_string(input.line()) + ": " + unwritable;
+                    return;
+                }
                 auto child = std::make_shared<Node>();
                 child->name = element.value;
                 for (auto& [name, value] : element.attributes) child->attributes[name] = platform::utf8_to_wide(value);
                 parent.children.push_back(child);
-                read_children(input, *child);
+                read_children(input, *child, fault);
+                if (!fault.empty()) return;
                 break;
             }
             case InputElement::Type::Text:
@@ -61,7 +80,7 @@ void read_children(InputFile& input, Node& parent) {
 
 // Element text is read with its white space folded: runs become one space and both ends are
 // trimmed. A space that this would drop is written as a reference, which the reader keeps, so
-// saved text reads back as it was. (Tabs and carriage returns inside text still fold.)
+// saved text reads back as it was.
 std::string text_with_kept_spaces(const std::string& escaped) {
     std::string out;
     out.reserve(escaped.size());
@@ -74,31 +93,105 @@ std::string text_with_kept_spaces(const std::string& escaped) {
     return out;
 }
 
+// What stands in for a character that no file carries back to the reader.
+constexpr wchar_t kReplacementCharacter = 0xFFFD;
+
+// Characters the reader refuses wherever they stand: NUL (in a UTF-8 file), the two
+// noncharacters and the surrogates (in the parser), and values beyond the last code point.
+bool is_never_readable(wchar_t c) {
+    const auto code = static_cast<std::uint32_t>(c);
+    return code == 0 || code == 0xFFFE || code == 0xFFFF || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF;
+}
+
+// An attribute value as the reader takes it back: between its quotes anything else is read as it
+// stands. Sets `replaced` when a character had to be replaced.
+std::string value_as_written(const std::wstring& value, FileEncoding encoding, bool& replaced) {
+    std::wstring kept = value;
+    for (wchar_t& c : kept) {
+        if (is_never_readable(c)) {
+            c = kReplacementCharacter;
+            replaced = true;
+        }
+    }
+    return file_text(platform::wide_to_utf8(kept), encoding);
+}
+
+// Element text as the reader takes it back. Only spaces and line feeds among the white space
+// characters read back as themselves: the reader folds tabs, carriage returns, vertical tabs and
+// form feeds however they are written (a reference to one arrives as the character itself, and
+// no entity stands for it), so each is written as the space it would read back as. The other
+// control characters the reader refuses in text; they are replaced like those it refuses
+// everywhere. What a save wrote then loads as a document that writes the same bytes again.
+std::string text_as_written(const std::wstring& text, FileEncoding encoding, bool& replaced) {
+    std::wstring kept = text;
+    for (wchar_t& c : kept) {
+        if (c == L'\t' || c == L'\r' || c == L'\v' || c == L'\f') {
+            c = L' ';
+        } else if ((c >= 0 && c < L' ' && c != L'\n') || is_never_readable(c)) {
+            c = kReplacementCharacter;
+            replaced = true;
+        }
+    }
+    return encode_for_file(text_with_kept_spaces(escape_markup(platform::wide_to_utf8(kept))), encoding);
+}
+
+void log_replaced_characters(const Node& node) {
+    log_error_("XML document: the element \"" + node.name +
+               "\" holds characters that no file can carry back; they are written as U+FFFD");
+}
+
+// Whether the node can be written at that depth (0 for the top level): its name must read back,
+// and the reader must take it that deep.
+bool can_write(const Node& node, int depth) { return depth < kDeepestNesting && is_writable_name(node.name); }
+
+// can_write, and a node that cannot be written is logged: it is left out, with what it holds,
+// and the file then still loads, without it.
+bool can_write_else_log(const Node& node, int depth) {
+    if (can_write(node, depth)) return true;
+    if (depth >= kDeepestNesting) {
+        log_error_("XML document: the element \"" + node.name + "\" is nested too deeply to be read; it is left out");
+    } else {
+        log_error_("XML document: the element name \"" + node.name + "\" cannot be written; the element is left out");
+    }
+    return false;
+}
+
 void write_node(std::string& out, const Node& node, int depth, FileEncoding encoding) {
-    if (node.name.empty()) return;
     const std::string indent(2 * depth, ' ');
     const std::string name = encode_for_file(node.name, encoding);
     out += indent + "<" + name;
-    if (!node.attributes.empty()) {
-        out += kLineEnd;
-        for (const auto& [attribute, value] : node.attributes) {
-            out += indent + "  " + encode_for_file(attribute, encoding) + "=\"" +
-                   file_text(platform::wide_to_utf8(value), encoding) + "\"" + kLineEnd;
+    bool has_attributes = false;
+    bool replaced = false;
+    for (const auto& [attribute, value] : node.attributes) {
+        if (!is_writable_name(attribute)) {
+            log_error_("XML document: the attribute name \"" + attribute + "\" of the element \"" + node.name +
+                       "\" cannot be written; the attribute is left out");
+            continue;
         }
-        out += indent;
+        if (!has_attributes) out += kLineEnd;
+        has_attributes = true;
+        out += indent + "  " + encode_for_file(attribute, encoding) + "=\"" +
+               value_as_written(value, encoding, replaced) + "\"" + kLineEnd;
     }
-    const bool empty = node.children.empty() && node.text.empty();
+    if (has_attributes) out += indent;
+    if (replaced) log_replaced_characters(node);
+    // Children left out must not leave an open and an end tag around nothing, which would read
+    // back as an empty node and be written shorter the next time.
+    const bool empty = node.text.empty() && std::none_of(node.children.begin(), node.children.end(),
+                                                         [&](const NodePtr& child) { return can_write(*child, depth + 1); });
     if (empty) out += "/";
     out += ">";
     for (const NodePtr& child : node.children) {
+        if (!can_write_else_log(*child, depth + 1)) continue;
         out += kLineEnd;
         write_node(out, *child, depth + 1, encoding);
     }
     if (empty) return;
     if (!node.text.empty()) {
         out += kLineEnd;
-        out += indent + "  " +
-               encode_for_file(text_with_kept_spaces(escape_markup(platform::wide_to_utf8(node.text))), encoding);
+        bool replaced_in_text = false;
+        out += indent + "  " + text_as_written(node.text, encoding, replaced_in_text);
+        if (replaced_in_text) log_replaced_characters(node);
     }
     out += kLineEnd;
     out += indent + "</" + name + ">";
@@ -190,10 +283,13 @@ bool Document::load(const std::string& path) {
     // The top level is read like a node's content; a stray end tag there ends the reading, as
     // the parser would already have refused it.
     Node top;
-    read_children(input, top);
+    std::string fault;
+    read_children(input, top, fault);
     nodes = std::move(top.children);
-    if (input.failed()) {
-        last_error_ = path + ": " + input.error();
+    // A start tag cut short by a fault in the input is handed out before it; that fault came first.
+    if (input.failed()) fault = input.error();
+    if (!fault.empty()) {
+        last_error_ = path + ": " + fault;
         return false;
     }
     return true;
@@ -205,7 +301,9 @@ std::string Document::to_text() const {
     else out += "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
     out += kLineEnd;
     out += kLineEnd;
-    for (const NodePtr& node : nodes) write_node(out, *node, 0, encoding);
+    for (const NodePtr& node : nodes) {
+        if (can_write_else_log(*node, 0)) write_node(out, *node, 0, encoding);
+    }
     return out;
 }
 

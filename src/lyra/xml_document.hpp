@@ -42,10 +42,13 @@ public:
     // Loads the file at once when the path is not empty (see last_error()).
     explicit Document(const std::string& path);
 
-    // Replaces the content by the file's. False for an empty path, a file that cannot be read, or
-    // a parse fault; after a fault the nodes read before it stay and last_error() says where.
+    // Replaces the content by the file's. False for an empty path, a file that cannot be read, a
+    // parse fault, or a name that save() could not write back; after a fault the nodes read
+    // before it stay and last_error() says where.
     bool load(const std::string& path);
-    // Writes the whole document, replacing the file atomically (missing folders are created).
+    // Writes the whole document, replacing the file atomically (missing folders are created). A
+    // node or attribute whose name cannot be written is left out and logged, so that the file
+    // always loads again.
     // False, with last_error(), when the new file is not in place; the old one is then whole.
     bool save(const std::string& path) const;
     // The bytes save() writes.

@@ -16,10 +16,6 @@ namespace {
 
 // Configuration and data files are small; anything near this is not one of ours.
 constexpr long kLargestFile = 256L << 20;
-// Our files nest a handful of levels. Deeper input is damaged or hostile: the tree reader
-// recurses per level and every element carries the path of its ancestors, so without a bound a
-// small file could overflow the stack or take minutes.
-constexpr int kDeepestNesting = 256;
 
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
     PakFile* file = PakOpen(path, "rb");
@@ -120,6 +116,7 @@ bool InputFile::next(InputElement& element) {
 
 bool InputFile::failed() const { return impl_->failed; }
 const std::string& InputFile::error() const { return impl_->error; }
+int InputFile::line() const { return impl_->parser.GetLineNumber(); }
 bool InputFile::has_utf8_mark() const { return impl_->prepared.had_utf8_mark; }
 const std::string& InputFile::raw_bytes() const { return impl_->raw; }
 

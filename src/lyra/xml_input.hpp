@@ -10,6 +10,12 @@
 
 namespace tolva::lyra::xml {
 
+// Our files nest a handful of levels. Deeper input is damaged or hostile: the tree reader
+// recurses per level and every element carries the path of its ancestors, so without a bound a
+// small file could overflow the stack or take minutes. A start tag inside this many open
+// elements is a fault; the writers know it too, since what they write must read back.
+constexpr int kDeepestNesting = 256;
+
 struct InputElement {
     enum class Type { None = 0, StartTag = 1, EndTag = 2, Text = 3, Instruction = 4, Comment = 5 };
 
@@ -46,6 +52,9 @@ public:
     bool failed() const;
     // The fault with its line: "line 12: Unexpected End of File".
     const std::string& error() const;
+    // The line the input has reached (that of the last element's end), for a reader that finds
+    // fault with what an element holds.
+    int line() const;
     // Whether the file began with the UTF-8 byte-order mark.
     bool has_utf8_mark() const;
     // The file's bytes as read.

@@ -1,9 +1,31 @@
-// Escaping and code-page conversion for the XML writers (configuration files and documents).
+// Escaping, code-page conversion and the name rule for the XML writers (configuration files and
+// documents).
 #include "lyra/xml_text.hpp"
+
+#include <cstring>
 
 #include "platform/codepage.hpp"
 
 namespace tolva::lyra::xml {
+
+bool is_writable_name(std::string_view utf8) {
+    if (utf8.empty() || utf8[0] == '!' || utf8[0] == '?') return false;
+    bool ascii = true;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || std::strchr("\"'<>&=/", c) != nullptr) return false;
+        if (byte >= 0x80) ascii = false;
+    }
+    if (ascii) return true;
+    // Bytes that are no UTF-8 would be written as U+FFFD, and the two noncharacters the reader
+    // refuses as illegal, so neither comes back as it was.
+    std::wstring wide;
+    if (!platform::decode(utf8, platform::CodePage::Utf8, wide)) return false;
+    for (const wchar_t c : wide) {
+        if (c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    }
+    return true;
+}
 
 std::string escape_markup(std::string_view utf8) {
     std::string out;

@@ -1,14 +1,17 @@
 // XML documents: the writer's exact layout, load -> save -> load as the identity (with escaping,
-// line breaks and text outside windows-1251), path lookups and edits, and reading rules.
+// line breaks and text outside windows-1251), names that cannot be written back, path lookups and
+// edits, and reading rules.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "base/log.hpp"
 #include "lyra/xml_document.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
 using namespace tolva::lyra::xml;
+using namespace std::string_literals;
 using test_support::read_file;
 using test_support::write_file;
 
@@ -61,6 +64,16 @@ TEST(XmlDocument, WriterLayout) {
          declaration + "<e\r\n  v=\"&quot;&lt;&amp;&gt;&apos;&#10;\"\r\n>\r\n  a&amp;b\r\n</e>"},
         {"spaces the reader would fold", {node("s", {}, L" a  b ")}, FileEncoding::Windows1251,
          declaration + "<s>\r\n  &#32;a &#32;b&#32;\r\n</s>"},
+        // No reference reaches element text as one of these: each reads back as a space.
+        {"white space that only reads back as a space", {node("w", {}, L"\ta\tb\r\nc\v\fd\r")},
+         FileEncoding::Windows1251, declaration + "<w>\r\n  &#32;a b &#10;c &#32;d&#32;\r\n</w>"},
+        // Refused by the reader: NUL, noncharacters and surrogates anywhere, other controls in text.
+        {"characters no file carries back", {node("u", {{"v", L"a\0b\uFFFE\x01"s}}, L"x\x01y\0z\uFFFF\xD800"s)},
+         FileEncoding::Windows1251,
+         declaration + "<u\r\n  v=\"a&#65533;b&#65533;\x01\"\r\n>\r\n  x&#65533;y&#65533;z&#65533;&#65533;\r\n</u>"},
+        {"characters no file carries back, utf-8", {node("u", {{"v", L"a\0b"s}}, L"x\x02y"s)}, FileEncoding::Utf8,
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n\r\n<u\r\n  v=\"a\xEF\xBF\xBD" "b\"\r\n>\r\n"
+         "  x\xEF\xBF\xBDy\r\n</u>"},
         {"windows-1251", {node("t", {}, L"\u041F\u00E9")}, FileEncoding::Windows1251,
          declaration + "<t>\r\n  \xCF&#233;\r\n</t>"},
         {"utf-8", {node("t", {}, L"\u041F\u00E9")}, FileEncoding::Utf8,
@@ -75,6 +88,10 @@ TEST(XmlDocument, WriterLayout) {
         const std::string path = path_of("layout.xml");
         ASSERT_TRUE(document.save(path)) << document.last_error();
         EXPECT_EQ(read_file(path), c.bytes);
+        // Whatever was written loads, as a document that writes the same bytes.
+        Document loaded;
+        ASSERT_TRUE(loaded.load(path)) << loaded.last_error();
+        EXPECT_EQ(loaded.to_text(), c.bytes);
     }
 }
 
@@ -155,6 +172,24 @@ TEST(XmlDocument, AFileLoadedSavedAndLoadedAgainIsTheSame) {
     }
 }
 
+TEST(XmlDocument, CharactersKeptBetweenQuotesInTextAreSavedAsTheyReadBack) {
+    // Between quotes the reader keeps element text's white space as it stands, tabs and carriage
+    // returns too, which no writer can put back: they are saved as the spaces they read back as,
+    // and from then on the document saves the same bytes.
+    // Other control characters, which the reader refuses in text elsewhere, are replaced.
+    write_file(path_of("quoted.xml"), "<q>say \"a\t\tb\r\n\x01\0\"</q>"s);
+    Document first;
+    ASSERT_TRUE(first.load(path_of("quoted.xml"))) << first.last_error();
+    ASSERT_EQ(first.nodes.size(), 1u);
+    EXPECT_EQ(first.nodes[0]->text, L"say \"a\t\tb\r\n\x01\0\""s);
+    ASSERT_TRUE(first.save(path_of("saved.xml"))) << first.last_error();
+    Document second;
+    ASSERT_TRUE(second.load(path_of("saved.xml"))) << second.last_error();
+    ASSERT_EQ(second.nodes.size(), 1u);
+    EXPECT_EQ(second.nodes[0]->text, L"say \"a  b \n\uFFFD\uFFFD\"");
+    EXPECT_EQ(second.to_text(), read_file(path_of("saved.xml")));
+}
+
 TEST(XmlDocument, ReadingRules) {
     // Attribute order in the file does not matter; of several text runs the last one wins;
     // comments and the declaration are skipped; a UTF-16 file reads and is written as windows-1251.
@@ -192,6 +227,131 @@ TEST(XmlDocument, LoadFailuresAreReported) {
     EXPECT_FALSE(document.load(bad));
     EXPECT_NE(document.last_error().find("line 4"), std::string::npos) << document.last_error();
     EXPECT_NE(find_node(document, "root/good"), nullptr);  // what came before the fault stays
+}
+
+TEST(XmlDocument, ANameTheWriterCouldNotWriteBackIsAFaultThatKeepsTheNodesBefore) {
+    // The reader takes almost anything as a name, entities and references included, but no name
+    // can be escaped in a file: such a name would be lost by the next save, or make it unreadable.
+    struct Case {
+        const char* what;
+        std::string tag;  // on line 4, the first child of <root>
+    };
+    const Case cases[] = {
+        {"a '/' inside an element name", "<t/\xFE>"},
+        {"a '>' from an entity", "<i&gt;d/>"},
+        {"a space from a reference", "<a&#32;b/>"},
+        {"a line break from a reference", "<n&#10;/>"},
+        {"a quote from an entity", "<q&quot;/>"},
+        {"a '<' from an entity", "<l&lt;/>"},
+        {"an '&' from an entity", "<p&amp;q/>"},
+        {"an '='", "<k=v/>"},
+        {"a leading '!'", "<!x/>"},
+        {"no name at all", "<>"},
+        {"an '&' in an attribute name", "<ok b&amp;c=\"1\"/>"},
+        {"a '/' in an attribute name", "<ok x/y=\"1\"/>"},
+        {"an apostrophe in an attribute name", "<ok x&apos;=\"1\"/>"},
+        {"a bad attribute name after a good one", "<ok a=\"1\" z&gt;=\"2\"/>"},
+    };
+    const std::string path = path_of("names.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(path, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<kept v=\"1\"/>\r\n<root>\r\n  " +
+                             c.tag + "\r\n  <after/>\r\n</root>\r\n<later/>");
+        Document document;
+        EXPECT_FALSE(document.load(path));
+        EXPECT_NE(document.last_error().find("line 4: "), std::string::npos) << document.last_error();
+        EXPECT_NE(document.last_error().find("cannot be stored"), std::string::npos) << document.last_error();
+        // What came before stays; the element with the name and everything after it do not.
+        ASSERT_EQ(document.nodes.size(), 2u);
+        EXPECT_EQ(document.nodes[0]->attributes.at("v"), L"1");
+        EXPECT_EQ(document.nodes[1]->name, "root");
+        EXPECT_TRUE(document.nodes[1]->children.empty());
+    }
+}
+
+TEST(XmlDocument, NodesAndAttributesWithNamesThatCannotBeWrittenAreLeftOutOfTheSave) {
+    const std::string unwritable[] = {
+        "t/\xD1\x8E", "i>d", "a b", "q\"", "x'", "l<", "p&q", "k=v", "n\n", "c\x01", "!x", "?x", "",
+        "\xFF",          // no UTF-8
+        "\xEF\xBF\xBE",  // U+FFFE, which the reader refuses
+        "\xED\xA0\x80",  // a surrogate
+    };
+    // The log makes its file at its first entry; this test may be the first to write one.
+    tolva::log_info.write("names that cannot be written follow").apply(tolva::log_endl);
+    ASSERT_FALSE(tolva::log_file_path().empty());
+    const std::string path = path_of("left_out.xml");
+    for (FileEncoding encoding : {FileEncoding::Windows1251, FileEncoding::Utf8}) {
+        for (const std::string& bad : unwritable) {
+            SCOPED_TRACE(testing::PrintToString(bad));
+            Document document;
+            document.encoding = encoding;
+            document.nodes = {
+                node("kept", {{"a", L"1"}, {bad, L"2"}}, L"",
+                     {node(bad, {}, L"gone", {node("inner")}), node("child")}),
+                node(bad, {{"a", L"3"}}),
+                // Its only child left out, it is written as an empty node.
+                node("holder", {}, L"", {node(bad)}),
+            };
+            Document expected;
+            expected.encoding = encoding;
+            expected.nodes = {node("kept", {{"a", L"1"}}, L"", {node("child")}), node("holder")};
+
+            const std::size_t log_before = read_file(tolva::log_file_path()).size();
+            ASSERT_TRUE(document.save(path)) << document.last_error();
+            const std::string saved = read_file(path);
+            EXPECT_EQ(saved, expected.to_text());
+            EXPECT_NE(read_file(tolva::log_file_path()).find("cannot be written", log_before), std::string::npos);
+
+            Document loaded;
+            ASSERT_TRUE(loaded.load(path)) << loaded.last_error();
+            expect_same_document(loaded, expected);
+            EXPECT_EQ(loaded.to_text(), saved);
+        }
+    }
+}
+
+TEST(XmlDocument, NodesNestedDeeperThanTheReaderTakesAreLeftOutOfTheSave) {
+    Document document;
+    NodePtr parent = document.nodes.emplace_back(node("n", {{"depth", L"0"}}));
+    for (int depth = 1; depth < 300; ++depth) {
+        parent = add_child(parent, "n");
+        parent->attributes.emplace("depth", std::to_wstring(depth));
+    }
+    const std::string path = path_of("deep.xml");
+    ASSERT_TRUE(document.save(path)) << document.last_error();
+    Document loaded;
+    ASSERT_TRUE(loaded.load(path)) << loaded.last_error();
+    int levels = 0;
+    for (NodePtr n = loaded.nodes.at(0); n; n = n->children.empty() ? nullptr : n->children.at(0)) {
+        EXPECT_EQ(n->attributes.at("depth"), std::to_wstring(levels));
+        ++levels;
+    }
+    EXPECT_EQ(levels, 256);
+    EXPECT_EQ(loaded.to_text(), read_file(path));
+}
+
+TEST(XmlDocument, UnusualNamesThatCanBeWrittenReadBack) {
+    const std::string names[] = {
+        "\xD1\x8E",              // outside ASCII, inside windows-1251
+        "a-b.c_d:e",
+        "\xC2\xA0x",              // a no-break space is no white space to the reader
+        "\x7F",
+        "\xE4\xB8\xAD\xF0\x9F\x98\x80",  // outside windows-1251: written as references there
+        "x!?",
+    };
+    const std::string path = path_of("unusual.xml");
+    for (FileEncoding encoding : {FileEncoding::Windows1251, FileEncoding::Utf8}) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(testing::PrintToString(name));
+            Document document;
+            document.encoding = encoding;
+            document.nodes = {node(name, {{name, L"v"}}, L"t", {node(name)})};
+            ASSERT_TRUE(document.save(path)) << document.last_error();
+            Document loaded;
+            ASSERT_TRUE(loaded.load(path)) << loaded.last_error();
+            expect_same_document(loaded, document);
+        }
+    }
 }
 
 TEST(XmlDocument, SaveCreatesFoldersAndReplacesWhole) {
