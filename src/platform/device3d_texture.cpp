@@ -1,0 +1,94 @@
+// Texel storage and the one conversion of each format into the sampler's A8R8G8B8 copy.
+#include "platform/device3d_texture.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+int bytes_per_texel(TextureFormat format) {
+    switch (format) {
+    case TextureFormat::A8R8G8B8: return 4;
+    case TextureFormat::A4R4G4B4:
+    case TextureFormat::R5G6B5: return 2;
+    case TextureFormat::Palette8: return 1;
+    }
+    return 4;
+}
+
+std::uint32_t argb_from_4444(std::uint16_t texel) {
+    const std::uint32_t a = (texel >> 12) & 0xF, r = (texel >> 8) & 0xF, g = (texel >> 4) & 0xF, b = texel & 0xF;
+    return (a * 17) << 24 | (r * 17) << 16 | (g * 17) << 8 | (b * 17);
+}
+
+std::uint32_t argb_from_565(std::uint16_t texel) {
+    const std::uint32_t r = (texel >> 11) & 0x1F, g = (texel >> 5) & 0x3F, b = texel & 0x1F;
+    return 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+}
+
+Texture3D::Texture3D(int width, int height, TextureFormat format)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      format_(format),
+      pitch_bytes_(width_ * bytes_per_texel(format)),
+      texels_(static_cast<std::size_t>(pitch_bytes_) * height_, 0),
+      expanded_(static_cast<std::size_t>(width_) * height_, 0) {
+    expand();
+}
+
+TextureLock Texture3D::lock() { return {texels_.data(), pitch_bytes_}; }
+
+void Texture3D::unlock() { expand(); }
+
+void Texture3D::set_palette(std::span<const std::uint32_t, 256> argb) {
+    std::copy(argb.begin(), argb.end(), palette_);
+    if (format_ == TextureFormat::Palette8) expand();
+}
+
+namespace {
+
+// One loop per format, chosen once per texture rather than per texel.
+template <typename Convert>
+void expand_rows(const std::uint8_t* texels, int pitch_bytes, int width, int height, std::uint32_t* out,
+                 Convert convert) {
+    for (int y = 0; y < height; ++y, out += width) {
+        const std::uint8_t* row = texels + static_cast<std::size_t>(y) * pitch_bytes;
+        for (int x = 0; x < width; ++x) out[x] = convert(row, x);
+    }
+}
+
+std::uint16_t texel16(const std::uint8_t* row, int x) {
+    std::uint16_t texel;
+    std::memcpy(&texel, row + 2 * x, 2);
+    return texel;
+}
+
+}  // namespace
+
+void Texture3D::expand() {
+    const std::uint8_t* texels = texels_.data();
+    std::uint32_t* out = expanded_.data();
+    switch (format_) {
+    case TextureFormat::A8R8G8B8:
+        expand_rows(texels, pitch_bytes_, width_, height_, out, [](const std::uint8_t* row, int x) {
+            std::uint32_t texel;
+            std::memcpy(&texel, row + 4 * x, 4);
+            return texel;
+        });
+        break;
+    case TextureFormat::A4R4G4B4:
+        expand_rows(texels, pitch_bytes_, width_, height_, out,
+                    [](const std::uint8_t* row, int x) { return argb_from_4444(texel16(row, x)); });
+        break;
+    case TextureFormat::R5G6B5:
+        expand_rows(texels, pitch_bytes_, width_, height_, out,
+                    [](const std::uint8_t* row, int x) { return argb_from_565(texel16(row, x)); });
+        break;
+    case TextureFormat::Palette8:
+        expand_rows(texels, pitch_bytes_, width_, height_, out,
+                    [this](const std::uint8_t* row, int x) { return palette_[row[x]]; });
+        break;
+    }
+}
+
+}  // namespace platform

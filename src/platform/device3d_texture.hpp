@@ -1,0 +1,68 @@
+// A texture of the 3D device: texels in one of four formats, written through lock/unlock. The
+// sampler reads an expanded A8R8G8B8 copy made at unlock (and when the palette changes), so drawing
+// never converts formats per pixel while the texels stay readable exactly as written.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// Bit values, so that several combine into a mask of offered formats.
+enum class TextureFormat : unsigned {
+    A8R8G8B8 = 1,
+    A4R4G4B4 = 2,
+    R5G6B5 = 4,
+    Palette8 = 8,  // one byte per texel indexing 256 ARGB entries, alpha included
+};
+
+int bytes_per_texel(TextureFormat format);
+
+// The ARGB colour a texel stands for. Narrow channels repeat their top bits into the low ones, so
+// a full channel is 255 and an empty one 0; R5G6B5 is opaque.
+std::uint32_t argb_from_4444(std::uint16_t texel);
+std::uint32_t argb_from_565(std::uint16_t texel);
+
+struct TextureLock {
+    void* bits = nullptr;
+    int pitch_bytes = 0;
+};
+
+class Texture3D {
+public:
+    // Any positive size works; sizes below 1 are taken as 1. Texels start zeroed (transparent
+    // black; palette entry 0 for Palette8, whose entries start transparent black too).
+    Texture3D(int width, int height, TextureFormat format);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    TextureFormat format() const { return format_; }
+
+    // Writing (or reading) the texels between lock and unlock; unlock makes them what draws sample.
+    TextureLock lock();
+    void unlock();
+    // Read-only view of the texels as written.
+    std::span<const std::uint8_t> texels() const { return texels_; }
+    int pitch_bytes() const { return pitch_bytes_; }
+
+    void set_palette(std::span<const std::uint32_t, 256> argb);
+    std::span<const std::uint32_t, 256> palette() const { return std::span<const std::uint32_t, 256>(palette_); }
+
+    // The colour the sampler sees at (x, y) as of the last unlock; x and y must be inside.
+    std::uint32_t sampled_argb(int x, int y) const { return expanded_[static_cast<std::size_t>(y) * width_ + x]; }
+    const std::uint32_t* expanded_row(int y) const { return expanded_.data() + static_cast<std::size_t>(y) * width_; }
+
+private:
+    void expand();
+
+    int width_;
+    int height_;
+    TextureFormat format_;
+    int pitch_bytes_;
+    std::vector<std::uint8_t> texels_;
+    std::uint32_t palette_[256] = {};
+    std::vector<std::uint32_t> expanded_;
+};
+
+}  // namespace platform

@@ -1,0 +1,197 @@
+// The per-pixel work of the reference rasteriser: texture sampling, the modulate stage, blending
+// and the target's pixel format, as templates so that each draw picks one fully specialised span
+// loop up front and no pixel tests an option.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/device3d.hpp"
+
+namespace platform::reference3d {
+
+// What varies across a primitive: colour channels in 0..255 and texture coordinates.
+struct Attributes {
+    float r = 0, g = 0, b = 0, a = 0, u = 0, v = 0;
+};
+
+inline Attributes operator+(const Attributes& p, const Attributes& q) {
+    return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a, p.u + q.u, p.v + q.v};
+}
+inline Attributes operator*(const Attributes& p, float k) {
+    return {p.r * k, p.g * k, p.b * k, p.a * k, p.u * k, p.v * k};
+}
+
+struct Colour {
+    int r, g, b, a;
+};
+
+enum class Sampling { None, Point, Linear };
+
+// How the diffuse colour varies over a triangle: per pixel, not at all, or not at all and white,
+// when the texture colour passes through unchanged.
+enum class ColourMode { Varying, Flat, White };
+
+// x / 255 rounded to nearest, exact for every product of two bytes.
+inline int div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Interpolated channels are truncated (127.5 gives 127); the small bias keeps a value that
+// rounding left a hair under a whole number from dropping to the one below.
+constexpr double kChannelBias = 1.0 / 256.0;
+
+inline int channel(float value) { return static_cast<int>(std::clamp(value + kChannelBias, 0.0, 255.0)); }
+
+// A span's start and step in 32.32 fixed point. Both are bounded (2^29 each way, the step so that
+// the whole span stays within it) so that no sum overflows; inside a triangle values lie between
+// the vertices' values, far within those bounds.
+struct FixedRamp {
+    std::int64_t value, step;
+};
+
+inline FixedRamp fixed_ramp(double start, double step, int count) {
+    constexpr double kBound = 536870912.0;  // 2^29
+    constexpr double kOne = 4294967296.0;   // 2^32
+    const double step_bound = kBound / std::max(count, 1);
+    return {static_cast<std::int64_t>(std::clamp(start, -kBound, kBound) * kOne),
+            static_cast<std::int64_t>(std::clamp(step, -step_bound, step_bound) * kOne)};
+}
+
+inline int fixed_channel(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value >> 32, 0, 255)); }
+
+template <TextureAddress Address>
+inline int address(std::int64_t i, int size) {
+    if constexpr (Address == TextureAddress::Wrap) {
+        const auto m = static_cast<int>(i % size);
+        return m < 0 ? m + size : m;
+    } else {
+        return static_cast<int>(std::clamp<std::int64_t>(i, 0, size - 1));
+    }
+}
+
+inline Colour unpack(std::uint32_t argb) {
+    return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF),
+            static_cast<int>(argb >> 24)};
+}
+
+// Texture coordinates in texel units as 32.32 fixed point, stepped in integers along a span. Texel i
+// covers [i, i + 1): point sampling takes the texel a coordinate falls in; linear sampling weighs
+// the four texels whose centres (i + 0.5) surround it, with weights in 1/256 steps, so the span
+// loop starts linear coordinates half a texel lower.
+template <Sampling Mode, TextureAddress Address>
+inline Colour sample(const Texture3D& texture, std::int64_t u, std::int64_t v) {
+    const int w = texture.width(), h = texture.height();
+    if constexpr (Mode == Sampling::Point) {
+        return unpack(texture.sampled_argb(address<Address>(u >> 32, w), address<Address>(v >> 32, h)));
+    } else {
+        const std::int64_t x0 = u >> 32, y0 = v >> 32;
+        const int wx = static_cast<int>(u >> 24 & 0xFF), wy = static_cast<int>(v >> 24 & 0xFF);
+        const int xa = address<Address>(x0, w), xb = address<Address>(x0 + 1, w);
+        const std::uint32_t* row_a = texture.expanded_row(address<Address>(y0, h));
+        const std::uint32_t* row_b = texture.expanded_row(address<Address>(y0 + 1, h));
+        const std::uint32_t t00 = row_a[xa], t10 = row_a[xb], t01 = row_b[xa], t11 = row_b[xb];
+        const auto mix = [&](int shift) {
+            const int c00 = t00 >> shift & 0xFF, c10 = t10 >> shift & 0xFF;
+            const int c01 = t01 >> shift & 0xFF, c11 = t11 >> shift & 0xFF;
+            const int top = c00 * (256 - wx) + c10 * wx, bottom = c01 * (256 - wx) + c11 * wx;
+            return (top * (256 - wy) + bottom * wy + 32768) >> 16;
+        };
+        return {mix(16), mix(8), mix(0), mix(24)};
+    }
+}
+
+template <TargetFormat Format>
+struct TargetPixel;
+
+template <>
+struct TargetPixel<TargetFormat::X8R8G8B8> {
+    static Colour read(const std::uint8_t* row, int x) {
+        std::uint32_t p;
+        std::memcpy(&p, row + 4 * x, 4);
+        return unpack(p);
+    }
+    static void write(std::uint8_t* row, int x, Colour c) {
+        const std::uint32_t p = 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 |
+                                static_cast<std::uint32_t>(c.g) << 8 | static_cast<std::uint32_t>(c.b);
+        std::memcpy(row + 4 * x, &p, 4);
+    }
+};
+
+// 565 widens by repeating the top bits and narrows by truncation.
+template <>
+struct TargetPixel<TargetFormat::R5G6B5> {
+    static Colour read(const std::uint8_t* row, int x) {
+        std::uint16_t p;
+        std::memcpy(&p, row + 2 * x, 2);
+        return unpack(argb_from_565(p));
+    }
+    static void write(std::uint8_t* row, int x, Colour c) {
+        const auto p = static_cast<std::uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3));
+        std::memcpy(row + 2 * x, &p, 2);
+    }
+};
+
+template <BlendMode Mode>
+inline Colour blend(Colour src, Colour dst) {
+    if constexpr (Mode == BlendMode::AlphaOver) {
+        const int a = src.a, ia = 255 - src.a;
+        return {div255(src.r * a + dst.r * ia), div255(src.g * a + dst.g * ia), div255(src.b * a + dst.b * ia), 255};
+    } else if constexpr (Mode == BlendMode::Additive) {
+        const int a = src.a;
+        return {std::min(255, dst.r + div255(src.r * a)), std::min(255, dst.g + div255(src.g * a)),
+                std::min(255, dst.b + div255(src.b * a)), 255};
+    } else {
+        return {div255(dst.r * src.r), div255(dst.g * src.g), div255(dst.b * src.b), 255};
+    }
+}
+
+// Shades `count` pixels of one row from x on, the attributes starting at `start` and moving by
+// `step` per pixel.
+using SpanFunction = void (*)(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                              const Attributes& step);
+
+template <TargetFormat Format, Sampling Mode, TextureAddress Address, BlendMode Blend, ColourMode Colours>
+void shade_span(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                const Attributes& step) {
+    FixedRamp r{}, g{}, b{}, a{};
+    Colour flat{255, 255, 255, 255};
+    if constexpr (Colours == ColourMode::Varying) {
+        r = fixed_ramp(start.r + kChannelBias, step.r, count);
+        g = fixed_ramp(start.g + kChannelBias, step.g, count);
+        b = fixed_ramp(start.b + kChannelBias, step.b, count);
+        a = fixed_ramp(start.a + kChannelBias, step.a, count);
+    } else if constexpr (Colours == ColourMode::Flat) {
+        flat = {channel(start.r), channel(start.g), channel(start.b), channel(start.a)};
+    }
+    FixedRamp u{}, v{};
+    if constexpr (Mode != Sampling::None) {
+        const double w = texture->width(), h = texture->height();
+        const double shift = Mode == Sampling::Linear ? 0.5 : 0.0;
+        u = fixed_ramp(start.u * w - shift, step.u * w, count);
+        v = fixed_ramp(start.v * h - shift, step.v * h, count);
+    }
+    for (int i = 0; i < count; ++i) {
+        Colour c = flat;
+        if constexpr (Colours == ColourMode::Varying) {
+            c = {fixed_channel(r.value), fixed_channel(g.value), fixed_channel(b.value), fixed_channel(a.value)};
+            r.value += r.step, g.value += g.step, b.value += b.step, a.value += a.step;
+        }
+        if constexpr (Mode != Sampling::None) {
+            const Colour t = sample<Mode, Address>(*texture, u.value, v.value);
+            u.value += u.step, v.value += v.step;
+            if constexpr (Colours == ColourMode::White) {
+                c = t;
+            } else {
+                c = {div255(t.r * c.r), div255(t.g * c.g), div255(t.b * c.b), div255(t.a * c.a)};
+            }
+        }
+        const Colour dst = TargetPixel<Format>::read(row, x + i);
+        TargetPixel<Format>::write(row, x + i, blend<Blend>(c, dst));
+    }
+}
+
+}  // namespace platform::reference3d

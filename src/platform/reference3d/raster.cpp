@@ -1,0 +1,198 @@
+// Edge functions on vertices snapped to 1/16 pixel, evaluated exactly in 64-bit integers: each row's
+// covered span is solved from the three edges, then shaded in one call. Attributes are planes over
+// the triangle in floating point.
+#include "platform/reference3d/raster.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace platform::reference3d {
+namespace {
+
+constexpr int kSubpixelBits = 4;
+constexpr std::int64_t kSubpixels = 1 << kSubpixelBits;
+// Beyond this a vertex is refused rather than clipped: products of snapped coordinates stay far
+// inside 64 bits, and nothing the engine draws lies so far off screen.
+constexpr float kFarthestCoordinate = 1.0e6f;
+// Texture coordinates repeat long before this; the bound keeps texel positions within fixed point.
+constexpr float kLargestTexCoord = 16384.0f;
+
+bool is_usable(const Vertex3D& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v) &&
+           std::fabs(v.x) <= kFarthestCoordinate && std::fabs(v.y) <= kFarthestCoordinate;
+}
+
+Attributes attributes_of(const Vertex3D& v) {
+    const Colour c = unpack(v.diffuse);
+    return {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a),
+            std::clamp(v.u, -kLargestTexCoord, kLargestTexCoord), std::clamp(v.v, -kLargestTexCoord, kLargestTexCoord)};
+}
+
+std::int64_t floor_div(std::int64_t n, std::int64_t d) {  // d > 0
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+std::int64_t ceil_div(std::int64_t n, std::int64_t d) { return -floor_div(-n, d); }
+
+struct Point {
+    std::int64_t x, y;
+};
+
+Point snap(const Vertex3D& v) {
+    return {static_cast<std::int64_t>(std::nearbyint(v.x * kSubpixels)),
+            static_cast<std::int64_t>(std::nearbyint(v.y * kSubpixels))};
+}
+
+struct Edge {
+    std::int64_t dx, dy, ax, ay;
+    std::int64_t bias;  // 0 where the edge owns the pixels exactly on it, 1 where it does not
+};
+
+// With the triangle ordered so that its area is positive (y pointing down), a top edge runs
+// rightwards level and a left edge runs upwards.
+Edge make_edge(Point a, Point b) {
+    const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const bool is_top_left = (dy == 0 && dx > 0) || dy < 0;
+    return {dx, dy, a.x, a.y, is_top_left ? 0 : 1};
+}
+
+template <TargetFormat F, Sampling S, TextureAddress A, BlendMode B>
+void fill_colour_modes(SpanFunction (&spans)[3]) {
+    spans[static_cast<int>(ColourMode::Varying)] = &shade_span<F, S, A, B, ColourMode::Varying>;
+    spans[static_cast<int>(ColourMode::Flat)] = &shade_span<F, S, A, B, ColourMode::Flat>;
+    spans[static_cast<int>(ColourMode::White)] = &shade_span<F, S, A, B, ColourMode::White>;
+}
+
+template <TargetFormat F, Sampling S, TextureAddress A>
+void select_blend(BlendMode blend, SpanFunction (&spans)[3]) {
+    switch (blend) {
+    case BlendMode::Additive: return fill_colour_modes<F, S, A, BlendMode::Additive>(spans);
+    case BlendMode::Multiply: return fill_colour_modes<F, S, A, BlendMode::Multiply>(spans);
+    case BlendMode::AlphaOver: break;
+    }
+    fill_colour_modes<F, S, A, BlendMode::AlphaOver>(spans);
+}
+
+template <TargetFormat F>
+void select_for_target(const Texture3D* texture, TextureFilter filter, TextureAddress address, BlendMode blend,
+                       SpanFunction (&spans)[3]) {
+    if (texture == nullptr) return select_blend<F, Sampling::None, TextureAddress::Clamp>(blend, spans);
+    const bool wrap = address == TextureAddress::Wrap;
+    if (filter == TextureFilter::Linear) {
+        return wrap ? select_blend<F, Sampling::Linear, TextureAddress::Wrap>(blend, spans)
+                    : select_blend<F, Sampling::Linear, TextureAddress::Clamp>(blend, spans);
+    }
+    return wrap ? select_blend<F, Sampling::Point, TextureAddress::Wrap>(blend, spans)
+                : select_blend<F, Sampling::Point, TextureAddress::Clamp>(blend, spans);
+}
+
+ColourMode colour_mode_of(const Vertex3D& a, const Vertex3D& b, const Vertex3D& c) {
+    if (a.diffuse != b.diffuse || a.diffuse != c.diffuse) return ColourMode::Varying;
+    return a.diffuse == 0xFFFFFFFF ? ColourMode::White : ColourMode::Flat;
+}
+
+std::uint8_t* row_of(const RenderTarget& target, int y) {
+    return static_cast<std::uint8_t*>(target.bits) + static_cast<std::ptrdiff_t>(y) * target.pitch_bytes;
+}
+
+}  // namespace
+
+void select_spans(TargetFormat format, const Texture3D* texture, TextureFilter filter, TextureAddress address,
+                  BlendMode blend, SpanFunction (&spans)[3]) {
+    if (format == TargetFormat::R5G6B5) {
+        select_for_target<TargetFormat::R5G6B5>(texture, filter, address, blend, spans);
+    } else {
+        select_for_target<TargetFormat::X8R8G8B8>(texture, filter, address, blend, spans);
+    }
+}
+
+void draw_triangle(const RasterState& state, const Vertex3D& va, const Vertex3D& vb, const Vertex3D& vc) {
+    if (!is_usable(va) || !is_usable(vb) || !is_usable(vc)) return;
+    const Rect3D& clip = state.clip;
+    if (clip.width <= 0 || clip.height <= 0) return;
+
+    Point p[3] = {snap(va), snap(vb), snap(vc)};
+    const Vertex3D* v[3] = {&va, &vb, &vc};
+    const std::int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(p[1], p[2]);
+        std::swap(v[1], v[2]);
+    }
+    const std::array<Edge, 3> edges = {make_edge(p[0], p[1]), make_edge(p[1], p[2]), make_edge(p[2], p[0])};
+
+    const std::int64_t min_y = std::min({p[0].y, p[1].y, p[2].y}), max_y = std::max({p[0].y, p[1].y, p[2].y});
+    const std::int64_t first_row = std::max<std::int64_t>(ceil_div(min_y, kSubpixels), clip.y);
+    const std::int64_t last_row = std::min<std::int64_t>(floor_div(max_y, kSubpixels), clip.y + clip.height - 1);
+    if (first_row > last_row) return;
+
+    // Attribute planes a(x, y) = a0 + ddx (x - x0) + ddy (y - y0), in pixels.
+    const double x0 = static_cast<double>(p[0].x) / kSubpixels, y0 = static_cast<double>(p[0].y) / kSubpixels;
+    const double e1x = static_cast<double>(p[1].x - p[0].x) / kSubpixels;
+    const double e1y = static_cast<double>(p[1].y - p[0].y) / kSubpixels;
+    const double e2x = static_cast<double>(p[2].x - p[0].x) / kSubpixels;
+    const double e2y = static_cast<double>(p[2].y - p[0].y) / kSubpixels;
+    const double inverse_area = 1.0 / (e1x * e2y - e2x * e1y);
+    const Attributes a0 = attributes_of(*v[0]), a1 = attributes_of(*v[1]), a2 = attributes_of(*v[2]);
+    const auto plane = [&](float Attributes::*field, float& ddx, float& ddy) {
+        const double d1 = a1.*field - a0.*field, d2 = a2.*field - a0.*field;
+        ddx = static_cast<float>((d1 * e2y - d2 * e1y) * inverse_area);
+        ddy = static_cast<float>((d2 * e1x - d1 * e2x) * inverse_area);
+    };
+    Attributes ddx, ddy;
+    for (float Attributes::*field : {&Attributes::r, &Attributes::g, &Attributes::b, &Attributes::a, &Attributes::u,
+                                     &Attributes::v}) {
+        plane(field, ddx.*field, ddy.*field);
+    }
+
+    const SpanFunction span = state.spans[static_cast<int>(colour_mode_of(va, vb, vc))];
+    for (std::int64_t py = first_row; py <= last_row; ++py) {
+        std::int64_t left = clip.x, right = static_cast<std::int64_t>(clip.x) + clip.width - 1;
+        const std::int64_t sy = py * kSubpixels;
+        for (const Edge& e : edges) {
+            // E(px) = c + step * px must reach the edge's bias.
+            const std::int64_t c = e.dx * (sy - e.ay) + e.dy * e.ax;
+            const std::int64_t step = -e.dy * kSubpixels;
+            if (step > 0) {
+                left = std::max(left, ceil_div(e.bias - c, step));
+            } else if (step < 0) {
+                right = std::min(right, floor_div(c - e.bias, -step));
+            } else if (c < e.bias) {
+                right = left - 1;
+            }
+        }
+        if (left > right) continue;
+        const Attributes start = a0 + ddx * static_cast<float>(static_cast<double>(left) - x0) +
+                                 ddy * static_cast<float>(static_cast<double>(py) - y0);
+        span(state.texture, row_of(state.target, static_cast<int>(py)), static_cast<int>(left),
+                   static_cast<int>(right - left + 1), start, ddx);
+    }
+}
+
+void draw_line(const RasterState& state, const Vertex3D& va, const Vertex3D& vb) {
+    if (!is_usable(va) || !is_usable(vb)) return;
+    const Rect3D& clip = state.clip;
+    if (clip.width <= 0 || clip.height <= 0) return;
+
+    const bool along_x = std::fabs(vb.x - va.x) >= std::fabs(vb.y - va.y);
+    const float from = along_x ? va.x : va.y, to = along_x ? vb.x : vb.y;
+    const float minor_from = along_x ? va.y : va.x, minor_to = along_x ? vb.y : vb.x;
+    const int start = static_cast<int>(std::floor(from + 0.5f)), end = static_cast<int>(std::floor(to + 0.5f));
+    if (start == end) return;
+    const int clip_low = along_x ? clip.x : clip.y, clip_high = (along_x ? clip.x + clip.width : clip.y + clip.height) - 1;
+    const int minor_low = along_x ? clip.y : clip.x, minor_high = (along_x ? clip.y + clip.height : clip.x + clip.width) - 1;
+    const int low = std::max(start < end ? start : end + 1, clip_low);
+    const int high = std::min(start < end ? end - 1 : start, clip_high);
+
+    const Attributes a = attributes_of(va), difference = attributes_of(vb) + attributes_of(va) * -1.0f;
+    const Attributes no_step{};
+    for (int m = low; m <= high; ++m) {
+        const float t = (static_cast<float>(m) - from) / (to - from);
+        const int n = static_cast<int>(std::floor(minor_from + t * (minor_to - minor_from) + 0.5f));
+        if (n < minor_low || n > minor_high) continue;
+        const int x = along_x ? m : n, y = along_x ? n : m;
+        state.spans[static_cast<int>(ColourMode::Varying)](state.texture, row_of(state.target, y), x, 1, a + difference * t, no_step);
+    }
+}
+
+}  // namespace platform::reference3d

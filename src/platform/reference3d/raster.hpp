@@ -1,0 +1,30 @@
+// Triangle and line rasterisation of the reference 3D device: which pixels a primitive covers and
+// the attributes at each, handed to the span loop chosen for the device's current states.
+#pragma once
+
+#include "platform/device3d.hpp"
+#include "platform/reference3d/pixel_kernels.hpp"
+
+namespace platform::reference3d {
+
+// Everything one draw needs; `clip` is the viewport already clipped to the target.
+struct RasterState {
+    RenderTarget target;
+    Rect3D clip;
+    const Texture3D* texture = nullptr;
+    SpanFunction spans[3] = {};  // by ColourMode
+};
+
+// The span loops for the device's states, one per ColourMode, chosen once per draw.
+void select_spans(TargetFormat format, const Texture3D* texture, TextureFilter filter, TextureAddress address,
+                  BlendMode blend, SpanFunction (&spans)[3]);
+
+// Covers the pixels whose centres (integer coordinates) lie inside, ties owned by top and left
+// edges, so triangles sharing an edge cover each pixel on it once. Either winding draws.
+void draw_triangle(const RasterState& state, const Vertex3D& a, const Vertex3D& b, const Vertex3D& c);
+
+// One pixel per step along the longer axis, from the pixel nearest the start up to but not
+// including the pixel nearest the end, so the segments of a strip do not draw their joints twice.
+void draw_line(const RasterState& state, const Vertex3D& a, const Vertex3D& b);
+
+}  // namespace platform::reference3d
