@@ -1,17 +1,20 @@
-// The black client area, drawn through the window's own surface.
+// Repainting an exposed window through its presentation.
 #include "platform/sdl/blank_client_area.hpp"
+
+#include <string>
+
+#include "platform/sdl/window_presentation.hpp"
 
 namespace platform::sdl {
 
 bool fill_client_black(SDL_Window* window) {
-    // A plain surface in memory: an accelerated one would start a GPU renderer for a black fill
-    // and bind it to the window, where the display's own renderer belongs. The environment may
-    // still ask otherwise.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    SDL_Surface* surface = SDL_GetWindowSurface(window);  // owned by the window
-    if (!surface) return false;
-    if (SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) return false;
-    return SDL_UpdateWindowSurface(window) == 0;
+    std::string error;
+    WindowPresentation* presentation = WindowPresentation::of(window, &error);
+    if (!presentation || !presentation->draw(&error)) {
+        SDL_SetError("%s", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform::sdl

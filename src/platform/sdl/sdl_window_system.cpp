@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/messages.hpp"
+#include "platform/sdl/window_presentation.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -91,7 +92,9 @@ SdlWindowSystem::SdlWindowSystem(Uint32 wake_event_type)
 
 SdlWindowSystem::~SdlWindowSystem() {
     for (auto& [id, record] : windows_) {
-        if (record.sdl) SDL_DestroyWindow(record.sdl);
+        if (!record.sdl) continue;
+        WindowPresentation::release(record.sdl);  // its renderer and texture go before the window
+        SDL_DestroyWindow(record.sdl);
     }
     free_cursors();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -163,6 +166,7 @@ void SdlWindowSystem::destroy_window(WindowId window) {
     if (active_ == window) active_ = 0;
     if (SDL_Window* sdl = found->second.sdl) {
         by_sdl_id_.erase(SDL_GetWindowID(sdl));
+        WindowPresentation::release(sdl);  // its renderer and texture go before the window
         SDL_DestroyWindow(sdl);
     }
     windows_.erase(found);

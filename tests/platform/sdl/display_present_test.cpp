@@ -1,0 +1,232 @@
+// The SDL display on the virtual screen: a frame with coloured rectangles at known places is
+// presented and read back from the window's renderer, in a window, in full screen and back, and
+// letterboxed in a window of another shape, where the bars are black and mouse positions land in
+// the logical 800 x 600 area. Before the first present the window is black.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/headless/headless_window_system.hpp"
+#include "platform/sdl/mouse_translation.hpp"
+#include "sdl_window_fixture.hpp"
+
+namespace {
+
+using namespace sdl_test;
+using namespace platform;
+
+constexpr std::uint32_t kGrey = 0x404040, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0;
+
+struct Patch {
+    Rect rect;  // logical
+    std::uint32_t rgb;
+};
+
+const Patch kPatches[] = {
+    {{100, 100, 200, 180}, kRed},
+    {{600, 420, 760, 560}, kGreen},
+    {{0, 0, 40, 40}, kBlue},
+};
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
+    std::uint32_t rgb(Point at) const {
+        return pixels.at(static_cast<std::size_t>(at.y) * width + at.x) & 0xFFFFFF;
+    }
+};
+
+bool close_to(std::uint32_t got, std::uint32_t wanted) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((wanted >> shift) & 0xFF)) > 8) return false;
+    }
+    return true;
+}
+
+class SdlDisplayTest : public SdlWindowTest {
+protected:
+    void SetUp() override {
+        // What the window shows is read back through its renderer, which only the software
+        // renderer (the presentation's default) does faithfully: an OpenGL back buffer is
+        // undefined after a swap. Pinned here so an SDL_RENDER_DRIVER in the environment cannot
+        // turn the read-back into noise.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+        SdlWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string error;
+        display = make_sdl_display(*windows, &error);
+        ASSERT_TRUE(display) << error;
+    }
+    void TearDown() override {
+        display.reset();
+        SdlWindowTest::TearDown();
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
+
+    Screenshot screenshot(WindowId window) {
+        Screenshot shot;
+        SDL_Renderer* renderer = SDL_GetRenderer(windows->sdl_window(window));
+        EXPECT_NE(renderer, nullptr) << "the window draws through its one renderer";
+        if (!renderer) return shot;
+        SDL_GetRendererOutputSize(renderer, &shot.width, &shot.height);
+        shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(), shot.width * 4), 0)
+            << SDL_GetError();
+        return shot;
+    }
+
+    std::unique_ptr<Surface> patched_frame(WindowId window, PixelLayout layout) {
+        auto frame = display->create_primary(window, layout);
+        EXPECT_TRUE(frame) << display->last_error();
+        if (!frame) return frame;
+        const PixelFormat& format = frame->format();
+        const auto native = [&](std::uint32_t rgb) {
+            return format.native_from_rgb(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                          static_cast<std::uint8_t>(rgb));
+        };
+        EXPECT_EQ(frame->fill(frame->bounds(), native(kGrey)), SurfaceResult::ok);
+        for (const Patch& patch : kPatches) EXPECT_EQ(frame->fill(patch.rect, native(patch.rgb)), SurfaceResult::ok);
+        return frame;
+    }
+
+    // Every patch's centre and a grey point show where the letterbox puts them in the window.
+    void expect_frame_shown(const Screenshot& shot, const char* where) {
+        const Rect shown = sdl::presentation_rect({shot.width, shot.height}, kLogicalClientSize);
+        const auto to_window = [&](Point logical) {
+            return Point{shown.left + logical.x * shown.width() / kLogicalClientSize.x,
+                         shown.top + logical.y * shown.height() / kLogicalClientSize.y};
+        };
+        for (const Patch& patch : kPatches) {
+            const Point centre = to_window({(patch.rect.left + patch.rect.right) / 2, (patch.rect.top + patch.rect.bottom) / 2});
+            EXPECT_PRED2(close_to, shot.rgb(centre), patch.rgb) << where << " at " << centre.x << "," << centre.y;
+        }
+        const Point grey = to_window({400, 300});
+        EXPECT_PRED2(close_to, shot.rgb(grey), kGrey) << where;
+    }
+
+    std::unique_ptr<Display> display;
+};
+
+TEST_F(SdlDisplayTest, TheWindowIsBlackBeforeTheFirstPresent) {
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    const Screenshot shot = screenshot(window);
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    for (const Point at : {Point{0, 0}, Point{400, 300}, Point{150, 140}, Point{799, 599}}) {
+        EXPECT_EQ(shot.rgb(at), kBlack) << at.x << "," << at.y;
+    }
+}
+
+TEST_F(SdlDisplayTest, FramesShowInAWindowInFullScreenAndBackInEachLayout) {
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    for (const PixelLayout layout : {PixelLayout::xrgb8888, PixelLayout::rgb565, PixelLayout::rgb555}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        const auto frame = patched_frame(window, layout);
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+        Screenshot shot = screenshot(window);
+        ASSERT_EQ(shot.width, 800);
+        expect_frame_shown(shot, "in a window");
+
+        ASSERT_EQ(display->set_full_screen(window, true), SurfaceResult::ok) << display->last_error();
+        settle();
+        ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+        shot = screenshot(window);
+        EXPECT_EQ(shot.width, 1024) << "full screen covers the virtual screen";
+        expect_frame_shown(shot, "in full screen");
+
+        ASSERT_EQ(display->set_full_screen(window, false), SurfaceResult::ok) << display->last_error();
+        settle();
+        ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+        shot = screenshot(window);
+        EXPECT_EQ(shot.width, 800);
+        expect_frame_shown(shot, "back in a window");
+    }
+}
+
+TEST_F(SdlDisplayTest, AWideWindowShowsBlackBarsAndMapsTheMouseIntoTheFrame) {
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    const auto frame = patched_frame(window, PixelLayout::xrgb8888);
+    ASSERT_TRUE(frame);
+    SDL_SetWindowSize(windows->sdl_window(window), 1000, 500);
+    settle();
+    ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+    const Screenshot shot = screenshot(window);
+    ASSERT_EQ(shot.width, 1000);
+    ASSERT_EQ(shot.height, 500);
+    // 800 x 600 into 1000 x 500: 666 x 500 from x = 167, bars left and right.
+    EXPECT_EQ(sdl::presentation_rect({1000, 500}, kLogicalClientSize), (Rect{167, 0, 833, 500}));
+    expect_frame_shown(shot, "letterboxed");
+    for (const Point bar : {Point{5, 250}, Point{160, 10}, Point{840, 490}, Point{995, 250}}) {
+        EXPECT_EQ(shot.rgb(bar), kBlack) << "bar at " << bar.x << "," << bar.y;
+    }
+    // Window (292, 116) is logical ((292 - 167) * 800 / 666, 116 * 600 / 500) = (150, 139): in the red patch.
+    const Point red_in_window{292, 116};
+    EXPECT_EQ(shot.rgb(red_in_window), kRed);
+    inject(mouse_motion(sdl_id(window), red_in_window.x, red_in_window.y));
+    bool moved = false;
+    for (const Message& message : settle()) {
+        if (message.msg != wm::kMouseMove) continue;
+        moved = true;
+        EXPECT_EQ(low_word_signed(message.lparam), 150);
+        EXPECT_EQ(high_word_signed(message.lparam), 139);
+    }
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(SdlDisplayTest, APartialPresentUpdatesOnlyItsRectangle) {
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    const auto frame = patched_frame(window, PixelLayout::xrgb8888);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+    ASSERT_EQ(frame->fill(frame->bounds(), kBlue), SurfaceResult::ok);
+    ASSERT_EQ(display->present(window, *frame, Rect{0, 0, 400, 300}), SurfaceResult::ok) << display->last_error();
+    const Screenshot shot = screenshot(window);
+    EXPECT_EQ(shot.rgb({150, 140}), kBlue) << "inside the rectangle: the new frame";
+    EXPECT_EQ(shot.rgb({680, 490}), kGreen) << "outside it: what was presented before";
+    EXPECT_EQ(shot.rgb({500, 350}), kGrey);
+}
+
+TEST_F(SdlDisplayTest, FaultsRefuseTheModeChangeAndLoseTheFrame) {
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    const auto frame = patched_frame(window, PixelLayout::rgb565);
+    ASSERT_TRUE(frame);
+    display->inject_faults({.lose_surfaces = true, .refuse_mode_change = true});
+    EXPECT_EQ(display->set_full_screen(window, true), SurfaceResult::refused);
+    EXPECT_FALSE(windows->is_full_screen(window));
+    EXPECT_EQ(display->present(window, *frame), SurfaceResult::lost);
+    display->inject_faults({});
+    frame->restore();
+    EXPECT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+    EXPECT_EQ(display->present(window + 100, *frame), SurfaceResult::failed) << "no such window";
+}
+
+TEST(SdlDisplayMaking, AnotherWindowSystemGetsNoSdlDisplay) {
+    HeadlessWindowSystem desktop;
+    std::string error;
+    EXPECT_EQ(make_sdl_display(desktop, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(SdlDisplayTest, TheDesktopModeIsThatOfTheVirtualScreen) {
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    const DisplayMode mode = display->desktop_mode();
+    EXPECT_EQ(mode.width, 1024);
+    EXPECT_EQ(mode.height, 768);
+    EXPECT_EQ(mode.bits_per_pixel, 32) << "a 24-bit-deep X screen keeps 32-bit pixels";
+    EXPECT_GT(mode.refresh_hz, 0);
+    EXPECT_EQ(display->create_primary(window + 100, PixelLayout::rgb565), nullptr);
+    EXPECT_EQ(display->create_primary(window, static_cast<PixelLayout>(9)), nullptr);
+    EXPECT_NE(display->last_error().find("unknown pixel layout"), std::string::npos) << display->last_error();
+}
+
+}  // namespace
