@@ -1,12 +1,14 @@
 // Program entry: installs the crash handler, opens the desktop through the SDL window system and
-// runs the engine's application object in its 800 x 600 window until the window is closed. The
-// screens do not exist yet, so the window stays black; without a display it says so and ends.
+// runs the engine's application object in its 800 x 600 window, presenting through the SDL
+// display, until the window is closed. The screens do not exist yet, so the frames are black;
+// without a display it says so and ends.
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "base/crash_dump.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "platform/display.hpp"
 #include "platform/message_box.hpp"
 #include "platform/window_system.hpp"
 
@@ -17,6 +19,11 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);
     if (windows == nullptr) {
+        std::fprintf(stderr, "zarvok: no display: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<platform::Display> display = platform::make_sdl_display(*windows, &error);
+    if (display == nullptr) {
         std::fprintf(stderr, "zarvok: no display: %s\n", error.c_str());
         return 1;
     }
@@ -34,6 +41,7 @@ int main(int argc, char** argv) {
         app.SetMessageBoxBackend(boxes.get());
         app.SetCommandLine(Lyra::LyraAppBase::JoinCommandLine(argc, argv));
         app.SetWindowSystem(std::move(windows));
+        app.SetDisplay(std::move(display));
         app.Init();
         app.Run();
     }

@@ -200,11 +200,12 @@ void LyraAppBase::Shutdown() {
     }
     if (mCursorThread.joinable() && mCursorThread.get_id() != std::this_thread::get_id()) mCursorThread.join();
     if (mMusicInterface != nullptr) mMusicInterface->StopAllMusic();
-    // Putting back the desktop's display mode after full screen comes with the display driver.
+    if (!mIsPhysWindowed && mDDInterface != nullptr) mDDInterface->RestoreDisplayMode();
     if (mWindowSystem != nullptr && mMainWindow != 0) {
         mWindowSystem->show_window(mMainWindow, platform::ShowCommand::hide);
     }
     if (mSettingsWereRead) WriteSettings();
+    // Releasing the image decoders comes with the images.
 }
 
 }  // namespace Lyra

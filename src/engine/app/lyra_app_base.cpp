@@ -103,6 +103,7 @@ LyraAppBase::~LyraAppBase() {
     mWidgetManager.reset();
     mResourceManager.reset();
     mDDInterface.reset();
+    mPlatformDisplay.reset();
     mMusicInterface.reset();
     mSoundManager.reset();
 
@@ -131,6 +132,8 @@ void LyraAppBase::SetWindowSystem(std::unique_ptr<platform::WindowSystem> window
 }
 
 void LyraAppBase::SetDisplayDriver(std::unique_ptr<DDInterface> driver) { mDDInterface = std::move(driver); }
+
+void LyraAppBase::SetDisplay(std::unique_ptr<platform::Display> display) { mPlatformDisplay = std::move(display); }
 
 std::string LyraAppBase::JoinCommandLine(int argc, const char* const* argv) {
     std::string line;

@@ -28,6 +28,7 @@
 #include "platform/window_system.hpp"
 
 namespace platform {
+class Display;
 class RegistryStore;
 class SingleInstance;
 }  // namespace platform
@@ -92,6 +93,9 @@ public:
     void SetMessageBoxBackend(platform::MessageBoxBackend* backend) { mMessageBoxBackend = backend; }
     // A display driver to use instead of the one CreateMainWindow makes; given before Init.
     void SetDisplayDriver(std::unique_ptr<DDInterface> driver);
+    // The screen the display driver draws on; given before Init (none: nothing is shown).
+    void SetDisplay(std::unique_ptr<platform::Display> display);
+    platform::Display* GetDisplay() const { return mPlatformDisplay.get(); }
     // The process command line (program name first) that ParseCommandLine reads.
     void SetCommandLine(const std::string& commandLine) { mCommandLine = commandLine; }
     // argv as one command line, words with blanks or quotes quoted.
@@ -503,6 +507,8 @@ protected:
     }
 
     std::unique_ptr<platform::WindowSystem> mWindowSystem;
+    // After the window system, so that it goes first: a display may refer to the windows.
+    std::unique_ptr<platform::Display> mPlatformDisplay;
     platform::MessageBoxBackend* mMessageBoxBackend = nullptr;
     std::unique_ptr<platform::RegistryStore> mRegistry;
     bool mRegistryOpenFailed = false;

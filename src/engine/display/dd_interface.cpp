@@ -1,23 +1,61 @@
-// The do-nothing display: Init takes the playfield size as draw buffer and display, presents
-// succeed without showing anything, and the software cursor only records where it would be drawn.
+// Setting the display up: the primary surface the platform display shows and the draw surface in
+// the desktop's pixel format, in a window or full screen, the aspect correction, the refresh rate,
+// the result codes and the set of live surface images.
 #include "engine/display/dd_interface.hpp"
 
+#include <optional>
+
+#include "engine/app/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "platform/headless/headless_display.hpp"
 
 namespace Lyra {
+
+namespace {
+
+constexpr unsigned kLowestRefreshHz = 60;
+constexpr unsigned kHighestRefreshHz = 100;
+
+// What a desktop of this depth draws in; nullopt for depths the engine has no blitters for.
+std::optional<platform::PixelLayout> LayoutForDepth(int bitsPerPixel, platform::PixelLayout sixteenBitLayout) {
+    if (bitsPerPixel == 16) return sixteenBitLayout;
+    if (bitsPerPixel == 32) return platform::PixelLayout::xrgb8888;
+    return std::nullopt;
+}
+
+void TraceSize(const wchar_t* format, int width, int height, const Ratio& aspect) {
+    OutputDebugFormat(format, static_cast<unsigned long>(width), static_cast<unsigned long>(height),
+                      aspect.mNumerator, aspect.mDenominator);
+}
+
+}  // namespace
 
 DDInterface::DDInterface(LyraAppBase* app) : mApp(app) {}
 
 DDInterface::~DDInterface() { DDInterface::ReleaseSurfaces(); }
 
+platform::Display& DDInterface::ActiveDisplay() {
+    if (mApp != nullptr && mApp->GetDisplay() != nullptr) return *mApp->GetDisplay();
+    if (mStandInDisplay == nullptr) mStandInDisplay = std::make_unique<platform::HeadlessDisplay>();
+    return *mStandInDisplay;
+}
+
 int DDInterface::Init(platform::WindowId window, bool windowed) {
     ScopedLock lock(mSurfaceLock);
     mSurfacesReady = false;
     ReleaseSurfaces();
+    mDisplay = &ActiveDisplay();
+    // The 3D hardware test and renderer are their own subsystem; mIs3D stays as the application set it.
+
+    const platform::DisplayMode desktop = mDisplay->desktop_mode();
     mWindow = window;
     mWidth = mApp != nullptr ? mApp->mWidth : 0;
     mHeight = mApp != nullptr ? mApp->mHeight : 0;
     mAspect.Set(mWidth, mHeight);
+    mDesktopWidth = desktop.width;
+    mDesktopHeight = desktop.height;
+    mDesktopAspect.Set(mDesktopWidth, mDesktopHeight);
+    mLetterboxed = false;
     mDisplayWidth = mWidth;
     mDisplayHeight = mHeight;
     mDisplayAspect = mAspect;
@@ -25,28 +63,138 @@ int DDInterface::Init(platform::WindowId window, bool windowed) {
     mFullScreenBits = mApp != nullptr ? mApp->mFullScreenBitDepth : 32;
     mWindowed = windowed;
     mCursorShown = false;
-    mRefreshRate = 60;
-    mMsPerFrame = 1000 / mRefreshRate;
+    TraceSize(L"Application requests %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
+
+    const std::optional<platform::PixelLayout> layout = LayoutForDepth(desktop.bits_per_pixel, mSixteenBitLayout);
+    if (!layout.has_value()) {
+        // The engine has no blitters for such a desktop: a window cannot draw on it, and full
+        // screen (at the desktop's depth) gets no primary surface.
+        if (windowed) return RESULT_INVALID_COLORDEPTH;
+        mLastError = "CreateSurface FullScreen Primary: " + std::to_string(desktop.bits_per_pixel) +
+                     " bits per pixel cannot be drawn";
+        return RESULT_SURFACE_FAIL;
+    }
+    const int made = windowed ? InitWindowed(*layout) : InitFullScreen(*layout);
+    if (made != RESULT_OK) return made;
+    TraceSize(L"Draw buffer is       %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
+
+    TakeRefreshRate(desktop.refresh_hz);
+
+    std::string error;
+    mOldCursorArea = platform::Surface::create({mCursorCellWidth, mCursorCellHeight, *layout, 0}, &error);
+    if (mOldCursorArea == nullptr) {
+        mLastError = "CreateSurface OldCursorArea: " + error;
+        return RESULT_SURFACE_FAIL;
+    }
+    mNewCursorArea = platform::Surface::create({mCursorCellWidth, mCursorCellHeight, *layout, 0}, &error);
+    if (mNewCursorArea == nullptr) {
+        mLastError = "CreateSurface NewCursorArea: " + error;
+        return RESULT_SURFACE_FAIL;
+    }
+
+    SetPixelFormat(mPrimarySurface->format());
+    // The screen image over the draw surface comes with the surface images.
     mSurfacesReady = true;
     return RESULT_OK;
+}
+
+int DDInterface::InitWindowed(platform::PixelLayout layout) {
+    if (mApp != nullptr) {
+        OutputDebugFormat(L"Hack aspect is                   [%2d:%2d]\n", mApp->mAspectRatio.mNumerator,
+                          mApp->mAspectRatio.mDenominator);
+    }
+    TraceSize(L"Window is            %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
+    // Back from full screen; the new window is windowed already, so a refusal changes nothing.
+    if (mDisplayIsFullScreen) RestoreDisplayMode();
+    mPrimarySurface = mDisplay->create_primary(mWindow, layout, {mDisplayWidth, mDisplayHeight});
+    if (mPrimarySurface == nullptr) {
+        mLastError = "CreateSurface Windowed Primary: " + mDisplay->last_error();
+        return RESULT_SURFACE_FAIL;
+    }
+    std::string error;
+    mDrawSurface = platform::Surface::create({mWidth, mHeight, layout, 0}, &error);
+    if (mDrawSurface == nullptr) {
+        mLastError = "CreateSurface Windowed DrawSurface: " + error;
+        return RESULT_SURFACE_FAIL;
+    }
+    return RESULT_OK;
+}
+
+int DDInterface::InitFullScreen(platform::PixelLayout layout) {
+    TraceSize(L"Desktop is           %4lu x %4lu [%2d:%2d]\n", mDesktopWidth, mDesktopHeight, mDesktopAspect);
+    CorrectFullScreenAspect();
+    TraceSize(L"Display is           %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
+    const platform::SurfaceResult switched = mDisplay->set_full_screen(mWindow, true);
+    if (switched == platform::SurfaceResult::refused) {
+        mLastError = "SetDisplayMode FullScreen: " + mDisplay->last_error();
+        return RESULT_DISPCHANGE_FAIL;
+    }
+    if (switched != platform::SurfaceResult::ok) {
+        mLastError = "SetCooperativeLevel FullScreen: " + mDisplay->last_error();
+        return RESULT_EXCLUSIVE_FAIL;
+    }
+    mDisplayIsFullScreen = true;
+    // A new primary starts zeroed, so letterbox bars are black without clearing.
+    mPrimarySurface = mDisplay->create_primary(mWindow, layout, {mDisplayWidth, mDisplayHeight});
+    if (mPrimarySurface == nullptr) {
+        mLastError = "CreateSurface FullScreen Primary: " + mDisplay->last_error();
+        return RESULT_SURFACE_FAIL;
+    }
+    std::string error;
+    mDrawSurface = platform::Surface::create({mWidth, mHeight, layout, 0}, &error);
+    if (mDrawSurface == nullptr) {
+        mLastError = "CreateSurface FullScreen DrawSurface: " + error;
+        return RESULT_SURFACE_FAIL;
+    }
+    return RESULT_OK;
+}
+
+void DDInterface::CorrectFullScreenAspect() {
+    // Only the 3D renderer stretches the picture; a plain blit keeps the playfield's own mode.
+    if (!mIs3D) return;
+    const Ratio& a = mAspect;
+    const Ratio& d = mDesktopAspect;
+    const bool narrower = a.mNumerator * d.mDenominator / a.mDenominator < d.mNumerator ||
+                          a.mNumerator < d.mNumerator * a.mDenominator / d.mDenominator;
+    if (!narrower || mHeight <= 0 || mDesktopHeight <= 0) return;
+    mLetterboxed = true;
+    mDisplayWidth = mDesktopWidth;
+    mDisplayHeight = mDesktopHeight;
+    mDisplayAspect = mDesktopAspect;
+    const int shownWidth = mWidth * mDisplayHeight / mHeight;
+    mPresentRect = Rect((mDisplayWidth - shownWidth) / 2, 0, shownWidth, mDisplayHeight);
+}
+
+void DDInterface::TakeRefreshRate(int refresh_hz) {
+    unsigned rate = refresh_hz > 0 ? static_cast<unsigned>(refresh_hz) : 0;
+    bool broken = false;
+    if (rate < kLowestRefreshHz) {
+        rate = kLowestRefreshHz;
+        broken = true;
+    } else if (rate > kHighestRefreshHz) {
+        rate = kHighestRefreshHz;
+        broken = true;
+    }
+    if (broken && mApp != nullptr) mApp->mVSyncBroken = true;
+    mRefreshRate = rate;
+    mMsPerFrame = 1000 / rate;
+}
+
+void DDInterface::RestoreDisplayMode() {
+    ScopedLock lock(mSurfaceLock);
+    if (!mDisplayIsFullScreen || mDisplay == nullptr) return;
+    mDisplay->set_full_screen(mWindow, false);
+    mDisplayIsFullScreen = false;
 }
 
 void DDInterface::ReleaseSurfaces() {
     ScopedLock lock(mSurfaceLock);
     mSurfacesReady = false;
     mCursorShown = false;
-}
-
-bool DDInterface::Redraw(const Rect*) {
-    ScopedLock lock(mSurfaceLock);
-    if (!mSurfacesReady) return false;
-    // A present draws the cursor where the cursor thread last asked for it.
-    if (mCursorImage != nullptr) {
-        mDrawnCursorX = mPendingCursorX.load();
-        mDrawnCursorY = mPendingCursorY.load();
-        mCursorShown = true;
-    }
-    return true;
+    mNewCursorArea.reset();
+    mOldCursorArea.reset();
+    mDrawSurface.reset();
+    mPrimarySurface.reset();
 }
 
 std::string DDInterface::ResultToString(int result) {
@@ -62,22 +210,20 @@ std::string DDInterface::ResultToString(int result) {
     }
 }
 
-bool DDInterface::SetCursorImage(Image* image) {
-    ScopedLock lock(mSurfaceLock);
-    const bool changed = image != mCursorImage;
-    mCursorImage = image;
-    if (image == nullptr) mCursorShown = false;
-    return changed;
+bool DDInterface::RecordDisplayError(platform::SurfaceResult result, const char* call) {
+    if (result == platform::SurfaceResult::ok) return false;
+    mLastError = std::string(call) + ": " + platform::result_name(result);
+    return true;
 }
 
-void DDInterface::SetCursorPos(int x, int y) {
+void DDInterface::AddDDImage(DDImage* image) {
     ScopedLock lock(mSurfaceLock);
-    mPendingCursorX = x;
-    mPendingCursorY = y;
-    if (mCursorImage == nullptr || !mSurfacesReady) return;
-    mDrawnCursorX = x;
-    mDrawnCursorY = y;
-    mCursorShown = true;
+    mImageSet.insert(image);
+}
+
+void DDInterface::RemoveDDImage(DDImage* image) {
+    ScopedLock lock(mSurfaceLock);
+    mImageSet.erase(image);
 }
 
 }  // namespace Lyra

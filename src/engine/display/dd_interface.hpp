@@ -1,41 +1,35 @@
 // The display driver as the application object uses it: Init for the main window in a window or
-// full screen with its result codes, the draw buffer and presentation sizes, the refresh rate, the
-// 3D flag, presenting a frame, and the software cursor that the cursor thread moves under the
-// display lock. This is still the do-nothing display: Init accepts any window and the playfield
-// size, nothing is drawn or shown. The surfaces, pixel format, clamp tables, aspect correction,
-// the 3D decision and real presentation are filled in with the display driver proper.
+// full screen with its result codes, the primary surface the platform display shows and the draw
+// surface every frame is drawn into (both in the desktop's pixel format), the pixel format and
+// its per-channel tables, aspect correction, the refresh rate, presenting a frame (Redraw) and
+// the software cursor that the cursor thread moves under the display lock.
+//
+// It leans on a platform::Display handed to the application (LyraAppBase::SetDisplay); without
+// one it stands in a headless display, so that an application without a screen still runs. The
+// 3D renderer and its hardware test are their own subsystem: mIs3D stays as the application set it.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/app/critical_section.hpp"
 #include "engine/app/ratio.hpp"
 #include "engine/app/rect.hpp"
+#include "engine/display/native_display.hpp"
+#include "platform/display.hpp"
 #include "platform/messages.hpp"
 
 namespace Lyra {
 
+class CursorPainter;
+class DDImage;
 class Image;
 class LyraAppBase;
-
-// The screen's pixel format, published for the fills and blitters.
-class NativeDisplay {
-public:
-    virtual ~NativeDisplay() = default;
-
-    int mPixelBits = 0;
-    unsigned mRedMask = 0;
-    unsigned mGreenMask = 0;
-    unsigned mBlueMask = 0;
-    int mRedBitCount = 0;
-    int mGreenBitCount = 0;
-    int mBlueBitCount = 0;
-    int mRedShift = 0;
-    int mGreenShift = 0;
-    int mBlueShift = 0;
-};
 
 class DDInterface : public NativeDisplay {
 public:
@@ -56,27 +50,47 @@ public:
     DDInterface(const DDInterface&) = delete;
     DDInterface& operator=(const DDInterface&) = delete;
 
-    // Sets the display up for the window; one of the results above. Virtual so that a display
-    // that refuses (a test's, or one without a usable mode) can stand in.
+    // Sets the display up for the window; one of the results above, with the failing call's text
+    // in mLastError. Virtual so that a display that refuses (a test's) can stand in.
     virtual int Init(platform::WindowId window, bool windowed);
     virtual void ReleaseSurfaces();
-    // Presents the drawn frame (all of it when rect is null); false when nothing was presented.
+    // Presents the drawn frame (all of it when rect is null); false when nothing was presented,
+    // which the application takes for a lost display.
     virtual bool Redraw(const Rect* rect);
 
+    // Puts the desktop back in a window after full screen (at shutdown); unchecked, as nothing
+    // more can be done about a refusal then.
+    void RestoreDisplayMode();
+
     static std::string ResultToString(int result);
+    // False for ok; otherwise mLastError := "<call>: <result name>" and true.
+    bool RecordDisplayError(platform::SurfaceResult result, const char* call);
+
+    // Publishes the format through NativeDisplay and rebuilds the clamp and to-native tables.
+    void SetPixelFormat(const platform::PixelFormat& format);
 
     Image* GetScreenImage() { return mScreenImage; }
+    // The surface every frame is drawn into; null before a successful Init.
+    platform::Surface* GetDrawSurface() { return mDrawSurface.get(); }
+    platform::Surface* GetPrimarySurface() { return mPrimarySurface.get(); }
+
+    // The live surface images; their constructor and destructor register them.
+    void AddDDImage(DDImage* image);
+    void RemoveDDImage(DDImage* image);
 
     // The software cursor's picture (null: none); whether it differed from the previous one.
     bool SetCursorImage(Image* image);
-    // The cursor thread's move: draws the cursor at (x, y), client coordinates, under the lock.
+    void SetCursorPainter(const CursorPainter* painter);
+    // The cursor thread's move, in client coordinates. While a present runs only the wanted
+    // position is stored; the present draws the cursor there.
     void SetCursorPos(int x, int y);
 
     LyraAppBase* mApp = nullptr;
-    // Written by the application before Init; the Direct3D renderer draws while it is set.
+    // Written by the application before Init.
     std::atomic<bool> mIs3D{false};
     CriticalSection mSurfaceLock;
-    bool mRedrawing = false;
+    // Read by the cursor thread without the lock.
+    std::atomic<bool> mRedrawing{false};
     int mWidth = 0;
     int mHeight = 0;
     Ratio mAspect;
@@ -92,21 +106,58 @@ public:
     // Read by the cursor thread while the main thread may re-initialise the display.
     std::atomic<unsigned> mRefreshRate{60};
     std::atomic<unsigned> mMsPerFrame{16};
+    // Saturation tables: entry i of a channel's table is min(i, channel maximum), for sums of two
+    // channel values.
+    std::vector<int> mRedClamp;
+    std::vector<int> mGreenClamp;
+    std::vector<int> mBlueClamp;
+    // An 8-bit channel value scaled into the screen's channel field.
+    std::array<std::uint32_t, 256> mRedToNative{};
+    std::array<std::uint32_t, 256> mGreenToNative{};
+    std::array<std::uint32_t, 256> mBlueToNative{};
     bool mSurfacesReady = false;
     platform::WindowId mWindow = 0;
     bool mWindowed = true;
+    // A desktop mode says only its bits per pixel; a 16-bit desktop is taken to be this layout.
+    platform::PixelLayout mSixteenBitLayout = platform::PixelLayout::rgb565;
     Image* mScreenImage = nullptr;
-    std::set<Image*> mImageSet;
+    std::set<DDImage*> mImageSet;
     int mCursorCellWidth = 64;
     int mCursorCellHeight = 64;
-    // The cursor thread stores the wanted position here while a present runs; the present reads it.
     std::atomic<int> mPendingCursorX{0};
     std::atomic<int> mPendingCursorY{0};
     std::atomic<int> mDrawnCursorX{0};
     std::atomic<int> mDrawnCursorY{0};
     Image* mCursorImage = nullptr;
+    // The cursor is drawn on the primary and mOldCursorArea holds the background under it.
     bool mCursorShown = false;
     std::string mLastError;
+
+private:
+    platform::Display& ActiveDisplay();
+    int InitWindowed(platform::PixelLayout layout);
+    int InitFullScreen(platform::PixelLayout layout);
+    void CorrectFullScreenAspect();
+    void TakeRefreshRate(int refresh_hz);
+    // The call a failed present is reported under.
+    const char* PresentCallName() const;
+
+    // The cursor cell at the drawn position, clipped to the presented area.
+    Rect VisibleCursorCell() const;
+    void DrawCursorTo(platform::Surface& target);
+    void RestoreCursorArea(platform::Surface& target);
+
+    platform::Display* mDisplay = nullptr;
+    // This driver switched the display to full screen and has not switched it back.
+    bool mDisplayIsFullScreen = false;
+    // Used when the application has no display of its own.
+    std::unique_ptr<platform::Display> mStandInDisplay;
+    std::unique_ptr<platform::Surface> mPrimarySurface;
+    std::unique_ptr<platform::Surface> mDrawSurface;
+    // The background under the drawn cursor, and scratch space the picture is composed in.
+    std::unique_ptr<platform::Surface> mOldCursorArea;
+    std::unique_ptr<platform::Surface> mNewCursorArea;
+    const CursorPainter* mCursorPainter = nullptr;
 };
 
 }  // namespace Lyra

@@ -1,5 +1,5 @@
-// The do-nothing display as the application uses it: Init takes the playfield, the result names,
-// presenting, and the software cursor moved under the display lock.
+// The display driver on the headless display it stands in when the application has none: Init
+// takes the playfield, the result names, presenting, and the cursor moved under the display lock.
 #include "engine/display/dd_interface.hpp"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,135 @@
+// Presenting a frame and the software cursor. Each frame is copied from the draw surface onto the
+// primary, the cursor is drawn over it there (its background saved first), and the primary is
+// handed to the platform display. The cursor therefore never reaches the draw surface. Between
+// frames the cursor thread moves it on the primary: the old background goes back, the new one
+// is saved and the picture drawn; the move shows with the next present.
+#include "engine/display/dd_interface.hpp"
+
+#include "engine/app/lyra_app_base.hpp"
+#include "engine/display/cursor_painter.hpp"
+
+namespace Lyra {
+
+namespace {
+
+platform::Rect ToPlatform(const Rect& rect) {
+    return {rect.mX, rect.mY, rect.mX + rect.mWidth, rect.mY + rect.mHeight};
+}
+
+bool IsEmpty(const Rect& rect) { return rect.mWidth <= 0 || rect.mHeight <= 0; }
+
+}  // namespace
+
+bool DDInterface::Redraw(const Rect* rect) {
+    ScopedLock lock(mSurfaceLock);
+    if (!mSurfacesReady) return false;
+    mRedrawing = true;
+
+    Rect source(0, 0, mWidth, mHeight);
+    Rect destination = mPresentRect;
+    if (rect != nullptr && !mLetterboxed) {
+        source = *rect;
+        destination = *rect;
+    }
+    platform::Surface& primary = *mPrimarySurface;
+    // The frame overwrites whatever cursor the primary showed; the saved background is stale now.
+    mCursorShown = false;
+    platform::SurfaceResult result = platform::SurfaceResult::ok;
+    if (source.mWidth == destination.mWidth && source.mHeight == destination.mHeight) {
+        result = primary.blit(*mDrawSurface, ToPlatform(source), {destination.mX, destination.mY});
+    } else {
+        result = primary.blit_scaled(*mDrawSurface, ToPlatform(source), ToPlatform(destination));
+    }
+    if (result == platform::SurfaceResult::ok) {
+        mDrawnCursorX = mPendingCursorX.load();
+        mDrawnCursorY = mPendingCursorY.load();
+        DrawCursorTo(primary);
+        // The whole primary goes out even for a partial frame: the cursor may have moved outside it.
+        result = mDisplay->present(mWindow, primary);
+    }
+    mRedrawing = false;
+    return !RecordDisplayError(result, PresentCallName());
+}
+
+const char* DDInterface::PresentCallName() const {
+    if (mWindowed) return "Redraw Windowed";
+    // Over a system popup, or where page flipping is not allowed, full screen is one blit.
+    const bool blitted = mApp != nullptr && (mApp->mInPopup || !mApp->mFlipAllowed);
+    return blitted ? "Redraw FullScreen Blt" : "Redraw FullScreen Flip";
+}
+
+bool DDInterface::SetCursorImage(Image* image) {
+    ScopedLock lock(mSurfaceLock);
+    const bool changed = image != mCursorImage;
+    if (changed && mPrimarySurface != nullptr) RestoreCursorArea(*mPrimarySurface);
+    mCursorImage = image;
+    if (image == nullptr) mCursorShown = false;
+    return changed;
+}
+
+void DDInterface::SetCursorPainter(const CursorPainter* painter) {
+    ScopedLock lock(mSurfaceLock);
+    mCursorPainter = painter;
+}
+
+void DDInterface::SetCursorPos(int x, int y) {
+    mPendingCursorX = x;
+    mPendingCursorY = y;
+    // The present in progress draws the cursor at the pending position; waiting for its lock
+    // would stall the cursor thread for the whole present.
+    if (mRedrawing) return;
+    ScopedLock lock(mSurfaceLock);
+    if (mCursorImage == nullptr || !mSurfacesReady) return;
+    RestoreCursorArea(*mPrimarySurface);
+    mDrawnCursorX = x;
+    mDrawnCursorY = y;
+    DrawCursorTo(*mPrimarySurface);
+}
+
+Rect DDInterface::VisibleCursorCell() const {
+    const Rect cell(mDrawnCursorX - mCursorCellWidth / 2, mDrawnCursorY - mCursorCellHeight / 2, mCursorCellWidth,
+                    mCursorCellHeight);
+    Rect visible = cell.Intersection(mPresentRect);
+    if (mPrimarySurface != nullptr) {
+        visible = visible.Intersection(Rect(0, 0, mPrimarySurface->width(), mPrimarySurface->height()));
+    }
+    return visible;
+}
+
+void DDInterface::DrawCursorTo(platform::Surface& target) {
+    if (mCursorImage == nullptr || mPrimarySurface == nullptr || mOldCursorArea == nullptr) {
+        mCursorShown = false;
+        return;
+    }
+    const Rect visible = VisibleCursorCell();
+    if (IsEmpty(visible)) {
+        mCursorShown = false;
+        return;
+    }
+    const int cellX = mDrawnCursorX - mCursorCellWidth / 2;
+    const int cellY = mDrawnCursorY - mCursorCellHeight / 2;
+    const Rect part(visible.mX - cellX, visible.mY - cellY, visible.mWidth, visible.mHeight);
+    mCursorShown = mOldCursorArea->blit(target, ToPlatform(visible), {part.mX, part.mY}) == platform::SurfaceResult::ok;
+    // Without a saved background the picture could never be taken away again.
+    if (!mCursorShown || mCursorPainter == nullptr) return;
+    // Composed in the scratch cell, so a picture larger than the cell cannot spill past the part
+    // that RestoreCursorArea puts back.
+    mNewCursorArea->blit(*mOldCursorArea, ToPlatform(part), {part.mX, part.mY});
+    const platform::Point size = mCursorPainter->PictureSize(mCursorImage);
+    mCursorPainter->Draw(mCursorImage, *mNewCursorArea,
+                         {(mCursorCellWidth - size.x) / 2, (mCursorCellHeight - size.y) / 2});
+    target.blit(*mNewCursorArea, ToPlatform(part), {visible.mX, visible.mY});
+}
+
+void DDInterface::RestoreCursorArea(platform::Surface& target) {
+    if (!mCursorShown || mPrimarySurface == nullptr || mOldCursorArea == nullptr) return;
+    // The same clipping as when the background was saved, so exactly the saved part goes back.
+    const Rect visible = VisibleCursorCell();
+    const int cellX = mDrawnCursorX - mCursorCellWidth / 2;
+    const int cellY = mDrawnCursorY - mCursorCellHeight / 2;
+    const Rect part(visible.mX - cellX, visible.mY - cellY, visible.mWidth, visible.mHeight);
+    target.blit(*mOldCursorArea, ToPlatform(part), {visible.mX, visible.mY});
+    mCursorShown = false;
+}
+
+}  // namespace Lyra

@@ -1,0 +1,139 @@
+// The application over a headless display: frames reach it, a refused full-screen mode falls back
+// to a window, switching between window and full screen re-creates the window and the display,
+// and a lost display is recovered through PresentFrame.
+#include <gtest/gtest.h>
+
+#include "app_fixture.hpp"
+#include "engine/display/dd_interface.hpp"
+#include "platform/headless/headless_display.hpp"
+
+namespace app_test {
+namespace {
+
+using Lyra::DDInterface;
+
+constexpr std::uint32_t kRed = 0xFF0000;
+
+class AppDisplay : public AppTest {
+protected:
+    AppDisplay() {
+        auto made = std::make_unique<platform::HeadlessDisplay>(app->GetWindowSystem());
+        display = made.get();
+        app->SetDisplay(std::move(made));
+    }
+
+    void FillFrame(std::uint32_t colour) {
+        ASSERT_NE(app->mDDInterface->GetDrawSurface(), nullptr);
+        app->mDDInterface->GetDrawSurface()->fill({0, 0, app->mWidth, app->mHeight}, colour);
+    }
+    std::uint32_t PresentedPixel(int x, int y) const {
+        return display->last_presented_frame() == nullptr ? 0xDEADu
+                                                           : display->last_presented_frame()->pixel(x, y) & 0xFFFFFF;
+    }
+
+    platform::HeadlessDisplay* display = nullptr;
+};
+
+TEST_F(AppDisplay, AFrameDrawnByTheApplicationIsPresented) {
+    app->Init();
+    ASSERT_TRUE(app->mDDInterface->mSurfacesReady);
+    FillFrame(kRed);
+    app->PresentFrame(nullptr);
+    EXPECT_EQ(display->present_count(), 1);
+    EXPECT_EQ(display->last_presented_window(), app->mMainWindow);
+    EXPECT_EQ(PresentedPixel(0, 0), kRed);
+    EXPECT_EQ(PresentedPixel(799, 599), kRed);
+    EXPECT_FALSE(app->mDisplayLost);
+}
+
+TEST_F(AppDisplay, ARefusedFullScreenModeFallsBackToAWindow) {
+    display->inject_faults({.refuse_mode_change = true});
+    app->mIsWindowed = false;
+    app->Init();
+    EXPECT_TRUE(app->mFullScreenTried);
+    EXPECT_TRUE(app->mIsWindowed);
+    EXPECT_TRUE(app->mIsPhysWindowed);
+    EXPECT_TRUE(app->mDDInterface->mWindowed);
+    EXPECT_FALSE(display->is_full_screen());
+    EXPECT_TRUE(app->exitCodes.empty());
+    FillFrame(kRed);
+    app->PresentFrame(nullptr);
+    EXPECT_EQ(PresentedPixel(400, 300), kRed);
+}
+
+TEST_F(AppDisplay, AnUnusableDesktopDepthEndsWithTheDepthMessage) {
+    // 24 bits: a window cannot draw, so full screen is forced, which gets no primary either.
+    display->set_desktop_mode({1024, 768, 24, 60});
+    EXPECT_THROW(app->Init(), ExitRequested);
+    EXPECT_TRUE(app->mForceFullScreen);
+    EXPECT_EQ(app->exitCodes, std::vector<int>{1});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text.rfind("Failed to initialize DirectDraw: RESULT_SURFACE_FAIL CreateSurface", 0),
+              0u)
+        << boxes.shown()[0].text;
+}
+
+TEST_F(AppDisplay, ChangingTheScreenModeRecreatesTheWindowAndTheDisplay) {
+    app->Init();
+    const struct {
+        bool windowed;
+        bool fullScreenAfter;
+    } steps[] = {{false, true}, {true, false}, {false, true}, {true, false}};
+    int presents = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.windowed ? "to a window" : "to full screen");
+        const platform::WindowId before = app->mMainWindow;
+        app->SetScreenMode(step.windowed);
+        EXPECT_NE(app->mMainWindow, before);
+        EXPECT_EQ(app->mIsPhysWindowed, step.windowed);
+        EXPECT_EQ(app->mDDInterface->mWindowed, step.windowed);
+        EXPECT_EQ(app->mDDInterface->mWindow, app->mMainWindow);
+        EXPECT_EQ(display->is_full_screen(), step.fullScreenAfter);
+        EXPECT_EQ(headless().window(app->mMainWindow)->spec.full_screen, !step.windowed);
+        FillFrame(step.windowed ? kRed : 0x00FF00);
+        app->PresentFrame(nullptr);
+        EXPECT_EQ(display->present_count(), ++presents);
+        EXPECT_EQ(display->last_presented_window(), app->mMainWindow);
+        EXPECT_EQ(PresentedPixel(10, 10), step.windowed ? kRed : 0x00FF00u);
+    }
+    // The same mode again changes nothing.
+    const platform::WindowId kept = app->mMainWindow;
+    app->SetScreenMode(true);
+    EXPECT_EQ(app->mMainWindow, kept);
+}
+
+TEST_F(AppDisplay, ShutdownPutsTheDesktopBackAfterFullScreen) {
+    app->mIsWindowed = false;
+    app->Init();
+    ASSERT_TRUE(display->is_full_screen());
+    app->Shutdown();
+    EXPECT_FALSE(display->is_full_screen());
+}
+
+TEST_F(AppDisplay, ALostDisplayIsRecoveredThroughPresentFrame) {
+    app->Init();
+    headless().show_window(app->mMainWindow, platform::ShowCommand::show_normal);
+    DrainInput();
+    FillFrame(kRed);
+    app->PresentFrame(nullptr);
+    ASSERT_EQ(display->present_count(), 1);
+
+    display->inject_faults({.lose_surfaces = true});
+    app->PresentFrame(nullptr);
+    EXPECT_TRUE(app->mDisplayLost);
+    EXPECT_EQ(display->present_count(), 1);
+    // The active application sets the display up again at once, with fresh surfaces.
+    EXPECT_TRUE(app->mDDInterface->mSurfacesReady);
+    EXPECT_FALSE(app->mDDInterface->GetPrimarySurface()->is_lost());
+
+    display->inject_faults({});
+    FillFrame(0x0000FF);
+    app->PresentFrame(nullptr);
+    EXPECT_FALSE(app->mDisplayLost);
+    EXPECT_EQ(display->present_count(), 2);
+    EXPECT_EQ(PresentedPixel(0, 0), 0x0000FFu);
+    EXPECT_TRUE(app->exitCodes.empty());
+}
+
+}  // namespace
+}  // namespace app_test
