@@ -7,6 +7,7 @@
 
 #include "engine/app/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/display/d3d_tester.hpp"
 #include "platform/headless/headless_display.hpp"
 
 namespace Lyra {
@@ -45,7 +46,8 @@ int DDInterface::Init(platform::WindowId window, bool windowed) {
     mSurfacesReady = false;
     ReleaseSurfaces();
     mDisplay = &ActiveDisplay();
-    // The 3D hardware test and renderer are their own subsystem; mIs3D stays as the application set it.
+    // 3D hardware test hook: a test with new findings tells the application.
+    if (RunHardwareTest(window) && mD3DTester->mFreshResults && mApp != nullptr) mApp->On3DTestDone();
 
     const platform::DisplayMode desktop = mDisplay->desktop_mode();
     mWindow = window;
@@ -96,6 +98,22 @@ int DDInterface::Init(platform::WindowId window, bool windowed) {
     // The screen image over the draw surface comes with the surface images.
     mSurfacesReady = true;
     return RESULT_OK;
+}
+
+// 3D hardware test hook.
+bool DDInterface::RunHardwareTest(platform::WindowId window) {
+    if (mD3DTester != nullptr || mApp == nullptr || (!mApp->mRun3DTest && !mApp->mAutoEnable3D)) return false;
+    mD3DTester = std::make_unique<D3DTester>(mApp);
+    mD3DTester->SetVidMemoryRequirements(mApp->mMinVideoMemory3D, mApp->mRecommendedVideoMemory3D);
+    // The platform's reference device stands for the hardware (null: the tester makes one).
+    mD3DTester->RunTest(window, nullptr);
+    const bool failed = !mD3DTester->mFailureReason.empty();
+    const bool warned = !mD3DTester->mWarning.empty();
+    if (mApp->mAutoEnable3D) mIs3D = !failed && !warned;
+    if (failed) mIs3D = false;
+    // A cached warning leaves the decision above standing; a new one switches 3D off.
+    if (mD3DTester->mFreshResults && (failed || warned)) mIs3D = false;
+    return true;
 }
 
 int DDInterface::InitWindowed(platform::PixelLayout layout) {

@@ -6,7 +6,8 @@
 //
 // It leans on a platform::Display handed to the application (LyraAppBase::SetDisplay); without
 // one it stands in a headless display, so that an application without a screen still runs. The
-// 3D renderer and its hardware test are their own subsystem: mIs3D stays as the application set it.
+// 3D renderer is its own subsystem; the 3D hardware test (D3DTester) may switch mIs3D off, or on
+// when the application asks for automatic 3D.
 #pragma once
 
 #include <array>
@@ -27,6 +28,7 @@
 namespace Lyra {
 
 class CursorPainter;
+class D3DTester;
 class DDImage;
 class Image;
 class LyraAppBase;
@@ -61,6 +63,10 @@ public:
     // Puts the desktop back in a window after full screen (at shutdown); unchecked, as nothing
     // more can be done about a refusal then.
     void RestoreDisplayMode();
+
+    // 3D hardware test hook: runs the test once when the application asks for it or for automatic
+    // 3D, and decides mIs3D from its outcome; false when no test ran.
+    bool RunHardwareTest(platform::WindowId window);
 
     static std::string ResultToString(int result);
     // False for ok; otherwise mLastError := "<call>: <result name>" and true.
@@ -132,6 +138,8 @@ public:
     // The cursor is drawn on the primary and mOldCursorArea holds the background under it.
     bool mCursorShown = false;
     std::string mLastError;
+    // The 3D hardware test, made by the first Init that runs it; kept for its outcome.
+    std::unique_ptr<D3DTester> mD3DTester;
 
 private:
     platform::Display& ActiveDisplay();
