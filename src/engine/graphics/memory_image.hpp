@@ -1,0 +1,92 @@
+// The image whose picture lives in process memory: 32-bit ARGB words, or a palettised form, with
+// the tables the blitters need (NativeAlpha in the display's layout, the RLAlpha and RLAdditive
+// run lengths) built lazily and dropped on every change, the lazily recomputed transparency flags,
+// and registration with the application so that its sweeps reach every live image.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/graphics/image.hpp"
+
+namespace Lyra {
+
+class LyraAppBase;
+class NativeDisplay;
+// The display driver's texture of an image; made, owned and deleted by the 3D renderer.
+struct TextureData;
+
+// Written after the pixels of every word buffer; nothing reads it.
+constexpr std::uint32_t kPixelGuardWord = 0x4BEEFADE;
+
+class MemoryImage : public Image {
+public:
+    enum { TEXTURE_HINT_TILED = 2, TEXTURE_HINT_4444 = 4, TEXTURE_HINT_KEEP_8888 = 8 };
+
+    // Registered with the program's global application (none in programs without one).
+    MemoryImage();
+    explicit MemoryImage(LyraAppBase* app);
+    // Deep copy of every buffer the other holds; the copy has no texture.
+    MemoryImage(const MemoryImage& other);
+    MemoryImage& operator=(const MemoryImage&) = delete;
+    ~MemoryImage() override;
+
+    // ---- the memory image's own operations, after those of Image ----
+    // Built once, for the layout of the display passed the first time.
+    virtual std::uint32_t* GetNativeAlphaData(NativeDisplay* display);
+    virtual std::uint8_t* GetRLAlphaData();
+    virtual std::uint8_t* GetRLAdditiveData(NativeDisplay* display);
+    virtual void DropPixelCopies();
+    virtual void DeleteSoftwareBuffers();
+    virtual void DeleteTextureBuffers();
+    virtual void DeleteDerivedBuffers();
+    virtual void ReInit();
+    virtual void OnPixelsChanged();
+    virtual void UpdateTransparencyFlags();
+    virtual void DeleteNativeData();
+    virtual void Clear();
+    virtual void SetBits(const std::uint32_t* bits, int width, int height, bool commit);
+    virtual void Create(int width, int height);
+    virtual std::uint32_t* GetBits();
+    virtual void SetImageMode(bool hasTrans, bool hasAlpha);
+    virtual void SetVolatile(bool isVolatile);
+    virtual bool Palletize();
+
+    std::uint32_t* mBits = nullptr;
+    int mChangeCount = 0;
+    TextureData* mTexture = nullptr;
+    int mTextureHints = TEXTURE_HINT_KEEP_8888;
+    std::uint32_t* mPalette = nullptr;
+    std::uint8_t* mPaletteIndices = nullptr;
+    bool mForced = false;
+    bool mHasTrans = false;
+    bool mHasAlpha = false;
+    bool mVolatile = false;
+    bool mPurgeWanted = false;
+    bool mPalletizeWanted = false;
+    std::uint32_t* mNativeAlpha = nullptr;
+    std::uint8_t* mRLAlpha = nullptr;
+    std::uint8_t* mRLAdditive = nullptr;
+    bool mFlagsStale = false;
+    LyraAppBase* mApp = nullptr;
+
+    // Pixels of a width x height picture, 0 for a negative extent.
+    std::size_t PixelCount() const;
+    // A word buffer of count words. Sizes are 32-bit byte counts by contract: a picture too big
+    // for that fails to allocate (bad_array_new_length) instead of getting a short buffer.
+    static std::uint32_t* NewWords(std::size_t count);
+};
+
+// The application's side of the image set, kept beside the images: each runs inside the display
+// driver's critical section (the application's display lock while it has no driver) and does
+// nothing without an application.
+void AddMemoryImage(LyraAppBase* app, MemoryImage* image);
+// Erases the image (nothing when absent), then RemoveImageFromDisplay.
+void RemoveMemoryImage(LyraAppBase* app, MemoryImage* image);
+// The display driver drops the image's texture and forgets it.
+void RemoveImageFromDisplay(LyraAppBase* app, MemoryImage* image);
+// The sweeps the application runs over every registered image.
+void RestoreAllMemoryImages(LyraAppBase* app);
+void ReleaseAllMemoryImageSurfaces(LyraAppBase* app);
+void ReleaseAllMemoryImageBuffers(LyraAppBase* app);
+
+}  // namespace Lyra
