@@ -78,3 +78,13 @@ function(zarvok_test)
   gtest_discover_tests(${ZT_NAME} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
+
+# Links the libraries a source names in a line "// links: zarvok_x zarvok_y" (benchmarks, fuzz targets).
+function(zarvok_link_listed target source)
+  file(STRINGS ${source} links_line REGEX "^// links:")
+  if(links_line)
+    string(REPLACE "// links:" "" links "${links_line}")
+    separate_arguments(links)
+    target_link_libraries(${target} PRIVATE ${links})
+  endif()
+endfunction()
