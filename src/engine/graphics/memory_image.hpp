@@ -51,6 +51,27 @@ public:
     virtual void SetVolatile(bool isVolatile);
     virtual bool Palletize();
 
+    // Fills, clears, plain and float blits, lines and coverage spans (memory_image_draw.cpp).
+    // Everything is cut to the image, so no call writes outside it.
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void ClearRect(const Rect& rect) override;
+    void FillScanLinesWithCoverage(const Span* spans, int spanCount, const Color& color, int drawMode,
+                                   const std::uint8_t* coverage, int coverageX, int coverageY, int coverageWidth,
+                                   int coverageHeight) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
+    void BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect, const Color& color,
+              int drawMode) override;
+
+    // Turned about (centreX, centreY) of the source rect, kept at (x + centreX, y + centreY),
+    // bilinear, normal or additive (memory_image_rotate.cpp).
+    void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
+                    const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    // The turned rect's bounding box cut to the clip; false when nothing of it is left.
+    static bool ClipRotatedBounds(float x, float y, const Rect& sourceRect, const Rect& clipRect, double angle,
+                                  float centerX, float centerY, FRect& out);
+
     std::uint32_t* mBits = nullptr;
     int mChangeCount = 0;
     TextureData* mTexture = nullptr;

@@ -1,0 +1,177 @@
+// The plain blit of a source rect into a memory image: the normal blit with its four ways (white
+// over-blend, grey or coloured modulation, and the copy of opaque runs onto an opaque picture) and
+// the additive blit, each pixel loop chosen once per call. The placement is cut to both images.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/graphics/memory_image.hpp"
+
+namespace Lyra {
+
+namespace {
+
+struct WordSource {
+    const std::uint32_t* words;
+    std::uint32_t At(std::size_t index) const { return words[index]; }
+};
+
+struct PaletteSource {
+    const std::uint8_t* indices;
+    const std::uint32_t* palette;
+    std::uint32_t At(std::size_t index) const { return palette[indices[index]]; }
+};
+
+// The area drawn: width x height pixels from source index (sx, sy) to destination (dx, dy).
+struct Area {
+    int sx, sy, dx, dy, width, height;
+    int sourceStride, destStride;
+};
+
+struct Weights {
+    std::uint32_t newA, w, iw;
+};
+
+Weights Over(std::uint32_t dA, std::uint32_t a) {
+    const std::uint32_t newA = dA + (255 - dA) * a / 255;
+    if (newA == 0) return {0, 0, 0};
+    const std::uint32_t w = a * 255 / newA;
+    return {newA, w, 256 - w};
+}
+
+// Walks the area and hands each destination word and source word to blend.
+template <typename Source, typename Blend>
+void Walk(std::uint32_t* dest, const Source& source, const Area& area, Blend blend) {
+    for (int row = 0; row < area.height; ++row) {
+        std::uint32_t* d = dest + static_cast<std::size_t>(area.dy + row) * area.destStride + area.dx;
+        const std::size_t s = static_cast<std::size_t>(area.sy + row) * area.sourceStride + area.sx;
+        for (int k = 0; k < area.width; ++k) blend(d[k], source.At(s + k));
+    }
+}
+
+template <typename Source>
+void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, const Color& color, bool destSeeThrough,
+                const std::uint8_t* runs) {
+    const bool white = color == Color(255, 255, 255, 255);
+    const std::uint32_t R = color.mRed, G = color.mGreen, B = color.mBlue, A = color.mAlpha;
+    if (white && !destSeeThrough) {
+        for (int row = 0; row < area.height; ++row) {
+            std::uint32_t* d = dest + static_cast<std::size_t>(area.dy + row) * area.destStride + area.dx;
+            const std::size_t s = static_cast<std::size_t>(area.sy + row) * area.sourceStride + area.sx;
+            for (int k = 0; k < area.width;) {
+                // A run length of 0 would stall the walk; it counts as one pixel.
+                const int n = std::clamp<int>(runs[s + k], 1, area.width - k);
+                const std::uint32_t first = source.At(s + k);
+                if (first >> 24 == 255) {
+                    for (int j = 0; j < n; ++j) d[k + j] = source.At(s + k + j);
+                } else if (first >> 24 != 0) {
+                    for (int j = 0; j < n; ++j) {
+                        const std::uint32_t sw = source.At(s + k + j), dw = d[k + j], a = sw >> 24;
+                        d[k + j] = 0xFF000000u |
+                                   (((((dw & 0xFF00FF) * (256 - a)) >> 8) + (((sw & 0xFF00FF) * a) >> 8)) & 0xFF00FF) |
+                                   (((((dw & 0xFF00) * (256 - a)) >> 8) + (((sw & 0xFF00) * a) >> 8)) & 0xFF00);
+                    }
+                }
+                k += n;
+            }
+        }
+    } else if (white) {
+        Walk(dest, source, area, [](std::uint32_t& d, std::uint32_t s) {
+            if (s >> 24 == 0) return;
+            const Weights o = Over(d >> 24, s >> 24);
+            d = o.newA << 24 | (((((d & 0xFF00FF) * o.iw) >> 8) + (((s & 0xFF00FF) * o.w) >> 8)) & 0xFF00FF) |
+                (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * o.w) >> 8)) & 0xFF00);
+        });
+    } else if (R == G && G == B) {
+        Walk(dest, source, area, [k = R, A](std::uint32_t& d, std::uint32_t s) {
+            const std::uint32_t l = (s >> 24) * A / 255;
+            if (l == 0) return;
+            const Weights o = Over(d >> 24, l);
+            d = o.newA << 24 |
+                (((((d & 0xFF00FF) * o.iw) >> 8) + (((((s & 0xFF00FF) * k) >> 8 & 0xFF00FF) * o.w) >> 8)) & 0xFF00FF) |
+                (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * k * o.w) >> 16)) & 0xFF00);
+        });
+    } else {
+        Walk(dest, source, area, [R, G, B, A](std::uint32_t& d, std::uint32_t s) {
+            const std::uint32_t l = (s >> 24) * A / 255;
+            if (l == 0) return;
+            const Weights o = Over(d >> 24, l);
+            d = o.newA << 24 | (((((d & 0xFF) * o.iw) >> 8) + (((s & 0xFF) * o.w * B) >> 16)) & 0xFF) |
+                (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * o.w * G) >> 16)) & 0xFF00) |
+                (((((d & 0xFF0000) * o.iw) >> 8) + (((((s & 0xFF0000) * o.w) >> 8) * R) >> 8)) & 0xFF0000);
+        });
+    }
+}
+
+template <typename AddOf>
+void AddChannels(std::uint32_t& d, std::uint32_t s, AddOf add) {
+    const std::uint32_t sa = s >> 24;
+    auto sum = [&](int shift) {
+        return std::min<std::uint32_t>(((d >> shift) & 0xFF) + add((s >> shift) & 0xFF, sa, shift), 255) << shift;
+    };
+    d = (d & 0xFF000000u) | sum(16) | sum(8) | sum(0);
+}
+
+template <typename Source>
+void AdditiveBlit(std::uint32_t* dest, const Source& source, const Area& area, const Color& color,
+                  bool sourceHasAlpha) {
+    const bool white = color == Color(255, 255, 255, 255);
+    const std::uint32_t A = color.mAlpha;
+    const std::uint32_t kR = color.mRed * A / 255, kG = color.mGreen * A / 255, kB = color.mBlue * A / 255;
+    auto factor = [=](int shift) { return shift == 16 ? kR : shift == 8 ? kG : kB; };
+    if (white && sourceHasAlpha) {
+        Walk(dest, source, area, [](std::uint32_t& d, std::uint32_t s) {
+            AddChannels(d, s, [](std::uint32_t c, std::uint32_t sa, int) { return (c * sa) >> 8; });
+        });
+    } else if (white) {
+        Walk(dest, source, area, [](std::uint32_t& d, std::uint32_t s) {
+            AddChannels(d, s, [](std::uint32_t c, std::uint32_t, int) { return c; });
+        });
+    } else if (sourceHasAlpha) {
+        Walk(dest, source, area, [factor](std::uint32_t& d, std::uint32_t s) {
+            AddChannels(d, s, [factor](std::uint32_t c, std::uint32_t sa, int shift) {
+                const std::uint32_t k = factor(shift);
+                return shift == 0 ? (((c * k) >> 8) * sa) >> 8 : (c * k * sa) >> 16;
+            });
+        });
+    } else {
+        Walk(dest, source, area, [factor](std::uint32_t& d, std::uint32_t s) {
+            AddChannels(d, s, [factor](std::uint32_t c, std::uint32_t, int shift) { return (c * factor(shift)) >> 8; });
+        });
+    }
+}
+
+}  // namespace
+
+void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
+    source->mUsedAsSource = true;
+    if (drawMode != 0 && drawMode != 1) return;
+    auto* from = dynamic_cast<MemoryImage*>(source);
+    if (from == nullptr) return;
+    // Cut the source rect to the source, then its placement to this image, moving both corners.
+    const Rect inSource = sourceRect.Intersection(Rect(0, 0, from->mWidth, from->mHeight));
+    const int placedX = x + (inSource.mX - sourceRect.mX);
+    const int placedY = y + (inSource.mY - sourceRect.mY);
+    const Rect placed = Rect(placedX, placedY, inSource.mWidth, inSource.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
+    Area area{inSource.mX + (placed.mX - placedX), inSource.mY + (placed.mY - placedY), placed.mX, placed.mY,
+              placed.mWidth, placed.mHeight, from->mWidth, mWidth};
+    if (area.width < 0) area.width = 0;
+    if (area.height < 0) area.height = 0;
+    // Channels outside 0..255 would spill into their neighbours.
+    const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
+                  std::clamp(color.mAlpha, 0, 255));
+    const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
+    // The runs table also refreshes the source's flags, so it is fetched only for the runs way.
+    const bool runsWay = drawMode == 0 && c == Color(255, 255, 255, 255) && !mHasAlpha && !mHasTrans;
+    const std::uint8_t* runs = runsWay ? from->GetRLAlphaData() : nullptr;
+    const std::uint32_t* words = palettized ? nullptr : from->GetBits();
+    std::uint32_t* dest = GetBits();
+    auto draw = [&](const auto& texels) {
+        if (drawMode == 0) NormalBlit(dest, texels, area, c, mHasAlpha || mHasTrans, runs);
+        else AdditiveBlit(dest, texels, area, c, from->mHasAlpha);
+    };
+    if (palettized) draw(PaletteSource{from->mPaletteIndices, from->mPalette});
+    else draw(WordSource{words});
+    OnPixelsChanged();
+}
+
+}  // namespace Lyra
