@@ -10,6 +10,7 @@
 
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/palette_reduction.hpp"
 
 namespace Lyra {
 
@@ -214,12 +215,7 @@ void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha) {
 
 void MemoryImage::SetVolatile(bool isVolatile) { mVolatile = isVolatile; }
 
-bool MemoryImage::Palletize() {
-    // TODO(palette reduction): the reduction to 256 colours comes with its own step; until then it
-    // fails as a picture with too many colours does, which also forgets the wish.
-    mPalletizeWanted = false;
-    return false;
-}
+bool MemoryImage::Palletize() { return PalletizeMemoryImage(*this); }
 
 void MemoryImage::DropPixelCopies() {
     mPurgeWanted = true;
