@@ -72,6 +72,27 @@ public:
     static bool ClipRotatedBounds(float x, float y, const Rect& sourceRect, const Rect& clipRect, double angle,
                                   float centerX, float centerY, FRect& out);
 
+    // Scaled from the source rect into the destination rect, cut to the clip and to this image:
+    // nearest sample when coarse (tinted by the colour, normal or additive), otherwise resampled
+    // per axis (area average when shrinking, linear when enlarging), always normal and untinted
+    // (memory_image_stretch.cpp). The mirrored twin runs the source from right to left.
+    void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
+                    const Color& color, int drawMode, bool coarseStretch) override;
+    void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
+                          const Color& color, int drawMode, bool coarseStretch) override;
+    // The destination rect cut to the clip, and the fractional source rect that maps onto it;
+    // false when nothing is left. The mirrored form takes what is cut off the destination's right
+    // edge off the source's left edge.
+    static bool ClipStretchRects(const Rect& sourceRect, const Rect& clipRect, const Rect& destRect, FRect& source,
+                                 Rect& dest);
+    static bool ClipStretchRectsMirror(const Rect& sourceRect, const Rect& clipRect, const Rect& destRect,
+                                       FRect& source, Rect& dest);
+    // The two paths on already clipped rects; both cut them to this image again first.
+    void CoarseStretchBlt(Image* source, const Rect& dest, const FRect& sourceRect, const Color& color,
+                          int drawMode, bool mirrored = false);
+    void FilteredStretchBlt(Image* source, const Rect& dest, const FRect& sourceRect, const Color& color,
+                            int drawMode, bool mirrored = false);
+
     std::uint32_t* mBits = nullptr;
     int mChangeCount = 0;
     TextureData* mTexture = nullptr;

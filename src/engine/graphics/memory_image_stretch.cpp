@@ -1,0 +1,367 @@
+// Stretched blits into a memory image: the shared clipping into a fractional source rect, a coarse
+// path that takes the nearest source pixel, and a filtered path that resamples each axis into
+// integer grids (257ths across, 256ths down) before composing. Leans on the memory image's pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/memory_image.hpp"
+
+namespace Lyra {
+
+namespace {
+
+int Channel(int value) {
+    return std::clamp(value, 0, 255);
+}
+
+// Cuts D to the destination image, moving F with it so that the picture stays in place.
+bool CutToImage(int width, int height, bool mirrored, Rect& d, FRect& f) {
+    if (!(d.mWidth > 0 && d.mHeight > 0 && f.mWidth > 0.0 && f.mHeight > 0.0)) return false;
+    const Rect cut = d.Intersection(Rect(0, 0, width, height));
+    if (cut.mWidth <= 0 || cut.mHeight <= 0) return false;
+    if (cut == d) return true;
+    const double scaleX = f.mWidth / d.mWidth;
+    const double scaleY = f.mHeight / d.mHeight;
+    const int leftCut = mirrored ? (d.mX + d.mWidth) - (cut.mX + cut.mWidth) : cut.mX - d.mX;
+    f = FRect(f.mX + leftCut * scaleX, f.mY + (cut.mY - d.mY) * scaleY, cut.mWidth * scaleX,
+              cut.mHeight * scaleY);
+    d = cut;
+    return true;
+}
+
+// Colour terms of the coarse path, computed once per call.
+struct CoarseTint {
+    std::uint32_t red, green, blue, alpha;  // each channel + 1, so that 255 keeps a value whole
+};
+
+template <bool kTinted>
+std::uint32_t TintSample(std::uint32_t s, const CoarseTint& t) {
+    if constexpr (!kTinted) {
+        return s;
+    } else {
+        const std::uint32_t a = ((s >> 24) * t.alpha) >> 8;
+        const std::uint32_t r = (((s >> 16) & 0xFF) * t.red) >> 8;
+        const std::uint32_t g = (((s >> 8) & 0xFF) * t.green) >> 8;
+        const std::uint32_t b = ((s & 0xFF) * t.blue) >> 8;
+        return a << 24 | r << 16 | g << 8 | b;
+    }
+}
+
+// Rule A: the source over the destination by a weight taken from the new alpha.
+void ComposeCoarse(std::uint32_t& pixel, std::uint32_t s) {
+    const std::uint32_t sa = s >> 24;
+    const std::uint32_t da = pixel >> 24;
+    const std::uint32_t na = da + (255 - da) * sa / 255;
+    const std::uint32_t w = sa * 255 / na;
+    const std::uint32_t keep = 256 - w;
+    const std::uint32_t blue = (pixel & 0xFF) * keep / 256 + (s & 0xFF) * w / 256;
+    const std::uint32_t green = (((pixel >> 8) & 0xFF) * keep + ((s >> 8) & 0xFF) * w) / 256;
+    const std::uint32_t red = (((pixel >> 16) & 0xFF) * keep + ((s >> 16) & 0xFF) * w) / 256;
+    pixel = na << 24 | red << 16 | green << 8 | blue;
+}
+
+// Additive: each colour channel gains the sample's channel scaled by its alpha, saturating.
+void AddCoarse(std::uint32_t& pixel, std::uint32_t s) {
+    const std::uint32_t sa = s >> 24;
+    auto add = [&](int shift) {
+        const std::uint32_t sum = ((pixel >> shift) & 0xFF) + ((s >> shift) & 0xFF) * sa / 255;
+        return std::min<std::uint32_t>(sum, 255) << shift;
+    };
+    pixel = (pixel & 0xFF000000u) | add(16) | add(8) | add(0);
+}
+
+struct CoarseWalk {
+    std::uint32_t* firstPixel;  // the first pixel written of the first row
+    int destWidth, columns, rows, direction;
+    const std::uint32_t* source;
+    int sourceWidth, sourceHeight;
+    double x, y, stepX, stepY;
+};
+
+template <bool kAdditive, bool kTinted>
+void CoarseRows(const CoarseWalk& w, const CoarseTint& tint) {
+    const int lastColumn = w.sourceWidth - 1;
+    const int lastRow = w.sourceHeight - 1;
+    double sy = w.y;
+    std::uint32_t* row = w.firstPixel;
+    for (int i = 0; i < w.rows; ++i, sy += w.stepY, row += w.destWidth) {
+        // Samples past the source image are clamped to its edge texels.
+        const int v = std::clamp(static_cast<int>(sy), 0, lastRow);
+        const std::uint32_t* line = w.source + static_cast<std::ptrdiff_t>(v) * w.sourceWidth;
+        double sx = w.x;
+        std::uint32_t* out = row;
+        for (int j = 0; j < w.columns; ++j, sx += w.stepX, out += w.direction) {
+            const std::uint32_t s =
+                TintSample<kTinted>(line[std::clamp(static_cast<int>(sx), 0, lastColumn)], tint);
+            if ((s >> 24) == 0) continue;
+            if constexpr (kAdditive)
+                AddCoarse(*out, s);
+            else
+                ComposeCoarse(*out, s);
+        }
+    }
+}
+
+// One filter cell: channel sums in the order blue, green, red, alpha.
+struct Cell {
+    std::uint32_t sum[4];
+};
+
+void AddWeighted(Cell& cell, std::uint32_t pixel, std::uint32_t weight) {
+    cell.sum[0] += (pixel & 0xFF) * weight;
+    cell.sum[1] += ((pixel >> 8) & 0xFF) * weight;
+    cell.sum[2] += ((pixel >> 16) & 0xFF) * weight;
+    cell.sum[3] += (pixel >> 24) * weight;
+}
+
+void AddRow(Cell* to, const Cell* from, std::size_t count, std::uint32_t weight) {
+    for (std::size_t c = 0; c < count; ++c)
+        for (int k = 0; k < 4; ++k) to[c].sum[k] += from[c].sum[k] * weight;
+}
+
+// Where one source column or row lands in the grid, and with what weights.
+struct Footprint {
+    std::size_t first, second;
+    std::uint32_t firstWeight, secondWeight;
+};
+
+// Area average when shrinking or keeping the size: source cell k covers [a, b) of the grid.
+std::vector<Footprint> ShrinkFootprints(int count, int origin, double from, double extent, int size,
+                                        double unit, std::size_t lastCell, bool floorIndices) {
+    std::vector<Footprint> out(static_cast<std::size_t>(count));
+    const double ratio = size / extent;
+    const double start = (origin - from) * ratio + 1.0;
+    for (int k = 0; k < count; ++k) {
+        const double a = k * ratio + start;
+        const double b = a + ratio;
+        const double ca = floorIndices ? std::floor(a) : std::trunc(a);
+        const double cb = floorIndices ? std::floor(b) : std::trunc(b);
+        // Coverage past the grid's spare cells falls into the last one, which is never composed.
+        const auto cell = [&](double c) {
+            return std::min(static_cast<std::size_t>(std::max(c, 0.0)), lastCell);
+        };
+        Footprint& f = out[static_cast<std::size_t>(k)];
+        if (ca == cb) {
+            f = {cell(ca), cell(ca), static_cast<std::uint32_t>(unit * ratio), 0};
+        } else {
+            f = {cell(ca), cell(cb), static_cast<std::uint32_t>((cb - a) * unit),
+                 static_cast<std::uint32_t>((b - cb) * unit)};
+        }
+    }
+    return out;
+}
+
+// Linear interpolation when enlarging: grid cell i + 1 mixes source positions p and p + 1 (both
+// inside [0, last]) so that the first and last cells land on the edges of the fractional rect.
+std::vector<Footprint> EnlargeFootprints(int size, double from, double extent, double offset, int last,
+                                         std::uint32_t unit) {
+    std::vector<Footprint> out(static_cast<std::size_t>(size));
+    const double step = size == 1 ? extent : (extent - 1.0) / (size - 1);
+    for (int i = 0; i < size; ++i) {
+        const double at = i * step + from - offset;
+        const int p = static_cast<int>(at);
+        const auto w0 = static_cast<std::uint32_t>((1.0 - (at - p)) * unit);
+        const int q = std::clamp(p, 0, last);
+        const int r = std::clamp(p + 1, 0, last);
+        out[static_cast<std::size_t>(i)] = {static_cast<std::size_t>(q), static_cast<std::size_t>(r),
+                                            std::min(w0, unit), unit - std::min(w0, unit)};
+    }
+    return out;
+}
+
+// Rule B: the filtered channels over the destination by the filtered alpha.
+void ComposeFiltered(std::uint32_t& pixel, const Cell& cell) {
+    const std::uint32_t a = std::min<std::uint32_t>(cell.sum[3] >> 16, 255);
+    if (a == 0) return;
+    const std::uint32_t da = pixel >> 24;
+    const std::uint32_t na = da + (255 - da) * a / 255;
+    auto mix = [&](int k, int shift) {
+        const std::uint32_t c = std::min<std::uint32_t>(cell.sum[k] >> 16, 255);
+        return (((pixel >> shift) & 0xFF) * (256 - a) / 256 + c * a / 256) << shift;
+    };
+    pixel = na << 24 | mix(2, 16) | mix(1, 8) | mix(0, 0);
+}
+
+}  // namespace
+
+bool MemoryImage::ClipStretchRects(const Rect& sourceRect, const Rect& clipRect, const Rect& destRect,
+                                   FRect& source, Rect& dest) {
+    const Rect d = destRect.Intersection(clipRect);
+    const double scaleX = static_cast<double>(sourceRect.mWidth) / destRect.mWidth;
+    const double scaleY = static_cast<double>(sourceRect.mHeight) / destRect.mHeight;
+    const FRect f(sourceRect.mX + (d.mX - destRect.mX) * scaleX,
+                  sourceRect.mY + (d.mY - destRect.mY) * scaleY,
+                  sourceRect.mWidth + (d.mWidth - destRect.mWidth) * scaleX,
+                  sourceRect.mHeight + (d.mHeight - destRect.mHeight) * scaleY);
+    dest = d;
+    source = f;
+    return f.mWidth > 0.0 && f.mHeight > 0.0;
+}
+
+bool MemoryImage::ClipStretchRectsMirror(const Rect& sourceRect, const Rect& clipRect, const Rect& destRect,
+                                         FRect& source, Rect& dest) {
+    const bool any = ClipStretchRects(sourceRect, clipRect, destRect, source, dest);
+    const double scaleX = static_cast<double>(sourceRect.mWidth) / destRect.mWidth;
+    source.mX = sourceRect.mX + ((destRect.mX + destRect.mWidth) - (dest.mX + dest.mWidth)) * scaleX;
+    return any;
+}
+
+void MemoryImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect,
+                             const Rect& clipRect, const Color& color, int drawMode, bool coarseStretch) {
+    source->mUsedAsSource = true;
+    FRect f;
+    Rect d;
+    if (!ClipStretchRects(sourceRect, clipRect, destRect, f, d)) return;
+    if (coarseStretch)
+        CoarseStretchBlt(source, d, f, color, drawMode);
+    else
+        FilteredStretchBlt(source, d, f, color, drawMode);
+}
+
+void MemoryImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
+                                   const Rect& clipRect, const Color& color, int drawMode,
+                                   bool coarseStretch) {
+    source->mUsedAsSource = true;
+    FRect f;
+    Rect d;
+    if (!ClipStretchRectsMirror(sourceRect, clipRect, destRect, f, d)) return;
+    if (coarseStretch)
+        CoarseStretchBlt(source, d, f, color, drawMode, true);
+    else
+        FilteredStretchBlt(source, d, f, color, drawMode, true);
+}
+
+void MemoryImage::CoarseStretchBlt(Image* source, const Rect& dest, const FRect& sourceRect,
+                                   const Color& color, int drawMode, bool mirrored) {
+    source->mUsedAsSource = true;
+    auto* from = dynamic_cast<MemoryImage*>(source);
+    Rect d = dest;
+    FRect f = sourceRect;
+    // Modes beyond normal and additive draw nothing, as in every memory image blit.
+    if (from != nullptr && from->mWidth > 0 && from->mHeight > 0 && (drawMode == 0 || drawMode == 1) &&
+        CutToImage(mWidth, mHeight, mirrored, d, f)) {
+        CoarseWalk w{};
+        w.source = from->GetBits();
+        w.sourceWidth = from->mWidth, w.sourceHeight = from->mHeight;
+        w.destWidth = mWidth, w.columns = d.mWidth, w.rows = d.mHeight;
+        w.direction = mirrored ? -1 : 1;
+        const int firstColumn = mirrored ? d.mX + d.mWidth - 1 : d.mX;
+        w.firstPixel = GetBits() + static_cast<std::ptrdiff_t>(d.mY) * mWidth + firstColumn;
+        w.x = f.mX, w.y = f.mY;
+        w.stepX = f.mWidth / d.mWidth, w.stepY = f.mHeight / d.mHeight;
+        const CoarseTint tint{static_cast<std::uint32_t>(Channel(color.mRed)) + 1,
+                              static_cast<std::uint32_t>(Channel(color.mGreen)) + 1,
+                              static_cast<std::uint32_t>(Channel(color.mBlue)) + 1,
+                              static_cast<std::uint32_t>(Channel(color.mAlpha)) + 1};
+        const bool tinted = color != Color(255, 255, 255, 255);
+        if (drawMode == 1) {
+            if (tinted)
+                CoarseRows<true, true>(w, tint);
+            else
+                CoarseRows<true, false>(w, tint);
+        } else {
+            if (tinted)
+                CoarseRows<false, true>(w, tint);
+            else
+                CoarseRows<false, false>(w, tint);
+        }
+    }
+    OnPixelsChanged();
+}
+
+void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRect& sourceRect, const Color&,
+                                     int, bool mirrored) {
+    source->mUsedAsSource = true;
+    auto* from = dynamic_cast<MemoryImage*>(source);
+    if (from == nullptr || from->mWidth <= 0 || from->mHeight <= 0) return;
+    Rect d = dest;
+    FRect f = sourceRect;
+    if (!CutToImage(mWidth, mHeight, mirrored, d, f)) return;
+    const int dw = d.mWidth;
+    const int dh = d.mHeight;
+
+    // The window of source pixels the fractional rect touches, cut to the source image.
+    const double fx0 = std::floor(f.mX);
+    const double fy0 = std::floor(f.mY);
+    const double colsWanted = std::ceil(f.mX - fx0 + f.mWidth);
+    const double rowsWanted = std::ceil(f.mY - fy0 + f.mHeight);
+    const int x0 = static_cast<int>(std::clamp(fx0, 0.0, static_cast<double>(from->mWidth)));
+    const int y0 = static_cast<int>(std::clamp(fy0, 0.0, static_cast<double>(from->mHeight)));
+    const int cols = static_cast<int>(std::min(colsWanted, static_cast<double>(from->mWidth - x0)));
+    const int rows = static_cast<int>(std::min(rowsWanted, static_cast<double>(from->mHeight - y0)));
+    if (cols < 1 || rows < 1) return;
+
+    const bool palettized =
+        from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
+    const std::uint32_t* words = palettized ? nullptr : from->GetBits();
+    const std::size_t gridWidth = static_cast<std::size_t>(dw) + 4;
+    const std::size_t gridRows = static_cast<std::size_t>(dh) + 4;
+    std::vector<Cell> h(static_cast<std::size_t>(rows) * gridWidth, Cell{});
+    std::vector<Cell> v(gridRows * gridWidth, Cell{});
+    std::vector<std::uint32_t> line(palettized ? static_cast<std::size_t>(from->mWidth) : 0);
+
+    const bool shrinkX = dw <= f.mWidth;
+    const std::vector<Footprint> across =
+        shrinkX ? ShrinkFootprints(cols, x0, f.mX, f.mWidth, dw, 257.0, gridWidth - 1, false)
+                : EnlargeFootprints(dw, f.mX, f.mWidth, 0.0, from->mWidth - 1, 257);
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t rowStart =
+            static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(from->mWidth);
+        const std::uint32_t* pixels = words != nullptr ? words + rowStart : line.data();
+        if (words == nullptr)
+            for (int x = 0; x < from->mWidth; ++x)
+                line[static_cast<std::size_t>(x)] = from->mPalette[from->mPaletteIndices[rowStart + x]];
+        Cell* out = h.data() + static_cast<std::size_t>(r) * gridWidth;
+        if (shrinkX) {
+            for (int k = 0; k < cols; ++k) {
+                const Footprint& fp = across[static_cast<std::size_t>(k)];
+                const std::uint32_t pixel = pixels[x0 + k];
+                AddWeighted(out[fp.first], pixel, fp.firstWeight);
+                if (fp.secondWeight != 0) AddWeighted(out[fp.second], pixel, fp.secondWeight);
+            }
+        } else {
+            for (int i = 0; i < dw; ++i) {
+                const Footprint& fp = across[static_cast<std::size_t>(i)];
+                AddWeighted(out[i + 1], pixels[fp.first], fp.firstWeight);
+                AddWeighted(out[i + 1], pixels[fp.second], fp.secondWeight);
+            }
+        }
+    }
+
+    if (dh <= f.mHeight) {
+        const std::vector<Footprint> down =
+            ShrinkFootprints(rows, y0, f.mY, f.mHeight, dh, 256.0, gridRows - 1, true);
+        for (int r = 0; r < rows; ++r) {
+            const Footprint& fp = down[static_cast<std::size_t>(r)];
+            const Cell* row = h.data() + static_cast<std::size_t>(r) * gridWidth;
+            AddRow(v.data() + fp.first * gridWidth, row, gridWidth, fp.firstWeight);
+            if (fp.secondWeight != 0)
+                AddRow(v.data() + fp.second * gridWidth, row, gridWidth, fp.secondWeight);
+        }
+    } else {
+        // Rows are counted within the window; the last one pairs with itself.
+        const std::vector<Footprint> down =
+            EnlargeFootprints(dh, f.mY, f.mHeight, std::trunc(f.mY), rows - 1, 256);
+        for (int i = 0; i < dh; ++i) {
+            const Footprint& fp = down[static_cast<std::size_t>(i)];
+            Cell* to = v.data() + static_cast<std::size_t>(i + 1) * gridWidth;
+            AddRow(to, h.data() + fp.first * gridWidth, gridWidth, fp.firstWeight);
+            AddRow(to, h.data() + fp.second * gridWidth, gridWidth, fp.secondWeight);
+        }
+    }
+
+    std::uint32_t* bits = GetBits();
+    const int direction = mirrored ? -1 : 1;
+    for (int i = 0; i < dh; ++i) {
+        std::uint32_t* out =
+            bits + static_cast<std::ptrdiff_t>(d.mY + i) * mWidth + (mirrored ? d.mX + dw - 1 : d.mX);
+        const Cell* cells = v.data() + static_cast<std::size_t>(i + 1) * gridWidth + 1;
+        for (int j = 0; j < dw; ++j, out += direction) ComposeFiltered(*out, cells[j]);
+    }
+    OnPixelsChanged();
+}
+
+}  // namespace Lyra
