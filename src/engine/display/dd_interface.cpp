@@ -209,6 +209,9 @@ void DDInterface::ReleaseSurfaces() {
     ScopedLock lock(mSurfaceLock);
     mSurfacesReady = false;
     mCursorShown = false;
+    // The screen image wraps the draw surface, so it must not outlive it.
+    mScreenImage = nullptr;
+    mScreenImageOwner.reset();
     mNewCursorArea.reset();
     mOldCursorArea.reset();
     mDrawSurface.reset();

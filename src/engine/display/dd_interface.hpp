@@ -127,6 +127,10 @@ public:
     // A desktop mode says only its bits per pixel; a 16-bit desktop is taken to be this layout.
     platform::PixelLayout mSixteenBitLayout = platform::PixelLayout::rgb565;
     Image* mScreenImage = nullptr;
+    // The screen image (a surface image over mDrawSurface, made by WrapDrawSurface in the graphics
+    // library, which sits above this one, and deleted by the deleter it hands in); it goes before
+    // the draw surface it wraps.
+    std::unique_ptr<Image, void (*)(Image*)> mScreenImageOwner{nullptr, [](Image*) {}};
     std::set<DDImage*> mImageSet;
     int mCursorCellWidth = 64;
     int mCursorCellHeight = 64;

@@ -1,0 +1,104 @@
+// The image whose picture can live in a surface of the display driver, in the screen's pixel
+// format, instead of (or beside) the memory image's 32-bit words: the surface is made on first
+// need, locked with a nesting count, read back into words on demand, and every drawing call picks
+// its road anew (the 3D renderer for the 3D draw target, the surface, or the memory image).
+// Leans on MemoryImage for the words and on DDInterface for the format and the surface lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/graphics/memory_image.hpp"
+#include "platform/display_surface.hpp"
+
+namespace Lyra {
+
+class DDInterface;
+
+class DDImage : public MemoryImage {
+public:
+    // Registered with the driver's live-image set (and, through the memory image, with the
+    // driver's application) for the image's life.
+    explicit DDImage(DDInterface* driver);
+    DDImage(const DDImage&) = delete;
+    DDImage& operator=(const DDImage&) = delete;
+    ~DDImage() override;
+
+    // ---- drawing: road choice per call ----
+    bool PolyFill3D(const int* points, int pointCount, const Rect* clipRect, const Color& color, int drawMode,
+                    int offsetX, int offsetY, bool unused) override;
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
+    void BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
+              const Color& color, int drawMode) override;
+    void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                   int drawMode) override;
+
+    // ---- memory-image housekeeping ----
+    void DropPixelCopies() override;
+    void DeleteDerivedBuffers() override;
+    void ReInit() override;
+    void OnPixelsChanged() override;
+    // Nothing while a surface exists: the flags describe the picture the surface was made from.
+    void UpdateTransparencyFlags() override;
+    void DeleteNativeData() override;
+    void Create(int width, int height) override;
+    // Reads a surface-only picture back, every pixel opaque; null when the surface cannot be locked.
+    std::uint32_t* GetBits() override;
+
+    // ---- the surface image's own ----
+    virtual void SetVideoMemory(bool videoMemory);
+    virtual void ApplyColorKey();
+    virtual bool LockSurface();
+    virtual bool UnlockSurface();
+    // Wraps a surface someone else owns (the driver's draw surface, a cursor save area) for the
+    // image's life; the image takes its size.
+    virtual void SetSurface(platform::Surface* surface);
+
+    // The image is the 3D renderer's draw target.
+    bool Check3D() const;
+    static bool Check3D(const Image* image);
+
+    // Null when the surface cannot be made (partial alpha, no screen format).
+    platform::Surface* GetSurface();
+    bool CreateSurfaceForImage();
+    // Reads the picture back first when the surface holds its only copy.
+    void DeleteDDSurface();
+    // After a surface-road call the surface holds the only current picture.
+    void DeleteNonSurfaceData();
+
+    DDInterface* mDriver = nullptr;
+    platform::Surface* mSurface = nullptr;
+    bool mOutsideSurface = false;
+    bool mVideoMemory = false;
+    bool mSurfaceWanted = false;
+    int mLockCount = 0;
+    // Valid while mLockCount > 0: the outermost lock's pointer and pitch, and the surface's format.
+    platform::LockedBits mLockedBits;
+    platform::PixelFormat mLockedFormat;
+
+private:
+    // A surface-road call whose surface routine does not exist yet runs on the memory image; an
+    // outside surface then gets the drawn picture written back, since nothing else would show it.
+    template <typename Draw>
+    void DrawInMemory(Draw&& draw);
+    // mBits into the locked surface, opaque pixels converted and the rest as key (when keyed).
+    void StoreBitsInLockedSurface(bool keyed, std::uint32_t key);
+    void ReleaseSurface();
+
+    std::unique_ptr<platform::Surface> mOwnedSurface;
+};
+
+// Makes the driver's screen image: a surface image over its draw surface, owned by the driver and
+// returned by GetScreenImage until ReleaseSurfaces; null (and no screen image) without a draw
+// surface. Run after every successful DDInterface::Init.
+DDImage* WrapDrawSurface(DDInterface& driver);
+
+// ARGB to a surface's native value (alpha dropped) and back (alpha 255, the low bits of a
+// widened channel zero), as the surface image converts its pictures.
+std::uint32_t NativeFromArgb(const platform::PixelFormat& format, std::uint32_t argb);
+std::uint32_t OpaqueArgbFromNative(const platform::PixelFormat& format, std::uint32_t native);
+
+}  // namespace Lyra
