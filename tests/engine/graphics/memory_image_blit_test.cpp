@@ -8,20 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_image_pictures.hpp"
+
 namespace {
 
+using memory_image_pictures::kWhite;
+using memory_image_pictures::Pixels;
 using Lyra::Color;
 using Lyra::MemoryImage;
 using Lyra::Rect;
 
 using Words = std::vector<std::uint32_t>;
-
-const Color kWhite(255, 255, 255, 255);
-
-Words Pixels(MemoryImage& image) {
-    const std::uint32_t* bits = image.GetBits();
-    return Words(bits, bits + image.PixelCount());
-}
 
 struct Blit : ::testing::Test {
     MemoryImage source{nullptr};

@@ -9,23 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_image_pictures.hpp"
+
 namespace {
+
+using memory_image_pictures::Fill;
+using memory_image_pictures::Pixels;
+using memory_image_pictures::kWhite;
 
 using Lyra::Color;
 using Lyra::FRect;
 using Lyra::MemoryImage;
 using Lyra::Rect;
-
-const Color kWhite(255, 255, 255, 255);
-
-void Fill(MemoryImage& image, int width, int height, const std::vector<std::uint32_t>& words) {
-    image.SetBits(words.data(), width, height, true);
-}
-
-std::vector<std::uint32_t> Pixels(MemoryImage& image) {
-    const std::uint32_t* bits = image.GetBits();
-    return std::vector<std::uint32_t>(bits, bits + image.PixelCount());
-}
 
 std::vector<std::uint32_t> FlippedRows(const std::vector<std::uint32_t>& pixels, int width) {
     std::vector<std::uint32_t> out(pixels.size());

@@ -9,21 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_image_pictures.hpp"
+
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/dd_interface.hpp"
 
 namespace {
+
+using memory_image_pictures::Pixels;
 
 using Lyra::MemoryImage;
 
 constexpr std::uint32_t kOpaqueRed = 0xFFFF0000;
 constexpr std::uint32_t kHalfGreen = 0x8000FF00;
 constexpr std::uint32_t kClearBlue = 0x000000FF;
-
-std::vector<std::uint32_t> Pixels(MemoryImage& image) {
-    const std::uint32_t* bits = image.GetBits();
-    return std::vector<std::uint32_t>(bits, bits + image.PixelCount());
-}
 
 void SetX8R8G8B8(Lyra::NativeDisplay& display) {
     display.mPixelBits = 32;

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_image_pictures.hpp"
+
 #include "engine/graphics/memory_image.hpp"
 
 namespace {
+
+using memory_image_pictures::Pixels;
 
 using Lyra::MemoryImage;
 using Lyra::QuantizeImage;
@@ -122,11 +126,6 @@ TEST(QuantizeImage, SeededPicturesMatchALinearSearchOracle) {
 }
 
 // ---- the memory image's palettisation ----
-
-std::vector<std::uint32_t> Pixels(MemoryImage& image) {
-    const std::uint32_t* bits = image.GetBits();
-    return std::vector<std::uint32_t>(bits, bits + image.PixelCount());
-}
 
 TEST(PalletizeMemoryImage, KeepsIndicesAndColoursAndGivesTheSameWordsBack) {
     const std::vector<std::uint32_t> words = {0xFF00FF00, 0x80102030, 0xFF00FF00, 0x00000000, 0x80102030, 0xFFFFFFFF};
