@@ -1,12 +1,13 @@
 // Between the game and the display driver: switching between window and full screen by making a
 // new main window, re-initialising the display after a switch or a lost display, presenting
-// frames, the crash hooks and the orderly shutdown. The image set's walks, image loading and the
-// shared images join here with the images themselves.
+// frames, the crash hooks and the orderly shutdown. The images that must survive a reset live in
+// app_images.cpp.
 #include <functional>
 
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/app/strings.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/dd_image.hpp"
 #include "engine/sound/music_interface.hpp"
 #include "engine/sound/sound_manager.hpp"
 #include "engine/widgets/widget_manager.hpp"
@@ -18,25 +19,6 @@ namespace Lyra {
 namespace {
 constexpr int kRecoveryRetryMs = 1000;
 }  // namespace
-
-void LyraAppBase::RestoreAllImages() {
-    // Rebuilding every live image's surface after a display reset comes with the images.
-}
-
-void LyraAppBase::ReleaseAllImageSurfaces() {
-    // Releasing every live image's surface before a display reset comes with the images.
-}
-
-void LyraAppBase::ReleaseAllImageBuffers() {
-    // Freeing every live image's derived buffers comes with the images.
-}
-
-DDImage* LyraAppBase::LoadImageFile(const std::string& path, bool commitBits) {
-    (void)path;
-    (void)commitBits;
-    // Decoding image files into display images comes with the images; until then none loads.
-    return nullptr;
-}
 
 void LyraAppBase::ChangeScreenMode(bool windowed, bool is3D, bool force) {
     // A window that did not fit stays full screen.
@@ -100,6 +82,8 @@ int LyraAppBase::ResetDisplay() {
     const int result = mDDInterface->Init(mMainWindow, mIsPhysWindowed);
     RecordDisplaySettings();
     if (result != DDInterface::RESULT_OK) return result;
+    // Every drawing of a frame goes into the screen image over the fresh draw surface.
+    WrapDrawSurface(*mDDInterface);
     // Mouse positions map through the driver's presentation area onto the playfield.
     const int shownWidth = mDDInterface->mWidth;
     const int shownHeight = mDDInterface->mHeight;

@@ -320,7 +320,7 @@ void LyraAppBase::RunOneUpdate() {
     ++mUpdateCount;
     if (!mMinimized) mWidgetManager->UpdateFrame();
     if (mMusicInterface != nullptr) mMusicInterface->Update();
-    // Cleaning up unreferenced shared images joins here with the shared images.
+    CleanSharedImages();
 }
 
 void LyraAppBase::UpdateFraction(float fraction) {

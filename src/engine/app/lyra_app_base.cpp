@@ -102,6 +102,9 @@ LyraAppBase::~LyraAppBase() {
 
     mWidgetManager.reset();
     mResourceManager.reset();
+    // Shared pictures are surface images of the driver: they go before it, referenced or not.
+    for (auto& [key, shared] : mSharedImageMap) delete shared.mImage;
+    mSharedImageMap.clear();
     mDDInterface.reset();
     mPlatformDisplay.reset();
     mMusicInterface.reset();

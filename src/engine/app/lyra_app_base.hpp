@@ -21,6 +21,7 @@
 #include "engine/app/critical_section.hpp"
 #include "engine/app/ratio.hpp"
 #include "engine/app/rect.hpp"
+#include "engine/graphics/shared_image_ref.hpp"
 #include "engine/widgets/button_listener.hpp"
 #include "engine/widgets/dialog_listener.hpp"
 #include "platform/message_box.hpp"
@@ -74,7 +75,7 @@ struct DemoMarker {
     int mUpdateCount = 0;
 };
 
-class LyraAppBase : public ButtonListener, public DialogListener {
+class LyraAppBase : public ButtonListener, public DialogListener, public SharedImageOwner {
 public:
     // Loop states of one pass.
     enum LoopState { LOOP_MESSAGES = 0, LOOP_UPDATE_DUE = 1, LOOP_FRACTION = 2, LOOP_IDLE = 3 };
@@ -187,6 +188,15 @@ public:
     virtual void ChangeScreenMode(bool windowed, bool is3D, bool force);
     virtual void SetScreenMode(bool windowed);
     virtual void ResetScreenMode();
+    // A new surface image of the whole picture, or of rect, with the source's cels and animation.
+    DDImage* CopyImage(Image* image);
+    DDImage* CopyImageRect(Image* image, const Rect& rect);
+    // Names match without regard to letter case. A name starting with '!' gets an empty surface
+    // image for the caller to fill; any other is loaded from its file (null when missing).
+    SharedImageRef AcquireSharedImage(const std::string& name, const std::string& variant, bool* created);
+    // Deletes the shared images nobody refers to any more; run by every update.
+    void CleanSharedImages();
+    void OnSharedImageUnused() override { mSharedImagesDirty = true; }
     // dialogs: app_dialogs.cpp
     virtual Dialog* ShowDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
                                const std::wstring& footer, int buttonMode);
@@ -433,6 +443,9 @@ public:
     std::list<Dialog*> mDialogList;
     std::list<std::pair<int, Widget*>> mDeferredDeletes;
     std::set<MemoryImage*> mImageSet;
+    // Keyed by the upper-cased name and variant; guarded like the image set.
+    std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
+    bool mSharedImagesDirty = false;
     std::map<std::string, std::wstring> mStringTable;
     bool mWaitingForUrl = false;
     bool mQuitAfterUrl = false;
