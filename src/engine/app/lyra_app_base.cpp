@@ -6,6 +6,7 @@
 
 #include "engine/app/paths.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/memory_image.hpp"
 #include "engine/resources/pak.hpp"
 #include "engine/resources/resource_manager.hpp"
 #include "engine/sound/music_interface.hpp"
