@@ -1,0 +1,233 @@
+// The pixel steps of the triangle fillers: texel fetch and the 2 x 2 filtered sample, modulation
+// by the draw colour and the vertex colours, and the alpha writes onto 565, 555 and 888 pixels.
+// One template covers every textured member; a member is its options plus a destination packing.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/raster/software_triangles.hpp"
+#include "engine/raster/triangle_frame.hpp"
+
+namespace Lyra::raster_pixels {
+
+// Below this starting alpha a blended pixel is skipped; from the opaque alpha on it is stored
+// without reading the destination.
+constexpr std::uint32_t kSkipAlpha = 8;
+constexpr std::uint32_t kOpaqueAlpha = 240;
+
+// The largest 16.16 channel value whose whole part is 255; interpolation can overshoot by a unit.
+constexpr std::int32_t kChannelMax16 = 0x00ffffff;
+
+inline std::uint32_t ClampChannel16(std::uint32_t value) {
+    return static_cast<std::uint32_t>(std::clamp(static_cast<std::int32_t>(value), 0, kChannelMax16));
+}
+// The four interpolated channels held to 0..0xffffff. Stepping leaves them in range but for a
+// rare unit of overshoot, so the clamp hides behind one test of their top bytes.
+inline void ClampChannels16(std::uint32_t* channels) {
+    if (((channels[0] | channels[1] | channels[2] | channels[3]) & 0xff000000u) != 0) [[unlikely]] {
+        for (int i = 0; i < 4; ++i) channels[i] = ClampChannel16(channels[i]);
+    }
+}
+inline std::uint32_t ClampChannel(std::int32_t value) {
+    return static_cast<std::uint32_t>(std::clamp(value, 0, 255));
+}
+
+// The texture as the pixel steps read it: a negative count or width from a broken record reads
+// nothing rather than something outside the texels.
+struct Texels {
+    const std::uint32_t* pixels;
+    std::uint32_t width;
+    std::uint32_t count;
+
+    explicit Texels(const SoftwareTextureInfo* info)
+        : pixels(info->pixels),
+          width(info->width > 0 ? static_cast<std::uint32_t>(info->width) : 0),
+          count(info->pixels != nullptr && info->width > 0 && info->pixelCount > 0
+                    ? static_cast<std::uint32_t>(info->pixelCount)
+                    : 0) {}
+
+    std::uint32_t At(std::uint32_t index) const { return index < count ? pixels[index] : 0; }
+
+    // The texel under (u, v); coordinates are neither clamped nor wrapped per axis, so a column past
+    // the width reads on into the next row, and anything outside the texels is transparent black.
+    std::uint32_t Point(std::uint32_t u, std::uint32_t v) const { return At(width * (v >> 16) + (u >> 16)); }
+};
+
+}  // namespace Lyra::raster_pixels
+
+namespace Lyra {
+
+// The 2 x 2 filtered sample around (u, v): bilinear weights times each texel's own alpha, so the
+// colour comes out premultiplied by the sample's alpha (at most 254). Indices left of or above the
+// texels are negative and, like those past the end, read as transparent black.
+inline std::uint32_t SoftwareSmoothSample(const raster_pixels::Texels& texels, std::uint32_t u, std::uint32_t v) {
+    const std::int32_t us = static_cast<std::int32_t>(u - 0x8000u);
+    const std::int32_t vs = static_cast<std::int32_t>(v - 0x8000u);
+    const std::int32_t fu = SoftwareFixedFloor(us);
+    const std::int32_t fv = SoftwareFixedFloor(vs);
+    const std::uint32_t base =
+        texels.width * static_cast<std::uint32_t>(fv >> 16) + static_cast<std::uint32_t>(fu >> 16);
+    const std::uint32_t t00 = texels.At(base);
+    const std::uint32_t t10 = texels.At(base + 1);
+    const std::uint32_t t01 = texels.At(base + texels.width);
+    const std::uint32_t t11 = texels.At(base + texels.width + 1);
+    // Odd weights from 1 to 0xffff keep every product of two within 32 bits.
+    const std::uint32_t wx = (static_cast<std::uint32_t>(us - fu) & 0xfffe) + 1;
+    const std::uint32_t wy = (static_cast<std::uint32_t>(vs - fv) & 0xfffe) + 1;
+    const std::uint32_t ix = 0x10000 - wx;
+    const std::uint32_t iy = 0x10000 - wy;
+    const std::uint32_t a00 = ((t00 >> 24) * ((ix * iy) >> 16)) >> 16;
+    const std::uint32_t a10 = ((t10 >> 24) * ((wx * iy) >> 16)) >> 16;
+    const std::uint32_t a01 = ((t01 >> 24) * ((ix * wy) >> 16)) >> 16;
+    const std::uint32_t a11 = ((t11 >> 24) * ((wx * wy) >> 16)) >> 16;
+    const std::uint32_t alpha = a00 + a10 + a01 + a11;
+    // Red and blue share a product: the weights sum to at most 254, so blue stays below bit 16.
+    const std::uint32_t rb =
+        (((t00 & 0xff00ff) * a00 + (t10 & 0xff00ff) * a10 + (t01 & 0xff00ff) * a01 + (t11 & 0xff00ff) * a11) >>
+         8) &
+        0xff00ff;
+    const std::uint32_t g =
+        (((t00 & 0xff00) * a00 + (t10 & 0xff00) * a10 + (t01 & 0xff00) * a01 + (t11 & 0xff00) * a11) >> 8) &
+        0xff00;
+    return (alpha << 24) | rb | g;
+}
+
+}  // namespace Lyra
+
+namespace Lyra::raster_pixels {
+
+// Each colour channel of c times its factor / 256; the alpha byte is dropped.
+inline std::uint32_t Tint(std::uint32_t c, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb) {
+    return ((((c & 0xff0000) * kr) >> 8) & 0xff0000) | ((((c & 0xff00) * kg) >> 8) & 0xff00) |
+           ((((c & 0xff) * kb) >> 8) & 0xff);
+}
+
+// Each colour channel of c times k / 256; the alpha byte is dropped.
+inline std::uint32_t Scale(std::uint32_t c, std::uint32_t k) {
+    return ((((c & 0xff00ff) * k) >> 8) & 0xff00ff) | ((((c & 0xff00) * k) >> 8) & 0xff00);
+}
+
+// 16-bit destinations. The destination keeps (255 - a) >> 3 thirty-seconds of each field.
+template <std::uint32_t kRedShift, std::uint32_t kRedMask, std::uint32_t kGreenShift, std::uint32_t kGreenMask>
+struct Packing16 {
+    using Pixel = std::uint16_t;
+    static constexpr std::uint32_t kRedBlue = kRedMask | 0x1f;
+
+    static std::uint16_t Pack(std::uint32_t c) {
+        return static_cast<std::uint16_t>(((c >> kRedShift) & kRedMask) | ((c >> kGreenShift) & kGreenMask) |
+                                          ((c >> 3) & 0x1f));
+    }
+    static std::uint32_t Keep(std::uint16_t d, std::uint32_t alpha) {
+        const std::uint32_t f = (255 - alpha) >> 3;
+        return (((d & kRedBlue) * f >> 5) & kRedBlue) | (((d & kGreenMask) * f >> 5) & kGreenMask);
+    }
+    static std::uint16_t Opaque(std::uint32_t c) { return Pack(c); }
+    // c already weighted: a plain sum, no field carries into the next.
+    static std::uint16_t Blend(std::uint16_t d, std::uint32_t c, std::uint32_t alpha) {
+        return static_cast<std::uint16_t>(Pack(c) + Keep(d, alpha));
+    }
+};
+
+using Packing565 = Packing16<8, 0xf800, 5, 0x7e0>;
+using Packing555 = Packing16<9, 0x7c00, 6, 0x3e0>;
+
+// 888 destinations: the top byte is never read and always written as 0xff; the destination
+// keeps (255 - a) / 256 of each channel.
+struct Packing888 {
+    using Pixel = std::uint32_t;
+    static std::uint32_t Opaque(std::uint32_t c) { return c | 0xff000000u; }
+    // c already weighted: no channel of the sum exceeds 255.
+    static std::uint32_t Blend(std::uint32_t d, std::uint32_t c, std::uint32_t alpha) {
+        return ((c & 0xffffff) + Scale(d, 255 - alpha)) | 0xff000000u;
+    }
+};
+
+// Where a member's factors come from.
+enum class Factors { kNone, kColour, kVertex, kVertexAndColour };
+
+// The four factors, each 0..255, of one pixel.
+struct Factor4 {
+    std::uint32_t a, r, g, b;
+};
+
+// The draw colour with its channels held to 0..255 once per triangle.
+inline Factor4 ColourFactors(const SoftwareColor* color) {
+    return {ClampChannel(color->alpha), ClampChannel(color->red), ClampChannel(color->green),
+            ClampChannel(color->blue)};
+}
+
+// The pixel step of every textured member. c holds the interpolated attributes: u, v without
+// vertex colours; alpha, red, green, blue, u, v with them. The draw colour acts once on a pixel.
+template <class Packing, bool kSmooth, bool kBlend, Factors kFactors>
+struct TexturedStep {
+    using Pixel = typename Packing::Pixel;
+    static constexpr bool kVertex = kFactors == Factors::kVertex || kFactors == Factors::kVertexAndColour;
+    static constexpr int kFirst = kVertex ? raster_frame::kFieldAlpha : raster_frame::kFieldU;
+    static constexpr int kCount = kVertex ? 6 : 2;
+    static constexpr int kU = kVertex ? 4 : 0;
+
+    Texels texels;
+    Factor4 colour;
+
+    TexturedStep(const SoftwareTextureInfo* texture, const SoftwareColor* color)
+        : texels(texture), colour(kFactors == Factors::kNone || kFactors == Factors::kVertex
+                                      ? Factor4{255, 255, 255, 255}
+                                      : ColourFactors(color)) {}
+
+    Factor4 FactorsAt(const std::uint32_t* c) const {
+        if constexpr (kFactors == Factors::kColour) {
+            return colour;
+        } else {
+            std::uint32_t v[4] = {c[0], c[1], c[2], c[3]};
+            ClampChannels16(v);
+            if constexpr (kFactors == Factors::kVertex) {
+                return {v[0] >> 16, v[1] >> 16, v[2] >> 16, v[3] >> 16};
+            } else {
+                return {(colour.a * v[0]) >> 24, (colour.r * v[1]) >> 24, (colour.g * v[2]) >> 24,
+                        (colour.b * v[3]) >> 24};
+            }
+        }
+    }
+
+    void operator()(Pixel* pixel, const std::uint32_t* c) const {
+        const std::uint32_t sample = kSmooth ? SoftwareSmoothSample(texels, c[kU], c[kU + 1]) : texels.Point(c[kU], c[kU + 1]);
+        const std::uint32_t start = kBlend ? sample >> 24 : 255;
+        if (kBlend && start <= kSkipAlpha) return;
+        if constexpr (kFactors == Factors::kNone) {
+            if constexpr (kBlend) {
+                WriteSample(pixel, sample, start);
+            } else {
+                *pixel = Packing::Pack(sample & 0xffffff);
+            }
+        } else {
+            const Factor4 k = FactorsAt(c);
+            const std::uint32_t alpha = (start * k.a) >> 8;
+            std::uint32_t colour = Tint(sample, k.r, k.g, k.b);
+            // A filtered sample is premultiplied; weighting by the alpha factor keeps it so.
+            if constexpr (kSmooth) colour = Scale(colour, k.a);
+            WriteSample(pixel, colour, alpha);
+        }
+    }
+
+    // Opaque from the threshold on, without reading the destination. A filtered sample arrives
+    // weighted; a point sample is straight and is weighted by its alpha only when blended.
+    static void WriteSample(Pixel* pixel, std::uint32_t colour, std::uint32_t alpha) {
+        if (alpha >= kOpaqueAlpha) {
+            *pixel = Packing::Opaque(colour);
+        } else {
+            *pixel = Packing::Blend(*pixel, kSmooth ? colour : Scale(colour, alpha), alpha);
+        }
+    }
+};
+
+// A whole textured member: the frame around the pixel step.
+template <class Packing, bool kSmooth, bool kBlend, Factors kFactors>
+void FillTextured(const SoftwareFixedVertex* vertices, void* destination, int pitch,
+                  const SoftwareTextureInfo* texture, const SoftwareColor* color) {
+    using Step = TexturedStep<Packing, kSmooth, kBlend, kFactors>;
+    if (texture == nullptr) return;
+    raster_frame::FillTriangle<Step::kFirst, Step::kCount>(vertices, destination, pitch, Step(texture, color));
+}
+
+}  // namespace Lyra::raster_pixels
