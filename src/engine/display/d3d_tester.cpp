@@ -136,6 +136,9 @@ void D3DTester::ReleaseAll() {
 void D3DTester::RunTest(platform::WindowId window, platform::Device3D* device) {
     const bool playingDemo = mApp != nullptr && mApp->mPlayingDemo.load();
     if (!playingDemo) {
+        // The test's cache is this machine's business: a played demo skips the test and takes
+        // only the findings below, so the cache's reads and writes are not recorded.
+        if (mApp != nullptr) ++mApp->mDemoRecordingSuspended;
         mStoreResults = false;
         if (Init(window, device)) {
             DoTests();
@@ -149,9 +152,14 @@ void D3DTester::RunTest(platform::WindowId window, platform::Device3D* device) {
         }
         if (mStoreResults) WriteCache();
         ReleaseAll();
+        if (mApp != nullptr) --mApp->mDemoRecordingSuspended;
     }
-    // DEMO HOOK: the outcome passes through the demo here (failure reason and warning as strings,
-    // then the fresh flag) once the application offers SyncDemoString and SyncDemoBool.
+    // The outcome passes through the demo, so that a played demo decides on 3D as the recording did.
+    if (mApp != nullptr) {
+        mApp->SyncDemoString(mFailureReason);
+        mApp->SyncDemoString(mWarning);
+        mApp->SyncDemoBool(mFreshResults);
+    }
 }
 
 bool D3DTester::Init(platform::WindowId /*window*/, platform::Device3D* device) {

@@ -7,6 +7,7 @@
 
 #include "engine/app/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/display/d3d_interface.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "platform/headless/headless_display.hpp"
 
@@ -31,7 +32,7 @@ void TraceSize(const wchar_t* format, int width, int height, const Ratio& aspect
 
 }  // namespace
 
-DDInterface::DDInterface(LyraAppBase* app) : mApp(app) {}
+DDInterface::DDInterface(LyraAppBase* app) : mApp(app), mD3DInterface(std::make_unique<D3DInterface>()) {}
 
 DDInterface::~DDInterface() { DDInterface::ReleaseSurfaces(); }
 
@@ -95,6 +96,10 @@ int DDInterface::Init(platform::WindowId window, bool windowed) {
     }
 
     SetPixelFormat(mPrimarySurface->format());
+    if (mIs3D && !mD3DInterface->Init(this)) {
+        mLastError = "3D init error: " + gD3DErrorText;
+        return RESULT_3D_FAIL;
+    }
     // The screen image over the draw surface comes with the surface images.
     mSurfacesReady = true;
     return RESULT_OK;
@@ -208,6 +213,8 @@ void DDInterface::RestoreDisplayMode() {
 void DDInterface::ReleaseSurfaces() {
     ScopedLock lock(mSurfaceLock);
     mSurfacesReady = false;
+    // The renderer draws into the draw surface and holds the images' textures: it goes first.
+    if (mD3DInterface != nullptr) mD3DInterface->ReleaseAll();
     mCursorShown = false;
     // The screen image wraps the draw surface, so it must not outlive it.
     mScreenImage = nullptr;
@@ -245,6 +252,10 @@ void DDInterface::AddDDImage(DDImage* image) {
 void DDInterface::RemoveDDImage(DDImage* image) {
     ScopedLock lock(mSurfaceLock);
     mImageSet.erase(image);
+}
+
+void DDInterface::Remove3DData(MemoryImage* image) {
+    if (mD3DInterface != nullptr) mD3DInterface->RemoveImage(image);
 }
 
 }  // namespace Lyra

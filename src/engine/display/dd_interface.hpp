@@ -28,10 +28,12 @@
 namespace Lyra {
 
 class CursorPainter;
+class D3DInterface;
 class D3DTester;
 class DDImage;
 class Image;
 class LyraAppBase;
+class MemoryImage;
 
 class DDInterface : public NativeDisplay {
 public:
@@ -83,6 +85,8 @@ public:
     // The live surface images; their constructor and destructor register them.
     void AddDDImage(DDImage* image);
     void RemoveDDImage(DDImage* image);
+    // The 3D renderer forgets the image's textures.
+    void Remove3DData(MemoryImage* image);
 
     // The software cursor's picture (null: none); whether it differed from the previous one.
     bool SetCursorImage(Image* image);
@@ -144,6 +148,8 @@ public:
     std::string mLastError;
     // The 3D hardware test, made by the first Init that runs it; kept for its outcome.
     std::unique_ptr<D3DTester> mD3DTester;
+    // The 3D renderer, kept for the driver's life; it draws while mIs3D holds.
+    std::unique_ptr<D3DInterface> mD3DInterface;
 
 private:
     platform::Display& ActiveDisplay();

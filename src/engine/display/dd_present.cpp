@@ -7,6 +7,7 @@
 
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/cursor_painter.hpp"
+#include "engine/display/d3d_interface.hpp"
 
 namespace Lyra {
 
@@ -24,6 +25,16 @@ bool DDInterface::Redraw(const Rect* rect) {
     ScopedLock lock(mSurfaceLock);
     if (!mSurfacesReady) return false;
     mRedrawing = true;
+    if (mIs3D && !gD3DErrorText.empty()) {
+        // A 3D call of this frame failed: the application sets the display up again without 3D.
+        // The scene still lets go of the draw surface, which the next frames draw into.
+        mD3DInterface->CloseScene();
+        mRedrawing = false;
+        mIs3D = false;
+        return false;
+    }
+    // Also when 3D was switched off during the frame: the scene holds the draw surface locked.
+    mD3DInterface->EndFrame();
 
     Rect source(0, 0, mWidth, mHeight);
     Rect destination = mPresentRect;

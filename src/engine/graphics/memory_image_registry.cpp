@@ -3,6 +3,8 @@
 // cursor thread and resets walk the images too.
 #include "engine/app/critical_section.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/display/d3d_interface.hpp"
+#include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/memory_image.hpp"
 
@@ -23,19 +25,24 @@ void AddMemoryImage(LyraAppBase* app, MemoryImage* image) {
 }
 
 void RemoveMemoryImage(LyraAppBase* app, MemoryImage* image) {
-    if (app == nullptr) return;
-    {
+    if (app != nullptr) {
         ScopedLock lock(ImageSetLock(*app));
         app->mImageSet.erase(image);
     }
+    // Textures go with the image even without an application.
     RemoveImageFromDisplay(app, image);
 }
 
-void RemoveImageFromDisplay(LyraAppBase* app, MemoryImage* image) {
-    if (app == nullptr || app->mDDInterface == nullptr) return;
-    // TODO(3D renderer): the renderer deletes the texture data here and, inside the driver's
-    // critical section, takes the image out of its set of textured images. No texture exists
-    // before the renderer does, so forgetting the pointer is all there is to do.
+void RemoveImageFromDisplay(LyraAppBase*, MemoryImage* image) {
+    if (image->mTexture == nullptr) return;
+    // The renderer that made the textures lists the image. It is asked rather than the
+    // application's driver, so that an image without an application (or of another one) is never
+    // left in its list once gone.
+    if (D3DInterface* renderer = image->mTexture->mOwner; renderer != nullptr) {
+        renderer->RemoveImage(image);
+        return;
+    }
+    delete image->mTexture;
     image->mTexture = nullptr;
 }
 
