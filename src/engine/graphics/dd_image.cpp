@@ -10,6 +10,7 @@
 
 #include "engine/app/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/display/d3d_interface.hpp"
 #include "engine/display/dd_interface.hpp"
 
 namespace Lyra {
@@ -55,9 +56,6 @@ void WriteNative(std::uint8_t* row, int x, int bytes, std::uint32_t value) {
 }
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
-// The 3D renderer does not exist yet: no image is its draw target, and the branches that would
-// call it are kept below, marked, for when it does.
-constexpr bool kRendererExists = false;
 
 }  // namespace
 
@@ -99,7 +97,7 @@ DDImage::~DDImage() {
 }
 
 bool DDImage::Check3D() const {
-    return kRendererExists && mDriver != nullptr && mDriver->mIs3D && mSurface != nullptr &&
+    return mDriver != nullptr && mDriver->mIs3D && mDriver->mD3DInterface != nullptr && mSurface != nullptr &&
            mSurface == mDriver->GetDrawSurface();
 }
 
@@ -333,39 +331,48 @@ void DDImage::DeleteNativeData() {
     DeleteDDSurface();
 }
 
-template <typename Draw>
-void DDImage::DrawInMemory(Draw&& draw) {
-    if (!mOutsideSurface || mSurface == nullptr) {
-        draw();
+namespace {
+
+// The 3D draw target's blit of an already clipped picture: an opaque or keyed surface picture
+// drawn plainly is copied surface to surface, everything else is drawn from its textures.
+void Blt3D(D3DInterface& renderer, Image* source, const Rect& to, const Rect& from, const Color& color, int drawMode) {
+    auto* surfaceSource = dynamic_cast<DDImage*>(source);
+    const bool copy = surfaceSource != nullptr && surfaceSource->mSurface != nullptr &&
+                      renderer.mTransformStack.empty() && drawMode == 0 && color == Color::White &&
+                      !surfaceSource->mHasAlpha;
+    if (copy) {
+        renderer.CopyToDrawSurface(*surfaceSource->mSurface, from, to.mX, to.mY, surfaceSource->mHasTrans);
         return;
     }
-    // The outside surface may have been drawn by others since the last read-back.
-    Free(mBits);
-    if (GetBits() == nullptr) return;
-    draw();
-    if (mBits != nullptr && LockSurface()) {
-        StoreBitsInLockedSurface(false, 0);
-        UnlockSurface();
-        DeleteNonSurfaceData();
-    }
+    renderer.Blt(source, static_cast<float>(to.mX), static_cast<float>(to.mY), from, color, drawMode, false);
 }
 
-bool DDImage::PolyFill3D(const int*, int, const Rect*, const Color&, int, int, int, bool) {
-    // TODO(3D renderer): the 3D draw target fills through D3DInterface::FillPoly and answers true.
-    return false;
+}  // namespace
+
+bool DDImage::PolyFill3D(const int* points, int pointCount, const Rect* clipRect, const Color& color, int drawMode,
+                         int offsetX, int offsetY, bool) {
+    if (!Check3D()) return false;
+    mDriver->mD3DInterface->FillPoly(points, pointCount, clipRect, color, drawMode, offsetX, offsetY);
+    return true;
 }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
-    if (Check3D()) return;  // TODO(3D renderer): D3DInterface::FillRect.
+    if (Check3D()) {
+        mDriver->mD3DInterface->FillRect(this, rect, color, drawMode);
+        return;
+    }
     UpdateTransparencyFlags();
     if (mHasAlpha || mHasTrans || mDriver == nullptr || mDriver->mIs3D) {
         DrawInMemory([&] { MemoryImage::FillRect(rect, color, drawMode); });
         return;
     }
-    // Surface road: FillRectNormal (mode 0) or FillRectAdditive (mode 1), then
-    // DeleteNonSurfaceData. Until the surface fills exist the memory image draws it.
     if (drawMode != 0 && drawMode != 1) return;
-    DrawInMemory([&] { MemoryImage::FillRect(rect, color, drawMode); });
+    // The right and bottom edges are exclusive, so the image's last row and column are drawn.
+    const Rect cut = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (cut.mWidth <= 0 || cut.mHeight <= 0) return;
+    const bool drawn = drawMode == 0 ? FillRectNormal(cut, color) : FillRectAdditive(cut, color);
+    // A call that drew nothing keeps the memory copies: they may hold the only picture.
+    if (drawn) DeleteNonSurfaceData();
 }
 
 namespace {
@@ -390,7 +397,10 @@ bool StraightLineRect(double x1, double y1, double x2, double y2, Rect& out) {
 }  // namespace
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (Check3D()) return;  // TODO(3D renderer): D3DInterface::DrawLine.
+    if (Check3D()) {
+        mDriver->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    }
     UpdateTransparencyFlags();
     if (mHasAlpha || mHasTrans || mDriver == nullptr || mDriver->mIs3D) {
         DrawInMemory([&] { MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode); });
@@ -401,13 +411,17 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
         FillRect(straight, color, drawMode);
         return;
     }
-    // Surface road: DrawLineNormal or DrawLineAdditive; the memory image draws it until they exist.
     if (drawMode != 0 && drawMode != 1) return;
-    DrawInMemory([&] { MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode); });
+    const bool drawn =
+        drawMode == 0 ? DrawLineNormal(x1, y1, x2, y2, color) : DrawLineAdditive(x1, y1, x2, y2, color);
+    if (drawn) DeleteNonSurfaceData();
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (Check3D()) return;  // TODO(3D renderer): D3DInterface::DrawLine.
+    if (Check3D()) {
+        mDriver->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    }
     UpdateTransparencyFlags();
     if (mHasAlpha || mHasTrans || mDriver == nullptr || mDriver->mIs3D) {
         DrawInMemory([&] { MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode); });
@@ -419,9 +433,9 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
         return;
     }
     // The additive anti-aliased surface line draws nothing by design.
-    if (drawMode != 0) return;
-    // Surface road: DrawLineAANormal; the memory image draws it until it exists.
-    DrawInMemory([&] { MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode); });
+    const bool drawn = drawMode == 0 ? DrawLineAANormal(x1, y1, x2, y2, color)
+                                     : DrawLineAAAdditive(x1, y1, x2, y2, color);
+    if (drawn) DeleteNonSurfaceData();
 }
 
 void DDImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
@@ -433,7 +447,10 @@ void DDImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Col
     const Rect from(sourceRect.mX + clipped.mX - x, sourceRect.mY + clipped.mY - y, clipped.mWidth,
                     clipped.mHeight);
     UpdateTransparencyFlags();
-    if (Check3D()) return;          // TODO(3D renderer): surface-to-surface copy or D3DInterface::Blt.
+    if (Check3D()) {
+        Blt3D(*mDriver->mD3DInterface, source, clipped, from, color, drawMode);
+        return;
+    }
     const bool cursorArea = false;  // TODO(software cursor): this image is a cursor save area of the driver.
     const bool surfaceRoad =
         !mHasAlpha && !mHasTrans && mDriver != nullptr && (!mDriver->mIs3D || cursorArea);
@@ -441,29 +458,49 @@ void DDImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Col
         DrawInMemory([&] { MemoryImage::Blt(source, clipped.mX, clipped.mY, from, color, drawMode); });
         return;
     }
-    // Surface road: BltNormal, BltAdditive or BltMultiply; the memory image draws it until they exist.
-    if (drawMode < 0 || drawMode > 2) return;
-    DrawInMemory([&] { MemoryImage::Blt(source, clipped.mX, clipped.mY, from, color, drawMode); });
+    bool drawn = false;
+    if (drawMode == 0) drawn = BltNormal(source, clipped.mX, clipped.mY, from, color);
+    else if (drawMode == 1) drawn = BltAdditive(source, clipped.mX, clipped.mY, from, color);
+    else if (drawMode == 2) drawn = BltMultiply(source, clipped.mX, clipped.mY, from, color);
+    if (drawn) DeleteNonSurfaceData();
 }
 
 void DDImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
                    const Color& color, int drawMode) {
     if (Check3D()) {
-        // TODO(3D renderer): D3DInterface::Blt or BltF by how much the clip cuts.
-        if (source != nullptr) source->mUsedAsSource = true;
+        if (source == nullptr) return;
+        source->mUsedAsSource = true;
+        const FRect wanted(x, y, sourceRect.mWidth, sourceRect.mHeight);
+        const FRect kept = wanted.Intersection(FRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
+        D3DInterface& renderer = *mDriver->mD3DInterface;
+        // Unclipped pictures take the plain road; the clipped road cuts polygons.
+        if (kept.mWidth == wanted.mWidth && kept.mHeight == wanted.mHeight) {
+            renderer.Blt(source, x, y, sourceRect, color, drawMode, true);
+        } else if (kept.mWidth > 0 && kept.mHeight > 0) {
+            renderer.BltF(source, x, y, sourceRect, clipRect, color, drawMode);
+        }
         return;
     }
-    DrawInMemory([&] { BltRotated(source, x, y, sourceRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f); });
+    // The rotated blit chooses its own road: the surface loops, or the memory image.
+    BltRotated(source, x, y, sourceRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
 void DDImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                         int drawMode) {
-    if (Check3D()) return;  // TODO(3D renderer): D3DInterface::BltMirror.
+    if (Check3D()) {
+        if (source == nullptr) return;
+        source->mUsedAsSource = true;
+        mDriver->mD3DInterface->BltMirror(source, static_cast<float>(x), static_cast<float>(y), sourceRect, color,
+                                          drawMode, false);
+        return;
+    }
     UpdateTransparencyFlags();
-    // TODO(surface blitters): BltMirrorNormal or BltMirrorAdditive, then DeleteNonSurfaceData. The
-    // memory image has no mirrored blit, so until they exist nothing is drawn and the memory copies
-    // stay (freeing them after a call that drew nothing could lose the only picture).
-    (void)source, (void)x, (void)y, (void)sourceRect, (void)color, (void)drawMode;
+    // No memory road: an image that cannot have a surface draws nothing here, and keeps its
+    // memory copies, which may hold the only picture.
+    bool drawn = false;
+    if (drawMode == 0) drawn = BltMirrorNormal(source, x, y, sourceRect, color);
+    else if (drawMode == 1) drawn = BltMirrorAdditive(source, x, y, sourceRect, color);
+    if (drawn) DeleteNonSurfaceData();
 }
 
 }  // namespace Lyra

@@ -35,6 +35,40 @@ public:
               const Color& color, int drawMode) override;
     void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                    int drawMode) override;
+    // Coarse stretches sample the nearest source pixel straight into the surface; filtered ones
+    // go through a scratch memory image and the plain blit (dd_image_stretch.cpp).
+    void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
+                    const Color& color, int drawMode, bool coarseStretch) override;
+    void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
+                          const Color& color, int drawMode, bool coarseStretch) override;
+    // The memory image's mapping and sampler, written straight into the surface (dd_image_rotate.cpp).
+    void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
+                    const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    // The software rasteriser drawing straight into the locked surface (dd_image_triangles.cpp).
+    void BltMatrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clipRect,
+                   const Color& color, int drawMode, const Rect& sourceRect, bool smooth) override;
+    void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int triangleCount, const Rect& clipRect,
+                         const Color& color, int drawMode, float offsetX, float offsetY, bool smooth) override;
+
+    // ---- the surface road's loops ----
+    // Each locks the surface and draws straight into it; the rectangle or end points are already
+    // cut to the image by the caller, source rects to the source. False when nothing was drawn (no
+    // surface, a failed lock, a layout the loops do not know), so the memory copies must stay.
+    // Fills and lines: dd_image_fill.cpp, dd_image_line.cpp.
+    virtual bool FillRectNormal(const Rect& rect, const Color& color);
+    virtual bool FillRectAdditive(const Rect& rect, const Color& color);
+    virtual bool DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
+    virtual bool DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
+    virtual bool DrawLineAANormal(double x1, double y1, double x2, double y2, const Color& color);
+    // Draws nothing: an additive anti-aliased line has no surface loop.
+    virtual bool DrawLineAAAdditive(double x1, double y1, double x2, double y2, const Color& color);
+    // Blitters over the source's NativeAlpha and run tables (dd_image_blit.cpp).
+    virtual bool BltNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color);
+    virtual bool BltAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color);
+    bool BltMultiply(Image* source, int x, int y, const Rect& sourceRect, const Color& color);
+    // The source runs right to left from x + width - 1.
+    virtual bool BltMirrorNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color);
+    virtual bool BltMirrorAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color);
 
     // ---- memory-image housekeeping ----
     void DropPixelCopies() override;
@@ -80,10 +114,25 @@ public:
     platform::PixelFormat mLockedFormat;
 
 private:
-    // A surface-road call whose surface routine does not exist yet runs on the memory image; an
-    // outside surface then gets the drawn picture written back, since nothing else would show it.
+    // A call on the memory road; an outside surface then gets the drawn picture written back,
+    // since nothing else would show it.
     template <typename Draw>
-    void DrawInMemory(Draw&& draw);
+    void DrawInMemory(Draw&& draw) {
+        if (!mOutsideSurface || mSurface == nullptr) {
+            draw();
+            return;
+        }
+        // The outside surface may have been drawn by others since the last read-back.
+        delete[] mBits;
+        mBits = nullptr;
+        if (GetBits() == nullptr) return;
+        draw();
+        if (mBits != nullptr && LockSurface()) {
+            StoreBitsInLockedSurface(false, 0);
+            UnlockSurface();
+            DeleteNonSurfaceData();
+        }
+    }
     // mBits into the locked surface, opaque pixels converted and the rest as key (when keyed).
     void StoreBitsInLockedSurface(bool keyed, std::uint32_t key);
     void ReleaseSurface();

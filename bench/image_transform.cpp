@@ -1,0 +1,157 @@
+// links: zarvok_engine_graphics PkgConfig::PIXMAN
+// What one frame's rotated bilinear blit and filtered stretch cost the memory image, at 1x, 2x and
+// 4x the picture area (sides 128, 181 and 256), so the growth with the area shows; beside each,
+// pixman's bilinear transformed composite (OVER) of the same picture and placement in the same
+// run. Items are pixels of the picture drawn.
+#include <benchmark/benchmark.h>
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/memory_image.hpp"
+
+namespace {
+
+constexpr int kDestSide = 600;
+constexpr double kAngle = 0.5235987755982988;  // 30 degrees
+constexpr double kStretch = 1.5;
+
+// A sprite: opaque middle, soft rim, see-through corners.
+std::vector<std::uint32_t> Picture(int side) {
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(side) * side);
+    const double centre = (side - 1) / 2.0, radius = side * 0.48;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x - centre, y - centre);
+            const auto alpha = static_cast<std::uint32_t>(std::clamp((radius - d) * 64.0, 0.0, 255.0));
+            words[static_cast<std::size_t>(y) * side + x] = alpha << 24 |
+                                                            static_cast<std::uint32_t>(x & 0xFF) << 16 |
+                                                            static_cast<std::uint32_t>(y & 0xFF) << 8 | 0x60;
+        }
+    return words;
+}
+
+struct Scene {
+    explicit Scene(int side) {
+        const std::vector<std::uint32_t> words = Picture(side);
+        source.SetBits(words.data(), side, side, true);
+        const std::vector<std::uint32_t> background(kDestSide * kDestSide, 0xFF204060);
+        dest.SetBits(background.data(), kDestSide, kDestSide, true);
+    }
+    Lyra::MemoryImage source;
+    Lyra::MemoryImage dest;
+};
+
+void OursRotated(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    Scene scene(side);
+    const float at = (kDestSide - side) / 2.0f, centre = side / 2.0f;
+    for (auto _ : state) {
+        scene.dest.BltRotated(&scene.source, at, at, Lyra::Rect(0, 0, side, side),
+                              Lyra::Rect(0, 0, kDestSide, kDestSide), Lyra::Color(255, 255, 255, 255), 0,
+                              kAngle, centre, centre);
+        benchmark::DoNotOptimize(scene.dest.mBits);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void OursStretchedFiltered(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    Scene scene(side);
+    const int out = static_cast<int>(side * kStretch);
+    const int at = (kDestSide - out) / 2;
+    for (auto _ : state) {
+        scene.dest.StretchBlt(&scene.source, Lyra::Rect(at, at, out, out), Lyra::Rect(0, 0, side, side),
+                              Lyra::Rect(0, 0, kDestSide, kDestSide), Lyra::Color(255, 255, 255, 255), 0,
+                              false);
+        benchmark::DoNotOptimize(scene.dest.mBits);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// The same picture premultiplied, as pixman reads it, and a destination of the same size.
+struct PixmanScene {
+    explicit PixmanScene(int side) : pixels(Picture(side)), target(kDestSide * kDestSide, 0xFF204060) {
+        for (std::uint32_t& p : pixels) {
+            const std::uint32_t a = p >> 24;
+            auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            p = a << 24 | pm((p >> 16) & 0xFF) << 16 | pm((p >> 8) & 0xFF) << 8 | pm(p & 0xFF);
+        }
+        source = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, pixels.data(), side * 4);
+        dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestSide, kDestSide, target.data(), kDestSide * 4);
+        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
+    ~PixmanScene() {
+        pixman_image_unref(source);
+        pixman_image_unref(dest);
+    }
+    // Destination pixel (x, y) of the composite's rect samples source point matrix x (x, y, 1).
+    void SetInverse(const double m[6]) {
+        pixman_f_transform f;
+        f.m[0][0] = m[0], f.m[0][1] = m[1], f.m[0][2] = m[2];
+        f.m[1][0] = m[3], f.m[1][1] = m[4], f.m[1][2] = m[5];
+        f.m[2][0] = 0, f.m[2][1] = 0, f.m[2][2] = 1;
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(source, &t);
+    }
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> target;
+    pixman_image_t* source = nullptr;
+    pixman_image_t* dest = nullptr;
+};
+
+void PixmanRotated(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    PixmanScene scene(side);
+    // The rotated picture's bounding box, centred in the destination like ours.
+    const double c = std::cos(kAngle), s = std::sin(kAngle);
+    const int box = static_cast<int>(std::ceil(side * (std::fabs(c) + std::fabs(s))));
+    const int at = (kDestSide - box) / 2;
+    const double half = side / 2.0, boxHalf = box / 2.0;
+    // Box pixel (x, y) maps back to the source by the opposite turn about both centres.
+    const double m[6] = {c, -s, half - c * boxHalf + s * boxHalf, s, c, half - s * boxHalf - c * boxHalf};
+    scene.SetInverse(m);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, scene.source, nullptr, scene.dest, 0, 0, 0, 0, at, at, box,
+                                 box);
+        benchmark::DoNotOptimize(scene.target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void PixmanStretchedBilinear(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    PixmanScene scene(side);
+    const int out = static_cast<int>(side * kStretch);
+    const int at = (kDestSide - out) / 2;
+    const double m[6] = {1.0 / kStretch, 0, 0, 0, 1.0 / kStretch, 0};
+    scene.SetInverse(m);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, scene.source, nullptr, scene.dest, 0, 0, 0, 0, at, at, out,
+                                 out);
+        benchmark::DoNotOptimize(scene.target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void Sides(benchmark::internal::Benchmark* b) {
+    // 1x, 2x and 4x the area of a 128 x 128 picture.
+    for (int side : {128, 181, 256}) b->Arg(side);
+    b->ArgName("side");
+}
+
+}  // namespace
+
+BENCHMARK(OursRotated)->Apply(Sides);
+BENCHMARK(PixmanRotated)->Apply(Sides);
+BENCHMARK(OursStretchedFiltered)->Apply(Sides);
+BENCHMARK(PixmanStretchedBilinear)->Apply(Sides);

@@ -1,0 +1,622 @@
+// The surface blitters: a memory image's rect drawn straight into the surface image's locked
+// surface from the source's NativeAlpha words (premultiplied, already in the screen's layout) and
+// its run tables, so transparent runs are skipped, opaque runs copied and only partial pixels
+// blended. Normal (surface copy, native copy, white or colorizing run blend, volatile blend),
+// additive, multiply, and the mirrored normal and additive twins; every body is instantiated per
+// layout, source kind and direction and chosen once per call. Leans on dd_image_formats.hpp.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/display/dd_interface.hpp"
+#include "engine/graphics/dd_image.hpp"
+#include "engine/graphics/dd_image_blit_kernels.hpp"
+#include "engine/graphics/dd_image_formats.hpp"
+
+namespace Lyra {
+
+namespace {
+
+using namespace surface_pixels;
+
+// ---- source access ----
+
+struct DirectNative {
+    const std::uint32_t* words;
+    std::uint32_t At(std::size_t i) const { return words[i]; }
+};
+
+struct PaletteNative {
+    const std::uint8_t* indices;
+    const std::uint32_t* words;  // one per colour
+    std::uint32_t At(std::size_t i) const { return words[indices[i]]; }
+};
+
+struct DirectArgb {
+    const std::uint32_t* words;
+    std::uint32_t At(std::size_t i) const { return words[i]; }
+};
+
+// The rect drawn: width x height from source (sx, sy) to destination (dx, dy); mirrored, source
+// column sx + j lands in destination column dx + width - 1 - j.
+struct Placement {
+    int sx, sy, dx, dy, width, height;
+};
+
+// Cuts the source rect to the source and the placement to the destination, moving the other side
+// with each cut, so that no pixel outside either is read or written.
+bool Place(const Rect& sourceRect, int x, int y, int sourceWidth, int sourceHeight, int destWidth,
+           int destHeight, bool mirrored, Placement& out) {
+    const Rect inSource = sourceRect.Intersection(Rect(0, 0, sourceWidth, sourceHeight));
+    if (inSource.mWidth <= 0 || inSource.mHeight <= 0) return false;
+    const int leftCut = inSource.mX - sourceRect.mX;
+    const int rightCut = (sourceRect.mX + sourceRect.mWidth) - (inSource.mX + inSource.mWidth);
+    const int placedX = x + (mirrored ? rightCut : leftCut);
+    const int placedY = y + (inSource.mY - sourceRect.mY);
+    const Rect placed(placedX, placedY, inSource.mWidth, inSource.mHeight);
+    const Rect cut = placed.Intersection(Rect(0, 0, destWidth, destHeight));
+    if (cut.mWidth <= 0 || cut.mHeight <= 0) return false;
+    const int destLeftCut = cut.mX - placedX;
+    const int destRightCut = (placedX + inSource.mWidth) - (cut.mX + cut.mWidth);
+    out.sx = inSource.mX + (mirrored ? destRightCut : destLeftCut);
+    out.sy = inSource.mY + (cut.mY - placedY);
+    out.dx = cut.mX;
+    out.dy = cut.mY;
+    out.width = cut.mWidth;
+    out.height = cut.mHeight;
+    return true;
+}
+
+// Locks, checks the layout against the driver's, places the rect and runs body(F{}, target,
+// placement); false when nothing ran.
+template <typename Body>
+bool BlitLocked(DDImage& dest, const NativeSource& source, const Rect& sourceRect, int x, int y,
+                bool mirrored, Body&& body) {
+    return DrawLockedNative(dest, [&](auto traits, const auto& target) {
+        Placement p{};
+        if (Place(sourceRect, x, y, source.image->mWidth, source.image->mHeight, target.width, target.height,
+                  mirrored, p)) {
+            body(traits, target, p);
+        }
+    });
+}
+
+// Walks the placement row by row and run by run; run(destination of the run's first pixel,
+// source index of it, length) handles each run. kStep is +1, or -1 for the mirrored blits.
+template <int kStep, typename F, typename Run>
+void WalkRuns(const Target<F>& t, const Placement& p, const std::uint8_t* runs, int stride, Run run) {
+    for (int row = 0; row < p.height; ++row) {
+        typename F::Pixel* d = t.rows.Row(p.dy + row) + (kStep > 0 ? p.dx : p.dx + p.width - 1);
+        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        for (int k = 0; k < p.width;) {
+            // A run length of 0 would stall the walk; it counts as one pixel.
+            const int n = std::clamp<int>(runs[s + k], 1, p.width - k);
+            run(d + kStep * k, s + k, n);
+            k += n;
+        }
+    }
+}
+
+// Calls body with the source kind's accessor.
+template <typename Body>
+void WithNative(const NativeSource& source, Body&& body) {
+    if (source.indices != nullptr)
+        body(PaletteNative{source.indices, source.native});
+    else
+        body(DirectNative{source.native});
+}
+
+// ---- normal: white ----
+
+template <int kStep, typename F, typename Src>
+void RunBlendWhite(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* runs,
+                   int stride) {
+    using Pixel = typename F::Pixel;
+    WalkRuns<kStep>(t, p, runs, stride, [&](Pixel* d, std::size_t s, int n) {
+        const std::uint32_t a = src.At(s) >> 24;
+        if (a == 0) return;
+        if (a == 255) {
+            if constexpr (kStep > 0 && std::is_same_v<Src, DirectNative>) {
+                kernels::CopyNative(d, src.words + s, n);
+            } else {
+                for (int j = 0; j < n; ++j) d[kStep * j] = static_cast<Pixel>(src.At(s + j));
+            }
+            return;
+        }
+        if constexpr (kStep > 0 && std::is_same_v<Src, DirectNative>) {
+            kernels::BlendPartial<F>(d, src.words + s, n);
+        } else {
+            for (int j = 0; j < n; ++j) {
+                Pixel& out = d[kStep * j];
+                out = kernels::BlendPixel<F>(out, src.At(s + j));
+            }
+        }
+    });
+}
+
+#if defined(__SSE2__)
+// The forward 32-bit white blit from direct NativeAlpha words, the commonest sprite draw: short
+// partial runs are drawn as whole vectors that may reach into the next run (drawn exactly, see
+// BlendAnyVectors), and the walk goes on from wherever they stopped, since the run table gives the
+// length left from any pixel.
+void RunBlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
+                       const std::uint8_t* runs, int stride) {
+    for (int row = 0; row < p.height; ++row) {
+        std::uint32_t* d = t.rows.Row(p.dy + row) + p.dx;
+        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        const std::uint32_t* n = src.words + s;
+        const std::uint8_t* r = runs + s;
+        for (int k = 0; k < p.width;) {
+            const int left = p.width - k;
+            const int length = std::clamp<int>(r[k], 1, left);
+            const std::uint32_t a = n[k] >> 24;
+            if (a == 0) {
+                k += length;
+            } else if (a == 255) {
+                kernels::CopyNative(d + k, n + k, length);
+                k += length;
+            } else if (length <= 8 && left >= 8) {
+                // The usual soft rim of a sprite: two vectors, whatever follows it.
+                kernels::BlendAnyVectors(d + k, n + k, 8);
+                k += 8;
+            } else if (length >= 32) {
+                kernels::BlendPartial<Xrgb8888>(d + k, n + k, length);
+                k += length;
+            } else if (const int drawn = kernels::BlendAnyVectors(d + k, n + k, std::min((length + 3) & ~3, left));
+                       drawn > 0) {
+                k += drawn;
+            } else {
+                kernels::BlendPartial<Xrgb8888>(d + k, n + k, length);
+                k += length;
+            }
+        }
+    }
+}
+#endif
+
+// ---- normal: colorizing ----
+
+struct Tint {
+    std::uint32_t k[3];        // channel x colour alpha / 255
+    std::uint32_t alpha;       // the colour's alpha
+    std::uint8_t scaled[256];  // a x colour alpha / 255 for each source alpha a
+};
+
+// The table of scaled alphas is built only for a colour that is not white: the untinted loops
+// never read it, and a small blit should not pay for 256 divisions.
+Tint MakeTint(const Color& color) {
+    Tint tint;
+    const auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+    tint.alpha = clamp(color.mAlpha);
+    tint.k[0] = clamp(color.mRed) * tint.alpha / 255;
+    tint.k[1] = clamp(color.mGreen) * tint.alpha / 255;
+    tint.k[2] = clamp(color.mBlue) * tint.alpha / 255;
+    if (color != Color(255, 255, 255, 255)) {
+        for (std::uint32_t a = 0; a < 256; ++a)
+            tint.scaled[a] = static_cast<std::uint8_t>(a * tint.alpha / 255);
+    }
+    return tint;
+}
+
+// Grey tints on the 16-bit layouts scale all three channels with one multiply of the spread form
+// (5-bit weights); on 32 bits red and blue share one multiply.
+template <typename F, bool kGrey>
+std::uint32_t TintOpaque(std::uint32_t n, const Tint& tint) {
+    if constexpr (kGrey && F::kSixteen) {
+        return Fold<F>(((Spread<F>(n & 0xFFFF) * (tint.k[0] >> 3)) >> 5) & F::kSpread);
+    } else if constexpr (kGrey) {
+        return ((((n & 0xFF00FFu) * tint.k[0]) >> 8) & 0xFF00FFu) |
+               ((((n & 0xFF00u) * tint.k[0]) >> 8) & 0xFF00u);
+    } else {
+        std::uint32_t out = 0;
+        for (int ch = 0; ch < 3; ++ch) out += (((n & F::kMask[ch]) * tint.k[ch]) >> 8) & F::kMask[ch];
+        return out;
+    }
+}
+
+template <typename F, bool kGrey>
+std::uint32_t TintBlend(std::uint32_t d, std::uint32_t n, std::uint32_t scaledAlpha, const Tint& tint) {
+    const std::uint32_t keep = 256 - scaledAlpha;
+    if constexpr (kGrey && F::kSixteen) {
+        return Fold<F>(((Spread<F>(d) * (keep >> 3) + Spread<F>(n & 0xFFFF) * (tint.k[0] >> 3)) >> 5) &
+                       F::kSpread);
+    } else if constexpr (kGrey) {
+        return ((((d & 0xFF00FFu) * keep + (n & 0xFF00FFu) * tint.k[0]) >> 8) & 0xFF00FFu) |
+               ((((d & 0xFF00u) * keep + (n & 0xFF00u) * tint.k[0]) >> 8) & 0xFF00u);
+    } else {
+        std::uint32_t out = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+            const std::uint32_t m = F::kMask[ch];
+            out += (((d & m) * keep + (n & m) * tint.k[ch]) >> 8) & m;
+        }
+        return out;
+    }
+}
+
+template <int kStep, bool kGrey, typename F, typename Src>
+void RunBlendTinted(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* runs,
+                    int stride, const Tint& tint) {
+    using Pixel = typename F::Pixel;
+    const bool opaqueTint = tint.alpha == 255;
+    WalkRuns<kStep>(t, p, runs, stride, [&](Pixel* d, std::size_t s, int n) {
+        const std::uint32_t a = src.At(s) >> 24;
+        if (a == 0) return;
+        if (a == 255 && opaqueTint) {
+            for (int j = 0; j < n; ++j)
+                d[kStep * j] = static_cast<Pixel>(TintOpaque<F, kGrey>(src.At(s + j), tint));
+            return;
+        }
+        for (int j = 0; j < n; ++j) {
+            const std::uint32_t w = src.At(s + j);
+            Pixel& out = d[kStep * j];
+            out = static_cast<Pixel>(TintBlend<F, kGrey>(out, w, tint.scaled[w >> 24], tint));
+        }
+    });
+}
+
+// ---- normal: copies of sources without partial alpha ----
+
+template <typename F, typename Src>
+void NativeCopy(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* keyRuns,
+                int stride) {
+    using Pixel = typename F::Pixel;
+    if (keyRuns != nullptr) {
+        // See-through runs are left alone, the rest copied: the run table stands in for testing
+        // each pixel's alpha.
+        WalkRuns<1>(t, p, keyRuns, stride, [&](Pixel* d, std::size_t s, int n) {
+            if ((src.At(s) >> 24) == 0) return;
+            if constexpr (std::is_same_v<Src, DirectNative>) {
+                kernels::CopyNative(d, src.words + s, n);
+            } else {
+                for (int j = 0; j < n; ++j) d[j] = static_cast<Pixel>(src.At(s + j));
+            }
+        });
+        return;
+    }
+    for (int row = 0; row < p.height; ++row) {
+        Pixel* d = t.rows.Row(p.dy + row) + p.dx;
+        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        if constexpr (std::is_same_v<Src, DirectNative>) {
+            kernels::CopyNative(d, src.words + s, p.width);
+        } else {
+            for (int j = 0; j < p.width; ++j) d[j] = static_cast<Pixel>(src.At(s + j));
+        }
+    }
+}
+
+// ---- normal: volatile sources, straight from their ARGB words ----
+
+template <typename F>
+std::uint32_t VolatilePixel(std::uint32_t d, std::uint32_t s) {
+    if constexpr (F::kSixteen) {
+        const std::uint32_t a5 = s >> 27;
+        std::uint32_t from;
+        if constexpr (std::is_same_v<F, Rgb565>) {
+            from = ((s & 0xFC00u) << 11) + ((s >> 8) & 0xF800u) + ((s >> 3) & 0x1Fu);
+        } else {
+            from = ((s & 0xF800u) << 10) + ((s >> 9) & 0x7C00u) + ((s >> 3) & 0x1Fu);
+        }
+        const std::uint32_t to = Spread<F>(d);
+        return Fold<F>((to + (((from - to) * a5) >> 5)) & F::kSpread);
+    } else {
+        const std::uint32_t a = s >> 24;
+        const std::uint32_t rb = d & 0xFF00FFu, g = d & 0xFF00u;
+        return ((rb + ((((s & 0xFF00FFu) - rb) * a) >> 8)) & 0xFF00FFu) |
+               ((g + ((((s & 0xFF00u) - g) * a) >> 8)) & 0xFF00u);
+    }
+}
+
+template <typename F, typename Src>
+void VolatileBlend(const Target<F>& t, const Placement& p, const Src& src, int stride) {
+    using Pixel = typename F::Pixel;
+    for (int row = 0; row < p.height; ++row) {
+        Pixel* d = t.rows.Row(p.dy + row) + p.dx;
+        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        for (int j = 0; j < p.width; ++j) d[j] = static_cast<Pixel>(VolatilePixel<F>(d[j], src.At(s + j)));
+    }
+}
+
+struct PaletteArgb {
+    const std::uint8_t* indices;
+    const std::uint32_t* palette;
+    std::uint32_t At(std::size_t i) const { return palette[indices[i]]; }
+};
+
+// ---- additive and multiply ----
+
+template <int kStep, bool kTinted, typename F, typename Src>
+void RunAdd(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* runs, int stride,
+            const Tint& tint) {
+    using Pixel = typename F::Pixel;
+    WalkRuns<kStep>(t, p, runs, stride, [&](Pixel* d, std::size_t s, int n) {
+        // A run whose colour is black adds nothing.
+        if ((src.At(s) & 0x00FFFFFFu) == 0) return;
+        if constexpr (kStep > 0 && !kTinted && std::is_same_v<Src, DirectNative>) {
+            kernels::AddSaturated<F>(d, src.words + s, n);
+        } else {
+            for (int j = 0; j < n; ++j) {
+                Pixel& out = d[kStep * j];
+                const std::uint32_t dv = out, nv = src.At(s + j);
+                std::uint32_t result = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const std::uint32_t field = (dv & F::kMask[ch]) >> F::kShift[ch];
+                    const std::uint32_t add = (nv & F::kMask[ch]) >> F::kShift[ch];
+                    const std::uint32_t sum = kTinted ? tint.k[ch] * add / 256 + field : field + add;
+                    result |= std::min(sum, FieldMax<F>(ch)) << F::kShift[ch];
+                }
+                out = static_cast<Pixel>(result);
+            }
+        }
+    });
+}
+
+#if defined(__SSE2__)
+// The forward 32-bit white additive blit from direct NativeAlpha words, walked as
+// RunBlendWhiteWide is. Big pictures outgrow the caches, and each row's first run length would
+// then be a wait on memory: it is asked for a row ahead.
+void RunAddWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
+                const std::uint8_t* runs, int stride) {
+    for (int row = 0; row < p.height; ++row) {
+        std::uint32_t* d = t.rows.Row(p.dy + row) + p.dx;
+        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        const std::uint32_t* n = src.words + s;
+        const std::uint8_t* r = runs + s;
+        if (row + 1 < p.height) {
+            for (int k = 0; k < p.width; k += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(r + stride + k), _MM_HINT_T0);
+        }
+        for (int k = 0; k < p.width;) {
+            const int left = p.width - k;
+            const int length = std::clamp<int>(r[k], 1, left);
+            if ((n[k] & 0x00FFFFFFu) == 0) {
+                k += length;
+            } else if (length >= 32) {
+                kernels::AddSaturated<Xrgb8888>(d + k, n + k, length);
+                k += length;
+            } else if (const int drawn = kernels::AddAnyVectors(d + k, n + k, std::min((length + 3) & ~3, left));
+                       drawn > 0) {
+                k += drawn;
+            } else {
+                kernels::AddSaturated<Xrgb8888>(d + k, n + k, length);
+                k += length;
+            }
+        }
+    }
+}
+#endif
+
+template <typename F, typename Src>
+void RunMultiply(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* runs,
+                 int stride) {
+    using Pixel = typename F::Pixel;
+    WalkRuns<1>(t, p, runs, stride, [&](Pixel* d, std::size_t s, int n) {
+        if ((src.At(s) & 0x00FFFFFFu) == 0) return;
+        for (int j = 0; j < n; ++j) {
+            const std::uint32_t dv = d[j], nv = src.At(s + j);
+            std::uint32_t result = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const std::uint32_t a = (dv & F::kMask[ch]) >> F::kShift[ch];
+                const std::uint32_t b = (nv & F::kMask[ch]) >> F::kShift[ch];
+                result |= ((a * b) >> F::kBits[ch]) << F::kShift[ch];
+            }
+            d[j] = static_cast<Pixel>(result);
+        }
+    });
+}
+
+bool IsWhite(const Color& color) {
+    return color == Color(255, 255, 255, 255);
+}
+
+template <int kStep>
+bool NormalRuns(DDImage& dest, Image* image, int x, int y, const Rect& sourceRect, const Color& color) {
+    NativeSource source;
+    if (!FetchNativeSource(image, dest.mDriver, source)) return false;
+    const std::uint8_t* runs = source.image->GetRLAlphaData();
+    const Tint tint = MakeTint(color);
+    const bool white = IsWhite(color);
+    const bool grey = tint.k[0] == tint.k[1] && tint.k[1] == tint.k[2];
+    return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
+                      [&](auto, const auto& target, const Placement& p) {
+                          WithNative(source, [&](const auto& src) {
+                              using F = std::remove_cvref_t<decltype(target)>;
+                              using Src = std::remove_cvref_t<decltype(src)>;
+#if defined(__SSE2__)
+                              if constexpr (kStep > 0 && std::is_same_v<F, Target<Xrgb8888>> &&
+                                            std::is_same_v<Src, DirectNative>) {
+                                  if (white) {
+                                      RunBlendWhiteWide(target, p, src, runs, source.stride);
+                                      return;
+                                  }
+                              }
+#endif
+                              if (white)
+                                  RunBlendWhite<kStep>(target, p, src, runs, source.stride);
+                              else if (grey)
+                                  RunBlendTinted<kStep, true>(target, p, src, runs, source.stride, tint);
+                              else
+                                  RunBlendTinted<kStep, false>(target, p, src, runs, source.stride, tint);
+                          });
+                      });
+}
+
+template <int kStep>
+bool AdditiveRuns(DDImage& dest, Image* image, int x, int y, const Rect& sourceRect, const Color& color) {
+    NativeSource source;
+    if (!FetchNativeSource(image, dest.mDriver, source)) return false;
+    const std::uint8_t* runs = source.image->GetRLAdditiveData(dest.mDriver);
+    const Tint tint = MakeTint(color);
+    const bool white = IsWhite(color);
+    return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
+                      [&](auto, const auto& target, const Placement& p) {
+                          WithNative(source, [&](const auto& src) {
+                              using F = std::remove_cvref_t<decltype(target)>;
+                              using Src = std::remove_cvref_t<decltype(src)>;
+#if defined(__SSE2__)
+                              if constexpr (kStep > 0 && std::is_same_v<F, Target<Xrgb8888>> &&
+                                            std::is_same_v<Src, DirectNative>) {
+                                  if (white) {
+                                      RunAddWide(target, p, src, runs, source.stride);
+                                      return;
+                                  }
+                              }
+#endif
+                              if (white)
+                                  RunAdd<kStep, false>(target, p, src, runs, source.stride, tint);
+                              else
+                                  RunAdd<kStep, true>(target, p, src, runs, source.stride, tint);
+                          });
+                      });
+}
+
+}  // namespace
+
+namespace surface_pixels {
+
+bool FetchNativeSource(Image* image, NativeDisplay* display, NativeSource& out) {
+    auto* from = dynamic_cast<MemoryImage*>(image);
+    if (from == nullptr || display == nullptr) return false;
+    from->UpdateTransparencyFlags();
+    // A surface image whose picture lives only in its surface is read back first; when that fails
+    // (a lost or locked surface) nothing is drawn, since the table would be built from no pixels.
+    if (auto* surfaceSource = dynamic_cast<DDImage*>(from);
+        surfaceSource != nullptr && surfaceSource->mNativeAlpha == nullptr &&
+        surfaceSource->mBits == nullptr && surfaceSource->mPalette == nullptr &&
+        surfaceSource->GetBits() == nullptr) {
+        return false;
+    }
+    const bool palettised = from->mPalette != nullptr;
+    // A colour table without its indices gives no pixel to look up.
+    if (palettised && from->mPaletteIndices == nullptr) return false;
+    out.image = from;
+    out.native = from->GetNativeAlphaData(display);
+    out.indices = palettised ? from->mPaletteIndices : nullptr;
+    out.stride = from->mWidth;
+    return out.native != nullptr;
+}
+
+bool MatchesDriver(const DDImage& image) {
+    const platform::PixelFormat& f = image.mLockedFormat;
+    const DDInterface* d = image.mDriver;
+    return d != nullptr && f.bits_per_pixel == d->mPixelBits && f.red_mask == d->mRedMask &&
+           f.green_mask == d->mGreenMask && f.blue_mask == d->mBlueMask;
+}
+
+bool CopySurfaceRect(DDImage& dest, DDImage& source, const Rect& sourceRect, const Rect& destRect,
+                     bool keyed) {
+    platform::Surface* to = dest.mSurface;
+    platform::Surface* from = source.mSurface;
+    // The copy needs both surfaces unlocked and alike; a locked source keeps its lock (it belongs
+    // to its caller), so the software loops draw instead.
+    if (to == nullptr || from == nullptr || source.mLockCount > 0 ||
+        to->format().layout != from->format().layout)
+        return false;
+    const bool relock = dest.mLockCount > 0;
+    if (relock) to->unlock();
+    const platform::BlitKey key = keyed ? platform::BlitKey::source : platform::BlitKey::none;
+    platform::SurfaceResult result;
+    if (sourceRect.mWidth == destRect.mWidth && sourceRect.mHeight == destRect.mHeight) {
+        result = to->blit(*from, {sourceRect.mX, sourceRect.mY, sourceRect.mWidth, sourceRect.mHeight},
+                          {destRect.mX, destRect.mY}, key);
+    } else {
+        result = to->blit_scaled(*from, {sourceRect.mX, sourceRect.mY, sourceRect.mWidth, sourceRect.mHeight},
+                                 {destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight}, key);
+    }
+    if (relock && to->lock(dest.mLockedBits) != platform::SurfaceResult::ok) {
+        // The caller's lock is gone with the surface; the count says so instead of lying.
+        dest.mLockCount = 0;
+        dest.mLockedBits = {};
+    }
+    return result == platform::SurfaceResult::ok;
+}
+
+}  // namespace surface_pixels
+
+bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+    if (source == nullptr) return false;
+    source->mUsedAsSource = true;
+    auto* from = dynamic_cast<MemoryImage*>(source);
+    if (from == nullptr) return false;
+    from->UpdateTransparencyFlags();
+    auto* surfaceSource = dynamic_cast<DDImage*>(from);
+    const bool white = IsWhite(color);
+    const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
+
+    if (from->mVolatile && !sourceSurface && white) {
+        // Volatile pictures change too often to keep derived tables: blended from their words.
+        const bool palettised =
+            from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
+        const std::uint32_t* words = palettised ? nullptr : from->GetBits();
+        if (!palettised && words == nullptr) return false;
+        return DrawLocked(*this, [&](auto, const auto& target) {
+            Placement p{};
+            if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, target.width, target.height, false, p))
+                return;
+            if (palettised)
+                VolatileBlend(target, p, PaletteArgb{from->mPaletteIndices, from->mPalette}, from->mWidth);
+            else
+                VolatileBlend(target, p, DirectArgb{words}, from->mWidth);
+        });
+    }
+
+    if (!from->mHasAlpha && white) {
+        if (sourceSurface && (mVideoMemory || !surfaceSource->mVideoMemory) && GetSurface() != nullptr) {
+            // Cut here as the software copy would be: the surfaces' own blit then copies exactly
+            // the rect the loops would have drawn.
+            Placement p{};
+            if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mSurface->width(), mSurface->height(),
+                       false, p))
+                return false;
+            if (CopySurfaceRect(*this, *surfaceSource, Rect(p.sx, p.sy, p.width, p.height),
+                                Rect(p.dx, p.dy, p.width, p.height), from->mHasTrans))
+                return true;
+        }
+        NativeSource src;
+        if (!FetchNativeSource(from, mDriver, src)) return false;
+        const std::uint8_t* keyRuns = from->mHasTrans ? from->GetRLAlphaData() : nullptr;
+        return BlitLocked(
+            *this, src, sourceRect, x, y, false, [&](auto, const auto& target, const Placement& p) {
+                WithNative(src,
+                           [&](const auto& access) { NativeCopy(target, p, access, keyRuns, src.stride); });
+            });
+    }
+    return NormalRuns<1>(*this, source, x, y, sourceRect, color);
+}
+
+bool DDImage::BltAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+    if (source == nullptr) return false;
+    source->mUsedAsSource = true;
+    return AdditiveRuns<1>(*this, source, x, y, sourceRect, color);
+}
+
+bool DDImage::BltMultiply(Image* source, int x, int y, const Rect& sourceRect, const Color&) {
+    if (source == nullptr) return false;
+    source->mUsedAsSource = true;
+    // The colour takes no part: a coloured multiply draws as a white one.
+    NativeSource src;
+    if (!FetchNativeSource(source, mDriver, src)) return false;
+    const std::uint8_t* runs = src.image->GetRLAdditiveData(mDriver);
+    return BlitLocked(*this, src, sourceRect, x, y, false, [&](auto, const auto& target, const Placement& p) {
+        WithNative(src, [&](const auto& access) { RunMultiply(target, p, access, runs, src.stride); });
+    });
+}
+
+bool DDImage::BltMirrorNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+    if (source == nullptr) return false;
+    source->mUsedAsSource = true;
+    return NormalRuns<-1>(*this, source, x, y, sourceRect, color);
+}
+
+bool DDImage::BltMirrorAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+    if (source == nullptr) return false;
+    source->mUsedAsSource = true;
+    return AdditiveRuns<-1>(*this, source, x, y, sourceRect, color);
+}
+
+}  // namespace Lyra

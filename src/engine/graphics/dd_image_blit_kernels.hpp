@@ -1,0 +1,193 @@
+// The innermost runs of the surface blitters, kept apart so that the hot ones can work on several
+// pixels at once (SSE2 where the compiler targets it) while giving exactly the pixels of the
+// one-pixel forms, which also finish every run's tail. Internal to the graphics library.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/graphics/dd_image_formats.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Lyra::surface_pixels::kernels {
+
+// Pixels to handle one by one before d reaches a 16-byte boundary: runs start anywhere, and over a
+// long run vector accesses that straddle cache lines cost more than the few single pixels; a short
+// run is not worth them.
+template <typename Pixel>
+inline int LeadIn(const Pixel* d, int count) {
+    if (count < 32) return 0;
+    const auto misaligned = static_cast<int>((reinterpret_cast<std::uintptr_t>(d) & 15) / sizeof(Pixel));
+    const int lead = misaligned == 0 ? 0 : static_cast<int>(16 / sizeof(Pixel)) - misaligned;
+    return lead < count ? lead : count;
+}
+
+// An opaque run: the NativeAlpha words as they stand (16-bit layouts keep the low half).
+template <typename Pixel>
+inline void CopyNative(Pixel* d, const std::uint32_t* n, int count) {
+    int j = 0;
+#if defined(__SSE2__)
+    // Runs are mostly short: a plain vector loop, where a library copy's start-up would dominate.
+    // Copying a pixel twice is harmless, so the first and last four are stored whole wherever
+    // they fall and the stores between start on a 16-byte boundary: no one-by-one lead-in or tail,
+    // whose varying lengths cost more than the pixels.
+    if constexpr (sizeof(Pixel) == 4) {
+        if (count >= 4) {
+            const auto copy4 = [d, n](int at) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + at)));
+            };
+            copy4(0);
+            j = static_cast<int>(4 - ((reinterpret_cast<std::uintptr_t>(d) & 15) >> 2));
+            for (; j + 4 < count; j += 4) copy4(j);
+            copy4(count - 4);
+            return;
+        }
+    }
+#endif
+    for (; j < count; ++j) d[j] = static_cast<Pixel>(n[j]);
+}
+
+// A partial pixel over d: d scaled by 256 - a, plus the premultiplied source. The 16-bit layouts
+// scale the spread form with a 5-bit weight.
+template <typename F>
+inline typename F::Pixel BlendPixel(std::uint32_t d, std::uint32_t n) {
+    const std::uint32_t keep = 256 - (n >> 24);
+    if constexpr (F::kSixteen) {
+        return static_cast<typename F::Pixel>(Fold<F>(((Spread<F>(d) * (keep >> 3)) >> 5) & F::kSpread) + n);
+    } else {
+        return (((d & 0xFF00FFu) * keep) >> 8 & 0xFF00FFu) + n + (((d & 0xFF00u) * keep) >> 8 & 0xFF00u);
+    }
+}
+
+template <typename F>
+inline void BlendPartial(typename F::Pixel* d, const std::uint32_t* n, int count) {
+    int j = 0;
+#if defined(__SSE2__)
+    if constexpr (!F::kSixteen) {
+        // Four pixels at a time in 16-bit lanes: each channel times (256 - a) >> 8 is exactly the
+        // masked 32-bit form above, and the alpha lane is cleared before the source is added.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i k256 = _mm_set1_epi16(256);
+        for (const int lead = LeadIn(d, count); j < lead; ++j) d[j] = BlendPixel<F>(d[j], n[j]);
+        for (; j + 4 <= count; j += 4) {
+            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+            // Each pixel's alpha spread over its four 16-bit lanes.
+            __m128i alpha = _mm_srli_epi32(src, 24);
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+            const __m128i alphaLo = _mm_shuffle_epi32(alpha, _MM_SHUFFLE(1, 1, 0, 0));
+            const __m128i alphaHi = _mm_shuffle_epi32(alpha, _MM_SHUFFLE(3, 3, 2, 2));
+            const __m128i keepLo = _mm_sub_epi16(k256, alphaLo);
+            const __m128i keepHi = _mm_sub_epi16(k256, alphaHi);
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), 8);
+            const __m128i scaled = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_add_epi32(scaled, src));
+        }
+    }
+#endif
+    for (; j < count; ++j) d[j] = BlendPixel<F>(d[j], n[j]);
+}
+
+// A stretch of the 32-bit layout that may hold pixels of any alpha, blended four at a time and
+// exactly as the run loops would draw each one: an opaque pixel's blend is its word (d x 1 >> 8 is
+// 0 in every channel), and a see-through one keeps d whole, its top byte too. Runs of partial
+// pixels are mostly short, so rounding them up to whole vectors beats finishing them one by one.
+// The multiply is (d << 8) x keep >> 16, the same as d x keep >> 8. Returns the pixels drawn: a
+// whole number of vectors, none when count is below four.
+#if defined(__SSE2__)
+inline int BlendAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i k256 = _mm_set1_epi32(256);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+        const __m128i alpha = _mm_srli_epi32(src, 24);
+        __m128i keep = _mm_sub_epi32(k256, alpha);
+        keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+        const __m128i keepLo = _mm_shuffle_epi32(keep, _MM_SHUFFLE(1, 1, 0, 0));
+        const __m128i keepHi = _mm_shuffle_epi32(keep, _MM_SHUFFLE(3, 3, 2, 2));
+        const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, dst), keepLo);
+        const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, dst), keepHi);
+        const __m128i blended = _mm_add_epi32(_mm_and_si128(_mm_packus_epi16(lo, hi), colour), src);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                         _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, blended)));
+    }
+    return j;
+}
+#endif
+
+// Additive, white: each field of d plus the source's, saturated at the field's maximum.
+template <typename F>
+inline typename F::Pixel AddPixel(std::uint32_t d, std::uint32_t n) {
+    std::uint32_t out = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+        const std::uint32_t sum = ((d & F::kMask[ch]) + (n & F::kMask[ch])) >> F::kShift[ch];
+        out |= (sum < FieldMax<F>(ch) ? sum : FieldMax<F>(ch)) << F::kShift[ch];
+    }
+    return static_cast<typename F::Pixel>(out);
+}
+
+template <typename F>
+inline void AddSaturated(typename F::Pixel* d, const std::uint32_t* n, int count) {
+    int j = 0;
+#if defined(__SSE2__)
+    if constexpr (!F::kSixteen) {
+        // Bytes saturate at 255 exactly as the 8-bit fields do; the top byte is cleared after.
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        for (const int lead = LeadIn(d, count); j < lead; ++j) d[j] = AddPixel<F>(d[j], n[j]);
+        // Large pictures outgrow the caches and this loop waits on memory: two vectors a step, the
+        // loads before the stores, and the lines a few steps ahead asked for early.
+        for (; j + 8 <= count; j += 8) {
+            _mm_prefetch(reinterpret_cast<const char*>(n + j) + 512, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(d + j) + 512, _MM_HINT_T0);
+            const __m128i src0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
+            const __m128i src1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j + 4));
+            const __m128i dst0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+            const __m128i dst1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                             _mm_and_si128(_mm_adds_epu8(dst0, src0), colour));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j + 4),
+                             _mm_and_si128(_mm_adds_epu8(dst1, src1), colour));
+        }
+        for (; j + 4 <= count; j += 4) {
+            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                             _mm_and_si128(_mm_adds_epu8(dst, src), colour));
+        }
+    }
+#endif
+    for (; j < count; ++j) d[j] = AddPixel<F>(d[j], n[j]);
+}
+
+#if defined(__SSE2__)
+// The additive twin of BlendAnyVectors: a pixel whose colour is black keeps d whole, top byte and
+// all, as the run loops that skip it leave it; the others are AddPixel's sums. Whole vectors only;
+// returns the pixels drawn.
+inline int AddAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+        const __m128i sum = _mm_and_si128(_mm_adds_epu8(dst, src), colour);
+        const __m128i black = _mm_cmpeq_epi32(_mm_and_si128(src, colour), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                         _mm_or_si128(_mm_and_si128(black, dst), _mm_andnot_si128(black, sum)));
+    }
+    return j;
+}
+#endif
+
+}  // namespace Lyra::surface_pixels::kernels

@@ -1,0 +1,246 @@
+// Stretched blits into the surface image: the choice of road (the surfaces' own scaled copy, the
+// coarse loops in 16.16 fixed point straight into the locked surface, or the memory image's
+// filtered path through a scratch image and the plain blit), and the coarse loops themselves, one
+// per draw mode, colour kind, source kind and layout, mirrored or not. Samples are clamped to the
+// source's edge texels. Leans on dd_image_formats.hpp and the memory image's stretch clipping.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/display/d3d_interface.hpp"
+#include "engine/display/dd_interface.hpp"
+#include "engine/graphics/dd_image.hpp"
+#include "engine/graphics/dd_image_formats.hpp"
+
+namespace Lyra {
+
+namespace {
+
+using namespace surface_pixels;
+
+struct Tint {
+    std::uint32_t k[3];        // channel x colour alpha / 255
+    std::uint8_t scaled[256];  // a x colour alpha / 255 for each source alpha a
+};
+
+Tint MakeTint(const Color& color) {
+    Tint tint;
+    const auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+    const std::uint32_t alpha = clamp(color.mAlpha);
+    tint.k[0] = clamp(color.mRed) * alpha / 255;
+    tint.k[1] = clamp(color.mGreen) * alpha / 255;
+    tint.k[2] = clamp(color.mBlue) * alpha / 255;
+    // Only the tinted loops read the scaled alphas.
+    if (color != Color(255, 255, 255, 255)) {
+        for (std::uint32_t a = 0; a < 256; ++a) tint.scaled[a] = static_cast<std::uint8_t>(a * alpha / 255);
+    }
+    return tint;
+}
+
+// The rules: a word s of NativeAlpha composed onto the destination pixel d.
+enum class Rule { kNormal, kNormalTinted, kAdditive, kAdditiveTinted };
+
+template <typename F, Rule kRule>
+inline void Compose(typename F::Pixel& out, std::uint32_t s, const Tint& tint) {
+    using Pixel = typename F::Pixel;
+    const std::uint32_t d = out;
+    if constexpr (kRule == Rule::kNormal) {
+        const std::uint32_t a = s >> 24;
+        if (a == 0) return;
+        // On 32 bits the whole word lands, so the source's alpha stays in the top byte.
+        std::uint32_t result = s;
+        for (int ch = 0; ch < 3; ++ch) result += (((d & F::kMask[ch]) * (256 - a)) >> 8) & F::kMask[ch];
+        out = static_cast<Pixel>(result);
+    } else if constexpr (kRule == Rule::kNormalTinted) {
+        const std::uint32_t a = tint.scaled[s >> 24];
+        if (a == 0) return;
+        std::uint32_t result = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+            const std::uint32_t m = F::kMask[ch];
+            result += (((d & m) * (256 - a) + (s & m) * tint.k[ch]) >> 8) & m;
+        }
+        out = static_cast<Pixel>(result);
+    } else {
+        if (s == 0) return;
+        std::uint32_t result = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+            const std::uint32_t field = (d & F::kMask[ch]) >> F::kShift[ch];
+            const std::uint32_t add = (s & F::kMask[ch]) >> F::kShift[ch];
+            const std::uint32_t sum =
+                kRule == Rule::kAdditive ? field + add : field + ((add * tint.k[ch]) >> 8);
+            result |= std::min(sum, FieldMax<F>(ch)) << F::kShift[ch];
+        }
+        out = static_cast<Pixel>(result);
+    }
+}
+
+struct DirectNative {
+    const std::uint32_t* words;
+    std::uint32_t At(std::size_t i) const { return words[i]; }
+};
+
+struct PaletteNative {
+    const std::uint8_t* indices;
+    const std::uint32_t* words;
+    std::uint32_t At(std::size_t i) const { return words[indices[i]]; }
+};
+
+// Positions and steps in 16.16, held in 64 bits so that no source rect overflows them.
+struct CoarseWalk {
+    Rect dest;
+    std::int64_t x16, y16, stepX, stepY;
+    int sourceWidth, sourceHeight;
+};
+
+template <int kStep, Rule kRule, typename F, typename Src>
+void CoarseRows(const Target<F>& t, const CoarseWalk& w, const Src& src, const Tint& tint) {
+    const std::int64_t lastColumn = w.sourceWidth - 1;
+    const std::int64_t lastRow = w.sourceHeight - 1;
+    std::int64_t y16 = w.y16;
+    for (int i = 0; i < w.dest.mHeight; ++i, y16 += w.stepY) {
+        typename F::Pixel* d =
+            t.rows.Row(w.dest.mY + i) + (kStep > 0 ? w.dest.mX : w.dest.mX + w.dest.mWidth - 1);
+        const std::size_t line = static_cast<std::size_t>(std::clamp(y16 >> 16, std::int64_t{0}, lastRow)) *
+                                 static_cast<std::size_t>(w.sourceWidth);
+        std::int64_t x16 = w.x16;
+        for (int j = 0; j < w.dest.mWidth; ++j, x16 += w.stepX) {
+            // Samples past the source's edges take its edge texels.
+            const auto column = static_cast<std::size_t>(std::clamp(x16 >> 16, std::int64_t{0}, lastColumn));
+            Compose<F, kRule>(d[kStep * j], src.At(line + column), tint);
+        }
+    }
+}
+
+template <int kStep, typename F, typename Src>
+void CoarseFor(const Target<F>& t, const CoarseWalk& w, const Src& src, const Tint& tint, bool additive,
+               bool tinted) {
+    if (additive) {
+        if (tinted)
+            CoarseRows<kStep, Rule::kAdditiveTinted>(t, w, src, tint);
+        else
+            CoarseRows<kStep, Rule::kAdditive>(t, w, src, tint);
+    } else {
+        if (tinted)
+            CoarseRows<kStep, Rule::kNormalTinted>(t, w, src, tint);
+        else
+            CoarseRows<kStep, Rule::kNormal>(t, w, src, tint);
+    }
+}
+
+std::int64_t Fixed(double value) {
+    // Far past any picture; keeps the conversion defined for absurd rects.
+    return static_cast<std::int64_t>(std::clamp(value * 65536.0, -1.0e15, 1.0e15));
+}
+
+// The coarse loops into the locked surface; false when nothing was drawn.
+bool CoarseLoops(DDImage& image, Image* source, const Rect& dest, const FRect& from, const Color& color,
+                 int drawMode, bool mirrored) {
+    NativeSource src;
+    if (!FetchNativeSource(source, image.mDriver, src)) return false;
+    if (src.image->mWidth <= 0 || src.image->mHeight <= 0) return false;
+    const Tint tint = MakeTint(color);
+    const bool tinted = color != Color(255, 255, 255, 255);
+    const bool additive = drawMode != 0;
+    return DrawLockedNative(image, [&](auto, const auto& target) {
+        // The clip was cut to the image, and the surface is the image's size; cut again so that a
+        // surface of another size is never written past.
+        const Rect cut = dest.Intersection(Rect(0, 0, target.width, target.height));
+        if (cut.mWidth <= 0 || cut.mHeight <= 0 || cut != dest) return;
+        CoarseWalk w{dest,
+                     Fixed(from.mX),
+                     Fixed(from.mY),
+                     Fixed(from.mWidth / dest.mWidth),
+                     Fixed(from.mHeight / dest.mHeight),
+                     src.image->mWidth,
+                     src.image->mHeight};
+        auto run = [&](const auto& access) {
+            if (mirrored)
+                CoarseFor<-1>(target, w, access, tint, additive, tinted);
+            else
+                CoarseFor<1>(target, w, access, tint, additive, tinted);
+        };
+        if (src.indices != nullptr)
+            run(PaletteNative{src.indices, src.native});
+        else
+            run(DirectNative{src.native});
+    });
+}
+
+int Trunc(double value) {
+    return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
+                         const Color& color, int drawMode, bool coarseStretch) {
+    if (source == nullptr) return;
+    source->mUsedAsSource = true;
+    UpdateTransparencyFlags();
+    if (Check3D()) {
+        mDriver->mD3DInterface->StretchBlt(source, destRect, sourceRect, clipRect, color, drawMode,
+                                           coarseStretch, false);
+        return;
+    }
+    // Nothing is written outside the image, whatever clip the caller passed.
+    const Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
+    FRect from;
+    Rect dest;
+    if (!ClipStretchRects(sourceRect, clip, destRect, from, dest)) return;
+    if (dest.mWidth <= 0 || dest.mHeight <= 0) return;
+
+    if (coarseStretch) {
+        auto* surfaceSource = dynamic_cast<DDImage*>(source);
+        if (surfaceSource != nullptr && color == Color(255, 255, 255, 255) && drawMode == 0) {
+            surfaceSource->UpdateTransparencyFlags();
+            if (!surfaceSource->mHasAlpha && surfaceSource->GetSurface() != nullptr &&
+                GetSurface() != nullptr) {
+                const int left = Trunc(from.mX), top = Trunc(from.mY);
+                const Rect sourcePart(left, top, Trunc(from.mX + from.mWidth) - left,
+                                      Trunc(from.mY + from.mHeight) - top);
+                if (sourcePart.mWidth > 0 && sourcePart.mHeight > 0 &&
+                    CopySurfaceRect(*this, *surfaceSource, sourcePart, dest, surfaceSource->mHasTrans)) {
+                    DeleteNonSurfaceData();
+                    return;
+                }
+            }
+        }
+        // A call that drew nothing keeps the memory copies: they may hold the only picture.
+        if (CoarseLoops(*this, source, dest, from, color, drawMode, false)) DeleteNonSurfaceData();
+        return;
+    }
+
+    if (mHasAlpha || mHasTrans || mDriver == nullptr || mDriver->mIs3D) {
+        DrawInMemory(
+            [&] { MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, false); });
+        return;
+    }
+    // Filtered into a scratch picture of the clipped size, then drawn by the plain blit, which
+    // applies the colour and the draw mode and frees the memory copies when it draws.
+    MemoryImage scratch(mApp);
+    scratch.Create(dest.mWidth, dest.mHeight);
+    scratch.FilteredStretchBlt(source, Rect(0, 0, dest.mWidth, dest.mHeight), from, color, 0);
+    Blt(&scratch, dest.mX, dest.mY, Rect(0, 0, dest.mWidth, dest.mHeight), color, drawMode);
+}
+
+void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
+                               const Rect& clipRect, const Color& color, int drawMode, bool coarseStretch) {
+    if (source == nullptr) return;
+    source->mUsedAsSource = true;
+    UpdateTransparencyFlags();
+    if (Check3D()) {
+        mDriver->mD3DInterface->StretchBlt(source, destRect, sourceRect, clipRect, color, drawMode,
+                                           coarseStretch, true);
+        return;
+    }
+    (void)coarseStretch;  // mirrored stretches on a surface are always coarse
+    const Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
+    FRect from;
+    Rect dest;
+    if (!ClipStretchRectsMirror(sourceRect, clip, destRect, from, dest)) return;
+    if (dest.mWidth <= 0 || dest.mHeight <= 0) return;
+    if (CoarseLoops(*this, source, dest, from, color, drawMode, true)) DeleteNonSurfaceData();
+}
+
+}  // namespace Lyra
