@@ -9,6 +9,8 @@
 #include <new>
 
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/display/d3d_interface.hpp"
+#include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/palette_reduction.hpp"
 
@@ -110,13 +112,21 @@ void MemoryImage::UpdateTransparencyFlags() {
     // A forced image keeps its flags, and its stale mark with them.
     if (!mFlagsStale || mForced) return;
     auto scan = [this](const std::uint32_t* words, std::size_t count) {
-        mHasTrans = false;
-        mHasAlpha = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t alpha = words[i] >> 24;
-            if (alpha == 0) mHasTrans = true;
-            else if (alpha != 255) mHasAlpha = true;
+        // Every loaded picture passes here whole: the inner loop has no branch, so the compiler
+        // takes many pixels a step, and blocks stop early once both answers are known.
+        constexpr std::size_t kBlock = 4096;
+        std::uint32_t anyClear = 0;
+        std::uint32_t anyPartial = 0;
+        for (std::size_t start = 0; start < count && (anyClear & anyPartial) == 0; start += kBlock) {
+            const std::size_t end = std::min(count, start + kBlock);
+            for (std::size_t i = start; i < end; ++i) {
+                const std::uint32_t alpha = words[i] >> 24;
+                anyClear |= static_cast<std::uint32_t>(alpha == 0);
+                anyPartial |= static_cast<std::uint32_t>(alpha - 1u < 254u);  // 1 .. 254
+            }
         }
+        mHasTrans = anyClear != 0;
+        mHasAlpha = anyPartial != 0;
     };
     if (mBits != nullptr) {
         scan(mBits, PixelCount());
@@ -162,9 +172,9 @@ std::uint32_t* MemoryImage::GetBits() {
         }
         return mBits;
     }
-    // TODO(3D renderer): read the texture back through the renderer's RecoverBits when mTexture is
-    // set; until the 3D texture side exists no read-back succeeds, which leaves the zero picture.
+    // The textures may hold the only copy; what they cannot give back stays zero.
     std::fill(mBits, mBits + pixels, 0u);
+    if (mTexture != nullptr && mTexture->mOwner != nullptr) mTexture->mOwner->RecoverBits(this);
     return mBits;
 }
 

@@ -12,8 +12,8 @@ namespace Lyra {
 
 class LyraAppBase;
 class NativeDisplay;
-// The display driver's texture of an image; made, owned and deleted by the 3D renderer.
-struct TextureData;
+// The 3D renderer's textures of an image; made by the renderer, owned by the image.
+class TextureSet;
 
 // Written after the pixels of every word buffer; nothing reads it.
 constexpr std::uint32_t kPixelGuardWord = 0x4BEEFADE;
@@ -72,6 +72,22 @@ public:
     static bool ClipRotatedBounds(float x, float y, const Rect& sourceRect, const Rect& clipRect, double angle,
                                   float centerX, float centerY, FRect& out);
 
+    // Through a 3x3 matrix (the source rect's centre at x, y) or as textured triangles, by the
+    // software triangle rasteriser (memory_image_triangles.cpp). Normal mode only.
+    void BltMatrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clipRect,
+                   const Color& color, int drawMode, const Rect& sourceRect, bool smooth) override;
+    void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int triangleCount, const Rect& clipRect,
+                         const Color& color, int drawMode, float offsetX, float offsetY, bool smooth) override;
+    // The same into any pixels (rows pitch bytes apart, in the given triangle format code); the
+    // clip rect must lie inside them. A source that is no memory image draws nothing through the
+    // matrix, and untextured triangles.
+    static void BltMatrixToPixels(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clipRect,
+                                  const Color& color, int drawMode, const Rect& sourceRect, void* pixels,
+                                  int pitch, int formatCode, bool smooth);
+    static void BltTrianglesTexToPixels(Image* texture, const TriVertex (*triangles)[3], int triangleCount,
+                                        const Rect& clipRect, const Color& color, int drawMode, void* pixels,
+                                        int pitch, int formatCode, float offsetX, float offsetY, bool smooth);
+
     // Scaled from the source rect into the destination rect, cut to the clip and to this image:
     // nearest sample when coarse (tinted by the colour, normal or additive), otherwise resampled
     // per axis (area average when shrinking, linear when enlarging), always normal and untinted
@@ -80,6 +96,9 @@ public:
                     const Color& color, int drawMode, bool coarseStretch) override;
     void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
                           const Color& color, int drawMode, bool coarseStretch) override;
+    // The source rect at its own size with its columns right to left, composed as Blt composes
+    // (memory_image_blit.cpp).
+    void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
     // The destination rect cut to the clip, and the fractional source rect that maps onto it;
     // false when nothing is left. The mirrored form takes what is cut off the destination's right
     // edge off the source's left edge.
@@ -95,7 +114,7 @@ public:
 
     std::uint32_t* mBits = nullptr;
     int mChangeCount = 0;
-    TextureData* mTexture = nullptr;
+    TextureSet* mTexture = nullptr;
     int mTextureHints = TEXTURE_HINT_KEEP_8888;
     std::uint32_t* mPalette = nullptr;
     std::uint8_t* mPaletteIndices = nullptr;
@@ -122,9 +141,10 @@ public:
 // driver's critical section (the application's display lock while it has no driver) and does
 // nothing without an application.
 void AddMemoryImage(LyraAppBase* app, MemoryImage* image);
-// Erases the image (nothing when absent), then RemoveImageFromDisplay.
+// Erases the image (nothing when absent), then RemoveImageFromDisplay, which runs even without
+// an application.
 void RemoveMemoryImage(LyraAppBase* app, MemoryImage* image);
-// The display driver drops the image's texture and forgets it.
+// The 3D renderer that made the image's textures drops them and forgets the image.
 void RemoveImageFromDisplay(LyraAppBase* app, MemoryImage* image);
 // The sweeps the application runs over every registered image.
 void RestoreAllMemoryImages(LyraAppBase* app);

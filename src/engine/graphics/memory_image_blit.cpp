@@ -3,8 +3,10 @@
 // the additive blit, each pixel loop chosen once per call. The placement is cut to both images.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/graphics/memory_image.hpp"
+#include "engine/graphics/over_blend.hpp"
 
 namespace Lyra {
 
@@ -21,22 +23,25 @@ struct PaletteSource {
     std::uint32_t At(std::size_t index) const { return palette[indices[index]]; }
 };
 
+// Reads the columns sx .. sx + width - 1 of each row from right to left, for mirrored blits.
+template <typename Inner>
+struct MirroredSource {
+    Inner inner;
+    std::size_t stride;
+    std::size_t sx;
+    std::size_t width;
+    std::uint32_t At(std::size_t index) const {
+        const std::size_t row = index / stride;
+        const std::size_t column = index % stride;
+        return inner.At(row * stride + (2 * sx + width - 1 - column));
+    }
+};
+
 // The area drawn: width x height pixels from source index (sx, sy) to destination (dx, dy).
 struct Area {
     int sx, sy, dx, dy, width, height;
     int sourceStride, destStride;
 };
-
-struct Weights {
-    std::uint32_t newA, w, iw;
-};
-
-Weights Over(std::uint32_t dA, std::uint32_t a) {
-    const std::uint32_t newA = dA + (255 - dA) * a / 255;
-    if (newA == 0) return {0, 0, 0};
-    const std::uint32_t w = a * 255 / newA;
-    return {newA, w, 256 - w};
-}
 
 // Walks the area and hands each destination word and source word to blend.
 template <typename Source, typename Blend>
@@ -59,7 +64,8 @@ void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, con
             const std::size_t s = static_cast<std::size_t>(area.sy + row) * area.sourceStride + area.sx;
             for (int k = 0; k < area.width;) {
                 // A run length of 0 would stall the walk; it counts as one pixel.
-                const int n = std::clamp<int>(runs[s + k], 1, area.width - k);
+                // Without a runs table (mirrored blits) every pixel is a run of its own.
+                const int n = runs != nullptr ? std::clamp<int>(runs[s + k], 1, area.width - k) : 1;
                 const std::uint32_t first = source.At(s + k);
                 if (first >> 24 == 255) {
                     for (int j = 0; j < n; ++j) d[k + j] = source.At(s + k + j);
@@ -77,7 +83,7 @@ void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, con
     } else if (white) {
         Walk(dest, source, area, [](std::uint32_t& d, std::uint32_t s) {
             if (s >> 24 == 0) return;
-            const Weights o = Over(d >> 24, s >> 24);
+            const OverBlend o = Over(d >> 24, s >> 24);
             d = o.newA << 24 | (((((d & 0xFF00FF) * o.iw) >> 8) + (((s & 0xFF00FF) * o.w) >> 8)) & 0xFF00FF) |
                 (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * o.w) >> 8)) & 0xFF00);
         });
@@ -85,7 +91,7 @@ void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, con
         Walk(dest, source, area, [k = R, A](std::uint32_t& d, std::uint32_t s) {
             const std::uint32_t l = (s >> 24) * A / 255;
             if (l == 0) return;
-            const Weights o = Over(d >> 24, l);
+            const OverBlend o = Over(d >> 24, l);
             d = o.newA << 24 |
                 (((((d & 0xFF00FF) * o.iw) >> 8) + (((((s & 0xFF00FF) * k) >> 8 & 0xFF00FF) * o.w) >> 8)) & 0xFF00FF) |
                 (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * k * o.w) >> 16)) & 0xFF00);
@@ -94,7 +100,7 @@ void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, con
         Walk(dest, source, area, [R, G, B, A](std::uint32_t& d, std::uint32_t s) {
             const std::uint32_t l = (s >> 24) * A / 255;
             if (l == 0) return;
-            const Weights o = Over(d >> 24, l);
+            const OverBlend o = Over(d >> 24, l);
             d = o.newA << 24 | (((((d & 0xFF) * o.iw) >> 8) + (((s & 0xFF) * o.w * B) >> 16)) & 0xFF) |
                 (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * o.w * G) >> 16)) & 0xFF00) |
                 (((((d & 0xFF0000) * o.iw) >> 8) + (((((s & 0xFF0000) * o.w) >> 8) * R) >> 8)) & 0xFF0000);
@@ -168,6 +174,43 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
     auto draw = [&](const auto& texels) {
         if (drawMode == 0) NormalBlit(dest, texels, area, c, mHasAlpha || mHasTrans, runs);
         else AdditiveBlit(dest, texels, area, c, from->mHasAlpha);
+    };
+    if (palettized) draw(PaletteSource{from->mPaletteIndices, from->mPalette});
+    else draw(WordSource{words});
+    OnPixelsChanged();
+}
+
+void MemoryImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
+    source->mUsedAsSource = true;
+    if (drawMode != 0 && drawMode != 1) return;
+    auto* from = dynamic_cast<MemoryImage*>(source);
+    if (from == nullptr) return;
+    // Source column c lands on x + (right - c), right being the source rect's last column, so
+    // what is cut off the source's left moves the placement's right edge, not its left.
+    const Rect inSource = sourceRect.Intersection(Rect(0, 0, from->mWidth, from->mHeight));
+    const int right = sourceRect.mX + sourceRect.mWidth - 1;
+    const int placedX = x + (right - (inSource.mX + inSource.mWidth - 1));
+    const int placedY = y + (inSource.mY - sourceRect.mY);
+    const Rect placed = Rect(placedX, placedY, inSource.mWidth, inSource.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
+    if (placed.mWidth <= 0 || placed.mHeight <= 0) return;
+    const int firstColumn = right - (placed.mX - x);  // read at the placement's left edge
+    const int leftColumn = firstColumn - placed.mWidth + 1;
+    const Area area{leftColumn, inSource.mY + (placed.mY - placedY), placed.mX, placed.mY,
+                    placed.mWidth, placed.mHeight, from->mWidth, mWidth};
+    const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
+                  std::clamp(color.mAlpha, 0, 255));
+    const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
+    const std::uint32_t* words = palettized ? nullptr : from->GetBits();
+    if (!palettized && words == nullptr) return;
+    std::uint32_t* dest = GetBits();
+    if (dest == nullptr) return;
+    auto draw = [&](const auto& texels) {
+        using Texels = std::decay_t<decltype(texels)>;
+        const MirroredSource<Texels> mirrored{texels, static_cast<std::size_t>(from->mWidth),
+                                              static_cast<std::size_t>(leftColumn),
+                                              static_cast<std::size_t>(placed.mWidth)};
+        if (drawMode == 0) NormalBlit(dest, mirrored, area, c, mHasAlpha || mHasTrans, nullptr);
+        else AdditiveBlit(dest, mirrored, area, c, from->mHasAlpha);
     };
     if (palettized) draw(PaletteSource{from->mPaletteIndices, from->mPalette});
     else draw(WordSource{words});

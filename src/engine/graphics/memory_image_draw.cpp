@@ -5,23 +5,11 @@
 #include <cstdint>
 
 #include "engine/graphics/memory_image.hpp"
+#include "engine/graphics/over_blend.hpp"
 
 namespace Lyra {
 
 namespace {
-
-// The combined alpha and the two weights of a source of alpha a drawn over alpha dA.
-struct OverBlend {
-    std::uint32_t newA, w, iw;
-};
-
-OverBlend Over(std::uint32_t dA, std::uint32_t a) {
-    const std::uint32_t newA = dA + (255 - dA) * a / 255;
-    // Only a = 0 over dA = 0 gives newA = 0: the pixel then becomes the word 0.
-    if (newA == 0) return {0, 0, 0};
-    const std::uint32_t w = a * 255 / newA;
-    return {newA, w, 256 - w};
-}
 
 std::uint32_t Packed(const Color& color) { return static_cast<std::uint32_t>(color.ToInt()); }
 

@@ -117,10 +117,14 @@ void WalkAA(double x1, double y1, double x2, double y2, int width, const Plot& p
     auto fraction = [&err] { return (err >> 8) & 0xFF; };
     int col = ix1, row = iy1;
     plot(col, row, 255 - fraction());
-    // Both ends in one pixel: the one pixel is all there is to draw.
+    // Both ends in one pixel: the one pixel is all there is to draw. A minor axis falling within
+    // one row or column would give a negative step, which the unsigned error term turns into a
+    // move of the minor axis at every step; such a line is its start pixel too, never walked.
     if (n == 0 && m == 0) return;
+    const double ratio = n >= m ? dy / dx : dx / dy;
+    if (ratio < 0) return;
+    const std::uint32_t step = StepOf(ratio);
     if (n >= m) {
-        const std::uint32_t step = StepOf(dy / dx);
         for (int i = 0; i < n - 1; ++i) {
             err += step;
             if (err >= 0x10000) err &= 0xFFFF, ++row;
@@ -130,7 +134,6 @@ void WalkAA(double x1, double y1, double x2, double y2, int width, const Plot& p
             plot(col, row + 1, f);  // the plot skips the row below the last
         }
     } else {
-        const std::uint32_t step = StepOf(dx / dy);
         for (int i = 0; i < m - 1; ++i) {
             err += step;
             if (err >= 0x10000) err &= 0xFFFF, col += xstep;

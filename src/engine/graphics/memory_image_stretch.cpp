@@ -110,6 +110,28 @@ struct Cell {
     std::uint32_t sum[4];
 };
 
+// Two sums of a cell in the halves of a 64-bit word (blue with green, red with alpha), so that
+// one product weights both. A composed cell's sums stay within about 255 x 257 and the two weights
+// of an output row add up to 256, so neither half passes 32 bits or carries into the other.
+struct Lanes {
+    std::uint64_t low, high;
+};
+
+Cell Widen(const Cell& cell) {
+    return cell;
+}
+Cell Widen(const Lanes& lanes) {
+    return Cell{{static_cast<std::uint32_t>(lanes.low), static_cast<std::uint32_t>(lanes.low >> 32),
+                 static_cast<std::uint32_t>(lanes.high), static_cast<std::uint32_t>(lanes.high >> 32)}};
+}
+
+Lanes LanesOf(const Cell& c) {
+    return {c.sum[0] | std::uint64_t{c.sum[1]} << 32, c.sum[2] | std::uint64_t{c.sum[3]} << 32};
+}
+Lanes LanesOf(const Lanes& lanes) {
+    return lanes;
+}
+
 void AddWeighted(Cell& cell, std::uint32_t pixel, std::uint32_t weight) {
     cell.sum[0] += (pixel & 0xFF) * weight;
     cell.sum[1] += ((pixel >> 8) & 0xFF) * weight;
@@ -117,9 +139,24 @@ void AddWeighted(Cell& cell, std::uint32_t pixel, std::uint32_t weight) {
     cell.sum[3] += (pixel >> 24) * weight;
 }
 
-void AddRow(Cell* to, const Cell* from, std::size_t count, std::uint32_t weight) {
-    for (std::size_t c = 0; c < count; ++c)
-        for (int k = 0; k < 4; ++k) to[c].sum[k] += from[c].sum[k] * weight;
+template <typename From>
+void AddRow(Cell* to, const From* from, std::size_t count, std::uint32_t weight) {
+    for (std::size_t c = 0; c < count; ++c) {
+        const Cell wide = Widen(from[c]);
+        for (int k = 0; k < 4; ++k) to[c].sum[k] += wide.sum[k] * weight;
+    }
+}
+
+// Grids kept from call to call on each thread, so that a steady frame allocates nothing; only a
+// grid that is added into is cleared first. The horizontal and the vertical grid are kept apart.
+enum class Pass { kAcross, kDown };
+
+template <typename T, Pass kPass>
+T* Grid(std::size_t count, bool cleared) {
+    thread_local std::vector<T> grid;
+    if (grid.size() < count) grid.resize(count);
+    if (cleared) std::fill_n(grid.data(), count, T{});
+    return grid.data();
 }
 
 // Where one source column or row lands in the grid, and with what weights.
@@ -173,16 +210,67 @@ std::vector<Footprint> EnlargeFootprints(int size, double from, double extent, d
 }
 
 // Rule B: the filtered channels over the destination by the filtered alpha.
-void ComposeFiltered(std::uint32_t& pixel, const Cell& cell) {
+inline void ComposeFiltered(std::uint32_t& pixel, const Cell& cell) {
     const std::uint32_t a = std::min<std::uint32_t>(cell.sum[3] >> 16, 255);
     if (a == 0) return;
+    auto channel = [&](int k) { return std::min<std::uint32_t>(cell.sum[k] >> 16, 255); };
+    // Full coverage keeps nothing of the destination: its share (256 - 255) / 256 rounds away.
+    if (a == 255) {
+        pixel = 0xFF000000u | ((channel(2) * 255) >> 8) << 16 | ((channel(1) * 255) >> 8) << 8 |
+                ((channel(0) * 255) >> 8);
+        return;
+    }
     const std::uint32_t da = pixel >> 24;
     const std::uint32_t na = da + (255 - da) * a / 255;
     auto mix = [&](int k, int shift) {
-        const std::uint32_t c = std::min<std::uint32_t>(cell.sum[k] >> 16, 255);
-        return (((pixel >> shift) & 0xFF) * (256 - a) / 256 + c * a / 256) << shift;
+        return (((pixel >> shift) & 0xFF) * (256 - a) / 256 + channel(k) * a / 256) << shift;
     };
     pixel = na << 24 | mix(2, 16) | mix(1, 8) | mix(0, 0);
+}
+
+// The vertical pass over the horizontal grid h (one row per source row in the window) and the
+// composing of each output row into the destination.
+struct FilterRows {
+    const Footprint* down;
+    bool shrinkY;
+    int rows, dw, dh;
+    std::size_t gridWidth, gridRows;
+    std::uint32_t* firstPixel;  // the first pixel written of the first row
+    int destWidth, direction;
+};
+
+template <typename T>
+void ComposeRows(const T* h, const FilterRows& w) {
+    auto destRow = [&](int i) { return w.firstPixel + static_cast<std::ptrdiff_t>(i) * w.destWidth; };
+    const std::size_t dw = static_cast<std::size_t>(w.dw);
+    if (w.shrinkY) {
+        Cell* v = Grid<Cell, Pass::kDown>(w.gridRows * w.gridWidth, true);
+        for (int r = 0; r < w.rows; ++r) {
+            const Footprint& fp = w.down[r];
+            const T* row = h + static_cast<std::size_t>(r) * w.gridWidth + 1;
+            AddRow(v + fp.first * w.gridWidth + 1, row, dw, fp.firstWeight);
+            if (fp.secondWeight != 0) AddRow(v + fp.second * w.gridWidth + 1, row, dw, fp.secondWeight);
+        }
+        for (int i = 0; i < w.dh; ++i) {
+            std::uint32_t* out = destRow(i);
+            const Cell* cells = v + static_cast<std::size_t>(i + 1) * w.gridWidth + 1;
+            for (std::size_t j = 0; j < dw; ++j, out += w.direction) ComposeFiltered(*out, cells[j]);
+        }
+        return;
+    }
+    // Each output row mixes two grid rows, composed as it is mixed.
+    for (int i = 0; i < w.dh; ++i) {
+        const Footprint& fp = w.down[i];
+        const T* upper = h + fp.first * w.gridWidth + 1;
+        const T* lower = h + fp.second * w.gridWidth + 1;
+        std::uint32_t* out = destRow(i);
+        for (std::size_t j = 0; j < dw; ++j, out += w.direction) {
+            const Lanes a = LanesOf(upper[j]), b = LanesOf(lower[j]);
+            const Cell cell = Widen(Lanes{a.low * fp.firstWeight + b.low * fp.secondWeight,
+                                          a.high * fp.firstWeight + b.high * fp.secondWeight});
+            ComposeFiltered(*out, cell);
+        }
+    }
 }
 
 }  // namespace
@@ -299,11 +387,14 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     const std::size_t gridWidth = static_cast<std::size_t>(dw) + 4;
     const std::size_t gridRows = static_cast<std::size_t>(dh) + 4;
-    std::vector<Cell> h(static_cast<std::size_t>(rows) * gridWidth, Cell{});
-    std::vector<Cell> v(gridRows * gridWidth, Cell{});
     std::vector<std::uint32_t> line(palettized ? static_cast<std::size_t>(from->mWidth) : 0);
 
+    // Only cells 1 .. dw of a grid row are ever composed; the others catch coverage that falls
+    // past the edges. Enlarging writes each composed cell once, so its grid needs no clearing.
     const bool shrinkX = dw <= f.mWidth;
+    const std::size_t gridCells = static_cast<std::size_t>(rows) * gridWidth;
+    Cell* wide = shrinkX ? Grid<Cell, Pass::kAcross>(gridCells, true) : nullptr;
+    Lanes* pairs = shrinkX ? nullptr : Grid<Lanes, Pass::kAcross>(gridCells, false);
     const std::vector<Footprint> across =
         shrinkX ? ShrinkFootprints(cols, x0, f.mX, f.mWidth, dw, 257.0, gridWidth - 1, false)
                 : EnlargeFootprints(dw, f.mX, f.mWidth, 0.0, from->mWidth - 1, 257);
@@ -314,8 +405,8 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
         if (words == nullptr)
             for (int x = 0; x < from->mWidth; ++x)
                 line[static_cast<std::size_t>(x)] = from->mPalette[from->mPaletteIndices[rowStart + x]];
-        Cell* out = h.data() + static_cast<std::size_t>(r) * gridWidth;
         if (shrinkX) {
+            Cell* out = wide + static_cast<std::size_t>(r) * gridWidth;
             for (int k = 0; k < cols; ++k) {
                 const Footprint& fp = across[static_cast<std::size_t>(k)];
                 const std::uint32_t pixel = pixels[x0 + k];
@@ -323,44 +414,36 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
                 if (fp.secondWeight != 0) AddWeighted(out[fp.second], pixel, fp.secondWeight);
             }
         } else {
+            // The two weights add up to 257, so no channel sum passes 16 bits: blue with red, and
+            // green with alpha, share one product.
+            Lanes* out = pairs + static_cast<std::size_t>(r) * gridWidth;
             for (int i = 0; i < dw; ++i) {
                 const Footprint& fp = across[static_cast<std::size_t>(i)];
-                AddWeighted(out[i + 1], pixels[fp.first], fp.firstWeight);
-                AddWeighted(out[i + 1], pixels[fp.second], fp.secondWeight);
+                const std::uint32_t p = pixels[fp.first], q = pixels[fp.second];
+                const std::uint32_t rb = (p & 0xFF00FFu) * fp.firstWeight + (q & 0xFF00FFu) * fp.secondWeight;
+                const std::uint32_t ag =
+                    ((p >> 8) & 0xFF00FFu) * fp.firstWeight + ((q >> 8) & 0xFF00FFu) * fp.secondWeight;
+                out[i + 1] = Lanes{(rb & 0xFFFFu) | std::uint64_t{ag & 0xFFFFu} << 32,
+                                   (rb >> 16) | std::uint64_t{ag >> 16} << 32};
             }
         }
     }
 
-    if (dh <= f.mHeight) {
-        const std::vector<Footprint> down =
-            ShrinkFootprints(rows, y0, f.mY, f.mHeight, dh, 256.0, gridRows - 1, true);
-        for (int r = 0; r < rows; ++r) {
-            const Footprint& fp = down[static_cast<std::size_t>(r)];
-            const Cell* row = h.data() + static_cast<std::size_t>(r) * gridWidth;
-            AddRow(v.data() + fp.first * gridWidth, row, gridWidth, fp.firstWeight);
-            if (fp.secondWeight != 0)
-                AddRow(v.data() + fp.second * gridWidth, row, gridWidth, fp.secondWeight);
-        }
-    } else {
-        // Rows are counted within the window; the last one pairs with itself.
-        const std::vector<Footprint> down =
-            EnlargeFootprints(dh, f.mY, f.mHeight, std::trunc(f.mY), rows - 1, 256);
-        for (int i = 0; i < dh; ++i) {
-            const Footprint& fp = down[static_cast<std::size_t>(i)];
-            Cell* to = v.data() + static_cast<std::size_t>(i + 1) * gridWidth;
-            AddRow(to, h.data() + fp.first * gridWidth, gridWidth, fp.firstWeight);
-            AddRow(to, h.data() + fp.second * gridWidth, gridWidth, fp.secondWeight);
-        }
-    }
-
-    std::uint32_t* bits = GetBits();
-    const int direction = mirrored ? -1 : 1;
-    for (int i = 0; i < dh; ++i) {
-        std::uint32_t* out =
-            bits + static_cast<std::ptrdiff_t>(d.mY + i) * mWidth + (mirrored ? d.mX + dw - 1 : d.mX);
-        const Cell* cells = v.data() + static_cast<std::size_t>(i + 1) * gridWidth + 1;
-        for (int j = 0; j < dw; ++j, out += direction) ComposeFiltered(*out, cells[j]);
-    }
+    // Rows are counted within the window; when enlarging, the last one pairs with itself.
+    const bool shrinkY = dh <= f.mHeight;
+    const std::vector<Footprint> down =
+        shrinkY ? ShrinkFootprints(rows, y0, f.mY, f.mHeight, dh, 256.0, gridRows - 1, true)
+                : EnlargeFootprints(dh, f.mY, f.mHeight, std::trunc(f.mY), rows - 1, 256);
+    FilterRows w{};
+    w.down = down.data(), w.shrinkY = shrinkY;
+    w.rows = rows, w.dw = dw, w.dh = dh;
+    w.gridWidth = gridWidth, w.gridRows = gridRows;
+    w.firstPixel = GetBits() + static_cast<std::ptrdiff_t>(d.mY) * mWidth + (mirrored ? d.mX + dw - 1 : d.mX);
+    w.destWidth = mWidth, w.direction = mirrored ? -1 : 1;
+    if (shrinkX)
+        ComposeRows(wide, w);
+    else
+        ComposeRows(pairs, w);
     OnPixelsChanged();
 }
 

@@ -116,6 +116,39 @@ TEST_F(Line, AntiAliasedHalfSlopeSharesCoverageWithThePixelBelow) {
     EXPECT_EQ(std::vector<std::uint32_t>(bits, bits + 15), expected);
 }
 
+// Which pixels an anti-aliased line touches when its minor axis falls within one row or column
+// (a negative step), when both ends share a pixel, and when it has no length at all, and the word
+// its start pixel gets; a gently rising line is the control that still walks (step 0x1555: below
+// it coverages 21 .. 106). Full coverage of red over transparent gives red (255 x 255) >> 8; the
+// shared pixel has coverage 255 - ((0.2 x 0.3 x 65536) >> 8) = 240; no length is a fill.
+TEST_F(Line, AntiAliasedLinesWithANegativeStepOrNoLengthDrawAtMostTheStartPixel) {
+    struct Case {
+        double x1, y1, x2, y2;
+        std::uint32_t start;
+        Points touched;
+    };
+    const Points rising = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0},
+                           {6, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
+    const Case cases[] = {
+        {0.0, 0.75, 6.0, 0.25, 0xFFFE0000, {{0, 0}}},  // x-major, falling within row 0
+        {6.0, 0.75, 0.0, 0.25, 0xFFFE0000, {{6, 0}}},  // the same drawn leftwards
+        {0.5, 0.0, 0.0, 5.0, 0xFFFE0000, {{0, 0}}},    // y-major, moving left within column 0
+        {0.25, 5.0, 0.75, 0.0, 0xFFFE0000, {{0, 0}}},  // drawn upwards: walked from its top
+        {2.2, 1.3, 2.7, 1.8, 0xF0FE0000, {{2, 1}}},    // both ends in one pixel
+        {2.5, 1.5, 2.5, 1.5, 0xFFFF0000, {{2, 1}}},    // no length
+        {0.0, 0.25, 6.0, 0.75, 0xFFFE0000, rising},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")");
+        Make(8, 6, 0);
+        image.DrawLineAA(c.x1, c.y1, c.x2, c.y2, Color(255, 0, 0, 255), 0);
+        EXPECT_EQ(Changed(0), c.touched);
+        const auto [x, y] = c.touched.front();
+        EXPECT_EQ(At(x, y), c.start);
+    }
+}
+
 TEST_F(Line, AntiAliasedLineInAdditiveModeDrawsNothingButCountsAChange) {
     Make(4, 4, 0);
     const int changes = image.mChangeCount;

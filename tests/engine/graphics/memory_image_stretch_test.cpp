@@ -201,6 +201,33 @@ TEST(Stretch, MirroredEqualsNormalFlippedByHand) {
     }
 }
 
+TEST(Stretch, AMirroredBlitAtItsOwnSizeIsThePictureFlippedExactlyWhereverItIsCut) {
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> picture(4 * 3);
+    for (auto& p : picture) p = random() | 0xFF000000u;
+    for (const int x : {1, -1, 4}) {
+        for (const Rect sourceRect : {Rect(0, 0, 4, 3), Rect(-2, 0, 6, 3), Rect(1, 1, 3, 2)}) {
+            SCOPED_TRACE(testing::Message() << "x " << x << " source x " << sourceRect.mX);
+            MemoryImage source{nullptr}, target{nullptr};
+            Fill(source, 4, 3, picture);
+            Fill(target, 6, 3, std::vector<std::uint32_t>(6 * 3, 0xFF000000));
+            target.BltMirror(&source, x, 0, sourceRect, kWhite, 0);
+            const std::vector<std::uint32_t> drawn = Pixels(target);
+            for (int row = 0; row < 3; ++row) {
+                for (int px = 0; px < 6; ++px) {
+                    // Destination column px shows source column right - (px - x), on source row row + rect y.
+                    const int column = sourceRect.mX + sourceRect.mWidth - 1 - (px - x);
+                    const int sourceRow = row + sourceRect.mY;
+                    const bool covered = px >= x && px < x + sourceRect.mWidth && row < sourceRect.mHeight &&
+                                         column >= 0 && column < 4 && sourceRow < 3;
+                    const std::uint32_t expected = covered ? picture[sourceRow * 4 + column] : 0xFF000000u;
+                    EXPECT_EQ(drawn[row * 6 + px], expected) << px << "," << row;
+                }
+            }
+        }
+    }
+}
+
 TEST(Stretch, MirroredClippedOnTheRightEqualsNormalClippedOnTheLeftFlipped) {
     MemoryImage source{nullptr}, normal{nullptr}, mirrored{nullptr};
     Fill(source, 4, 1, {0xFF000010, 0xFF000020, 0xFF000030, 0xFF000040});
@@ -231,6 +258,35 @@ TEST(Stretch, ClippingOnWholeSourcePixelsChangesNoDrawnPixel) {
         for (int i : {2, 3, 6, 7}) EXPECT_EQ(c[i], w[i]);
         EXPECT_NE(w[2], 0xFF203040u);
     }
+}
+
+// Locks the filtered road's four combinations of enlarging and shrinking per axis, one of them
+// mirrored, over a random picture with every alpha, as whole-image hashes.
+TEST(FilteredStretch, EachAxisCombinationMatchesItsHash) {
+    std::mt19937 random(2024);
+    std::vector<std::uint32_t> words(23 * 19), background(40 * 36);
+    for (auto& w : words) w = random();
+    for (auto& w : background) w = random();
+    MemoryImage source{nullptr};
+    Fill(source, 23, 19, words);
+    const Rect dests[4] = {Rect(1, 2, 37, 31), Rect(3, 1, 11, 9), Rect(-4, 5, 36, 8), Rect(2, -3, 15, 33)};
+    std::vector<std::uint64_t> hashes;
+    for (int k = 0; k < 4; ++k) {
+        MemoryImage dest{nullptr};
+        Fill(dest, 40, 36, background);
+        if (k == 3)
+            dest.StretchBltMirror(&source, dests[k], Rect(1, 0, 21, 19), Rect(0, 0, 40, 36), kWhite, 0,
+                                  false);
+        else
+            dest.StretchBlt(&source, dests[k], Rect(1, 0, 21, 19), Rect(0, 0, 40, 36), kWhite, 0, false);
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint32_t p : Pixels(dest))
+            for (int b = 0; b < 4; ++b) h = (h ^ ((p >> (8 * b)) & 0xFF)) * 1099511628211ull;
+        hashes.push_back(h);
+    }
+    // Recorded once the hand-worked rows above held.
+    EXPECT_EQ(hashes, (std::vector<std::uint64_t>{2437547166888097893ull, 10886442325578880872ull,
+                                                  818925638970866988ull, 3225388317207618137ull}));
 }
 
 }  // namespace

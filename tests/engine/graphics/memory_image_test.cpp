@@ -12,6 +12,7 @@
 #include "memory_image_pictures.hpp"
 
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/dd_interface.hpp"
 
 namespace {
@@ -373,8 +374,6 @@ TEST(MemoryImage, PicturesBeyondThirtyTwoBitByteCountsFailToAllocate) {
 TEST(MemoryImage, TexturedImagesKeepOnlyTheirTextureUnder3D) {
     AppWithDisplay app;
     app.mDDInterface->mIs3D = true;
-    int textureStandIn = 0;
-    auto* texture = reinterpret_cast<Lyra::TextureData*>(&textureStandIn);
     const std::uint32_t words[] = {1, 2, 3, 4};
     const struct {
         bool textured;
@@ -386,7 +385,7 @@ TEST(MemoryImage, TexturedImagesKeepOnlyTheirTextureUnder3D) {
         image.SetBits(words, 4, 1, true);
         image.mPalette = new std::uint32_t[256]();
         image.mPaletteIndices = new std::uint8_t[4]();
-        image.mTexture = c.textured ? texture : nullptr;
+        image.mTexture = c.textured ? new Lyra::TextureSet() : nullptr;
         image.DropPixelCopies();
         EXPECT_TRUE(image.mPurgeWanted);
         EXPECT_EQ(image.mBits != nullptr, c.keepsWords);
