@@ -6,6 +6,8 @@
 
 namespace Lyra {
 
+constinit const Color Color::White(255, 255, 255, 255);
+
 Color::Color(int packed_argb) {
     const auto bits = static_cast<std::uint32_t>(packed_argb);
     mRed = static_cast<int>((bits >> 16) & 0xFF);

@@ -9,7 +9,8 @@ public:
     // Opaque black.
     Color() = default;
     Color(int red, int green, int blue) : mRed(red), mGreen(green), mBlue(blue) {}
-    Color(int red, int green, int blue, int alpha) : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
+    constexpr Color(int red, int green, int blue, int alpha)
+        : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
     // From packed ARGB. A packed value whose alpha byte is zero means "no alpha given" and is
     // opaque: most packed colours in data and code are written as 0xRRGGBB.
     explicit Color(int packed_argb);
@@ -19,6 +20,10 @@ public:
     // alpha << 24 | red << 16 | green << 8 | blue on the stored values, unmasked: a channel
     // outside 0..255 spills into its neighbours' bytes, as callers that pack by hand expect.
     int ToInt() const;
+
+    // Opaque white: images drawn untinted are drawn with it, and the blitters recognise it. Set
+    // before any code runs, so static objects may draw with it too.
+    static const Color White;
 
     int mRed = 0;
     int mGreen = 0;

@@ -23,11 +23,14 @@ private:
     int& mDeletions;
 };
 
-// The application as it holds the shared-image map: it hears each entry that lost its last user.
-class AppWithSharedImages : public Lyra::LyraAppBase, public Lyra::SharedImageOwner {
+// The application, which holds the shared-image map, hears each entry that lost its last user.
+class AppWithSharedImages : public Lyra::LyraAppBase {
 public:
     ~AppWithSharedImages() override { Shutdown(); }
-    void OnSharedImageUnused() override { ++mCleanupMarks; }
+    void OnSharedImageUnused() override {
+        ++mCleanupMarks;
+        LyraAppBase::OnSharedImageUnused();
+    }
     int mCleanupMarks = 0;
 };
 

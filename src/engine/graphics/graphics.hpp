@@ -1,0 +1,160 @@
+// The drawing context every widget, control, renderer and font draws through: one borrowed
+// destination image and a value state (translation, scale, clip, colour, font, draw mode, flags)
+// with a stack of saved states. Each draw applies the state and makes one call of the
+// destination's drawing operations (image.hpp); text goes through the font (font.hpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/app/matrix3x3.hpp"
+#include "engine/app/rect.hpp"
+#include "engine/app/transform2d.hpp"
+#include "engine/graphics/color.hpp"
+#include "engine/graphics/image.hpp"
+
+namespace Lyra {
+
+class Font;
+
+// The copyable value part of a context, saved and restored as a whole by the state stack.
+class GraphicsState {
+public:
+    // Clip (0, 0, 0, 0) and opaque black; whoever builds the state sets the rest.
+    GraphicsState() = default;
+    GraphicsState(const GraphicsState&) = default;
+    GraphicsState& operator=(const GraphicsState&) = default;
+
+    Image* mDestImage = nullptr;  // never null in a context; not owned
+    float mTranslateX = 0;
+    float mTranslateY = 0;
+    float mScaleX = 1.0f;  // scale of the plain image draws only
+    float mScaleY = 1.0f;
+    float mScaleOriginX = 0;  // destination point that stays fixed under the scale
+    float mScaleOriginY = 0;
+    Rect mClipRect;  // destination pixels, already translated; right and bottom edges exclusive
+    Color mColor;
+    Font* mFont = nullptr;  // not owned
+    int mDrawMode = 0;      // 0 normal, 1 additive (2 multiply on the 3D road only)
+    bool mTintImages = false;
+    bool mCoarseStretch = false;
+    bool mColorCodes = true;
+    bool mSmoothBlend = false;
+    bool mIs3D = false;  // the destination is the display's 3D draw target
+};
+
+class Graphics : public GraphicsState {
+public:
+    // Draws nothing, but lets fonts measure through a context made on no image.
+    static Image EmptyImage;
+
+    // On no image (null) the context draws into EmptyImage with the clip (0, 0, 0, 0).
+    explicit Graphics(Image* destImage = nullptr);
+    // The current state only; saved states are not copied.
+    Graphics(const Graphics& other);
+    Graphics& operator=(const Graphics&) = delete;
+    virtual ~Graphics();
+
+    // A heap copy as by the copy constructor, owned by the caller.
+    Graphics* Create();
+
+    void PushState();
+    // A pop on an empty stack changes nothing.
+    void PopState();
+
+    void SetFont(Font* font) { mFont = font; }
+    Font* GetFont() { return mFont; }
+    void SetColor(const Color& color) { mColor = color; }
+    const Color& GetColor() { return mColor; }
+    void SetDrawMode(int drawMode) { mDrawMode = drawMode; }
+    int GetDrawMode() { return mDrawMode; }
+    void SetTintImages(bool tintImages) { mTintImages = tintImages; }
+    bool GetTintImages() { return mTintImages; }
+    void SetCoarseStretch(bool coarseStretch) { mCoarseStretch = coarseStretch; }
+    bool GetCoarseStretch() { return mCoarseStretch; }
+    void SetSmoothBlend(bool smoothBlend) { mSmoothBlend = smoothBlend; }
+
+    void Translate(int dx, int dy);
+    // The clip only ever shrinks: it becomes its intersection with the translated rectangle.
+    void ClipRect(int x, int y, int width, int height);
+    void ClearClipRect();
+
+    // ---- fills and lines (graphics.cpp) ----
+    void FillRect(int x, int y, int width, int height);
+    void FillRect(const Rect& rect);
+    // The outline covers (width + 1) by (height + 1) pixels.
+    void DrawRect(int x, int y, int width, int height);
+    void DrawRect(const Rect& rect);
+    void DrawLine(int x1, int y1, int x2, int y2);
+    // Cuts a translated segment to the clip; false when nothing is left. The segment may come
+    // back running the other way.
+    bool ClipLine(double& x1, double& y1, double& x2, double& y2);
+
+    // ---- images placed, stretched and mirrored (graphics.cpp) ----
+    void DrawImage(Image* image, int x, int y);
+    void DrawImage(Image* image, int x, int y, const Rect& sourceRect);
+    void DrawImageFlipped(Image* image, int x, int y, const Rect& sourceRect, bool mirror);
+    void DrawImage(Image* image, int x, int y, int width, int height);
+    void DrawImage(Image* image, const Rect& destRect, const Rect& sourceRect);
+    void DrawImageFlipped(Image* image, const Rect& destRect, const Rect& sourceRect, bool mirror);
+    void DrawImageAtFloat(Image* image, float x, float y);
+    void DrawImageAtFloat(Image* image, float x, float y, const Rect& sourceRect);
+
+    // ---- rotated, transformed, triangle and framed draws (graphics_transform.cpp) ----
+    // Turned about the source rect's centre (integer halves); no source rect: the whole image.
+    void DrawImageRotated(Image* image, int x, int y, double angle, const Rect* sourceRect = nullptr);
+    // Turned about the exact centre (halves in float).
+    void DrawImageRotated(Image* image, float x, float y, double angle, const Rect* sourceRect = nullptr);
+    // The centre is relative to the source rect's top-left corner.
+    void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
+                          const Rect* sourceRect = nullptr);
+    // x, y is where the source rect's top-left corner lies before the rotation.
+    void DrawImageRotated(Image* image, float x, float y, double angle, float centerX, float centerY,
+                          const Rect* sourceRect);
+    void DrawImageMatrix(Image* image, const Matrix3x3& matrix, const Rect& sourceRect, float x, float y);
+    // The whole image through the transform, with the transform's origin landing at (x, y).
+    void DrawImageTransform(Image* image, const Transform2D& transform, float x, float y);
+    // The same for a source rect, at whole-pixel positions.
+    void DrawImageTransformF(Image* image, const Transform2D& transform, const Rect& sourceRect, float x,
+                             float y);
+    void DrawImageTransformHelper(Image* image, const Transform2D& transform, const Rect& sourceRect, float x,
+                                  float y, bool subPixel);
+    // The vertices are passed untranslated, with the translation as the offset.
+    void DrawTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int triangleCount);
+    // Nine parts: corners as they are, edges and centre tiled to fill the destination.
+    void DrawImageFrame(const Rect& sourceRect, const Rect& destRect, Image* image);
+    void DrawImageFrame(const Rect& destRect, Image* image);
+
+    // ---- text (graphics_text.cpp); positions are untranslated, y is the baseline ----
+    // No colour codes; nothing without a font.
+    void DrawString(const std::wstring& text, int x, int y);
+    // Draws (when draw is set) or measures the characters start .. start + length - 1 (length
+    // below 0: to the end) with caret colour codes. Justification 0 centres in width, 1 aligns
+    // right, anything else starts at x. oldColor is packed ARGB, -1 for the current colour.
+    // Returns the width. Leaves the colour the last drawn code set.
+    int DrawCodedString(const std::wstring& text, int x, int y, int width, int justification, bool draw,
+                        int start, int length, int oldColor);
+    // As DrawCodedString, cut at limit; -1 when nothing of the line lies before the limit.
+    int DrawWrappedLine(const std::wstring& text, int x, int y, int width, int justification, bool draw,
+                        int start, int length, int oldColor, int limit);
+    // Word-wraps text into box's width from its top; lineSpacing -1 takes the font's. length
+    // below 0 draws all. lastLineWidth, when given, is where the first line starts and receives
+    // the last line's width. Returns the height of the text; the colour is restored.
+    int DrawWrappedText(const Rect& box, const std::wstring& text, int lineSpacing, int justification,
+                        int* widestLine = nullptr, int length = -1, int* lastLineWidth = nullptr);
+    // The height DrawWrappedText gives at this width, measured on a scratch context.
+    int GetWrappedTextHeight(int width, const std::wstring& text, int lineSpacing, int* widestLine = nullptr);
+
+    std::vector<GraphicsState> mStateStack;
+
+private:
+    // v + translation, truncated toward zero.
+    int TranslatedX(int x) const { return static_cast<int>(static_cast<float>(x) + mTranslateX); }
+    int TranslatedY(int y) const { return static_cast<int>(static_cast<float>(y) + mTranslateY); }
+    // The colour images are drawn with: the tint when tinting, else opaque white.
+    const Color& ImageColor() const;
+    // Places sourceRect unscaled at (x, y), cutting both to the clip.
+    void DrawUnscaled(Image* image, int x, int y, const Rect& sourceRect);
+};
+
+}  // namespace Lyra
