@@ -10,16 +10,21 @@
 
 #include "app_fixture.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/memory_image.hpp"
 
 namespace app_test {
 namespace {
 
 using platform::StandardCursor;
 
-// Only the address of a picture matters to the cursor code.
+// A small real picture: the application's cursor painter draws it.
 Lyra::Image* FakeImage() {
-    static int picture = 0;
-    return reinterpret_cast<Lyra::Image*>(&picture);
+    static Lyra::MemoryImage picture = [] {
+        Lyra::MemoryImage made(nullptr);
+        made.Create(2, 2);
+        return made;
+    }();
+    return &picture;
 }
 
 class AppCursors : public AppTest {
