@@ -1,0 +1,223 @@
+// Measuring and drawing text with an image font: advances with kerning and spacing over the
+// active layers, and drawing that lays every glyph out first, sorts the glyphs into 256 draw-order
+// buckets and blits them bucket by bucket through the drawing context, so that low orders lie
+// under high ones across the whole string. The glyph scratch is process-wide and locked.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/image_font.hpp"
+#include "engine/graphics/memory_image.hpp"
+
+namespace Lyra {
+
+// One draw order's glyphs, first to last through their next pointers.
+struct GlyphOrderBucket {
+    GlyphDrawCommand* mFirst = nullptr;
+    GlyphDrawCommand* mLast = nullptr;
+};
+
+// Used only under ImageFontDrawLock and only within one drawing call. Bucket i holds order i - 128.
+GlyphDrawCommand GlyphCommandPool[ImageFont::kGlyphCommandCount];
+GlyphOrderBucket GlyphOrderBuckets[ImageFont::kOrderBuckets];
+
+namespace {
+
+int TruncToInt(double value) {
+    if (!(value == value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// Sums of a descriptor's values are taken in 64 bits and held inside int.
+int ClampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+const CharData& LayerChar(const FontLayer& layer, unsigned code) {
+    // A layer without the page, nor page 0, has nothing to say about the character.
+    static const CharData kNoChar;
+    const FontLayer::CharPage* page = layer.mCharPages[(code >> 8) & 0xFF];
+    if (page == nullptr) page = layer.mCharPages[0];
+    return page != nullptr ? (*page)[code & 0xFF] : kNoChar;
+}
+
+Rect LayerRect(const ActiveFontLayer& active, unsigned code) {
+    const ActiveFontLayer::RectPage* page = active.mRectPages[(code >> 8) & 0xFF];
+    if (page == nullptr) page = active.mRectPages[0];
+    return page != nullptr ? (*page)[code & 0xFF] : Rect();
+}
+
+int Kerning(const CharData& record, unsigned next) {
+    const auto found = record.mKerning.find(static_cast<wchar_t>(next));
+    return found != record.mKerning.end() ? found->second : 0;
+}
+
+int ChannelOf(int channel, int mult, int add) {
+    const long long value = static_cast<long long>(channel) * mult / 255 + add;
+    // Only the top is bounded; the blitters read what lies below 0 as it is.
+    return value >= 255 ? 255 : ClampToInt(value);
+}
+
+}  // namespace
+
+unsigned ImageFont::MapChar(wchar_t ch) const {
+    const unsigned code = static_cast<unsigned>(ch) & 0xFFFF;
+    return code < 256 ? mFontData->mCharMap[code] : code;
+}
+
+unsigned ImageFont::MapChar(char ch) const { return mFontData->mCharMap[static_cast<unsigned char>(ch)]; }
+
+int ImageFont::MeasureMapped(unsigned ch, unsigned previous) {
+    const double f = mPointSize * mScale;
+    int result = 0;
+    for (const ActiveFontLayer& active : mActiveLayers) {
+        const FontLayer& layer = *active.mLayer;
+        const int lps = layer.mPointSize;
+        const auto scaled = [&](int value) { return lps != 0 ? TruncToInt(value * f / lps) : TruncToInt(value * mScale); };
+        const int w = scaled(LayerChar(layer, ch).mWidth);
+        int k = 0;
+        if (previous != 0) k = scaled(ClampToInt(static_cast<long long>(Kerning(LayerChar(layer, previous), ch)) + layer.mSpacing));
+        result = std::max(result, ClampToInt(static_cast<long long>(w) + k));
+    }
+    return result;
+}
+
+int ImageFont::CharWidthKern(wchar_t ch, wchar_t previous) {
+    Prepare();
+    return MeasureMapped(MapChar(ch), previous != 0 ? MapChar(previous) : 0);
+}
+
+int ImageFont::CharWidthKern(char ch, char previous) {
+    Prepare();
+    return MeasureMapped(MapChar(ch), previous != 0 ? MapChar(previous) : 0);
+}
+
+int ImageFont::CharWidth(wchar_t ch) { return CharWidthKern(ch, L'\0'); }
+
+int ImageFont::CharWidth(char ch) { return CharWidthKern(ch, '\0'); }
+
+int ImageFont::StringWidth(const std::wstring& text) {
+    long long width = 0;
+    wchar_t previous = 0;
+    for (const wchar_t ch : text) {
+        width += CharWidthKern(ch, previous);
+        previous = ch;
+    }
+    return ClampToInt(width);
+}
+
+int ImageFont::StringWidth(const std::string& text) {
+    long long width = 0;
+    char previous = 0;
+    for (const char ch : text) {
+        width += CharWidthKern(ch, previous);
+        previous = ch;
+    }
+    return ClampToInt(width);
+}
+
+void ImageFont::DrawString(Graphics* graphics, int x, int y, const std::wstring& text, const Color& color,
+                           const Rect& clipRect) {
+    DrawStringEx(graphics, x, y, text, color, clipRect, nullptr, nullptr);
+}
+
+void ImageFont::DrawString(Graphics* graphics, int x, int y, const std::string& text, const Color& color,
+                           const Rect& clipRect) {
+    DrawStringEx(graphics, x, y, text, color, clipRect, nullptr, nullptr);
+}
+
+void ImageFont::DrawStringEx(Graphics* graphics, int x, int y, const std::wstring& text, const Color& color,
+                             const Rect& clipRect, std::vector<Rect>* areas, int* width) {
+    (void)clipRect;  // clipping is the drawing context's own
+    Draw(graphics, x, y, text, color, areas, width);
+}
+
+void ImageFont::DrawStringEx(Graphics* graphics, int x, int y, const std::string& text, const Color& color,
+                             const Rect& clipRect, std::vector<Rect>* areas, int* width) {
+    (void)clipRect;
+    Draw(graphics, x, y, text, color, areas, width);
+}
+
+template <typename Text>
+void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const Color& color,
+                     std::vector<Rect>* areas, int* width) {
+    ScopedLock lock(ImageFontDrawLock);
+    std::fill(std::begin(GlyphOrderBuckets), std::end(GlyphOrderBuckets), GlyphOrderBucket{});
+    if (areas != nullptr) areas->clear();
+    if (!mFontData->mInitialized) {
+        if (width != nullptr) *width = 0;
+        return;
+    }
+    Prepare();
+    const bool tintImages = graphics->GetTintImages();
+    graphics->SetTintImages(true);
+
+    long long penX = x;
+    int used = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const unsigned ch = MapChar(text[k]);
+        const unsigned next = k + 1 < text.size() ? MapChar(text[k + 1]) : 0;
+        long long maxX = penX;
+        for (const ActiveFontLayer& active : mActiveLayers) {
+            const FontLayer& layer = *active.mLayer;
+            long long xpos = penX;
+            const double t = layer.mPointSize != 0 ? mScale * mPointSize / layer.mPointSize : mScale;
+            const CharData& record = LayerChar(layer, ch);
+            const int drawX = ClampToInt(xpos + TruncToInt(t * (static_cast<double>(layer.mOffset.mX) + record.mOffset.mX)));
+            const int drawY = ClampToInt(
+                y - static_cast<long long>(TruncToInt(t * (static_cast<double>(layer.mAscent) - layer.mOffset.mY - record.mOffset.mY))));
+            const int advance = TruncToInt(t * record.mWidth);
+            const int kern = next != 0 ? TruncToInt(t * (static_cast<double>(Kerning(record, next)) + layer.mSpacing)) : 0;
+            const Color glyphColor(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
+                                   ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
+                                   ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
+                                   ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+            const long long order = static_cast<long long>(layer.mBaseOrder) + record.mOrder;
+            // Glyphs past the scratch are not laid out; the pen stops with them.
+            if (used == kGlyphCommandCount) break;
+            GlyphDrawCommand& command = GlyphCommandPool[used++];
+            command.mImage = active.mImage;
+            command.mColor = glyphColor;
+            command.mX = drawX;
+            command.mY = drawY;
+            command.mSourceRect = LayerRect(active, ch);
+            command.mDrawMode = layer.mDrawMode;
+            command.mNext = nullptr;
+            GlyphOrderBucket& bucket = GlyphOrderBuckets[std::clamp<long long>(order + 128, 0, kOrderBuckets - 1)];
+            if (bucket.mLast != nullptr) {
+                bucket.mLast->mNext = &command;
+            } else {
+                bucket.mFirst = &command;
+            }
+            bucket.mLast = &command;
+            if (areas != nullptr) {
+                areas->emplace_back(drawX, drawY, command.mSourceRect.mWidth, command.mSourceRect.mHeight);
+            }
+            xpos += static_cast<long long>(advance) + kern;
+            maxX = std::max(maxX, xpos);
+        }
+        penX = maxX;
+    }
+    if (width != nullptr) *width = ClampToInt(penX - x);
+
+    const Color contextColor = graphics->GetColor();
+    for (const GlyphOrderBucket& bucket : GlyphOrderBuckets) {
+        for (GlyphDrawCommand* command = bucket.mFirst; command != nullptr; command = command->mNext) {
+            const int drawMode = graphics->GetDrawMode();
+            if (command->mDrawMode != -1) graphics->SetDrawMode(command->mDrawMode);
+            graphics->SetColor(command->mColor);
+            if (command->mImage != nullptr) {
+                graphics->DrawImage(command->mImage, command->mX, command->mY, command->mSourceRect);
+            }
+            graphics->SetDrawMode(drawMode);
+        }
+    }
+    graphics->SetColor(contextColor);
+    graphics->SetTintImages(tintImages);
+}
+
+}  // namespace Lyra
