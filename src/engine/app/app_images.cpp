@@ -12,6 +12,7 @@
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "engine/resources/image_file.hpp"
 
 namespace Lyra {
 
@@ -36,11 +37,12 @@ void LyraAppBase::ReleaseAllImageSurfaces() { ReleaseAllMemoryImageSurfaces(this
 void LyraAppBase::ReleaseAllImageBuffers() { ReleaseAllMemoryImageBuffers(this); }
 
 DDImage* LyraAppBase::LoadImageFile(const std::string& path, bool commitBits) {
-    (void)path;
-    (void)commitBits;
-    // Decoding image files into display images comes with the image file readers; until then none
-    // loads, which callers take for a missing file.
-    return nullptr;
+    std::unique_ptr<ImageLib::Image> picture(ImageLib::LoadImageFile(path, true));
+    if (!picture) return nullptr;
+    auto* image = new DDImage(mDDInterface.get());
+    image->SetBits(picture->GetBits(), picture->mWidth, picture->mHeight, commitBits);
+    image->mFilePath = path;
+    return image;
 }
 
 DDImage* LyraAppBase::CopyImage(Image* image) {

@@ -5,12 +5,15 @@
 
 #include "engine/app/file_search.hpp"
 #include "engine/app/strings.hpp"
+#include "platform/paths.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -18,6 +21,12 @@ std::atomic<PakInterfaceBase*> gPakInterface{nullptr};
 
 // Archive positions are ints in the file API, so an archive must fit in one.
 constexpr std::uint64_t kMaxArchiveBytes = INT_MAX;
+
+// Real names match without regard to the case of ASCII letters, whatever the locale.
+std::string AsciiLower(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
 
 bool IsReadMode(const std::string& mode) {
     const std::string lower = Lyra::StringToLower(mode);
@@ -289,6 +298,43 @@ int PakInterface::AtEnd(PakFile* file) {
 
 bool PakInterface::FileExists(const std::string& name) {
     return mDirectory.count(NormalizePath(name)) != 0 || Lyra::RealPathExists(name);
+}
+
+bool PakInterface::MayBeInArchives(const std::string& name) { return mDirectory.count(NormalizePath(name)) != 0; }
+
+bool PakMissProbe::CertainlyMissing(const std::string& name) {
+    PakInterfaceBase* pak = GetPakInterface();
+    if (pak != nullptr && pak->MayBeInArchives(name)) return false;
+    const std::size_t cut = name.find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut == 0 ? 1 : cut);
+    const std::string file = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (file.empty() || file == "." || file == "..") return false;
+
+    if (!mListed || folder != mFolder) {
+        // The folder resolves as the whole name's leading components would, letter case included.
+        namespace fs = std::filesystem;
+        mFolder = folder;
+        mListed = true;
+        mFolderMissing = false;
+        mListingUsable = false;
+        mLowerNames.clear();
+        const std::string resolved = folder.empty() ? std::string(".") : platform::resolve_path(folder);
+        std::error_code error;
+        const fs::file_status status = fs::status(resolved, error);
+        if (status.type() == fs::file_type::not_found) {
+            mFolderMissing = true;
+        } else if (status.type() == fs::file_type::directory) {
+            fs::directory_iterator it(resolved, error);
+            for (; !error && it != fs::directory_iterator(); it.increment(error))
+                mLowerNames.push_back(AsciiLower(it->path().filename().string()));
+            mListingUsable = !error;
+        } else if (status.type() != fs::file_type::none && status.type() != fs::file_type::unknown) {
+            mFolderMissing = true;  // a file where the folder should be: nothing opens beneath it
+        }
+    }
+    if (mFolderMissing) return true;
+    if (!mListingUsable) return false;
+    return std::find(mLowerNames.begin(), mLowerNames.end(), AsciiLower(file)) == mLowerNames.end();
 }
 
 // ---- The API every reader calls ----------------------------------------------------------------

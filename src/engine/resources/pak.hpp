@@ -76,6 +76,8 @@ public:
     virtual char* GetLine(char* buffer, int length, PakFile* file) = 0;
     virtual int AtEnd(PakFile* file) = 0;
     virtual bool FileExists(const std::string& name) = 0;
+    // False only when no archive holds the name; an instance that cannot tell answers true.
+    virtual bool MayBeInArchives(const std::string&) { return true; }
     // Archive matches first, then the disk; null when nothing matches.
     virtual PakFindData* FindFirst(const std::string& pattern, PakFindInfo* info) = 0;
     virtual bool FindNext(PakFindData* search, PakFindInfo* info) = 0;
@@ -118,6 +120,7 @@ public:
     char* GetLine(char* buffer, int length, PakFile* file) override;
     int AtEnd(PakFile* file) override;
     bool FileExists(const std::string& name) override;
+    bool MayBeInArchives(const std::string& name) override;
     PakFindData* FindFirst(const std::string& pattern, PakFindInfo* info) override;
     bool FindNext(PakFindData* search, PakFindInfo* info) override;
     bool FindClose(PakFindData* search) override;
@@ -150,3 +153,18 @@ int PakUngetChar(int character, PakFile* file);
 char* PakGetLine(char* buffer, int length, PakFile* file);
 int PakAtEnd(PakFile* file);
 bool PakFileExists(const std::string& name);
+
+// Rules out, cheaply, names that no read open could find, for a caller that tries many names in
+// turn: the archives' directory first, then one listing per real folder, kept for the probe's
+// life. A name it does not rule out must still be opened, so what the opens find is unchanged.
+class PakMissProbe {
+public:
+    bool CertainlyMissing(const std::string& name);
+
+private:
+    std::string mFolder;
+    bool mListed = false;
+    bool mFolderMissing = false;      // the folder does not exist: nothing in it does
+    bool mListingUsable = false;      // mLowerNames holds every entry of the folder
+    std::vector<std::string> mLowerNames;
+};
