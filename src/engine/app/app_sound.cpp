@@ -1,6 +1,6 @@
 // Sound effects by id, the music and effect volumes, and counted muting, so that focus loss,
 // minimising, demo fast-forwarding and the game can each mute on their own. Without a sound
-// manager or music interface only the values are stored.
+// manager or music interface only the values are stored. Also the clipboard, through the desktop.
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/sound/music_interface.hpp"
 #include "engine/sound/sound_manager.hpp"
@@ -60,6 +60,20 @@ void LyraAppBase::Unmute(bool automatic) {
     }
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
+}
+
+void LyraAppBase::CopyToClipboard(const std::string& text) {
+    // A played demo must not change what the user has on the clipboard.
+    if (mPlayingDemo || mWindowSystem == nullptr) return;
+    mWindowSystem->set_clipboard_text(text);
+}
+
+std::string LyraAppBase::GetClipboardText() {
+    std::string text;
+    // During playback the clipboard of this run is never read: the demo's recorded text stands in.
+    if (!mPlayingDemo && mWindowSystem != nullptr) text = mWindowSystem->clipboard_text();
+    SyncDemoString(text);
+    return text;
 }
 
 }  // namespace Lyra

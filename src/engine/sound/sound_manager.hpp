@@ -1,7 +1,6 @@
 // The sound-effect interfaces the application object and the resources talk to: a manager of
-// sound ids and the playing instances it hands out. The manager over the platform's mixer, with
-// sound file loading and the decoded-sound cache, is still to come; until then SilentSoundManager
-// (silent_sound_manager.hpp) stands in, as the manager does when there is no audio device.
+// sound ids and the playing instances it hands out. DSoundManager (dsound_manager.hpp) is the one
+// over the platform's mixer, with sound file loading and the decoded-sound cache.
 #pragma once
 
 #include <string>
