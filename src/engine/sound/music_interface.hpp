@@ -1,7 +1,7 @@
 // The music interface the application owns: tracks under caller-chosen song ids, played, faded
 // and stopped, with fades stepped once per engine update. This base class is the do-nothing
-// interface used when the application asks for no music; the streaming back ends over the
-// platform's mixer derive from it later.
+// interface used when the application asks for no music; StreamingMusicInterface and
+// DecodedMusicInterface play through the platform's mixer.
 #pragma once
 
 #include <string>
