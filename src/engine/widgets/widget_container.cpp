@@ -1,10 +1,11 @@
-// The tree's insertion by z-order, removal during a running walk, dirty marking with the
-// top-level overlap rules, the update walks and the hit test.
+// The tree's insertion by z-order, reordering and removal during a running walk, dirty marking
+// with the top-level overlap rules, the update and draw walks and the hit test.
 #include "engine/widgets/widget_container.hpp"
 
 #include <algorithm>
 #include <iterator>
 
+#include "engine/graphics/graphics.hpp"
 #include "engine/widgets/widget.hpp"
 #include "engine/widgets/widget_manager.hpp"
 
@@ -14,9 +15,13 @@ WidgetContainer::WidgetContainer() : mUpdatePosition(mChildren.end()) {}
 
 WidgetContainer::~WidgetContainer() = default;
 
-Rect WidgetContainer::GetRect() const { return Rect(mX, mY, mWidth, mHeight); }
+Rect WidgetContainer::GetRect() const {
+    return Rect(mX, mY, mWidth, mHeight);
+}
 
-bool WidgetContainer::Intersects(const WidgetContainer& other) const { return GetRect().Intersects(other.GetRect()); }
+bool WidgetContainer::Intersects(const WidgetContainer& other) const {
+    return GetRect().Intersects(other.GetRect());
+}
 
 void WidgetContainer::AddWidget(Widget* widget) {
     if (HasWidget(widget)) return;
@@ -71,7 +76,11 @@ int FirstMet(const WidgetContainer& node, const Widget* a, const Widget* b) {
 }
 }  // namespace
 
-bool WidgetContainer::IsDrawnBefore(const Widget* a, const Widget* b) const { return FirstMet(*this, a, b) == 1; }
+bool WidgetContainer::IsDrawnBefore(const Widget* a, const Widget* b) const {
+    // A widget does not lie below itself: the modal widget keeps its own hover, press and focus.
+    if (a == b) return false;
+    return FirstMet(*this, a, b) == 1;
+}
 
 void WidgetContainer::InvalidateAll() {
     Invalidate();
@@ -79,6 +88,36 @@ void WidgetContainer::InvalidateAll() {
         child->mDirty = true;
         child->InvalidateAll();
     }
+}
+
+template <typename Where>
+void WidgetContainer::Reinsert(Widget* widget, Where where) {
+    const auto position = std::find(mChildren.begin(), mChildren.end(), widget);
+    if (position == mChildren.end()) return;
+    // A running update walk must not visit the moved widget twice, nor lose its place.
+    StepUpdatePositionPast(position);
+    mChildren.erase(position);
+    InsertByZOrder(where(), widget);
+    widget->OnZOrderChanged();
+}
+
+void WidgetContainer::BringToFront(Widget* widget) {
+    Reinsert(widget, [this] { return mChildren.end(); });
+}
+
+void WidgetContainer::BringToBack(Widget* widget) {
+    Reinsert(widget, [this] { return mChildren.begin(); });
+}
+
+void WidgetContainer::PlaceBelow(Widget* widget, Widget* reference) {
+    Reinsert(widget, [this, reference] { return std::find(mChildren.begin(), mChildren.end(), reference); });
+}
+
+void WidgetContainer::PlaceAbove(Widget* widget, Widget* reference) {
+    Reinsert(widget, [this, reference] {
+        auto position = std::find(mChildren.begin(), mChildren.end(), reference);
+        return position == mChildren.end() ? position : std::next(position);
+    });
 }
 
 Point WidgetContainer::GetAbsolutePosition() const {
@@ -167,7 +206,9 @@ void WidgetContainer::DetachFromManager(WidgetManager* manager) {
     if (manager->mPopupWidget == this) manager->mPopupWidget = nullptr;
 }
 
-void WidgetContainer::Update() { ++mUpdateCount; }
+void WidgetContainer::Update() {
+    ++mUpdateCount;
+}
 
 void WidgetContainer::UpdateTree(ModalWalkFlags& walk) {
     const int savedOver = walk.mOverFlags;
@@ -226,6 +267,38 @@ void WidgetContainer::UpdateTreeFraction(ModalWalkFlags& walk, float fraction) {
     walk.mUnderFlags = savedUnder;
 }
 
+void WidgetContainer::Draw(Graphics*) {}
+
+void WidgetContainer::DrawTree(ModalWalkFlags& walk, Graphics* graphics) {
+    const int savedOver = walk.mOverFlags;
+    const int savedUnder = walk.mUnderFlags;
+    walk.mOverFlags = mFlagsModifier.Apply(walk.mOverFlags);
+    walk.mUnderFlags = mFlagsModifier.Apply(walk.mUnderFlags);
+    if (mClip && (walk.Current() & WIDGETFLAGS_CLIP) != 0) graphics->ClipRect(0, 0, mWidth, mHeight);
+    if (mChildren.empty()) {
+        if ((walk.Current() & WIDGETFLAGS_DRAW) != 0) Draw(graphics);
+    } else {
+        if ((walk.Current() & WIDGETFLAGS_DRAW) != 0) {
+            // The node's own drawing must not leak its state into its children's contexts.
+            graphics->PushState();
+            Draw(graphics);
+            graphics->PopState();
+        }
+        const Widget* modal = mManager != nullptr ? mManager->mModalWidget : nullptr;
+        for (Widget* child : mChildren) {
+            // Invisible children keep their dirty mark and are drawn once shown.
+            if (!child->mVisible) continue;
+            if (child == modal) walk.mIsOver = true;
+            Graphics childGraphics(*graphics);
+            childGraphics.Translate(child->mX, child->mY);
+            child->DrawTree(walk, &childGraphics);
+            child->mDirty = false;
+        }
+    }
+    walk.mOverFlags = savedOver;
+    walk.mUnderFlags = savedUnder;
+}
+
 void WidgetContainer::SystemColorsChangedTree() {
     SystemColorsChanged();
     for (Widget* child : mChildren) child->SystemColorsChangedTree();
@@ -239,10 +312,12 @@ Widget* WidgetContainer::FindWidgetAt(int x, int y, int flags, bool* found, int*
     for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it) {
         Widget* child = *it;
         int childFlags = child->mFlagsModifier.Apply(flags);
-        if (belowModal && mManager != nullptr) childFlags = mManager->mBelowModalFlagsModifier.Apply(childFlags);
+        if (belowModal && mManager != nullptr)
+            childFlags = mManager->mBelowModalFlagsModifier.Apply(childFlags);
         if ((childFlags & WIDGETFLAGS_ALLOW_MOUSE) != 0 && child->mVisible) {
             bool foundBelow = false;
-            Widget* deeper = child->FindWidgetAt(x - child->mX, y - child->mY, childFlags, &foundBelow, localX, localY);
+            Widget* deeper =
+                child->FindWidgetAt(x - child->mX, y - child->mY, childFlags, &foundBelow, localX, localY);
             if (foundBelow) {
                 *found = true;
                 return deeper;
@@ -265,7 +340,8 @@ Widget* WidgetContainer::FindWidgetAt(int x, int y, int flags, bool* found, int*
 void WidgetContainer::InsertByZOrder(WidgetList::iterator start, Widget* widget) {
     auto position = start;
     while (position != mChildren.end() && (*position)->mZOrder < widget->mZOrder) ++position;
-    if (position != mChildren.end() && (position == mChildren.begin() || (*position)->mZOrder == widget->mZOrder)) {
+    if (position != mChildren.end() &&
+        (position == mChildren.begin() || (*position)->mZOrder == widget->mZOrder)) {
         mChildren.insert(position, widget);
         return;
     }

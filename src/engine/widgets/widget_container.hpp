@@ -1,7 +1,7 @@
 // The node of the widget tree: a rectangle in its parent's coordinates, children in z-order (back
 // to front, never owned), links to the parent and to the manager at the root, a dirty mark that
-// climbs to the root, and the update walk. Widget and WidgetManager build on it. Drawing the tree
-// waits for the drawing context; until then the manager's draw only settles the dirty marks.
+// climbs to the root, and the update, draw and hit-test walks. Widget and WidgetManager build on
+// it; drawing goes through the drawing context (engine/graphics/graphics.hpp).
 #pragma once
 
 #include <list>
@@ -10,6 +10,7 @@
 
 namespace Lyra {
 
+class Graphics;
 class Widget;
 class WidgetManager;
 
@@ -65,6 +66,12 @@ public:
     // Whether a is met before b in a depth-first walk of this subtree (children in list order).
     virtual bool IsDrawnBefore(const Widget* a, const Widget* b) const;
     virtual void InvalidateAll();
+    // Reorder a child among the children of equal z-order; a widget that is not a child is left
+    // alone. The reference of PlaceBelow and PlaceAbove, when not a child, counts as the end.
+    virtual void BringToFront(Widget* widget);
+    virtual void BringToBack(Widget* widget);
+    virtual void PlaceBelow(Widget* widget, Widget* reference);
+    virtual void PlaceAbove(Widget* widget, Widget* reference);
     virtual Point GetAbsolutePosition() const;
     virtual void InvalidateChild(Widget* child);
     virtual void Invalidate();
@@ -76,6 +83,9 @@ public:
     virtual void UpdateTree(ModalWalkFlags& walk);
     virtual void UpdateFraction(float fraction);
     virtual void UpdateTreeFraction(ModalWalkFlags& walk, float fraction);
+    // Draws the node itself into a context whose origin is the node's top-left corner.
+    virtual void Draw(Graphics* graphics);
+    virtual void DrawTree(ModalWalkFlags& walk, Graphics* graphics);
     virtual void SystemColorsChangedTree();
     virtual void SystemColorsChanged();
 
@@ -107,6 +117,10 @@ public:
 protected:
     // Moves a running walk past a child that leaves or moves in the list.
     void StepUpdatePositionPast(WidgetList::iterator position);
+    // Takes a child out of the list and puts it back by z-order from the position `where` gives
+    // (which runs after the unlinking), then tells the widget.
+    template <typename Where>
+    void Reinsert(Widget* widget, Where where);
 };
 
 }  // namespace Lyra

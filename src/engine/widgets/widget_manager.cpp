@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/app/lyra_app_base.hpp"
+#include "engine/graphics/dd_image.hpp"
+#include "engine/graphics/graphics.hpp"
+
 namespace Lyra {
 
 namespace {
@@ -16,10 +20,14 @@ int ButtonBitOf(int clickCount) {
     return WidgetManager::kLeftButton;
 }
 
-bool IsRecordedKey(int keyCode) { return keyCode >= 0 && keyCode < WidgetManager::kKeyCount; }
+bool IsRecordedKey(int keyCode) {
+    return keyCode >= 0 && keyCode < WidgetManager::kKeyCount;
+}
 }  // namespace
 
-WidgetManager::WidgetManager(LyraAppBase* app) : mApp(app) { mManager = this; }
+WidgetManager::WidgetManager(LyraAppBase* app) : mApp(app) {
+    mManager = this;
+}
 
 WidgetManager::~WidgetManager() = default;
 
@@ -90,7 +98,10 @@ bool WidgetManager::MouseUp(int x, int y, int clickCount) {
         Widget* widget = mPressedWidget;
         if (mDownButtons == 0) mPressedWidget = nullptr;
         widget->mIsDown = false;
-        widget->MouseUp(x - widget->mX, y - widget->mY, clickCount);
+        // Local to the widget at any depth, as drags are (for a top-level widget the same as its
+        // place within its parent).
+        const Point absolute = widget->GetAbsolutePosition();
+        widget->MouseUp(x - absolute.mX, y - absolute.mY, clickCount);
     } else {
         mDownButtons &= ~button;
     }
@@ -165,9 +176,9 @@ void WidgetManager::MapMouseToLogical(int& x, int& y) const {
     // Before the first logical area is set there is no mapping, and an empty source would divide
     // by zero: the point stays as it is.
     if (mMouseSourceRect.mWidth == 0 || mMouseSourceRect.mHeight == 0) return;
-    const std::int64_t mappedX = static_cast<std::int64_t>(x - mMouseSourceRect.mX) * mMouseDestRect.mWidth /
-                                     mMouseSourceRect.mWidth +
-                                 mMouseDestRect.mX;
+    const std::int64_t mappedX =
+        static_cast<std::int64_t>(x - mMouseSourceRect.mX) * mMouseDestRect.mWidth / mMouseSourceRect.mWidth +
+        mMouseDestRect.mX;
     const std::int64_t mappedY = static_cast<std::int64_t>(y - mMouseSourceRect.mY) * mMouseDestRect.mHeight /
                                      mMouseSourceRect.mHeight +
                                  mMouseDestRect.mY;
@@ -200,16 +211,47 @@ bool WidgetManager::UpdateFrameFraction(float fraction) {
 }
 
 bool WidgetManager::DrawFrame() {
-    // Drawing each dirty, visible top-level subtree onto mScreenImage comes with the drawing
-    // context; the marks are settled as a draw would settle them.
+    ModalWalkFlags walk;
+    MakeModalWalkFlags(walk);
+    int dirtyCount = 0;
+    for (const Widget* widget : mChildren) {
+        if (widget->mDirty) ++dirtyCount;
+    }
+    Graphics graphics(mScreenImage);
+    auto* surfaceImage = dynamic_cast<DDImage*>(mScreenImage);
+    // One lock for the whole frame instead of one per drawing call.
+    const bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
     bool drawn = false;
-    for (Widget* widget : mChildren) {
-        if (widget->mDirty && widget->mVisible) {
+    if (dirtyCount > 0) {
+        Graphics logical(graphics);
+        logical.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
+        const bool accelerated = mApp != nullptr && mApp->Is3DAccelerated();
+        for (Widget* widget : mChildren) {
+            if (widget == mModalWidget) walk.mIsOver = true;
+            if (!widget->mDirty || !widget->mVisible) continue;
+            Graphics widgetGraphics(logical);
+            widgetGraphics.SetCoarseStretch(!accelerated);
+            widgetGraphics.SetSmoothBlend(accelerated);
+            widgetGraphics.Translate(widget->mX, widget->mY);
+            widget->DrawTree(walk, &widgetGraphics);
             widget->mDirty = false;
             drawn = true;
         }
     }
+    if (locked) surfaceImage->UnlockSurface();
     return drawn;
+}
+
+void WidgetManager::DrawAllTo(Graphics* graphics) {
+    ModalWalkFlags walk;
+    MakeModalWalkFlags(walk);
+    for (Widget* widget : mChildren) {
+        if (!widget->mVisible) continue;
+        Graphics widgetGraphics(*graphics);
+        widgetGraphics.SetCoarseStretch(true);
+        widgetGraphics.Translate(widget->mX, widget->mY);
+        widget->DrawTree(walk, &widgetGraphics);
+    }
 }
 
 void WidgetManager::PushModal(Widget* widget, const FlagsModifier& belowModalFlagsModifier) {
@@ -217,7 +259,9 @@ void WidgetManager::PushModal(Widget* widget, const FlagsModifier& belowModalFla
     SetModalState(widget, belowModalFlagsModifier);
 }
 
-void WidgetManager::PushModal(Widget* widget) { PushModal(widget, mDefaultBelowModalFlagsModifier); }
+void WidgetManager::PushModal(Widget* widget) {
+    PushModal(widget, mDefaultBelowModalFlagsModifier);
+}
 
 void WidgetManager::PopModal(Widget* widget) {
     if (mModalStack.empty() || mModalStack.back().mWidget != widget) return;
@@ -247,7 +291,9 @@ void WidgetManager::RemovePopupWidget() {
     RemoveWidget(widget);
 }
 
-bool WidgetManager::IsLeftButtonDown() const { return (mActualDownButtons & kLeftButton) != 0; }
+bool WidgetManager::IsLeftButtonDown() const {
+    return (mActualDownButtons & kLeftButton) != 0;
+}
 
 void WidgetManager::MakeModalWalkFlags(ModalWalkFlags& walk) const {
     walk.mIsOver = mModalWidget == nullptr;
@@ -272,11 +318,13 @@ Widget* WidgetManager::GetWidgetAt(int x, int y, int* localX, int* localY) {
 void WidgetManager::EnterWidget(Widget* widget) {
     widget->mMouseOver = true;
     widget->MouseEnter();
+    if (widget->mHandCursor) widget->ShowHandCursor(true);
 }
 
 void WidgetManager::LeaveWidget(Widget* widget) {
     widget->mMouseOver = false;
     widget->MouseLeave();
+    if (widget->mHandCursor) widget->ShowHandCursor(false);
 }
 
 void WidgetManager::SendMouseUps(Widget* widget, int buttonMask) {
@@ -284,10 +332,11 @@ void WidgetManager::SendMouseUps(Widget* widget, int buttonMask) {
         int mBit;
         int mClickCount;
     } kButtons[] = {{kLeftButton, 1}, {kRightButton, -1}, {kMiddleButton, 3}};
+    const Point absolute = widget->GetAbsolutePosition();
     for (const auto& button : kButtons) {
         if ((buttonMask & button.mBit) == 0) continue;
         widget->mIsDown = false;
-        widget->MouseUp(mLastMouseX - widget->mX, mLastMouseY - widget->mY, button.mClickCount);
+        widget->MouseUp(mLastMouseX - absolute.mX, mLastMouseY - absolute.mY, button.mClickCount);
     }
 }
 

@@ -1,8 +1,8 @@
 // The root of the widget tree and its one link to the application: it takes the window's input
 // (already in logical coordinates) and routes it to the hovered, pressed and focus widgets, runs
 // one update walk per engine update and a fractional walk between them, keeps the modal stack and
-// the mouse mapping, and records the held keys and buttons the application reads. Drawing the
-// dirty widgets onto the screen image arrives with the drawing context.
+// the mouse mapping, records the held keys and buttons the application reads, and redraws the
+// dirty top-level widgets onto the screen image once per frame.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 
 namespace Lyra {
 
+class Graphics;
 class Image;
 class LyraAppBase;
 
@@ -59,8 +60,11 @@ public:
 
     bool UpdateFrame();
     bool UpdateFrameFraction(float fraction);
-    // Settles the dirty top-level widgets; true when any was due for drawing.
+    // Redraws each dirty, visible top-level widget with its subtree onto mScreenImage; true when
+    // anything was drawn.
     bool DrawFrame();
+    // The whole tree into a caller's context, dirty or not, marks untouched.
+    void DrawAllTo(Graphics* graphics);
 
     void PushModal(Widget* widget, const FlagsModifier& belowModalFlagsModifier);
     void PushModal(Widget* widget);

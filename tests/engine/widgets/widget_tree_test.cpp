@@ -18,7 +18,8 @@ using Lyra::WidgetManager;
 // Each widget writes what reaches it into a log shared by all of them.
 class LogWidget : public Widget {
 public:
-    LogWidget(std::string name, std::vector<std::string>& log, Rect rect) : mName(std::move(name)), mLog(log) {
+    LogWidget(std::string name, std::vector<std::string>& log, Rect rect)
+        : mName(std::move(name)), mLog(log) {
         Resize(rect);
         mWantsFocus = true;
     }
@@ -150,8 +151,9 @@ TEST_F(WidgetTree, PressesGoToTheFirstPressedWidgetUntilAllButtonsAreUp) {
     EXPECT_EQ(manager.mPressedWidget, &front);
     manager.MouseUp(10, 10, -1);
     EXPECT_EQ(manager.mPressedWidget, nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"front enter", "front gotfocus", "front down 50,20 b0 c1", "front leave",
-                                             "back enter", "front down 10,10 b1 c1", "front up b0", "front up b1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"front enter", "front gotfocus", "front down 50,20 b0 c1",
+                                             "front leave", "back enter", "front down 10,10 b1 c1",
+                                             "front up b0", "front up b1"}));
 }
 
 TEST_F(WidgetTree, KeysAreRecordedAndReachTheFocusWidget) {
