@@ -7,7 +7,9 @@
 #include <string>
 
 #include "base/crash_dump.hpp"
+#include "engine/app/crash_report.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "platform/audio_mixer.hpp"
 #include "platform/display.hpp"
 #include "platform/message_box.hpp"
 #include "platform/window_system.hpp"
@@ -15,6 +17,11 @@
 int main(int argc, char** argv) {
     // A crash is reported with its call stack in the log and a dump beside it.
     tolva::install_crash_handler();
+    // A crash also leaves a report for the player, which a fresh copy of the program in report
+    // mode shows and sends; that copy starts no further one if it crashes itself.
+    Lyra::CrashCatcher::ReportModeOptions reportMode;
+    const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
+    if (!isReportMode) Lyra::CrashCatcher::Install([](const platform::CrashContext& c) { tolva::write_minidump(c); });
 
     std::string error;
     std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);
@@ -27,9 +34,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarvok: no display: %s\n", error.c_str());
         return 1;
     }
+    // No sound is no reason to stop: the game runs silent and says why.
+    std::unique_ptr<platform::AudioDevice> audio = platform::make_sdl_audio_device(&error);
+    if (audio == nullptr) std::fprintf(stderr, "zarvok: no sound: %s\n", error.c_str());
     // The boxes outlive the application, which may still ask a question while it ends.
     const std::unique_ptr<platform::MessageBoxBackend> boxes = platform::make_sdl_message_boxes(windows.get());
     platform::set_message_box_backend(boxes.get());
+    int exitCode = 0;
     {
         Lyra::LyraAppBase app;
         app.mProductName = "Zarvok";
@@ -39,12 +50,19 @@ int main(int argc, char** argv) {
         app.mHeight = 600;
         app.mRegKey = "Tolvarin\\Zarvok";
         app.SetMessageBoxBackend(boxes.get());
-        app.SetCommandLine(Lyra::LyraAppBase::JoinCommandLine(argc, argv));
         app.SetWindowSystem(std::move(windows));
         app.SetDisplay(std::move(display));
-        app.Init();
-        app.Run();
+        app.SetAudioDevice(std::move(audio));
+        if (isReportMode) {
+            exitCode = Lyra::CrashCatcher::RunReportMode(app, reportMode);
+        } else {
+            app.SetCommandLine(Lyra::LyraAppBase::JoinCommandLine(argc, argv));
+            Lyra::CrashCatcher::SetApplication(&app);
+            app.Init();
+            app.Run();
+            Lyra::CrashCatcher::SetApplication(nullptr);
+        }
     }
     platform::set_message_box_backend(nullptr);
-    return 0;
+    return exitCode;
 }

@@ -107,8 +107,9 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
     } else if (name == "-demofile") {
         mDemoFileName = MakeDemoPathAbsolute(value);
     } else if (name == "-crash") {
-        // A deliberate fault, so that the crash report can be tried out.
-        volatile int* volatile nowhere = nullptr;
+        // A deliberate fault, so that the crash report can be tried out. Not through a null
+        // pointer: the checked builds would stop at that before the fault happens.
+        volatile int* volatile nowhere = reinterpret_cast<volatile int*>(std::uintptr_t{16});
         *nowhere = 0;
     } else if (name == "-screensaver") {
         mIsScreenSaver = true;

@@ -184,11 +184,6 @@ void LyraAppBase::ShowErrorNarrow(const std::string& text) {
     EndPopup();
 }
 
-void LyraAppBase::LogScreenSaverError(const std::string& text) {
-    // The screensaver's error file comes with screensaver mode; until then the text is traced.
-    OutputDebugFormat(L"%ls\n", platform::utf8_to_wide(text).c_str());
-}
-
 void LyraAppBase::DeferDelete(Widget* widget) { mDeferredDeletes.emplace_back(mNestingDepth, widget); }
 
 bool LyraAppBase::OpenUrl(const std::string& url, bool quitAfterwards) {

@@ -4,6 +4,7 @@
 // app_images.cpp.
 #include <functional>
 
+#include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/app/strings.hpp"
 #include "engine/display/dd_interface.hpp"
@@ -96,7 +97,11 @@ int LyraAppBase::ResetDisplay() {
 
 void LyraAppBase::RecordDisplaySettings() {
     mRefreshRate = static_cast<int>(mDDInterface->mRefreshRate.load());
-    // Recording the display settings into a demo comes with demo recording.
+    if (mRecordingDemo && !mShutdown) {
+        WriteDemoLongRecord(DEMO_SCREEN_STATE);
+        mDemoBuffer.WriteBool(mIsWindowed);
+        mDemoBuffer.WriteByte(static_cast<std::uint8_t>(mRefreshRate));
+    }
 }
 
 void LyraAppBase::PresentFrame(const Rect* rect) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/debug_trace.hpp"
+#include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/sound/music_interface.hpp"
@@ -178,6 +179,8 @@ bool LyraAppBase::TimedUpdateStep(bool allowSleep) {
                     // No update may run while the system's screen saver does: wait for input or
                     // the next period rather than asking again at once.
                     mIdleWaitMs = static_cast<std::uint32_t>(mUpdatePeriod);
+                    // The next pass pumps the window, whose input may end the pause.
+                    mLoopState = LOOP_IDLE;
                 }
                 mPendingDraw = true;
                 didWork = true;
@@ -303,15 +306,18 @@ void LyraAppBase::HandleLoadingDone() {
 bool LyraAppBase::TryUpdate() {
     if (mSystemScreenSaverRunning) return false;
     if (mPlayingDemo) {
+        PlayDemoRecords();
         if (mLoadingFinished && !mLoadingHandled && mDemoLoadingDoneSeen) HandleLoadingDone();
-        if (mLoadingHandled == mDemoLoadingDoneSeen && mUpdateCount != mDemoNextRecordUpdate) {
+        if (mLoadingHandled == mDemoLoadingDoneSeen && !DemoRecordDue()) {
             RunOneUpdate();
             return true;
         }
         return false;
     }
-    // Recording the moment loading was handled comes with demo recording.
-    if (mLoadingFinished && !mLoadingHandled) HandleLoadingDone();
+    if (mLoadingFinished && !mLoadingHandled) {
+        HandleLoadingDone();
+        if (mRecordingDemo) WriteDemoLongRecord(DEMO_LOADING_DONE);
+    }
     RunOneUpdate();
     return true;
 }
@@ -334,7 +340,6 @@ bool LyraAppBase::Redraw() {
         mLastDrawSkipped = true;
         return false;
     }
-    // The frame-rate and mouse overlays are drawn here once the developer overlays exist.
     const std::uint32_t start = Now();
     if (platform::ms_difference(start, mLastScreenSaverCheck) > 1000) {
         CheckSystemScreenSaver();
@@ -347,7 +352,9 @@ bool LyraAppBase::Redraw() {
     }
 
     mInDraw = true;
+    RenderOverlays();
     const bool drawn = mWidgetManager->DrawFrame();
+    PlaceOverlays();
     mInDraw = false;
 
     std::uint32_t now = Now();
@@ -420,10 +427,6 @@ void LyraAppBase::ProcessDeferredDeletes() {
         }
     }
     for (Widget* widget : due) delete widget;
-}
-
-void LyraAppBase::CheckSystemScreenSaver() {
-    // Following the system screen saver comes with screensaver mode; until then it never runs.
 }
 
 }  // namespace Lyra

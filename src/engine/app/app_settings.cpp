@@ -60,13 +60,16 @@ void LyraAppBase::SplitRegistryName(const std::string& name, std::string& keyPat
 
 bool LyraAppBase::SaveRegistryValue(const std::string& name, std::uint32_t type, const void* data, std::uint32_t size) {
     if (mRegKey.empty()) return false;
-    // Replaying the recorded result of a write comes with demo playback.
     if (!IsStoredType(type) || (data == nullptr && size != 0)) return false;
+    // A played demo answers with the recorded result and leaves this machine's settings alone.
+    if (mPlayingDemo) return PlayDemoRegistryWrite();
     std::string keyPath;
     std::string valueName;
     SplitRegistryName(name, keyPath, valueName);
     const std::string bytes(static_cast<const char*>(data), size);
-    return OpenRegistry()->set(keyPath, valueName, static_cast<platform::RegistryType>(type), bytes);
+    const bool saved = OpenRegistry()->set(keyPath, valueName, static_cast<platform::RegistryType>(type), bytes);
+    RecordDemoRegistryWrite(saved);
+    return saved;
 }
 
 bool LyraAppBase::SaveRegistryString(const std::string& name, const std::string& text) {
@@ -83,19 +86,31 @@ bool LyraAppBase::SaveRegistryBool(const std::string& name, bool value) { return
 
 bool LyraAppBase::LoadRegistryValue(const std::string& name, std::uint32_t* type, void* data, std::uint32_t* size) {
     if (mRegKey.empty() || size == nullptr) return false;
-    // Replaying the recorded answer of a read comes with demo playback.
-    std::string keyPath;
-    std::string valueName;
-    SplitRegistryName(name, keyPath, valueName);
-    const std::optional<platform::RegistryValue> value = OpenRegistry()->get(keyPath, valueName);
-    if (!value) return false;
-    const auto stored = static_cast<std::uint32_t>(value->bytes.size());
+    std::uint32_t storedType = 0;
+    std::string storedBytes;
+    if (mPlayingDemo) {
+        // The recorded value stands in for this machine's, which is never read.
+        if (!PlayDemoRegistryRead(storedType, storedBytes)) return false;
+    } else {
+        std::string keyPath;
+        std::string valueName;
+        SplitRegistryName(name, keyPath, valueName);
+        const std::optional<platform::RegistryValue> value = OpenRegistry()->get(keyPath, valueName);
+        // The value itself is recorded, so that playback answers a caller's buffer size alike.
+        if (value) {
+            storedType = static_cast<std::uint32_t>(value->type);
+            storedBytes = value->bytes;
+        }
+        RecordDemoRegistryRead(value.has_value(), storedType, storedBytes);
+        if (!value) return false;
+    }
+    const auto stored = static_cast<std::uint32_t>(storedBytes.size());
     const std::uint32_t capacity = *size;
     *size = stored;
-    if (type != nullptr) *type = static_cast<std::uint32_t>(value->type);
+    if (type != nullptr) *type = storedType;
     // A value larger than the caller's buffer is not read.
     if (stored > capacity || (data == nullptr && stored != 0)) return false;
-    if (stored != 0) std::memcpy(data, value->bytes.data(), stored);
+    if (stored != 0) std::memcpy(data, storedBytes.data(), stored);
     return true;
 }
 
@@ -117,7 +132,8 @@ bool LyraAppBase::LoadRegistryBool(const std::string& name, bool& value) {
 }
 
 void LyraAppBase::EraseRegistryValue(const std::wstring& name) {
-    if (mRegKey.empty()) return;
+    // A played demo leaves this machine's settings as they are.
+    if (mRegKey.empty() || mPlayingDemo) return;
     std::string keyPath;
     std::string valueName;
     SplitRegistryName(platform::wide_to_utf8(name), keyPath, valueName);
@@ -156,8 +172,13 @@ void LyraAppBase::WriteSettings() {
 }
 
 bool LyraAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noDemo) {
-    (void)noDemo;
-    // Recording and replaying file reads in a demo come with demo recording and playback.
+    if (mPlayingDemo && !noDemo) return PlayDemoFileRead(buffer);
+    const bool read = ReadWholeFile(path, buffer);
+    if (!noDemo) RecordDemoFileRead(read, buffer);
+    return read;
+}
+
+bool LyraAppBase::ReadWholeFile(const std::string& path, Buffer& buffer) {
     PakFile* file = PakOpen(path, "rb");
     if (file == nullptr) return false;
     PakSeek(file, 0, SEEK_END);

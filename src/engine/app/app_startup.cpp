@@ -9,9 +9,12 @@
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/app/mersenne_twister.hpp"
 #include "engine/app/paths.hpp"
+#include "engine/raster/software_triangles.hpp"
 #include "engine/resources/pak.hpp"
+#include "engine/sound/music_decoded.hpp"
 #include "engine/sound/music_interface.hpp"
-#include "engine/sound/silent_sound_manager.hpp"
+#include "engine/sound/music_streaming.hpp"
+#include "engine/sound/dsound_manager.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"
@@ -96,11 +99,12 @@ void LyraAppBase::Init() {
         mForceFullScreen = true;
     }
     CreateMainWindow();
-    // A played demo's opening record (mode and refresh rate) is read here with demo playback.
+    // A played demo opens with the recording's mode and refresh rate.
+    if (mPlayingDemo) PlayDemoScreenState();
 
     if (mSoundManager == nullptr) {
-        // The manager over the platform's mixer replaces the silent one when it exists.
-        mSoundManager = std::make_unique<SilentSoundManager>();
+        // Without an audio device the manager answers every call and plays nothing.
+        mSoundManager = std::make_unique<DSoundManager>(mAudioDevice.get(), mUseFmod);
     }
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface(mInvisibleWindow);
@@ -108,6 +112,8 @@ void LyraAppBase::Init() {
 
     if (mIsScreenSaver) SetCursorKind(11);
 
+    // Until the table is filled the software triangle road draws nothing.
+    SoftwareInitTriangleFillers();
     OnInitDone();
     mInitialized = true;
 }
@@ -123,7 +129,10 @@ std::string LyraAppBase::MakeDemoPathAbsolute(const std::string& path) const {
     const bool hasDrive = path.size() > 1 && path[1] == ':';
     const bool thirdIsSeparator = path.size() > 2 && path[2] == '\\';
     if (rooted || hasDrive || thirdIsSeparator) return path;
-    return GetAppDataFolder() + path;
+    // Before the data folder is known a relative name still lands in the player's own folder,
+    // never in whatever folder the program was started from.
+    const std::string folder = GetAppDataFolder();
+    return (folder.empty() ? platform::user_data_folder() : folder) + path;
 }
 
 void LyraAppBase::RegisterArchive() {
@@ -134,12 +143,6 @@ void LyraAppBase::RegisterArchive() {
     }
     // Without the archive, files are read from the folder.
     pak->AddArchive("main.pak");
-}
-
-bool LyraAppBase::ReadDemoFile(std::string* error) {
-    // Reading demo files comes with demo recording and playback.
-    if (error != nullptr) *error = "Demo playback is not available in this version: " + mDemoFileName;
-    return false;
 }
 
 void LyraAppBase::OnAlreadyRunning() {
@@ -155,10 +158,10 @@ void LyraAppBase::OnAlreadyRunning() {
 }
 
 std::unique_ptr<MusicInterface> LyraAppBase::CreateMusicInterface(platform::WindowId window) {
-    (void)window;
-    // The no-music choice gets the do-nothing interface; the streaming back ends for the other
-    // choices come with the music player, and until then every choice gets it.
-    return std::make_unique<MusicInterface>();
+    (void)window;  // music plays on the audio device, not on a window
+    if (mNoMusic) return std::make_unique<MusicInterface>();
+    if (mUseFmod) return std::make_unique<DecodedMusicInterface>(mAudioDevice.get());
+    return std::make_unique<StreamingMusicInterface>(mAudioDevice.get());
 }
 
 void LyraAppBase::RestoreResolutionAndExit(int exitCode) {

@@ -6,8 +6,11 @@
 #include <cwctype>
 
 #include "engine/app/debug_trace.hpp"
+#include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/image_cursor_painter.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"
@@ -119,6 +122,7 @@ void LyraAppBase::CreateMainWindow() {
 
     if (mDDInterface == nullptr) {
         mDDInterface = std::make_unique<DDInterface>(this);
+        mDDInterface->SetCursorPainter(&ImageCursorPainter());
         bool is3D = false;
         if (LoadRegistryBool("Is3D", is3D)) {
             if (mAutoEnable3D) {
@@ -130,8 +134,13 @@ void LyraAppBase::CreateMainWindow() {
         }
     }
 
-    // Forgetting a stored 3D choice after a fresh hardware test joins here with that test.
+    // A hardware test run by this set-up with new findings makes the stored 3D choice void: the
+    // choice is asked or made again from the test's outcome.
+    const bool testedBefore = mDDInterface->mD3DTester != nullptr;
     const int result = ResetDisplay();
+    if (!testedBefore && mDDInterface->mD3DTester != nullptr && mDDInterface->mD3DTester->mFreshResults) {
+        EraseRegistryValue(L"Is3D");
+    }
     if (windowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
         if (mFullScreenTried) {
             ShowErrorWide(GetString("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
@@ -186,7 +195,10 @@ std::intptr_t LyraAppBase::DefaultProcessing(const platform::Message& message) {
 std::intptr_t LyraAppBase::MainWindowProc(const platform::Message& message) {
     namespace wm = platform::wm;
     const bool isAppWindow = IsAppWindow(message.window);
-    // Screensaver mode's own handling of the messages joins here with screensaver mode.
+    if (mIsScreenSaver) {
+        std::intptr_t result = 0;
+        if (ScreenSaverWindowProc(message, result)) return result;
+    }
 
     switch (message.msg) {
         case wm::kDestroy:
@@ -250,7 +262,7 @@ std::intptr_t LyraAppBase::MainWindowProc(const platform::Message& message) {
     }
     if (isKeyDown && InterceptKeyDown(key, mCtrlDown, mAltDown)) return 0;
     if (mPlayingDemo) {
-        // Typed characters steer a playing demo once demo playback exists.
+        if (message.msg == wm::kChar) HandleDemoControlChar(static_cast<wchar_t>(message.wparam));
         if (message.msg == wm::kKeyDown) DebugKeyDown(key);
     }
     if (IsMouseButtonMessage(message.msg) && message.window == mMainWindow) {
@@ -296,7 +308,7 @@ bool LyraAppBase::ProcessDeferredMessages(bool oneOnly) {
         if (mInputQueue.empty()) break;
         const platform::Message message = mInputQueue.front();
         mInputQueue.pop_front();
-        // Writing the entry into a recorded demo joins here with demo recording.
+        RecordDemoInput(message);
         if (!mPlayingDemo) DispatchQueuedMessage(message);
         if (message.msg == platform::wm::kClose && IsAppWindow(message.window)) {
             mClosedByUser = true;
@@ -324,7 +336,10 @@ void LyraAppBase::DispatchQueuedMessage(const platform::Message& message) {
                 // The other platform's confirmation sound has no counterpart here; the switch is silent.
                 mDebugKeysEnabled = !mDebugKeysEnabled;
             }
-            if (!(mDebugKeysEnabled && DebugKeyDown(key))) mWidgetManager->KeyDown(key);
+            if (!(mDebugKeysEnabled && DebugKeyDown(key))) {
+                RecordDemoKey(DEMO_KEY_DOWN, key);
+                mWidgetManager->KeyDown(key);
+            }
             break;
         }
         case wm::kKeyUp:
@@ -410,7 +425,7 @@ void LyraAppBase::HandleTimerMessage() {
                           clientX < shownWidth && clientY < shownHeight;
     StoreMousePosition(clientX, clientY);
     if (inWindow == mMouseInWindow) return;
-    // Recording the mouse entering or leaving joins here with demo recording.
+    if (mRecordingDemo && !mShutdown) WriteDemoLongRecord(inWindow ? DEMO_MOUSE_ENTER : DEMO_MOUSE_LEAVE);
     if (!inWindow) {
         int x = clientX;
         int y = clientY;
@@ -429,7 +444,7 @@ void LyraAppBase::HandleMouseMessage(const platform::Message& message) {
     mLastInputTime = mLastTimerTick;
     mWidgetManager->MouseMove(x, y);
     if (!mMouseInWindow) {
-        // Recording the mouse entering joins here with demo recording.
+        if (mRecordingDemo && !mShutdown) WriteDemoLongRecord(DEMO_MOUSE_ENTER);
         mMouseInWindow = true;
         ApplyCursor();
     }
@@ -520,12 +535,6 @@ void LyraAppBase::ClearKeyState() {
 bool LyraAppBase::HandleSysChar(wchar_t character) {
     // Alt+Enter and Alt+R have their own meanings, so they must not beep.
     return character == L'\r' || std::towlower(static_cast<wint_t>(character)) == L'r';
-}
-
-bool LyraAppBase::DebugKeyDown(int key) {
-    (void)key;
-    // The developer keys come with screensaver mode and the debug keys; until then none is handled.
-    return false;
 }
 
 void LyraAppBase::OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam) {

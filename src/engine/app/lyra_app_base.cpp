@@ -17,6 +17,7 @@
 #include "platform/codepage.hpp"
 #include "platform/paths.hpp"
 #include "platform/registry_store.hpp"
+#include "platform/screen_saver.hpp"
 #include "platform/single_instance.hpp"
 
 namespace Lyra {
@@ -106,6 +107,8 @@ LyraAppBase::~LyraAppBase() {
     // Shared pictures are surface images of the driver: they go before it, referenced or not.
     for (auto& [key, shared] : mSharedImageMap) delete shared.mImage;
     mSharedImageMap.clear();
+    // The overlay images live in the driver's surfaces.
+    mOverlays.reset();
     mDDInterface.reset();
     mPlatformDisplay.reset();
     mMusicInterface.reset();
@@ -123,7 +126,7 @@ LyraAppBase::~LyraAppBase() {
     mDragCursor = 0;
 
     if (gApplication == this) gApplication = nullptr;
-    // Writing a recorded demo comes with demo recording.
+    WriteDemoFile();
 
     mInstanceLock.reset();
     mPakInterface.reset();

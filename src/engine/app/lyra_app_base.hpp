@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/app/buffer.hpp"
 #include "engine/app/critical_section.hpp"
@@ -24,6 +25,7 @@
 #include "engine/graphics/shared_image_ref.hpp"
 #include "engine/widgets/button_listener.hpp"
 #include "engine/widgets/dialog_listener.hpp"
+#include "platform/audio_mixer.hpp"
 #include "platform/message_box.hpp"
 #include "platform/messages.hpp"
 #include "platform/window_system.hpp"
@@ -31,6 +33,7 @@
 namespace platform {
 class Display;
 class RegistryStore;
+class ScreenSaverMonitor;
 class SingleInstance;
 }  // namespace platform
 
@@ -40,6 +43,8 @@ namespace Lyra {
 
 class DDImage;
 class DDInterface;
+class DebugOverlays;
+struct DemoPayload;
 class Dialog;
 class Image;
 class MemoryImage;
@@ -97,6 +102,9 @@ public:
     // The screen the display driver draws on; given before Init (none: nothing is shown).
     void SetDisplay(std::unique_ptr<platform::Display> display);
     platform::Display* GetDisplay() const { return mPlatformDisplay.get(); }
+    // The device sound effects and music play on; given before Init (none: they are silent).
+    void SetAudioDevice(std::unique_ptr<platform::AudioDevice> device) { mAudioDevice = std::move(device); }
+    platform::AudioDevice* GetAudioDevice() const { return mAudioDevice.get(); }
     // The process command line (program name first) that ParseCommandLine reads.
     void SetCommandLine(const std::string& commandLine) { mCommandLine = commandLine; }
     // argv as one command line, words with blanks or quotes quoted.
@@ -245,7 +253,7 @@ public:
     void ProcessDeferredDeletes();
     void AccumulateLag();
     void ClearUpdateBacklog(bool relax);
-    // Whether the system screen saver runs now; the check itself comes with screensaver mode.
+    // Follows the desktop's screen saver (app_screensaver.cpp): sets or clears the pause.
     void CheckSystemScreenSaver();
 
     // ---- window procedure and input queue (app_window.cpp) ----
@@ -254,6 +262,11 @@ public:
     bool ProcessDeferredMessages(bool oneOnly);
     void UpdateActiveState();
     void ClearKeyState();
+
+    // ---- clipboard (app_sound.cpp) ----
+    // Text goes to and comes from the desktop's clipboard, never while a demo plays back.
+    void CopyToClipboard(const std::string& text);
+    std::string GetClipboardText();
 
     // ---- registry settings (app_settings.cpp) ----
     bool SaveRegistryValue(const std::string& name, std::uint32_t type, const void* data, std::uint32_t size);
@@ -266,6 +279,8 @@ public:
     bool LoadRegistryBool(const std::string& name, bool& value);
     void EraseRegistryValue(const std::wstring& name);
     bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noDemo);
+    // The file's bytes as they are now, never through a demo.
+    bool ReadWholeFile(const std::string& path, Buffer& buffer);
 
     // ---- cursors and threads (app_cursors.cpp) ----
     void SetCursorKind(int kind);
@@ -278,6 +293,62 @@ public:
     void WaitForLoadingThread();
     // The client point the cursor thread moves the software cursor to, stored by the main thread.
     void StoreMousePosition(int clientX, int clientY);
+
+    // ---- demo recording and playback (app_demo_record.cpp, app_demo_play.cpp) ----
+    // Appends a record's update delta (with filler records for long gaps); the caller appends the
+    // short flag, the kind and the payload.
+    void WriteDemoRecordHeader();
+    // Takes the next record's header when the last one was consumed; whether it is due now.
+    bool ReadDemoRecordHeader();
+    // Replays the input records due at the current update count.
+    void PlayDemoRecords();
+    // Outside answers pass through the demo: recorded while recording, replaced by the recorded
+    // ones while playing.
+    void SyncDemoBuffer(Buffer& buffer);
+    void SyncDemoString(std::string& text);
+    void SyncDemoBool(bool& value);
+    void SyncDemoTransfer(std::uint32_t transferId, int& result, std::string& text);
+    void WriteDemoFile();
+    // Marks the current update in the demo being recorded.
+    void AddDemoMarker(const std::string& name);
+    void ShowMarkerListDialog();
+    void ShowJumpToTimeDialog();
+    void ToggleDemoSound();
+    // The playback controls typed while a demo plays; true when the character steered it.
+    bool HandleDemoControlChar(wchar_t character);
+    // Whether a record is due at the current update count, so that no update may run yet.
+    bool DemoRecordDue() const;
+    // The marker list's lines for the markers still ahead, with their update counts.
+    std::vector<std::pair<std::string, int>> DemoMarkerListEntries() const;
+    // Jumps to a time given as "h:m:s" (or "m:s", "s") before the end of the demo.
+    void JumpToDemoTime(const std::string& text);
+    // The two playback dialogs' answers: the chosen line (-1 none) and the entered time (false:
+    // cancelled). By default they are the engine's own modal dialogs, with the demo standing
+    // still under them (demo_dialogs.cpp).
+    virtual int ChooseDemoMarker(const std::vector<std::string>& lines);
+    virtual bool AskDemoJumpTime(std::string& text);
+
+    // ---- screensaver mode and the developer keys (app_screensaver.cpp, app_debug_keys.cpp) ----
+    // Where the desktop's own screen saver is asked about; the desktop's monitor unless set.
+    void SetScreenSaverMonitor(std::unique_ptr<platform::ScreenSaverMonitor> monitor);
+    // In screensaver mode, every message comes here first; true: handled, with `result`.
+    bool ScreenSaverWindowProc(const platform::Message& message, std::intptr_t& result);
+    void ShowVideoStats();
+
+    // ---- developer overlays (app_overlays.cpp) ----
+    void DrawFPSOverlay();
+    void DrawMouseOverlay(int x, int y);
+    void DrawDemoTimeOverlay();
+    // Renders the overlays due this frame (before the widgets draw) and puts them onto the screen
+    // image (after them).
+    void RenderOverlays();
+    void PlaceOverlays();
+    // The frame rate shows 0 again for its first second.
+    void RestartFPSOverlay();
+
+    // ---- screenshots and the image dump (app_screenshots.cpp) ----
+    void SaveScreenshot();
+    void DumpImageList();
 
     // ---- display (app_display.cpp) ----
     int ResetDisplay();
@@ -344,6 +415,8 @@ public:
     int mAutoMuteCount = 0;
     bool mMutedForFastForward = false;
     bool mMuteWhenInactive = true;
+    // Declared before the sound manager and music, which play on it and so must go first.
+    std::unique_ptr<platform::AudioDevice> mAudioDevice;
     std::unique_ptr<SoundManager> mSoundManager;
     std::unique_ptr<MusicInterface> mMusicInterface;
 
@@ -400,6 +473,21 @@ public:
     bool mSystemScreenSaverRunning = false;
     std::uint32_t mLastScreenSaverCheck = 0;
     std::uint32_t mLastMonitorPowerCommand = 0;
+    // The desktop's screen-saver settings, refreshed every 10 s.
+    std::unique_ptr<platform::ScreenSaverMonitor> mScreenSaverMonitor;
+    int mSystemSaverTimeoutMs = 60000;
+    bool mSystemSaverActive = true;
+    std::uint32_t mSystemSaverRefreshTime = 0;
+    bool mSystemSaverRefreshed = false;
+    // Screensaver mode's input: the position moves are counted from, the count, and the close.
+    bool mSaverInputStarted = false;
+    int mSaverReferenceX = 0;
+    int mSaverReferenceY = 0;
+    int mSaverMoveCount = 0;
+    bool mSaverClosing = false;
+    bool mSaverErrorFirstWrite = true;
+    // The overlay fonts and images, made when first drawn.
+    std::shared_ptr<DebugOverlays> mOverlays;
 
     // Input and focus
     std::deque<platform::Message> mInputQueue;
@@ -474,6 +562,12 @@ public:
     bool mDemoRunToEnd = false;
     bool mDemoSingleStep = false;
     std::list<DemoMarker> mDemoMarkers;
+    // Playback reached the end of the records, or stopped at a damaged or out-of-step one.
+    bool mDemoEnded = false;
+    bool mDemoFailed = false;
+    // While above 0, registry and file answers are not recorded: code that a played demo skips
+    // whole (the hardware test's cache) must leave no records of its own.
+    int mDemoRecordingSuspended = 0;
 
 protected:
     // Steps of Init and its helpers (app_startup.cpp, app_command_line.cpp).
@@ -483,6 +577,21 @@ protected:
     // with deleteOldest, the smallest is deleted once there are at least `count`.
     int FindNumberedDemos(int count, bool deleteOldest);
     bool ReadDemoFile(std::string* error);
+    // Demo plumbing (app_demo_record.cpp, app_demo_play.cpp).
+    void RecordDemoInput(const platform::Message& message);
+    void WriteDemoLongRecord(int kind);
+    void RecordDemoKey(int kind, int key);
+    // A synchronised query's own record of `kind`, due now; false (playback stopped when the demo
+    // is out of step or damaged) otherwise.
+    bool TakeDemoRecord(int kind, DemoPayload& payload);
+    void StopDemoPlayback(const std::string& reason);
+    void PlayDemoScreenState();
+    void RecordDemoRegistryRead(bool found, std::uint32_t type, const std::string& bytes);
+    bool PlayDemoRegistryRead(std::uint32_t& type, std::string& bytes);
+    void RecordDemoRegistryWrite(bool success);
+    bool PlayDemoRegistryWrite();
+    void RecordDemoFileRead(bool success, const Buffer& buffer);
+    bool PlayDemoFileRead(Buffer& buffer);
     void MakeSystemCursors();
     void RegisterArchive();
 

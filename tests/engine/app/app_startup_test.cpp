@@ -3,12 +3,15 @@
 // object's own small operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <deque>
 #include <thread>
 
 #include "app_fixture.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/raster/software_triangles.hpp"
 #include "engine/sound/music_interface.hpp"
 #include "engine/sound/sound_manager.hpp"
 #include "platform/single_instance.hpp"
@@ -46,6 +49,14 @@ TEST_F(AppStartup, InitBuildsTheWindowsDisplaySoundAndMusic) {
     app->mWidgetManager->MapMouseToLogical(x, y);
     EXPECT_EQ(x, 123);
     EXPECT_EQ(y, 456);
+}
+
+TEST_F(AppStartup, InitFillsTheSoftwareTriangleTable) {
+    std::fill(std::begin(Lyra::gSoftwareTriangleFillers), std::end(Lyra::gSoftwareTriangleFillers), nullptr);
+    app->Init();
+    for (int slot = 0; slot < Lyra::kSoftwareFillerCount; ++slot) {
+        EXPECT_NE(Lyra::gSoftwareTriangleFillers[slot], nullptr) << slot;
+    }
 }
 
 TEST_F(AppStartup, ASecondCopyTellsTheRunningOneAndEndsWithZero) {
