@@ -2,28 +2,18 @@
 // The PNG reader over any bytes: it gives a picture whose pixel store matches its size, or
 // null with a reason; never a crash, a read outside the file or an unbounded allocation. What it
 // reads, written as PNG, reads back identical.
+#include <memory>
 #include <string>
 
-#include "engine/resources/image_file.hpp"
-#include "support/fuzz_support.hpp"
+#include "support/picture_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    zarvok_fuzz::clear_scratch();
-    const std::string path = zarvok_fuzz::write_scratch("picture.png", data, size);
-    ImageLib::Image* image = ImageLib::LoadPNG(path);
-    if (image == nullptr) {
-        if (ImageLib::GetLastError().empty()) zarvok_fuzz::fail("a refused picture gives no reason");
-        return 0;
-    }
-    if (!ImageLib::IsAcceptableSize(image->mWidth, image->mHeight) ||
-        image->mBits.size() != static_cast<std::size_t>(image->mWidth) * static_cast<std::size_t>(image->mHeight))
-        zarvok_fuzz::fail("a picture whose pixels do not match its size");
+    const auto image = zarvok_fuzz::read_picture_checked("picture.png", data, size, &ImageLib::LoadPNG);
+    if (image == nullptr) return 0;
     const std::string copy = zarvok_fuzz::write_scratch("copy.png", nullptr, 0);
     if (!ImageLib::WritePNG(copy, *image)) zarvok_fuzz::fail("a decoded picture cannot be written");
-    ImageLib::Image* back = ImageLib::LoadPNG(copy);
+    const std::unique_ptr<ImageLib::Image> back(ImageLib::LoadPNG(copy));
     if (back == nullptr || back->mWidth != image->mWidth || back->mBits != image->mBits)
         zarvok_fuzz::fail("a written picture reads back different");
-    delete back;
-    delete image;
     return 0;
 }
