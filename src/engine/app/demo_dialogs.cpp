@@ -128,7 +128,8 @@ bool LyraAppBase::AskDemoJumpTime(std::string& text) {
     dialog->mNoButton->mLabel = L"Cancel";
     const int width = 300;
     const int fieldHeight = 24;
-    dialog->Resize(15, 16, width, dialog->GetPreferredHeight(width) + fieldHeight + dialog->mSpaceAfterHeader);
+    dialog->Resize(15, 16, width,
+                   dialog->GetPreferredHeight(width) + fieldHeight + dialog->mSpaceAfterHeader);
     JumpTimeField listener(*dialog);
     auto* field = new EditWidget(kJumpTimeFieldId, &listener);
     field->mMaxChars = kMaxJumpTimeChars;

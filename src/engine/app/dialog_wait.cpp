@@ -33,7 +33,8 @@ bool StandStillStep(LyraAppBase& app) {
 
 int WaitForDialogAnswer(LyraAppBase& app, Dialog* dialog, UnderDialog underDialog) {
     while (StillWaiting(app, dialog)) {
-        const bool stepped = underDialog == UnderDialog::runs ? app.ProcessOneStep(nullptr) : StandStillStep(app);
+        const bool stepped =
+            underDialog == UnderDialog::runs ? app.ProcessOneStep(nullptr) : StandStillStep(app);
         if (!stepped) break;
     }
     return app.GetDialog(dialog->mId) == dialog ? dialog->mResult : Dialog::kNoResult;

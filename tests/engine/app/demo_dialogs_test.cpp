@@ -81,7 +81,8 @@ protected:
         app.reset();
     }
     ~DemoDialogs() override {
-        if (demoApp != nullptr && demoApp->mWidgetManager != nullptr) demoApp->mWidgetManager->RemoveWidget(&widget);
+        if (demoApp != nullptr && demoApp->mWidgetManager != nullptr)
+            demoApp->mWidgetManager->RemoveWidget(&widget);
         demoApp.reset();
     }
 
@@ -99,18 +100,21 @@ protected:
         widget.Resize(0, 0, 800, 600);
         demoApp->mWidgetManager->AddWidget(&widget);
         demoApp->mWidgetManager->SetFocus(&widget);
-        for (int pass = 0; pass < 100000 && demoApp->mUpdateCount < 600; ++pass) demoApp->ProcessOneStep(nullptr);
+        for (int pass = 0; pass < 100000 && demoApp->mUpdateCount < 600; ++pass)
+            demoApp->ProcessOneStep(nullptr);
         ASSERT_GE(demoApp->mUpdateCount, 600);
     }
     platform::Message At(std::uint32_t msg, std::uintptr_t wparam = 0, std::intptr_t lparam = 0) const {
         return platform::Message{demoApp->mMainWindow, msg, wparam, lparam, 0};
     }
     std::vector<platform::Message> Click(int x, int y, bool twice) const {
-        std::vector<platform::Message> messages{At(wm::kMouseMove, 0, make_point_lparam(x, y)),
-                                                At(wm::kLeftButtonDown, platform::kMkLeftButton, make_point_lparam(x, y)),
-                                                At(wm::kLeftButtonUp, 0, make_point_lparam(x, y))};
+        std::vector<platform::Message> messages{
+            At(wm::kMouseMove, 0, make_point_lparam(x, y)),
+            At(wm::kLeftButtonDown, platform::kMkLeftButton, make_point_lparam(x, y)),
+            At(wm::kLeftButtonUp, 0, make_point_lparam(x, y))};
         if (twice) {
-            messages.push_back(At(wm::kLeftButtonDoubleClick, platform::kMkLeftButton, make_point_lparam(x, y)));
+            messages.push_back(
+                At(wm::kLeftButtonDoubleClick, platform::kMkLeftButton, make_point_lparam(x, y)));
             messages.push_back(At(wm::kLeftButtonUp, 0, make_point_lparam(x, y)));
         }
         return messages;
@@ -127,7 +131,8 @@ protected:
         ASSERT_GE(demoApp->updatesAtOpen, 0) << "no dialog came up";
     }
     static std::string JumpTimeInRegistry() {
-        const auto stored = platform::RegistryStore(platform::default_registry_path()).get(kRegPath, "DemoJumpTime");
+        const auto stored =
+            platform::RegistryStore(platform::default_registry_path()).get(kRegPath, "DemoJumpTime");
         return stored ? std::string(stored->bytes.c_str()) : std::string("(none)");
     }
 
@@ -144,7 +149,8 @@ TEST_F(DemoDialogs, ADoubleClickedMarkerIsTheJumpTargetAndTheDemoStandsStillMean
         openedAt = clock.now_ms();
         auto* list = ChildOf<Lyra::ListWidget>(dialog);
         ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->GetLineCount(); ++i) lines.push_back(platform::wide_to_utf8(list->GetLineText(i)));
+        for (int i = 0; i < list->GetLineCount(); ++i)
+            lines.push_back(platform::wide_to_utf8(list->GetLineText(i)));
         // The lines' middles: rows of the list's height below its 4-pixel margin.
         const int x = dialog->mX + list->mX + list->mWidth / 2;
         const int firstY = dialog->mY + list->mY + 4 + list->GetRowHeight() / 2;
@@ -202,12 +208,15 @@ TEST_F(DemoDialogs, JumpToTimeAnswersWithOkOrReturnAndCancelOrCloseChangeNothing
             auto* field = ChildOf<Lyra::EditWidget>(dialog);
             ASSERT_NE(field, nullptr);
             shownText = field->mText;
-            allSelected = field->mHighlightPos == 0 && field->mCursor == static_cast<int>(field->mText.size());
+            allSelected =
+                field->mHighlightPos == 0 && field->mCursor == static_cast<int>(field->mText.size());
             // Typed over the selection; "0" and "5" would be jumps if they reached the demo.
             std::vector<platform::Message> script = Typed("1:05");
             Lyra::Widget* button = c.answer == cancel_button ? dialog->mNoButton : dialog->mYesButton;
-            const auto click = Click(button->mX + button->mWidth / 2, button->mY + button->mHeight / 2, false);
-            if (c.answer == ok_button || c.answer == cancel_button) script.insert(script.end(), click.begin(), click.end());
+            const auto click =
+                Click(button->mX + button->mWidth / 2, button->mY + button->mHeight / 2, false);
+            if (c.answer == ok_button || c.answer == cancel_button)
+                script.insert(script.end(), click.begin(), click.end());
             if (c.answer == return_key) script.push_back(At(wm::kKeyDown, platform::vk::kReturn));
             if (c.answer == close_window) script.push_back(At(wm::kClose));
             headless().script(script);
