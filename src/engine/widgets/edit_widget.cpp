@@ -39,9 +39,16 @@ constexpr wchar_t kUndoChar = 26;
 constexpr int kMargin = 4;
 // How far inside the playfield the system caret stays.
 constexpr int kCaretInset = 10;
+
+// A field made without a listener takes every key, character and text, and tells nobody.
+EditListener& AcceptEverything() {
+    static EditListener listener;
+    return listener;
+}
 }  // namespace
 
-EditWidget::EditWidget(int id, EditListener* listener) : mId(id), mListener(listener) {
+EditWidget::EditWidget(int id, EditListener* listener)
+    : mId(id), mListener(listener != nullptr ? listener : &AcceptEverything()) {
     SetColors(kDefaultColors, NUM_COLORS);
 }
 

@@ -91,6 +91,20 @@ TEST_F(EditTest, TypingIsOneUndoStepAndASecondUndoRedoes) {
     EXPECT_EQ(edit.mCursor, 3);
 }
 
+TEST_F(EditTest, AFieldWithoutAListenerTakesKeysCharactersAndReturn) {
+    EditWidget bare{6, nullptr};
+    bare.SetFont(&font, nullptr);
+    bare.Resize(100, 200, 408, 24);
+    manager->AddWidget(&bare);
+    manager->SetFocus(&bare);
+    Type(L"ab");
+    Key(kHome);
+    Key(kDelete);
+    Type(L"\r");  // entered: told to nobody
+    EXPECT_EQ(bare.mText, L"b");
+    manager->RemoveWidget(&bare);
+}
+
 TEST_F(EditTest, LetterKeysArriveAsCharactersOnlyOtherKeysAreHandled) {
     Type(L"xyz");
     vetoes.keys.clear();
