@@ -124,14 +124,18 @@ void SetCounters(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kPictures * kSide * kSide * 4);
 }
 
+// Every picture decoded into a buffer of its own, all held until the group is done with and then
+// freed, as a loaded group holds its pictures until it is unloaded.
 void LibrariesDirectlyFromDisk(benchmark::State& state) {
     Pictures& set = pictures();
-    std::vector<std::uint32_t> pixels;
     for (auto _ : state) {
-        for (const std::string& name : set.names) {
+        std::vector<std::vector<std::uint32_t>> group(set.names.size());
+        for (std::size_t i = 0; i < set.names.size(); ++i) {
+            const std::string& name = set.names[i];
             const std::string path = (set.folder / "loose" / name).string();
-            benchmark::DoNotOptimize(name.back() == 'g' && name[name.size() - 2] == 'n' ? DecodePngDirectly(path, pixels)
-                                                                                       : DecodeJpegDirectly(path, pixels));
+            benchmark::DoNotOptimize(name.back() == 'g' && name[name.size() - 2] == 'n'
+                                         ? DecodePngDirectly(path, group[i])
+                                         : DecodeJpegDirectly(path, group[i]));
         }
     }
     SetCounters(state);
