@@ -158,8 +158,11 @@ void RunBlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const Dire
             } else if (a == 255) {
                 kernels::CopyNative(d + k, n + k, length);
                 k += length;
+            } else if (length <= 4 && left >= 4) {
+                // The usual soft rim of a sprite: one or two vectors, whatever follows it.
+                kernels::BlendAnyVectors(d + k, n + k, 4);
+                k += 4;
             } else if (length <= 8 && left >= 8) {
-                // The usual soft rim of a sprite: two vectors, whatever follows it.
                 kernels::BlendAnyVectors(d + k, n + k, 8);
                 k += 8;
             } else if (length >= 32) {

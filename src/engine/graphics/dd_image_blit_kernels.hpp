@@ -99,28 +99,28 @@ inline void BlendPartial(typename F::Pixel* d, const std::uint32_t* n, int count
 // exactly as the run loops would draw each one: an opaque pixel's blend is its word (d x 1 >> 8 is
 // 0 in every channel), and a see-through one keeps d whole, its top byte too. Runs of partial
 // pixels are mostly short, so rounding them up to whole vectors beats finishing them one by one.
-// The multiply is (d << 8) x keep >> 16, the same as d x keep >> 8. Returns the pixels drawn: a
-// whole number of vectors, none when count is below four.
+// Red and blue are scaled in the low bytes of 16-bit lanes and green in the high ones, as the
+// scalar form masks them; the top byte is scaled by 256 for a see-through pixel (kept) and by 0
+// otherwise (cleared for the source's alpha), and a see-through pixel adds nothing. Returns the
+// pixels drawn: a whole number of vectors, none when count is below four.
 #if defined(__SSE2__)
 inline int BlendAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     const __m128i k256 = _mm_set1_epi32(256);
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+    const __m128i highBytes = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
     int j = 0;
     for (; j + 4 <= count; j += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
         const __m128i alpha = _mm_srli_epi32(src, 24);
-        __m128i keep = _mm_sub_epi32(k256, alpha);
-        keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-        const __m128i keepLo = _mm_shuffle_epi32(keep, _MM_SHUFFLE(1, 1, 0, 0));
-        const __m128i keepHi = _mm_shuffle_epi32(keep, _MM_SHUFFLE(3, 3, 2, 2));
-        const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, dst), keepLo);
-        const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, dst), keepHi);
-        const __m128i blended = _mm_add_epi32(_mm_and_si128(_mm_packus_epi16(lo, hi), colour), src);
-        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
-                         _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, blended)));
+        const __m128i keep = _mm_sub_epi32(k256, alpha);  // 256 only for a see-through pixel
+        const __m128i keepBoth = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+        const __m128i keepTop = _mm_or_si128(keep, _mm_slli_epi32(_mm_and_si128(keep, k256), 16));
+        const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dst, redBlue), keepBoth), 8);
+        const __m128i gx = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keepTop), highBytes);
+        const __m128i add = _mm_andnot_si128(_mm_cmpeq_epi32(alpha, zero), src);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_add_epi32(_mm_or_si128(rb, gx), add));
     }
     return j;
 }

@@ -145,6 +145,27 @@ TEST(DDImageBlit, AdditiveSaturatesSkipsBlackRunsAndScalesByTheColour) {
     }
 }
 
+TEST(DDImageBlit, ShortRunsLeaveSkippedPixelsWholeTopByteIncluded) {
+    // X8R8G8B8 words with a set top byte: one and two partial pixels each followed by see-through
+    // ones, which both the blend and the additive blit must leave exactly as they were.
+    const std::uint32_t grey = 0xAB404040u;
+    const std::vector<std::uint32_t> picture{0x80FFFFFF, 0, 0, 0, 0xFF102030, 0x80FFFFFF,
+                                             0x80FFFFFF, 0, 0, 0, 0, 0};
+    struct Case {
+        int mode;
+        std::uint32_t blended, opaque;
+    };
+    for (const Case& c : {Case{0, 0x80A0A0A0u, 0xFF102030u}, Case{1, 0x00C0C0C0u, 0x00506070u}}) {
+        SCOPED_TRACE(c.mode);
+        Canvas canvas(PixelLayout::xrgb8888, 12, 1, grey);
+        Lyra::MemoryImage source;
+        Fill(source, 12, 1, picture);
+        canvas.image->Blt(&source, 0, 0, Rect(0, 0, 12, 1), kWhite, c.mode);
+        EXPECT_EQ(Row(canvas, 0), (std::vector<std::uint32_t>{c.blended, grey, grey, grey, c.opaque, c.blended,
+                                                              c.blended, grey, grey, grey, grey, grey}));
+    }
+}
+
 TEST(DDImageBlit, MultiplyByWhiteLowersEachFieldOneStepAndBlackIsSkipped) {
     const PerLayout cases[] = {{PixelLayout::rgb565, {0xB9E3, 0xC204}},
                                {PixelLayout::rgb555, {0x5CE3, 0x6104}},
