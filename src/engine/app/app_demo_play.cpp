@@ -132,6 +132,26 @@ bool LyraAppBase::TakeDemoRecord(int kind, DemoPayload& payload) {
     return true;
 }
 
+bool LyraAppBase::TakeDemoTransferResult(std::uint32_t transferId, int& result, std::string& text) {
+    if (!mPlayingDemo || mDemoEnded || mClosedByUser) return false;
+    if (!ReadDemoRecordHeader() || mDemoShortRecord || mDemoRecordKind != DEMO_TRANSFER_RESULT) return false;
+    const int recordStart = mDemoBuffer.GetReadBitPos();
+    DemoPayload payload;
+    if (ReadDemoPayload(mDemoBuffer, DemoRecordHeader{0, false, DEMO_TRANSFER_RESULT}, payload) != DemoReadStatus::ok) {
+        StopDemoPlayback(kDamagedDemo);
+        return false;
+    }
+    if (payload.transferId != transferId) {
+        // Another transfer's result: it waits for the transfer it belongs to.
+        mDemoBuffer.SetReadBitPos(recordStart);
+        return false;
+    }
+    mDemoNeedsNextRecord = true;
+    result = payload.transferResult;
+    text = payload.text;
+    return true;
+}
+
 bool LyraAppBase::PlayDemoRegistryRead(std::uint32_t& type, std::string& bytes) {
     DemoPayload recorded;
     if (mClosedByUser || !TakeDemoRecord(DEMO_REGISTRY_READ, recorded) || !recorded.success) return false;

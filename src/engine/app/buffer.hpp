@@ -20,6 +20,8 @@ public:
 
     void Clear();
     void RewindRead() { mReadBitPos = 0; }
+    // Puts the read cursor back where an earlier GetReadBitPos found it; kept within the bits.
+    void SetReadBitPos(int bitPos) { mReadBitPos = bitPos < 0 ? 0 : (bitPos > mBitLength ? mBitLength : bitPos); }
 
     // Writes go at the write cursor, which after writes alone is the end of the bytes.
     bool WriteByte(std::uint8_t value);

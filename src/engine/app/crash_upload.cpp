@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/app/lyra_app_base.hpp"
 #include "engine/app/strings.hpp"
 #include "platform/tcp_client.hpp"
 
@@ -96,9 +97,21 @@ void HTTPTransfer::SetTarget(const std::string& url) {
     }
 }
 
+TransferDemoLink* HTTPTransfer::DemoLink() const {
+    if (mDemoLink != nullptr) return mDemoLink;
+    return gApplication != nullptr ? gApplication->GetTransferDemoLink() : nullptr;
+}
+
+bool HTTPTransfer::PlayingDemo() const {
+    TransferDemoLink* link = DemoLink();
+    return link != nullptr && link->IsPlayingDemo();
+}
+
+void HTTPTransfer::RestartTransferIds() { gNextTransferId = 1; }
+
 void HTTPTransfer::LaunchWorker() {
     mTransferPending = true;
-    if (mDemoLink != nullptr && mDemoLink->IsPlayingDemo()) return;  // the demo gives the result
+    if (PlayingDemo()) return;  // the demo gives the result
     JoinWorker();
     mWorkerRunning = true;
     mWorker = std::thread([this] { WorkerMain(); });
@@ -137,10 +150,11 @@ void HTTPTransfer::Clear() {
 
 void HTTPTransfer::WaitUntilDone() {
     while (mTransferPending) {
-        SyncWithDemo();
-        // A played-back transfer with no record left would wait for ever: nothing will end it.
-        if (!mWorkerRunning && (mDemoLink == nullptr || !mDemoLink->IsPlayingDemo())) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool tookRecord = SyncWithDemoNow();
+        // A played-back result comes only from records due at this update, and no update runs
+        // while this waits: once they are used up, waiting on would never end.
+        if (PlayingDemo() ? !tookRecord : !mWorkerRunning) break;
+        if (!PlayingDemo()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -149,25 +163,30 @@ int HTTPTransfer::GetResult() {
     return mResult;
 }
 
-void HTTPTransfer::SyncWithDemo() {
-    if (mDemoLink == nullptr) return;
-    if (mDemoLink->IsPlayingDemo()) {
+void HTTPTransfer::SyncWithDemo() { SyncWithDemoNow(); }
+
+bool HTTPTransfer::SyncWithDemoNow() {
+    TransferDemoLink* link = DemoLink();
+    if (link == nullptr) return false;
+    if (link->IsPlayingDemo()) {
         int result = 0;
         std::string content;
-        if (mDemoLink->TakeRecordedResult(mTransferId, result, content)) {
-            {
-                std::lock_guard<std::mutex> hold(mContentLock);
-                mContent = content;
-            }
-            mResult = result;
-            mLastRecordedResult = result;
-            if (result != TRANSFER_RUNNING) mTransferPending = false;
+        if (!link->TakeRecordedResult(mTransferId, result, content)) return false;
+        {
+            std::lock_guard<std::mutex> hold(mContentLock);
+            mContent = content;
         }
-    } else if (mDemoLink->IsRecordingDemo() && mResult != mLastRecordedResult) {
+        mResult = result;
+        mLastRecordedResult = result;
+        if (result != TRANSFER_RUNNING) mTransferPending = false;
+        return true;
+    }
+    if (link->IsRecordingDemo() && mResult != mLastRecordedResult) {
         const int result = mResult;
-        mDemoLink->RecordResult(mTransferId, result, result == TRANSFER_RUNNING ? std::string() : GetContent());
+        link->RecordResult(mTransferId, result, result == TRANSFER_RUNNING ? std::string() : GetContent());
         mLastRecordedResult = result;
     }
+    return false;
 }
 
 void HTTPTransfer::WorkerMain() {

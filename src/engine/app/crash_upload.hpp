@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace Lyra {
+
+class LyraAppBase;
 
 enum TransferResult {
     TRANSFER_DONE = 0,
@@ -38,6 +41,9 @@ public:
     virtual void RecordResult(std::uint32_t transferId, int result, const std::string& content) = 0;
 };
 
+// The link every transfer uses while the application object exists (app_demo_transfer.cpp).
+std::unique_ptr<TransferDemoLink> MakeAppTransferDemoLink(LyraAppBase& app);
+
 class HTTPTransfer {
 public:
     static constexpr int kWaitSliceMs = 100;
@@ -57,11 +63,16 @@ public:
     int GetResult();
     void SyncWithDemo();
 
+    // Without one of its own a transfer goes through the application object's link, and past no
+    // demo when there is no application.
     void SetDemoLink(TransferDemoLink* link) { mDemoLink = link; }
     // No transfer lasts longer than this, whatever the peer does.
     void SetOverallLimitMs(int limitMs) { mOverallLimitMs = limitMs; }
 
     std::uint32_t GetTransferId() const { return mTransferId.load(); }
+    // Ids come from a process-wide count from 1, so that a played demo's transfers meet the ids
+    // of the recording's. A test that records and plays in one process restarts the count.
+    static void RestartTransferIds();
     std::string GetContent() const;
     int GetContentLength() const { return mContentLength.load(); }
     std::string GetHost() const;
@@ -71,6 +82,10 @@ public:
     bool IsPending() const { return mTransferPending.load(); }
 
 private:
+    TransferDemoLink* DemoLink() const;
+    bool PlayingDemo() const;
+    // True when the demo handed a result over.
+    bool SyncWithDemoNow();
     void WorkerMain();
     void FailWith(int result);
     void AppendContent(const std::string& bytes);

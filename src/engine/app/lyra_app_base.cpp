@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/app/crash_upload.hpp"
 #include "engine/app/paths.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/memory_image.hpp"
@@ -46,6 +47,7 @@ constexpr int kNoButtonOffset = 3000;
 LyraAppBase::LyraAppBase() {
     gApplication = this;
     mMessageBoxBackend = &platform::message_box_backend();
+    mTransferDemoLink = MakeAppTransferDemoLink(*this);
 
     const std::string exePath = platform::program_path();
     mProductVersion = GetProductVersion(exePath);

@@ -51,6 +51,7 @@ class MemoryImage;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
+class TransferDemoLink;
 class Widget;
 class WidgetManager;
 
@@ -308,6 +309,12 @@ public:
     void SyncDemoString(std::string& text);
     void SyncDemoBool(bool& value);
     void SyncDemoTransfer(std::uint32_t transferId, int& result, std::string& text);
+    // While a demo plays: the recorded result of this transfer when its record is the one due now
+    // (the record is consumed). A record not due yet, of another kind or of another transfer
+    // stays where it is, since transfers are polled rather than asked once (app_demo_transfer.cpp).
+    bool TakeDemoTransferResult(std::uint32_t transferId, int& result, std::string& text);
+    // How HTTP transfers meet this application's demos.
+    TransferDemoLink* GetTransferDemoLink() const { return mTransferDemoLink.get(); }
     void WriteDemoFile();
     // Marks the current update in the demo being recorded.
     void AddDemoMarker(const std::string& name);
@@ -568,6 +575,7 @@ public:
     // While above 0, registry and file answers are not recorded: code that a played demo skips
     // whole (the hardware test's cache) must leave no records of its own.
     int mDemoRecordingSuspended = 0;
+    std::unique_ptr<TransferDemoLink> mTransferDemoLink;
 
 protected:
     // Steps of Init and its helpers (app_startup.cpp, app_command_line.cpp).

@@ -7,11 +7,13 @@
 #include <fstream>
 
 #include "app_fixture.hpp"
+#include "engine/app/crash_upload.hpp"
 #include "engine/app/demo_file.hpp"
 #include "engine/app/paths.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/graphics.hpp"
+#include "http_test_server.hpp"
 #include "platform/display_surface.hpp"
 #include "platform/headless/headless_display.hpp"
 #include "platform/paths.hpp"
@@ -56,6 +58,14 @@ public:
     void Update() override {
         RecordingWidget::Update();
         log.push_back("update " + std::to_string(mApp.mUpdateCount));
+        if (mPolling) {
+            // The ended transfer is asked first, so a playback meets the other one's records
+            // first and must leave them for it.
+            mWaited.GetResult();
+            const int result = mPolled.GetResult();
+            if (result != mPolledResult) log.push_back("polled " + std::to_string(result) + " " + mPolled.GetContent());
+            mPolledResult = result;
+        }
     }
     void MouseMove(int x, int y) override {
         RecordingWidget::MouseMove(x, y);
@@ -85,6 +95,13 @@ public:
             log.push_back("clipboard " + mApp.GetClipboardText());
         } else if (key == 'K') {
             mApp.AddDemoMarker("bridge");
+        } else if (key == 'T') {
+            mWaited.PostRequestText(transferHost, "GET / HTTP/1.1\r\n\r\n");
+            mWaited.WaitUntilDone();
+            log.push_back("waited " + std::to_string(mWaited.GetResult()) + " " + mWaited.GetContent());
+        } else if (key == 'U') {
+            mPolled.PostRequestText(pollHost, "GET / HTTP/1.1\r\n\r\n");
+            mPolling = true;
         }
     }
     void Draw(Lyra::Graphics* graphics) override {
@@ -94,9 +111,17 @@ public:
         graphics->FillRect(mX - 8, mY - 8, 16, 16);
     }
 
+    bool PolledTransferEnded() { return mPolledResult != Lyra::TRANSFER_RUNNING && mPolledResult != -1; }
+    std::string transferHost;
+    std::string pollHost;
+
 private:
     DemoApp& mApp;
     std::string mProbeFile;
+    Lyra::HTTPTransfer mWaited;
+    Lyra::HTTPTransfer mPolled;
+    bool mPolling = false;
+    int mPolledResult = -1;
     int mX = 0;
     int mY = 0;
     int mKeys = 0;
@@ -274,6 +299,47 @@ TEST_F(Demo, PlaybackRepeatsTheRecordedRunWithItsOutsideAnswers) {
     // The played run wrote nothing into this machine's settings.
     EXPECT_EQ(platform::RegistryStore(platform::default_registry_path()).get_dword(kRegPath, "Written"), 1u);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Demo, TransferResultsComeFromTheDemoAndNoConnectionIsMade) {
+    // One transfer waited for inside a key press, one polled by later updates while its worker runs.
+    // Each test server answers one connection.
+    const auto session = [&](HttpTestServer& waited, HttpTestServer& polled, bool recording) {
+        Lyra::HTTPTransfer::RestartTransferIds();
+        Start(recording ? "-record" : "-play");
+        probe->transferHost = waited.host();
+        probe->pollHost = polled.host();
+        Run(50);
+        if (recording) Key('T');
+        Run(100);
+        if (recording) Key('U');
+        for (int pass = 0; pass < 400 && !probe->PolledTransferEnded(); ++pass) {
+            Run(10);
+            if (recording) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Run(200);
+        if (recording) headless().script({At(wm::kClose)});
+        Run(1000);
+        EXPECT_TRUE(demoApp->mShutdown);
+        return Finish();
+    };
+    const std::string fresh = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfresh";
+    HttpTestServer recordedWait(fresh), recordedPoll(fresh);
+    const RunResult recorded = session(recordedWait, recordedPoll, true);
+    ASSERT_TRUE(recordedWait.served() && recordedPoll.served());
+    demoApp.reset();
+
+    const std::string stale = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstale";
+    HttpTestServer playedWait(stale), playedPoll(stale);
+    const RunResult played = session(playedWait, playedPoll, false);
+    EXPECT_FALSE(demoApp->mDemoFailed);
+    EXPECT_FALSE(playedWait.served() || playedPoll.served());
+    EXPECT_EQ(played.log, recorded.log);
+    const auto has = [&](const std::string& entry) {
+        return std::find(played.log.begin(), played.log.end(), entry) != played.log.end();
+    };
+    EXPECT_TRUE(has("waited 0 fresh"));
+    EXPECT_TRUE(has("polled 0 fresh"));
 }
 
 TEST_F(Demo, JumpsToAMarkerAndToATimeBeforeTheEnd) {
