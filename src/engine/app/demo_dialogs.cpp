@@ -9,6 +9,7 @@
 #include "engine/widgets/dialog.hpp"
 #include "engine/widgets/edit_widget.hpp"
 #include "engine/widgets/list_widget.hpp"
+#include "engine/widgets/scrollbar.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/codepage.hpp"
 
@@ -19,6 +20,8 @@ constexpr int kMarkerListId = 9110;
 constexpr int kMarkerLinesId = 9111;
 constexpr int kJumpTimeId = 9112;
 constexpr int kJumpTimeFieldId = 9113;
+constexpr int kMarkerScrollId = 9114;
+constexpr int kScrollbarWidth = 16;
 constexpr int kMaxJumpTimeChars = 500;
 constexpr int kListRowHeight = 20;
 
@@ -107,15 +110,28 @@ int LyraAppBase::ChooseDemoMarker(const std::vector<std::string>& lines) {
     MarkerChoice choice(*dialog);
     auto* list = new ListWidget(kMarkerLinesId, dialog->mLinesFont, &choice);
     list->mItemHeight = kListRowHeight;
+    // A long recording can hold more markers than the list shows: the bar appears when it must.
+    auto* bar = new ScrollbarWidget(kMarkerScrollId, list);
+    list->mScrollbar = bar;
     const int side = dialog->mContentInsets.mLeft + dialog->mBackgroundInsets.mLeft;
-    list->Resize(side, top, width - 2 * side, height - top - side);
+    const int listWidth = width - 2 * side - kScrollbarWidth;
+    const int listHeight = height - top - side;
+    bar->ResizeScrollbar(side + listWidth, top, kScrollbarWidth, listHeight);
+    bar->SetInvisibleIfNoScroll(true);
+    list->Resize(side, top, listWidth, listHeight);
     for (const std::string& line : lines) list->AddLine(platform::utf8_to_wide(line), false);
     dialog->AddWidget(list);
+    dialog->AddWidget(bar);
     AddDialogWithId(kMarkerListId, dialog);
 
     const int answer = WaitForDialogAnswer(*this, dialog, UnderDialog::stands_still);
-    // The listener goes out of scope here; the list must not call it again.
+    // The listener goes out of scope here; the list must not call it again. List and bar are
+    // deleted later, each on its own, so neither may reach the other meanwhile.
     list->mListener = nullptr;
+    list->mScrollbar = nullptr;
+    bar->mListener = nullptr;
+    dialog->RemoveWidget(bar);
+    DeferDelete(bar);
     CloseWithChild(*this, dialog, list);
     return answer == DialogListener::kYesButton ? choice.mChosen : -1;
 }

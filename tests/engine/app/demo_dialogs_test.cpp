@@ -11,6 +11,7 @@
 #include "engine/widgets/dialog.hpp"
 #include "engine/widgets/edit_widget.hpp"
 #include "engine/widgets/list_widget.hpp"
+#include "engine/widgets/scrollbar.hpp"
 #include "platform/codepage.hpp"
 #include "platform/headless/headless_display.hpp"
 #include "platform/paths.hpp"
@@ -69,16 +70,19 @@ protected:
         const fs::path folder = test_support::current_home().tmp();
         fs::create_directories(folder);
         demoPath = (folder / "marks.dmo").string();
+        WriteDemo({{"gate", 300}, {"bridge", 1200}, {"castle", 5000}});
+        app.reset();
+    }
+    void WriteDemo(const std::vector<std::pair<std::string, int>>& markers) const {
         Lyra::DemoFileContents contents;
         contents.randomSeed = 5;
         contents.productVersion = "1.2.3";
-        contents.markers = {{"gate", 300}, {"bridge", 1200}, {"castle", 5000}};
+        contents.markers = markers;
         contents.demoLength = kDemoLength;
         // One byte of padding: the recording ends before its first input.
         contents.records = {0};
         const auto bytes = Lyra::BuildDemoFile(contents);
         test_support::write_file(demoPath, std::string(bytes.begin(), bytes.end()));
-        app.reset();
     }
     ~DemoDialogs() override {
         if (demoApp != nullptr && demoApp->mWidgetManager != nullptr)
@@ -173,6 +177,58 @@ TEST_F(DemoDialogs, ADoubleClickedMarkerIsTheJumpTargetAndTheDemoStandsStillMean
     EXPECT_TRUE(demoApp->mPlayingDemo);
     for (int pass = 0; pass < 10 && demoApp->mUpdateCount < 5000; ++pass) demoApp->ProcessOneStep(nullptr);
     EXPECT_GE(demoApp->mUpdateCount, 5000);
+}
+
+TEST_F(DemoDialogs, AMarkerListLongerThanItsPageScrollsWithItsBar) {
+    std::vector<std::pair<std::string, int>> markers;
+    for (int i = 0; i < 30; ++i) markers.emplace_back("m" + std::to_string(i), 1000 + 100 * i);
+    WriteDemo(markers);
+    Start();
+    bool barShown = false;
+    double barMaximum = 0;
+    double listPosition = -1;
+    demoApp->onDialog = [&](Lyra::Dialog* dialog) {
+        auto* list = ChildOf<Lyra::ListWidget>(dialog);
+        auto* bar = ChildOf<Lyra::ScrollbarWidget>(dialog);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(bar, nullptr);
+        barShown = bar->mVisible;
+        barMaximum = bar->mMaxValue;
+        // Three steps of the down arrow at the bar's foot, then a double click on the top line.
+        const int arrowX = dialog->mX + bar->mX + bar->mWidth / 2;
+        const int arrowY = dialog->mY + bar->mY + bar->mHeight - bar->mWidth / 2;
+        std::vector<platform::Message> script;
+        for (int i = 0; i < 3; ++i) {
+            const auto click = Click(arrowX, arrowY, false);
+            script.insert(script.end(), click.begin(), click.end());
+        }
+        headless().script(script);
+        demoApp->onRedraw = [&, list, dialog] {
+            if (listPosition >= 0 || list->mPosition < 3) return;
+            listPosition = list->mPosition;
+            const int x = dialog->mX + list->mX + list->mWidth / 2;
+            const int y = dialog->mY + list->mY + 4 + list->GetRowHeight() / 2;
+            headless().script(Click(x, y, true));
+        };
+    };
+    Control('l');
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(barMaximum, 30);
+    EXPECT_EQ(listPosition, 3);
+    EXPECT_EQ(demoApp->mDemoJumpTarget, 1300) << "the top line after three steps is the fourth marker";
+}
+
+TEST_F(DemoDialogs, AShortMarkerListHidesItsBar) {
+    Start();
+    bool barShown = true;
+    demoApp->onDialog = [&](Lyra::Dialog* dialog) {
+        auto* bar = ChildOf<Lyra::ScrollbarWidget>(dialog);
+        ASSERT_NE(bar, nullptr);
+        barShown = bar->mVisible;
+        headless().script({At(wm::kClose)});
+    };
+    Control('L');
+    EXPECT_FALSE(barShown);
 }
 
 TEST_F(DemoDialogs, ClosingTheMarkerListChoosesNothing) {
