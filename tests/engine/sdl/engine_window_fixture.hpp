@@ -138,6 +138,11 @@ protected:
         sdl->bring_to_front(app->mMainWindow);
         SDL_WarpMouseGlobal(sdl_test::kParkedPointerX, sdl_test::kParkedPointerY);
 
+        // As in a real run, the (empty) loader goes first: until its end is handled the loop runs
+        // late updates back to back without drawing, which on a busy machine would mean no frame.
+        app->StartLoadingThread();
+        ASSERT_TRUE(RunUntil([this] { return app->mLoadingHandled; })) << "the loading never finished";
+
         backdrop.Resize(0, 0, 800, 600);
         ticker.Resize(770, 570, 30, 30);
         app->mWidgetManager->AddWidget(&backdrop);
