@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "engine/app/debug_trace.hpp"
 #include "engine/app/paths.hpp"
 #include "engine/sound/music_cache.hpp"
 #include "engine/sound/music_streams.hpp"
@@ -18,31 +17,10 @@ namespace Lyra {
 
 namespace {
 
-constexpr std::size_t kMaxTrackFileBytes = 256u << 20;
 // The copy holds the samples and a header with the source's path.
 constexpr std::size_t kMaxCachedFileBytes = kMaxMusicFrames * 4 + 4096;
 
-void LogMusic(const std::string& what) {
-    OutputDebugFormat(L"Music: %ls\n", platform::utf8_to_wide(what).c_str());
-}
-
 }  // namespace
-
-DecodedMusicInterface::DecodedMusicInterface(platform::AudioDevice* device)
-    : mMixer(device != nullptr ? &device->mixer() : nullptr) {
-    if (mMixer == nullptr) LogMusic("no audio device; music is silent");
-}
-
-DecodedMusicInterface::~DecodedMusicInterface() {
-    if (mMixer != nullptr) {
-        for (auto& [id, track] : mSongs) mMixer->destroy_voice(track.mVoice);
-    }
-}
-
-DecodedMusicInterface::Track* DecodedMusicInterface::Find(int songId) {
-    const auto found = mSongs.find(songId);
-    return found != mSongs.end() ? &found->second : nullptr;
-}
 
 bool DecodedMusicInterface::LoadMusic(int songId, const std::string& fileName) {
     if (mMixer == nullptr) return false;
@@ -58,14 +36,10 @@ bool DecodedMusicInterface::LoadMusic(int songId, const std::string& fileName) {
     }
     const platform::VoiceId voice = mMixer->create_stream_voice(std::move(opened.stream));
     if (voice == 0) return false;
-    if (Find(songId) != nullptr) {
-        mMixer->destroy_voice(voice);  // the id keeps its track
-        return true;
-    }
     Track track;
     track.mVoice = voice;
-    track.mIsModule = true;
-    mSongs.emplace(songId, track);
+    track.mKind = MusicKind::kModule;
+    AddTrack(songId, track);
     return true;
 }
 
@@ -116,14 +90,11 @@ bool DecodedMusicInterface::AddSampleTrack(int songId, platform::PcmBuffer pcm, 
     const platform::VoiceId voice = mMixer->create_stream_voice(platform::make_output_stream(
         platform::PcmBufferStream::make(std::move(shared), loopStartFrame), mMixer->output_rate_hz()));
     if (voice == 0) return false;
-    if (Find(songId) != nullptr) {
-        mMixer->destroy_voice(voice);  // the id keeps its track
-        return true;
-    }
     Track track;
     track.mVoice = voice;
+    track.mKind = MusicKind::kVorbis;
     track.mLoop = loop;
-    mSongs.emplace(songId, track);
+    AddTrack(songId, track);
     return true;
 }
 
@@ -161,7 +132,7 @@ void DecodedMusicInterface::PlayMusic(int songId, int offset, bool noLoop) {
     track->mPaused = false;
     mMixer->stop(track->mVoice);
     mMixer->set_position(track->mVoice, 0);
-    if (track->mIsModule) {
+    if (track->mKind == MusicKind::kModule) {
         ApplyVolume(*track);
         mMixer->with_stream(track->mVoice, [offset](platform::PcmStream& stream) { SeekModuleOrder(stream, offset); });
         track->mLoop = !noLoop;
@@ -178,7 +149,7 @@ void DecodedMusicInterface::FadeIn(int songId, int offset, double speed, bool no
     track->mVolumeStep = speed;
     const bool idle = !mMixer->status(track->mVoice).playing;
     if (idle) track->mPaused = false;
-    if (track->mIsModule) {
+    if (track->mKind == MusicKind::kModule) {
         ApplyVolume(*track);
         if (idle) mMixer->set_position(track->mVoice, 0);
         if (offset != -1) {
@@ -199,19 +170,11 @@ void DecodedMusicInterface::StopMusic(int songId) {
     Track* track = Find(songId);
     if (track == nullptr) return;
     track->mVolume = 0.0;
-    track->mPaused = false;
-    mMixer->stop(track->mVoice);
+    Stop(*track);
 }
 
 void DecodedMusicInterface::StopAllMusic() {
     for (auto& [id, track] : mSongs) StopMusic(id);
-}
-
-void DecodedMusicInterface::PauseMusic(int songId) {
-    Track* track = Find(songId);
-    if (track == nullptr || !mMixer->status(track->mVoice).playing) return;
-    mMixer->stop(track->mVoice);
-    track->mPaused = true;
 }
 
 void DecodedMusicInterface::ResumeMusic(int songId) {
@@ -229,52 +192,9 @@ void DecodedMusicInterface::FadeOut(int songId, bool stopWhenFaded, double speed
     track->mStopWhenFaded = stopWhenFaded;
 }
 
-void DecodedMusicInterface::FadeOutAll(bool stopWhenFaded, double speed) {
-    for (auto& [id, track] : mSongs) {
-        track.mVolumeStep = -speed;
-        track.mStopWhenFaded = stopWhenFaded;
-    }
-}
-
-void DecodedMusicInterface::SetSongVolume(int songId, double volume) {
-    Track* track = Find(songId);
-    if (track == nullptr) return;
-    track->mVolume = volume;
-    ApplyVolume(*track);
-}
-
-bool DecodedMusicInterface::IsPlaying(int songId) {
-    Track* track = Find(songId);
-    return track != nullptr && mMixer->status(track->mVoice).playing;
-}
-
 void DecodedMusicInterface::SetVolume(double volume) {
     mMasterVolume = volume;
     for (auto& [id, track] : mSongs) ApplyVolume(track);
-}
-
-void DecodedMusicInterface::Update() {
-    for (auto& [id, track] : mSongs) {
-        if (track.mVolumeStep == 0.0) continue;
-        track.mVolume += track.mVolumeStep;
-        if (track.mVolume > track.mVolumeCap) {
-            track.mVolume = track.mVolumeCap;
-            track.mVolumeStep = 0.0;
-        } else if (track.mVolume < 0.0) {
-            track.mVolume = 0.0;
-            track.mVolumeStep = 0.0;
-            if (track.mStopWhenFaded) {
-                mMixer->stop(track.mVoice);
-                track.mPaused = false;
-            }
-        }
-        ApplyVolume(track);
-    }
-}
-
-double DecodedMusicInterface::GetSongVolume(int songId) const {
-    const auto found = mSongs.find(songId);
-    return found != mSongs.end() ? found->second.mVolume : 0.0;
 }
 
 }  // namespace Lyra

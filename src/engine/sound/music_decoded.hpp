@@ -3,21 +3,16 @@
 // intro followed by a looping part. One master volume scales every track's own volume.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
 
-#include "engine/sound/music_interface.hpp"
-#include "platform/audio_mixer.hpp"
+#include "engine/sound/mixer_music.hpp"
 
 namespace Lyra {
 
-class DecodedMusicInterface : public MusicInterface {
+class DecodedMusicInterface : public MixerMusic {
 public:
-    // Without a device (null) every track fails to load and nothing plays; a log line says so.
-    explicit DecodedMusicInterface(platform::AudioDevice* device);
-    ~DecodedMusicInterface() override;
-    DecodedMusicInterface(const DecodedMusicInterface&) = delete;
-    DecodedMusicInterface& operator=(const DecodedMusicInterface&) = delete;
+    using MixerMusic::MixerMusic;
 
     // Loads a tracker module.
     bool LoadMusic(int songId, const std::string& fileName) override;
@@ -25,16 +20,11 @@ public:
     // it was loaded.
     void PlayMusic(int songId, int offset, bool noLoop) override;
     void StopMusic(int songId) override;
-    void PauseMusic(int songId) override;
     void ResumeMusic(int songId) override;
     void StopAllMusic() override;
     void FadeIn(int songId, int offset, double speed, bool noLoop) override;
     void FadeOut(int songId, bool stopWhenFaded, double speed) override;
-    void FadeOutAll(bool stopWhenFaded, double speed) override;
-    void SetSongVolume(int songId, double volume) override;
-    bool IsPlaying(int songId) override;
     void SetVolume(double volume) override;
-    void Update() override;
 
     // An intro played once, then the loop part (repeating when `loop`); both are names without
     // extension of ".ogg" files, decoded through the cache. False when either cannot be had or
@@ -44,29 +34,13 @@ public:
     // A sample track from name + ".ogg", decoded through the cache.
     virtual bool LoadSampleMusic(int songId, const std::string& name, bool loop);
 
-    double GetSongVolume(int songId) const;
-
 private:
-    struct Track {
-        platform::VoiceId mVoice = 0;
-        bool mIsModule = false;
-        double mVolume = 0.0;
-        double mVolumeStep = 0.0;
-        double mVolumeCap = 1.0;
-        bool mStopWhenFaded = false;
-        bool mLoop = false;  // whether it repeats: a sample track's from its load, a module's from its start
-        bool mPaused = false;
-    };
-
-    Track* Find(int songId);
-    void ApplyVolume(const Track& track);
+    void ApplyVolume(const Track& track) override;
     // The decoded samples of name + ".ogg": a valid cached copy, or a fresh decode written to the
     // cache (a copy that cannot be written leaves the load successful).
     bool LoadCachedSample(const std::string& name, platform::PcmBuffer& pcm);
     bool AddSampleTrack(int songId, platform::PcmBuffer pcm, std::uint64_t loopStartFrame, bool loop);
 
-    platform::AudioMixer* mMixer;
-    std::map<int, Track> mSongs;
     double mMasterVolume = 1.0;
 };
 

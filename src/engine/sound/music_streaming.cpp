@@ -3,22 +3,14 @@
 // not: volume, fade step, cap, the stop-when-faded and loop choices, and whether a pause holds it.
 #include "engine/sound/music_streaming.hpp"
 
+#include <algorithm>
 #include <cmath>
 
-#include "engine/app/debug_trace.hpp"
 #include "engine/sound/sound_cache.hpp"
-#include "platform/codepage.hpp"
 
 namespace Lyra {
 
 namespace {
-
-// Track files are read whole into memory; anything larger is no music of ours.
-constexpr std::size_t kMaxTrackFileBytes = 256u << 20;
-
-void LogMusic(const std::string& what) {
-    OutputDebugFormat(L"Music: %ls\n", platform::utf8_to_wide(what).c_str());
-}
 
 // Volumes reach the mixer as whole percents, as the volume slots define them.
 double TruncatedPercent(double volume) {
@@ -27,23 +19,6 @@ double TruncatedPercent(double volume) {
 }
 
 }  // namespace
-
-StreamingMusicInterface::StreamingMusicInterface(platform::AudioDevice* device)
-    : mMixer(device != nullptr ? &device->mixer() : nullptr) {
-    if (mMixer == nullptr) LogMusic("no audio device; music is silent");
-}
-
-StreamingMusicInterface::~StreamingMusicInterface() {
-    // The voices own the decoders and the file bytes; destroying them frees both.
-    if (mMixer != nullptr) {
-        for (auto& [id, track] : mSongs) mMixer->destroy_voice(track.mVoice);
-    }
-}
-
-StreamingMusicInterface::Track* StreamingMusicInterface::Find(int songId) {
-    const auto found = mSongs.find(songId);
-    return found != mSongs.end() ? &found->second : nullptr;
-}
 
 bool StreamingMusicInterface::LoadMusic(int songId, const std::string& fileName) {
     if (mMixer == nullptr) return false;
@@ -65,26 +40,16 @@ bool StreamingMusicInterface::LoadMusic(int songId, const std::string& fileName)
         LogMusic(fileName + ": no mixer voice for the track");
         return false;
     }
-    if (Find(songId) != nullptr) {
-        // The id keeps the track it has; the new one is not kept playing nowhere.
-        mMixer->destroy_voice(voice);
-        return true;
-    }
     Track track;
     track.mVoice = voice;
     track.mKind = kind;
     track.mFrameBytes = frameBytes;
-    mSongs.emplace(songId, track);
+    AddTrack(songId, track);
     return true;
 }
 
 void StreamingMusicInterface::ApplyVolume(const Track& track) {
     mMixer->set_volume(track.mVoice, MusicVolumeToHundredthsDb(TruncatedPercent(track.mVolume) * mMusicVolume));
-}
-
-void StreamingMusicInterface::Stop(Track& track) {
-    mMixer->stop(track.mVoice);
-    track.mPaused = false;
 }
 
 void StreamingMusicInterface::Start(Track& track, int offset, bool fromFadeIn) {
@@ -138,13 +103,6 @@ void StreamingMusicInterface::StopAllMusic() {
     }
 }
 
-void StreamingMusicInterface::PauseMusic(int songId) {
-    Track* track = Find(songId);
-    if (track == nullptr || !mMixer->status(track->mVoice).playing) return;
-    mMixer->stop(track->mVoice);
-    track->mPaused = true;
-}
-
 void StreamingMusicInterface::ResumeMusic(int songId) {
     // Resuming carries on from where the track is, stopped or paused.
     Track* track = Find(songId);
@@ -185,31 +143,12 @@ void StreamingMusicInterface::FadeOut(int songId, bool stopWhenFaded, double spe
     track->mStopWhenFaded = stopWhenFaded;
 }
 
-void StreamingMusicInterface::FadeOutAll(bool stopWhenFaded, double speed) {
-    for (auto& [id, track] : mSongs) {
-        track.mVolumeStep = -speed;
-        track.mStopWhenFaded = stopWhenFaded;
-    }
-}
-
-void StreamingMusicInterface::SetSongVolume(int songId, double volume) {
-    Track* track = Find(songId);
-    if (track == nullptr) return;
-    track->mVolume = volume;
-    ApplyVolume(*track);
-}
-
 void StreamingMusicInterface::SetSongMaxVolume(int songId, double maxVolume) {
     Track* track = Find(songId);
     if (track == nullptr) return;
     track->mVolumeCap = maxVolume;
     track->mVolume = std::min(track->mVolume, maxVolume);
     ApplyVolume(*track);
-}
-
-bool StreamingMusicInterface::IsPlaying(int songId) {
-    Track* track = Find(songId);
-    return track != nullptr && mMixer->status(track->mVoice).playing;
 }
 
 void StreamingMusicInterface::SetVolume(double volume) {
@@ -223,28 +162,6 @@ void StreamingMusicInterface::SetMusicAmplify(int songId, double amplification) 
     if (track == nullptr) return;
     const int percent = static_cast<int>(amplification * 100.0);
     mMixer->with_stream(track->mVoice, [percent](platform::PcmStream& stream) { SetModuleAmplify(stream, percent); });
-}
-
-void StreamingMusicInterface::Update() {
-    for (auto& [id, track] : mSongs) {
-        if (track.mVolumeStep == 0.0) continue;
-        track.mVolume += track.mVolumeStep;
-        if (track.mVolume > track.mVolumeCap) {
-            track.mVolume = track.mVolumeCap;
-            track.mVolumeStep = 0.0;
-        } else if (track.mVolume < 0.0) {
-            // A fade that lands exactly on 0.0 ends one update later, here.
-            track.mVolume = 0.0;
-            track.mVolumeStep = 0.0;
-            if (track.mStopWhenFaded) Stop(track);
-        }
-        ApplyVolume(track);
-    }
-}
-
-double StreamingMusicInterface::GetSongVolume(int songId) const {
-    const auto found = mSongs.find(songId);
-    return found != mSongs.end() ? found->second.mVolume : 0.0;
 }
 
 }  // namespace Lyra
