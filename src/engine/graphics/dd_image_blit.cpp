@@ -12,6 +12,7 @@
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/dd_image_blit_kernels.hpp"
+#include "engine/graphics/dd_image_blit_wide.hpp"
 #include "engine/graphics/dd_image_formats.hpp"
 
 namespace Lyra {
@@ -99,6 +100,28 @@ void WalkRuns(const Target<F>& t, const Placement& p, const std::uint8_t* runs, 
     }
 }
 
+// FetchNativeSource for a source known to be a memory image, its flags current; surfaceSource is
+// the same image when it is a surface image, else null. The blits that have looked at their source
+// already call this, sparing a small blit the type checks again.
+bool FetchMemorySource(MemoryImage& from, DDImage* surfaceSource, NativeDisplay* display, NativeSource& out) {
+    if (display == nullptr) return false;
+    // A surface image whose picture lives only in its surface is read back first; when that fails
+    // (a lost or locked surface) nothing is drawn, since the table would be built from no pixels.
+    if (surfaceSource != nullptr && surfaceSource->mNativeAlpha == nullptr &&
+        surfaceSource->mBits == nullptr && surfaceSource->mPalette == nullptr &&
+        surfaceSource->GetBits() == nullptr) {
+        return false;
+    }
+    const bool palettised = from.mPalette != nullptr;
+    // A colour table without its indices gives no pixel to look up.
+    if (palettised && from.mPaletteIndices == nullptr) return false;
+    out.image = &from;
+    out.native = from.GetNativeAlphaData(display);
+    out.indices = palettised ? from.mPaletteIndices : nullptr;
+    out.stride = from.mWidth;
+    return out.native != nullptr;
+}
+
 // Calls body with the source kind's accessor.
 template <typename Body>
 void WithNative(const NativeSource& source, Body&& body) {
@@ -137,7 +160,8 @@ void RunBlendWhite(const Target<F>& t, const Placement& p, const Src& src, const
 }
 
 #if defined(__SSE2__)
-// The forward 32-bit white blit from direct NativeAlpha words, the commonest sprite draw: short
+// The forward 32-bit white blit from direct NativeAlpha words, the commonest sprite draw, in 128-bit
+// vectors (where the processor has AVX2, BlendWhiteWide takes the 256-bit form instead): short
 // partial runs are drawn as whole vectors that may reach into the next run (drawn exactly, see
 // BlendAnyVectors), and the walk goes on from wherever they stopped, since the run table gives the
 // length left from any pixel.
@@ -417,10 +441,30 @@ bool IsWhite(const Color& color) {
     return color == Color(255, 255, 255, 255);
 }
 
+// The white blend's commonest form, the forward one into 32 bits from direct words, in the widest
+// vectors the processor has.
+void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
+                    const std::uint8_t* runs, int stride) {
+#if ZARVOK_BLIT_AVX2
+    if (BlendVectorWidth() == VectorWidth::k256) {
+        const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        BlendWhiteRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, runs + s, stride,
+                           p.width, p.height);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    RunBlendWhiteWide(t, p, src, runs, stride);
+#else
+    RunBlendWhite<1>(t, p, src, runs, stride);
+#endif
+}
+
+// The caller has fetched the source (see FetchMemorySource).
 template <int kStep>
-bool NormalRuns(DDImage& dest, Image* image, int x, int y, const Rect& sourceRect, const Color& color) {
-    NativeSource source;
-    if (!FetchNativeSource(image, dest.mDriver, source)) return false;
+bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const Rect& sourceRect,
+                const Color& color) {
     const std::uint8_t* runs = source.image->GetRLAlphaData();
     const Tint tint = MakeTint(color);
     const bool white = IsWhite(color);
@@ -430,15 +474,13 @@ bool NormalRuns(DDImage& dest, Image* image, int x, int y, const Rect& sourceRec
                           WithNative(source, [&](const auto& src) {
                               using F = std::remove_cvref_t<decltype(target)>;
                               using Src = std::remove_cvref_t<decltype(src)>;
-#if defined(__SSE2__)
                               if constexpr (kStep > 0 && std::is_same_v<F, Target<Xrgb8888>> &&
                                             std::is_same_v<Src, DirectNative>) {
                                   if (white) {
-                                      RunBlendWhiteWide(target, p, src, runs, source.stride);
+                                      BlendWhiteWide(target, p, src, runs, source.stride);
                                       return;
                                   }
                               }
-#endif
                               if (white)
                                   RunBlendWhite<kStep>(target, p, src, runs, source.stride);
                               else if (grey)
@@ -486,22 +528,7 @@ bool FetchNativeSource(Image* image, NativeDisplay* display, NativeSource& out) 
     auto* from = dynamic_cast<MemoryImage*>(image);
     if (from == nullptr || display == nullptr) return false;
     from->UpdateTransparencyFlags();
-    // A surface image whose picture lives only in its surface is read back first; when that fails
-    // (a lost or locked surface) nothing is drawn, since the table would be built from no pixels.
-    if (auto* surfaceSource = dynamic_cast<DDImage*>(from);
-        surfaceSource != nullptr && surfaceSource->mNativeAlpha == nullptr &&
-        surfaceSource->mBits == nullptr && surfaceSource->mPalette == nullptr &&
-        surfaceSource->GetBits() == nullptr) {
-        return false;
-    }
-    const bool palettised = from->mPalette != nullptr;
-    // A colour table without its indices gives no pixel to look up.
-    if (palettised && from->mPaletteIndices == nullptr) return false;
-    out.image = from;
-    out.native = from->GetNativeAlphaData(display);
-    out.indices = palettised ? from->mPaletteIndices : nullptr;
-    out.stride = from->mWidth;
-    return out.native != nullptr;
+    return FetchMemorySource(*from, dynamic_cast<DDImage*>(from), display, out);
 }
 
 bool MatchesDriver(const DDImage& image) {
@@ -581,7 +608,7 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
                 return true;
         }
         NativeSource src;
-        if (!FetchNativeSource(from, mDriver, src)) return false;
+        if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return false;
         const std::uint8_t* keyRuns = from->mHasTrans ? from->GetRLAlphaData() : nullptr;
         return BlitLocked(
             *this, src, sourceRect, x, y, false, [&](auto, const auto& target, const Placement& p) {
@@ -589,7 +616,9 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
                            [&](const auto& access) { NativeCopy(target, p, access, keyRuns, src.stride); });
             });
     }
-    return NormalRuns<1>(*this, source, x, y, sourceRect, color);
+    NativeSource src;
+    if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return false;
+    return NormalRuns<1>(*this, src, x, y, sourceRect, color);
 }
 
 bool DDImage::BltAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
@@ -613,7 +642,9 @@ bool DDImage::BltMultiply(Image* source, int x, int y, const Rect& sourceRect, c
 bool DDImage::BltMirrorNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
     if (source == nullptr) return false;
     source->mUsedAsSource = true;
-    return NormalRuns<-1>(*this, source, x, y, sourceRect, color);
+    NativeSource src;
+    if (!FetchNativeSource(source, mDriver, src)) return false;
+    return NormalRuns<-1>(*this, src, x, y, sourceRect, color);
 }
 
 bool DDImage::BltMirrorAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {

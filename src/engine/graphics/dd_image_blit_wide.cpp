@@ -1,0 +1,129 @@
+// The 256-bit form of the forward 32-bit white blend, and the run-time choice of form. Only the
+// functions marked for AVX2 use it; everything else here stays baseline, so the library still runs
+// on any x86-64.
+#include "engine/graphics/dd_image_blit_wide.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/graphics/dd_image_blit_kernels.hpp"
+
+#if ZARVOK_BLIT_AVX2
+#include <immintrin.h>
+#endif
+
+namespace Lyra::surface_pixels {
+
+namespace {
+
+std::atomic<VectorWidth> gWidthCap{VectorWidth::k256};
+
+bool ProcessorHasAvx2() {
+#if ZARVOK_BLIT_AVX2
+    // The check also asks whether the system saves the 256-bit registers.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+VectorWidth BlendVectorWidth() {
+    static const bool avx2 = ProcessorHasAvx2();
+    return avx2 ? gWidthCap.load(std::memory_order_relaxed) : VectorWidth::k128;
+}
+
+VectorWidth CapBlendVectorWidth(VectorWidth cap) {
+    return gWidthCap.exchange(cap, std::memory_order_relaxed);
+}
+
+#if ZARVOK_BLIT_AVX2
+
+namespace {
+
+// Eight pixels of any alpha, drawn as BlendAnyVectors draws four: see there.
+__attribute__((target("avx2"))) inline __m256i BlendAny8(__m256i src, __m256i dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k256 = _mm256_set1_epi32(256);
+    const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i highBytes = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i alpha = _mm256_srli_epi32(src, 24);
+    const __m256i keep = _mm256_sub_epi32(k256, alpha);
+    const __m256i keepBoth = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+    const __m256i keepTop = _mm256_or_si256(keep, _mm256_slli_epi32(_mm256_and_si256(keep, k256), 16));
+    const __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keepBoth), 8);
+    const __m256i gx = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), keepTop), highBytes);
+    const __m256i add = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), src);
+    return _mm256_add_epi32(_mm256_or_si256(rb, gx), add);
+}
+
+__attribute__((target("avx2"))) inline void Copy8(std::uint32_t* d, const std::uint32_t* n) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n)));
+}
+
+// An opaque run of at least eight: the first and last eight stored whole wherever they fall, the
+// stores between on 32-byte boundaries (see CopyNative).
+__attribute__((target("avx2"))) inline void CopyOpaque(std::uint32_t* d, const std::uint32_t* n, int count) {
+    Copy8(d, n);
+    int j = static_cast<int>(8 - ((reinterpret_cast<std::uintptr_t>(d) & 31) >> 2));
+    for (; j + 8 < count; j += 8) Copy8(d + j, n + j);
+    Copy8(d + count - 8, n + count - 8);
+}
+
+}  // namespace
+
+// Each row skips its leading see-through run by the run table, then goes eight pixels at a time,
+// each vector sorted by its alphas: a see-through one skips its whole run, an opaque one copies
+// its whole run when that is long and stores itself otherwise, and a mixed one is blended whole.
+// Sprites' rims are short mixed stretches, so the walk mostly advances by a constant eight rather
+// than by a length it must first load, and the run table is read only where it skips far.
+__attribute__((target("avx2"))) void BlendWhiteRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                        const std::uint32_t* words, const std::uint8_t* runs,
+                                                        std::ptrdiff_t stride, int width, int height) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i allOnes = _mm256_set1_epi32(-1);
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* d =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + row * pitchBytes);
+        const std::uint32_t* n = words + row * stride;
+        const std::uint8_t* r = runs + row * stride;
+        // A run length of 0 would stall the walk; it counts as one pixel.
+        int k = (n[0] >> 24) == 0 ? std::clamp<int>(r[0], 1, width) : 0;
+        while (k + 8 <= width) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
+            const __m256i top = _mm256_srai_epi32(src, 24);  // 0 see-through, -1 opaque
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(top, zero))) == 0xFF) {
+                k += std::max(8, std::min<int>(r[k], width - k));
+                continue;
+            }
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(top, allOnes))) == 0xFF) {
+                const int length = std::min<int>(r[k], width - k);
+                if (length >= 16) {
+                    CopyOpaque(d + k, n + k, length);
+                    k += length;
+                } else {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), src);
+                    k += 8;
+                }
+                continue;
+            }
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), BlendAny8(src, dst));
+            k += 8;
+        }
+        // Fewer than eight left: four at once if they are there, then one by one.
+        if (k < width) k += kernels::BlendAnyVectors(d + k, n + k, width - k);
+        for (; k < width; ++k) {
+            const std::uint32_t a = n[k] >> 24;
+            if (a == 0) continue;
+            d[k] = a == 255 ? n[k] : kernels::BlendPixel<Xrgb8888>(d[k], n[k]);
+        }
+    }
+}
+
+#endif
+
+}  // namespace Lyra::surface_pixels

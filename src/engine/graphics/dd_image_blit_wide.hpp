@@ -1,0 +1,36 @@
+// The forward 32-bit white blend from direct NativeAlpha words in 256-bit vectors, for processors
+// that have AVX2. The build targets baseline x86-64, so this form is compiled for AVX2 alone and
+// picked at run time, once per blit; everywhere else the 128-bit run walk of dd_image_blit.cpp
+// draws. Both give the pixels of the one-pixel loops. Internal to the graphics library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && \
+    (defined(__GNUC__) || defined(__clang__))
+#define ZARVOK_BLIT_AVX2 1
+#else
+#define ZARVOK_BLIT_AVX2 0
+#endif
+
+namespace Lyra::surface_pixels {
+
+enum class VectorWidth { k128, k256 };
+
+// The widest form the blend may use: what the processor offers, under the cap.
+VectorWidth BlendVectorWidth();
+
+// Caps the width for the whole process, so that tests can draw with each form and compare them;
+// returns the former cap. The cap starts at k256.
+VectorWidth CapBlendVectorWidth(VectorWidth cap);
+
+#if ZARVOK_BLIT_AVX2
+// Blends width x height pixels: the destination's rows are pitchBytes apart from dest, the
+// source's NativeAlpha words and RLAlpha lengths stride pixels apart from words and runs. Runs only
+// where BlendVectorWidth() is k256.
+void BlendWhiteRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                        const std::uint8_t* runs, std::ptrdiff_t stride, int width, int height);
+#endif
+
+}  // namespace Lyra::surface_pixels

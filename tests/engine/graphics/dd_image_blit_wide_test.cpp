@@ -1,0 +1,121 @@
+// The forward 32-bit white blend drawn in each vector width the blitters have (128-bit, and 256-bit
+// where the processor offers AVX2) against the one-pixel rule of the scalar loops: random pictures
+// of see-through, opaque and partial runs of every length, odd widths, padded rows of odd lengths
+// and placements cut on every side.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dd_image_canvas.hpp"
+#include "engine/graphics/dd_image_blit_kernels.hpp"
+#include "engine/graphics/dd_image_blit_wide.hpp"
+#include "memory_image_pictures.hpp"
+
+namespace {
+
+using dd_image_canvas::Canvas;
+using Lyra::surface_pixels::VectorWidth;
+using Lyra::surface_pixels::Xrgb8888;
+using memory_image_pictures::Fill;
+using memory_image_pictures::kWhite;
+
+// Restores the width cap the test found.
+class WidthCap {
+public:
+    explicit WidthCap(VectorWidth cap) : former_(Lyra::surface_pixels::CapBlendVectorWidth(cap)) {}
+    ~WidthCap() { Lyra::surface_pixels::CapBlendVectorWidth(former_); }
+    WidthCap(const WidthCap&) = delete;
+    WidthCap& operator=(const WidthCap&) = delete;
+
+private:
+    VectorWidth former_;
+};
+
+// Rows of runs of one class each (see-through, opaque, partial), 1 to 40 pixels long, partial
+// alphas anywhere in 1 .. 254.
+std::vector<std::uint32_t> RandomPicture(std::mt19937& random, int width, int height) {
+    std::vector<std::uint32_t> words;
+    std::uniform_int_distribution<int> runLength(1, 40), kind(0, 2), partial(1, 254);
+    std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            const int cls = kind(random);
+            for (int n = runLength(random); n > 0 && x < width; --n, ++x) {
+                const std::uint32_t alpha = cls == 0   ? 0u
+                                            : cls == 1 ? 255u
+                                                       : static_cast<std::uint32_t>(partial(random));
+                words.push_back(alpha << 24 | colour(random));
+            }
+        }
+    }
+    return words;
+}
+
+TEST(DDImageBlitWide, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<std::uint32_t> anyWord;
+    const int widths[] = {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 33, 61, 64, 67, 100};
+    // Extra bytes past each destination row (1, 3 and 7 pixels), so rows start at every alignment.
+    const int paddings[] = {4, 12, 28};
+    struct Place {
+        int x, y;
+    };
+    const Place places[] = {{0, 0}, {3, 1}, {-5, -2}, {9, 2}};
+    {
+        const WidthCap widest(VectorWidth::k256);
+        // Without AVX2 both runs below draw in 128 bits; the comparison with the rule still holds.
+        RecordProperty("widest",
+                       Lyra::surface_pixels::BlendVectorWidth() == VectorWidth::k256 ? "256" : "128");
+    }
+    for (const int width : widths) {
+        const int height = 5;
+        const std::vector<std::uint32_t> picture = RandomPicture(random, width, height);
+        for (const int padding : paddings) {
+            for (const Place& place : places) {
+                SCOPED_TRACE("width " + std::to_string(width) + " padding " + std::to_string(padding) +
+                             " at " + std::to_string(place.x) + "," + std::to_string(place.y));
+                // Placed at 9 the picture is cut on the right, at -5, -2 on the left and top.
+                const int canvasWidth = width + 4, canvasHeight = height + 1;
+                std::vector<std::uint32_t> before;
+                for (int i = 0; i < canvasWidth * canvasHeight; ++i) before.push_back(anyWord(random));
+
+                Lyra::MemoryImage source;
+                Fill(source, width, height, picture);
+                std::vector<std::uint32_t> expected = before;
+                {
+                    Canvas probe(platform::PixelLayout::xrgb8888, 1, 1, 0);
+                    const std::uint32_t* native = source.GetNativeAlphaData(&probe.driver);
+                    for (int y = 0; y < height; ++y) {
+                        for (int x = 0; x < width; ++x) {
+                            const int dx = place.x + x, dy = place.y + y;
+                            if (dx < 0 || dy < 0 || dx >= canvasWidth || dy >= canvasHeight) continue;
+                            const std::uint32_t n = native[y * width + x];
+                            std::uint32_t& d = expected[static_cast<std::size_t>(dy) * canvasWidth + dx];
+                            const std::uint32_t a = n >> 24;
+                            if (a == 255)
+                                d = n;
+                            else if (a != 0)
+                                d = Lyra::surface_pixels::kernels::BlendPixel<Xrgb8888>(d, n);
+                        }
+                    }
+                }
+                for (const VectorWidth cap : {VectorWidth::k128, VectorWidth::k256}) {
+                    SCOPED_TRACE(cap == VectorWidth::k128 ? "128-bit" : "256-bit");
+                    const WidthCap capped(cap);
+                    Canvas canvas(platform::PixelLayout::xrgb8888, canvasWidth, canvasHeight, 0, padding);
+                    for (int y = 0; y < canvasHeight; ++y)
+                        for (int x = 0; x < canvasWidth; ++x)
+                            canvas.Set(x, y, before[static_cast<std::size_t>(y) * canvasWidth + x]);
+                    canvas.image->Blt(&source, place.x, place.y, Lyra::Rect(0, 0, width, height), kWhite, 0);
+                    EXPECT_EQ(canvas.Pixels(), expected);
+                    EXPECT_TRUE(canvas.PaddingIntact());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
