@@ -40,7 +40,14 @@ DDImage* LyraAppBase::LoadImageFile(const std::string& path, bool commitBits) {
     std::unique_ptr<ImageLib::Image> picture(ImageLib::LoadImageFile(path, true));
     if (!picture) return nullptr;
     auto* image = new DDImage(mDDInterface.get());
-    image->SetBits(picture->GetBits(), picture->mWidth, picture->mHeight, commitBits);
+    // The decoded words become the image's own: a loaded group holds every picture, so copying
+    // each would cost a second buffer's worth of fresh memory per picture.
+    const std::size_t pixels =
+        static_cast<std::size_t>(picture->mWidth) * static_cast<std::size_t>(picture->mHeight);
+    if (picture->mBits.size() == pixels)
+        image->AdoptBits(picture->mBits.release(), picture->mWidth, picture->mHeight, commitBits);
+    else
+        image->SetBits(picture->GetBits(), picture->mWidth, picture->mHeight, commitBits);
     image->mFilePath = path;
     return image;
 }

@@ -8,6 +8,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/d3d_interface.hpp"
 #include "engine/display/d3d_texture_set.hpp"
@@ -32,6 +36,54 @@ std::uint32_t* CopyWords(const std::uint32_t* from, std::size_t count) {
     std::uint32_t* to = MemoryImage::NewWords(count);
     std::memcpy(to, from, count * sizeof(std::uint32_t));
     return to;
+}
+
+struct AlphaSummary {
+    bool mAnyClear;    // some alpha is 0
+    bool mAnyPartial;  // some alpha is 1 .. 254
+};
+
+// Every loaded picture passes here whole, so the words are taken many at a time, and blocks stop
+// early once both answers are known.
+AlphaSummary SummarizeAlpha(const std::uint32_t* words, std::size_t count) {
+    constexpr std::size_t kBlock = 4096;
+    std::uint32_t anyClear = 0;
+    std::uint32_t anyPartial = 0;
+    std::size_t start = 0;
+#if defined(__SSE2__)
+    // Byte by byte, the lowest value and the highest value + 1 modulo 256 of every word's bytes;
+    // only the alpha bytes are looked at afterwards. The lowest alpha is 0 when a pixel is clear;
+    // alpha + 1 turns 255 into 0 and 0 into 1, so it rises above 1 only for alphas 1 .. 254.
+    const __m128i alphaOne = _mm_set1_epi32(0x01000000);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    __m128i lowest = _mm_set1_epi8(-1);
+    __m128i highestNext = _mm_setzero_si128();
+    const std::size_t vectorEnd = count / 16 * 16;
+    while (start < vectorEnd && (anyClear & anyPartial) == 0) {
+        const std::size_t end = std::min(vectorEnd, start + kBlock);
+        for (; start < end; start += 16) {
+            for (std::size_t k = 0; k < 16; k += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + start + k));
+                lowest = _mm_min_epu8(lowest, v);
+                highestNext = _mm_max_epu8(highestNext, _mm_add_epi8(v, alphaOne));
+            }
+        }
+        const __m128i clearLanes = _mm_cmpeq_epi32(_mm_and_si128(lowest, alphaBytes), _mm_setzero_si128());
+        const __m128i partialLanes = _mm_cmpgt_epi32(_mm_srli_epi32(highestNext, 24), _mm_set1_epi32(1));
+        anyClear = _mm_movemask_epi8(clearLanes) != 0;
+        anyPartial = _mm_movemask_epi8(partialLanes) != 0;
+    }
+#endif
+    for (; start < count && (anyClear & anyPartial) == 0; start += kBlock) {
+        // The inner loop has no branch, so the compiler takes several pixels a step.
+        const std::size_t end = std::min(count, start + kBlock);
+        for (std::size_t i = start; i < end; ++i) {
+            const std::uint32_t alpha = words[i] >> 24;
+            anyClear |= static_cast<std::uint32_t>(alpha == 0);
+            anyPartial |= static_cast<std::uint32_t>(alpha - 1u < 254u);  // 1 .. 254
+        }
+    }
+    return {anyClear != 0, anyPartial != 0};
 }
 
 template <typename T>
@@ -111,32 +163,14 @@ void MemoryImage::OnPixelsChanged() {
 void MemoryImage::UpdateTransparencyFlags() {
     // A forced image keeps its flags, and its stale mark with them.
     if (!mFlagsStale || mForced) return;
-    auto scan = [this](const std::uint32_t* words, std::size_t count) {
-        // Every loaded picture passes here whole: the inner loop has no branch, so the compiler
-        // takes many pixels a step, and blocks stop early once both answers are known.
-        constexpr std::size_t kBlock = 4096;
-        std::uint32_t anyClear = 0;
-        std::uint32_t anyPartial = 0;
-        for (std::size_t start = 0; start < count && (anyClear & anyPartial) == 0; start += kBlock) {
-            const std::size_t end = std::min(count, start + kBlock);
-            for (std::size_t i = start; i < end; ++i) {
-                const std::uint32_t alpha = words[i] >> 24;
-                anyClear |= static_cast<std::uint32_t>(alpha == 0);
-                anyPartial |= static_cast<std::uint32_t>(alpha - 1u < 254u);  // 1 .. 254
-            }
-        }
-        mHasTrans = anyClear != 0;
-        mHasAlpha = anyPartial != 0;
-    };
-    if (mBits != nullptr) {
-        scan(mBits, PixelCount());
-    } else if (mPalette != nullptr) {
-        scan(mPalette, kPaletteSize);
-    } else {
-        // No form of the picture: GetBits would answer all zero, that is fully transparent.
-        mHasTrans = true;
-        mHasAlpha = false;
-    }
+    // No form of the picture: GetBits would answer all zero, that is fully transparent.
+    AlphaSummary summary{true, false};
+    if (mBits != nullptr)
+        summary = SummarizeAlpha(mBits, PixelCount());
+    else if (mPalette != nullptr)
+        summary = SummarizeAlpha(mPalette, kPaletteSize);
+    mHasTrans = summary.mAnyClear;
+    mHasAlpha = summary.mAnyPartial;
     mFlagsStale = false;
 }
 
@@ -194,6 +228,20 @@ void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool
     if (bits != nullptr) std::memcpy(mBits, bits, pixels * sizeof(std::uint32_t));
     else std::fill(mBits, mBits + pixels, 0u);
     mBits[pixels] = kPixelGuardWord;
+    OnPixelsChanged();
+    if (commit) UpdateTransparencyFlags();
+}
+
+void MemoryImage::AdoptBits(std::uint32_t* words, int width, int height, bool commit) {
+    if (words == nullptr) return SetBits(nullptr, width, height, commit);
+    if (words == mBits) return;
+    Free(mPaletteIndices);
+    Free(mPalette);
+    Free(mBits);
+    mWidth = width;
+    mHeight = height;
+    mBits = words;
+    mBits[PixelCount()] = kPixelGuardWord;
     OnPixelsChanged();
     if (commit) UpdateTransparencyFlags();
 }

@@ -51,6 +51,10 @@ public:
     virtual void SetVolatile(bool isVolatile);
     virtual bool Palletize();
 
+    // As SetBits, but the image takes the buffer over instead of copying it: words must come from
+    // new[] and hold width x height pixels and one word to spare (which takes the guard word).
+    void AdoptBits(std::uint32_t* words, int width, int height, bool commit);
+
     // Fills, clears, plain and float blits, lines and coverage spans (memory_image_draw.cpp).
     // Everything is cut to the image, so no call writes outside it.
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;

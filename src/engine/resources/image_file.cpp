@@ -18,6 +18,8 @@ bool ForceOpaqueJPEG2000 = true;
 namespace {
 
 thread_local std::string tLastError;
+// The probe of the innermost AlphaSearchScope on this thread; null outside every scope.
+thread_local PakMissProbe* tSharedAlphaProbe = nullptr;
 
 using Reader = Image* (*)(const std::string&);
 
@@ -73,6 +75,12 @@ Image* LoadNamed(const std::string& name, bool lookForAlpha, PakMissProbe* probe
 
 Image* LoadImageFile(const std::string& name, bool lookForAlpha) { return LoadNamed(name, lookForAlpha, nullptr); }
 
+AlphaSearchScope::AlphaSearchScope() : mProbe(std::make_unique<PakMissProbe>()), mOuter(tSharedAlphaProbe) {
+    tSharedAlphaProbe = mProbe.get();
+}
+
+AlphaSearchScope::~AlphaSearchScope() { tSharedAlphaProbe = mOuter; }
+
 namespace {
 
 // With a probe, names it rules out are not opened: they would fail to open all the same.
@@ -111,10 +119,11 @@ Image* LoadNamed(const std::string& name, bool lookForAlpha, PakMissProbe* probe
     std::unique_ptr<Image> alpha;
     if (LookForAlphaImages && lookForAlpha) {
         // Most pictures have no alpha picture: its up to seven names are ruled out cheaply.
-        PakMissProbe alphaProbe;
+        PakMissProbe ownProbe;
+        PakMissProbe* alphaProbe = tSharedAlphaProbe != nullptr ? tSharedAlphaProbe : &ownProbe;
         const std::size_t fileStart = separator == std::string::npos ? 0 : separator + 1;
-        alpha.reset(LoadNamed(name.substr(0, fileStart) + "_" + name.substr(fileStart), false, &alphaProbe));
-        if (!alpha) alpha.reset(LoadNamed(base + "_", false, &alphaProbe));
+        alpha.reset(LoadNamed(name.substr(0, fileStart) + "_" + name.substr(fileStart), false, alphaProbe));
+        if (!alpha) alpha.reset(LoadNamed(base + "_", false, alphaProbe));
     }
 
     if (colour && alpha) {

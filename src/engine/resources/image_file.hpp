@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/resources/image_pixel_words.hpp"
+
+class PakMissProbe;
 
 namespace ImageLib {
 
@@ -31,7 +36,8 @@ public:
 
     int mWidth = 0;
     int mHeight = 0;
-    std::vector<std::uint32_t> mBits;
+    // mWidth x mHeight words once read; the image made from the picture may take them over.
+    PixelWords mBits;
 };
 
 // Whether a picture of this size may be made (both sides 1 .. kMaxImageSide, at most
@@ -50,6 +56,21 @@ extern bool ForceOpaqueJPEG2000;
 // and merges its alpha picture ("_name" beside it, else "name_") when lookForAlpha is set. Null
 // when nothing could be read. The caller owns the result.
 Image* LoadImageFile(const std::string& name, bool lookForAlpha);
+
+// While one lives on a thread, the alpha-picture searches of that thread's loads share one look at
+// each folder instead of taking one per picture. A group loads as a snapshot of its folders: an
+// alpha picture added to one while the group loads is found by the next load. Scopes nest.
+class AlphaSearchScope {
+public:
+    AlphaSearchScope();
+    ~AlphaSearchScope();
+    AlphaSearchScope(const AlphaSearchScope&) = delete;
+    AlphaSearchScope& operator=(const AlphaSearchScope&) = delete;
+
+private:
+    std::unique_ptr<::PakMissProbe> mProbe;
+    ::PakMissProbe* mOuter;
+};
 
 // The readers, each given the full file name; null on any failure, with the reason in
 // GetLastError.

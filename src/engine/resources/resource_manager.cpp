@@ -104,6 +104,7 @@ bool ResourceManager::LoadGroup(const std::string& group) {
     if (IsGroupLoaded(group)) return true;
     // A damaged file fails its own entry only: the rest of the group still loads, and the first
     // failure stays recorded.
+    const ImageLib::AlphaSearchScope oneLookPerFolder;
     std::string firstError;
     for (;;) {
         if (LoadNextEntry()) continue;

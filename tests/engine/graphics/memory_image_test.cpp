@@ -107,6 +107,42 @@ TEST(MemoryImage, SetBitsAtTheSameSizeReusesTheBufferAndDropsTheTables) {
     EXPECT_EQ(std::vector<std::uint8_t>(runs, runs + 3), (std::vector<std::uint8_t>{1, 1, 1}));
 }
 
+TEST(MemoryImage, AdoptedWordsBecomeThePictureInPlaceWhateverFormItHadBefore) {
+    MemoryImage image(nullptr);
+    const std::uint32_t old[] = {kOpaqueRed, kOpaqueRed, kHalfGreen};
+    image.SetBits(old, 3, 1, true);
+    image.GetRLAlphaData();
+    ASSERT_TRUE(image.Palletize());
+    ASSERT_NE(image.mPalette, nullptr);
+    ASSERT_NE(image.mRLAlpha, nullptr);
+    const int count = image.mChangeCount;
+
+    auto* words = new std::uint32_t[5]{kClearBlue, kOpaqueRed, kOpaqueRed, kOpaqueRed, 0};
+    image.AdoptBits(words, 2, 2, true);
+    EXPECT_EQ(image.mBits, words);  // taken over, not copied
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.GetHeight(), 2);
+    EXPECT_EQ(Pixels(image), (std::vector<std::uint32_t>{kClearBlue, kOpaqueRed, kOpaqueRed, kOpaqueRed}));
+    EXPECT_EQ(image.mBits[4], Lyra::kPixelGuardWord);
+    EXPECT_EQ(image.mPalette, nullptr);
+    EXPECT_EQ(image.mPaletteIndices, nullptr);
+    EXPECT_EQ(image.mRLAlpha, nullptr);
+    EXPECT_EQ(image.mChangeCount, count + 1);
+    EXPECT_FALSE(image.mFlagsStale);
+    EXPECT_TRUE(image.mHasTrans);
+    EXPECT_FALSE(image.mHasAlpha);
+
+    // Without a commit the flags wait; a null buffer gives a zero picture, as SetBits does.
+    MemoryImage later(nullptr);
+    later.AdoptBits(new std::uint32_t[2]{kHalfGreen, 0}, 1, 1, false);
+    EXPECT_TRUE(later.mFlagsStale);
+    later.UpdateTransparencyFlags();
+    EXPECT_TRUE(later.mHasAlpha);
+    later.AdoptBits(nullptr, 2, 1, true);
+    EXPECT_EQ(Pixels(later), std::vector<std::uint32_t>(2, 0));
+    EXPECT_EQ(later.mBits[2], Lyra::kPixelGuardWord);
+}
+
 TEST(MemoryImage, ForcedFlagsSurviveChangesOfThePixels) {
     MemoryImage image(nullptr);
     image.SetImageMode(false, true);

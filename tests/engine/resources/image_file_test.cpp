@@ -398,6 +398,39 @@ TEST_F(ImageFileTest, SeparateAlphaPicturesAreMerged) {
     EXPECT_EQ(Load("images/pic.bmp", false), nullptr);
 }
 
+TEST_F(ImageFileTest, WithinAnAlphaSearchScopeFoldersAreSeenAsTheyWereAtTheirFirstLook) {
+    const Pixels colour = {0xFF102030, 0xFF405060};
+    const Pixels mask = {0xFF000000, 0xFF000080};
+    Image c(2, 1), m(2, 1);
+    c.mBits = colour;
+    m.mBits = mask;
+    Write("images/a.png", "");
+    Write("other/c.png", "");
+    for (const char* name : {"images/a.png", "images/b.png", "other/c.png"})
+        ASSERT_TRUE(ImageLib::WritePNG((mFolder / name).string(), c));
+    for (const char* name : {"images/a_.png", "other/c_.png"})
+        ASSERT_TRUE(ImageLib::WritePNG((mFolder / name).string(), m));
+    const Pixels merged = {0x00102030, 0x80405060};
+    {
+        const ImageLib::AlphaSearchScope scope;
+        auto a = Load("images/a.png", true);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(PixelsOf(a.get()), merged);
+        // Added after the folder's first look: this load does not see it.
+        ASSERT_TRUE(ImageLib::WritePNG((mFolder / "images/b_.png").string(), m));
+        auto b = Load("images/b.png", true);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(PixelsOf(b.get()), colour);
+        // Another folder within the same scope is looked at in its turn.
+        auto other = Load("other/c.png", true);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(PixelsOf(other.get()), merged);
+    }
+    auto later = Load("images/b.png", true);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(PixelsOf(later.get()), merged) << "the next load outside the scope finds it";
+}
+
 std::string Jpeg2000Bytes(int width, int height, const Pixels& pixels, bool jp2) {
     return image_samples::jpeg2000(width, height, pixels, jp2,
                                    (test_support::current_home().tmp() / (jp2 ? "enc.jp2" : "enc.j2k")).string());

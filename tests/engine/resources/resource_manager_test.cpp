@@ -156,6 +156,47 @@ TEST_F(ManagerTest, AlphaPicturesAndGridsAreAppliedToNewImagesOnly) {
     }
 }
 
+// The decoded words become the image's own buffer: every kind of picture the loader makes arrives
+// whole, with the memory image's guard word after it and the flags its pixels call for.
+TEST_F(ManagerTest, LoadedPicturesKeepTheirPixelsGuardAndFlags) {
+    Picture("images/soft.png", 2, 1, {0x80112233, 0xFF445566});
+    Picture("images/cutout.png", 2, 1, {0x00000000, 0xFF102030});
+    Picture("images/ball.png", 2, 1, {0xFF102030, 0xFF405060});
+    Picture("images/ball_.png", 2, 1, {0xFF000080, 0xFF000000});
+    Picture("images/glow_.png", 2, 1, {0xFF000040, 0xFF0000FF});  // no colour picture at all
+    {
+        ImageLib::Image grey(8, 8);
+        grey.mBits.assign(64, 0xFF808080);
+        Write("images/photo.jpg", "");
+        ASSERT_TRUE(ImageLib::WriteJPEG((mFolder / "images/photo.jpg").string(), grey, 90));
+    }
+    ASSERT_TRUE(Manifest("<Resources id=\"g\"><SetDefaults path=\"images\"/>"
+                         "<Image path=\"soft.png\" nopal/><Image path=\"cutout.png\" nopal/>"
+                         "<Image path=\"ball.png\" nopal/><Image path=\"glow.png\" nopal/>"
+                         "<Image path=\"photo.jpg\" nopal/></Resources>"));
+    ASSERT_TRUE(manager->LoadGroup("g")) << manager->GetErrorText();
+    const struct {
+        const char* id;
+        std::vector<std::uint32_t> pixels;
+        bool hasTrans, hasAlpha;
+    } cases[] = {
+        {"soft", {0x80112233, 0xFF445566}, false, true},
+        {"cutout", {0x00000000, 0xFF102030}, true, false},
+        {"ball", {0x80102030, 0x00405060}, true, true},  // its alpha picture merged by the loader
+        {"glow", {0x40FFFFFF, 0xFFFFFFFF}, false, true},
+        {"photo", std::vector<std::uint32_t>(64, 0xFF808080), false, false},
+    };
+    for (const auto& c : cases) {
+        Lyra::MemoryImage* image = manager->FindImage(c.id).GetMemoryImage();
+        ASSERT_NE(image, nullptr) << c.id;
+        EXPECT_EQ(PixelsOf(c.id), c.pixels) << c.id;
+        EXPECT_EQ(image->mBits[c.pixels.size()], Lyra::kPixelGuardWord) << c.id;
+        EXPECT_FALSE(image->mFlagsStale) << c.id;
+        EXPECT_EQ(image->mHasTrans, c.hasTrans) << c.id;
+        EXPECT_EQ(image->mHasAlpha, c.hasAlpha) << c.id;
+    }
+}
+
 TEST_F(ManagerTest, ImageSettingsReachTheLoadedImage) {
     Flat("images/anim.png", 4, 2, 0xFF336699);
     Flat("images/soft.png", 2, 2, 0x80336699);
