@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "pcm_samples.hpp"
 #include "platform/headless/headless_audio.hpp"
 
 namespace {
@@ -15,16 +16,7 @@ using platform::HeadlessAudio;
 using platform::PcmBuffer;
 using platform::PcmFormat;
 using platform::VoiceId;
-
-std::shared_ptr<PcmBuffer> pcm16(int channels, int rate, const std::vector<std::int16_t>& samples) {
-    auto buffer = std::make_shared<PcmBuffer>();
-    buffer->format = {channels, rate, 16};
-    for (std::int16_t s : samples) {
-        buffer->bytes.push_back(static_cast<std::uint8_t>(s & 0xFF));
-        buffer->bytes.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
-    }
-    return buffer;
-}
+using platform_test::pcm16;
 
 std::shared_ptr<PcmBuffer> constant_mono(std::int16_t value, int frames, int rate = 44100) {
     return pcm16(1, rate, std::vector<std::int16_t>(static_cast<std::size_t>(frames), value));

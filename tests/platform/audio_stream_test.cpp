@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio_stream.hpp"
+#include "pcm_samples.hpp"
 #include "platform/headless/headless_audio.hpp"
 
 namespace {
@@ -16,16 +17,7 @@ using platform::HeadlessAudio;
 using platform::PcmBuffer;
 using platform::PcmBufferStream;
 using platform::VoiceId;
-
-std::shared_ptr<PcmBuffer> pcm16(int channels, int rate, const std::vector<std::int16_t>& samples) {
-    auto buffer = std::make_shared<PcmBuffer>();
-    buffer->format = {channels, rate, 16};
-    for (std::int16_t s : samples) {
-        buffer->bytes.push_back(static_cast<std::uint8_t>(s & 0xFF));
-        buffer->bytes.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
-    }
-    return buffer;
-}
+using platform_test::pcm16;
 
 VoiceId stream_voice(HeadlessAudio& sink, std::shared_ptr<PcmBuffer> buffer, std::uint64_t loop_start = 0) {
     return sink.mixer().create_stream_voice(
