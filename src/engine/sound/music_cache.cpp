@@ -2,6 +2,7 @@
 // checked against the bytes that remain.
 #include "engine/sound/music_cache.hpp"
 
+#include "engine/sound/little_endian_text.hpp"
 #include "engine/sound/music_streams.hpp"
 
 namespace Lyra {
@@ -11,17 +12,6 @@ namespace {
 constexpr char kMusicKeyTag[] = "key ";
 constexpr std::uint32_t kFormatChunkBytes = 16;
 constexpr std::size_t kMaxKeyPathBytes = 1024;
-
-void PutU16(std::string& out, std::uint16_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-void PutU32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-void PutU64(std::string& out, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
 
 class Reader {
 public:

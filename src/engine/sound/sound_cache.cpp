@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/resources/pak.hpp"
+#include "engine/sound/little_endian_text.hpp"
 #include "platform/paths.hpp"
 
 namespace Lyra {
@@ -15,19 +16,6 @@ namespace {
 // Seconds from 1601-01-01 (where FILETIME counts from) to 1970-01-01.
 constexpr std::uint64_t kFileTimeEpochOffsetSeconds = 11644473600ull;
 constexpr std::uint64_t kFileTimeUnitsPerSecond = 10000000ull;
-
-void PutU16(std::string& out, std::uint16_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-
-void PutU32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutU64(std::string& out, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
 
 bool HasParentComponent(const std::string& name) {
     std::size_t start = 0;
