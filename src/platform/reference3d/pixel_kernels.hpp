@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/device3d.hpp"
 
 namespace platform::reference3d {
@@ -193,5 +197,51 @@ void shade_span(const Texture3D* texture, std::uint8_t* row, int x, int count, c
         TargetPixel<Format>::write(row, x + i, blend<Blend>(c, dst));
     }
 }
+
+#if defined(__SSE2__)
+// The commonest textured draw, a picture's texels over an X8R8G8B8 target with point sampling and
+// a white diffuse colour, four pixels at a time: the same texels and the same arithmetic as
+// shade_span, with the four channel blends of a pixel side by side in 16-bit lanes (a product and
+// its complement never pass 255 x 255, so no lane overflows).
+template <TextureAddress Address>
+void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                 const Attributes& start, const Attributes& step) {
+    const int w = texture->width(), h = texture->height();
+    FixedRamp u = fixed_ramp(start.u * static_cast<double>(w), step.u * static_cast<double>(w), count);
+    FixedRamp v = fixed_ramp(start.v * static_cast<double>(h), step.v * static_cast<double>(h), count);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // s x a + d x (255 - a), divided by 255 as div255 does, for two pixels.
+    const auto blend_pair = [&](__m128i s, __m128i d) {
+        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        sum = _mm_add_epi16(sum, half);
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t texels[4];
+        for (std::uint32_t& texel : texels) {
+            texel = texture->sampled_argb(address<Address>(u.value >> 32, w), address<Address>(v.value >> 32, h));
+            u.value += u.step, v.value += v.step;
+        }
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+        auto* at = reinterpret_cast<__m128i*>(row + 4 * static_cast<std::ptrdiff_t>(x + i));
+        const __m128i dst = _mm_loadu_si128(at);
+        const __m128i low = blend_pair(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i high = blend_pair(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+    using Target = TargetPixel<TargetFormat::X8R8G8B8>;
+    for (; i < count; ++i) {
+        const Colour t = sample<Sampling::Point, Address>(*texture, u.value, v.value);
+        u.value += u.step, v.value += v.step;
+        Target::write(row, x + i, blend<BlendMode::AlphaOver>(t, Target::read(row, x + i)));
+    }
+}
+#endif
 
 }  // namespace platform::reference3d

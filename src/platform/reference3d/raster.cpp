@@ -61,6 +61,10 @@ void fill_colour_modes(SpanFunction (&spans)[3]) {
     spans[static_cast<int>(ColourMode::Varying)] = &shade_span<F, S, A, B, ColourMode::Varying>;
     spans[static_cast<int>(ColourMode::Flat)] = &shade_span<F, S, A, B, ColourMode::Flat>;
     spans[static_cast<int>(ColourMode::White)] = &shade_span<F, S, A, B, ColourMode::White>;
+#if defined(__SSE2__)
+    if constexpr (F == TargetFormat::X8R8G8B8 && S == Sampling::Point && B == BlendMode::AlphaOver)
+        spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white<A>;
+#endif
 }
 
 template <TargetFormat F, Sampling S, TextureAddress A>
