@@ -99,6 +99,15 @@ bool IsFinitePosition(const TriVertex& vertex) { return std::isfinite(vertex.x) 
 int SoftwareClipPolygon(const TriVertex** out, const TriVertex* a, const TriVertex* b, const TriVertex* c,
                         float left, float right, float top, float bottom) {
     gClipPoolCount = 0;
+    // Most triangles lie wholly inside: every pass would hand the three vertices on unchanged.
+    const auto inside = [&](const TriVertex* v) {
+        return !IsOutside(*v, Side::Left, left) && !IsOutside(*v, Side::Right, right) &&
+               !IsOutside(*v, Side::Top, top) && !IsOutside(*v, Side::Bottom, bottom);
+    };
+    if (inside(a) && inside(b) && inside(c)) {
+        out[0] = a, out[1] = b, out[2] = c, out[3] = nullptr;
+        return 3;
+    }
     // Left uninitialised on purpose: each pass writes what the next one reads, null-ended.
     const TriVertex* first[kSoftwareClipListSize];
     const TriVertex* second[kSoftwareClipListSize];
