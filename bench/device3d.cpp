@@ -4,30 +4,18 @@
 // (SDL_RenderGeometry on a surface) in the same run. Items are pixels covered.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "platform/device3d.hpp"
+#include "sdl_quads.hpp"
 
 namespace {
 
-constexpr int kTargetSide = 300;
-constexpr int kTextureSide = 64;
-constexpr int kOffset = 8;
-
-// A texture with varied colour and alpha, so that blending does real work at every pixel.
-std::vector<std::uint32_t> texture_pixels() {
-    std::vector<std::uint32_t> pixels(kTextureSide * kTextureSide);
-    for (int y = 0; y < kTextureSide; ++y)
-        for (int x = 0; x < kTextureSide; ++x)
-            pixels[y * kTextureSide + x] = static_cast<std::uint32_t>(32 + (x * 3 + y) % 200) << 24 |
-                                           static_cast<std::uint32_t>(x * 4) << 16 |
-                                           static_cast<std::uint32_t>(y * 4) << 8 | 0x80;
-    return pixels;
-}
+using quads::kOffset;
+using quads::kTargetSide;
+using quads::kTextureSide;
 
 void ReferenceDevice(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
@@ -36,7 +24,7 @@ void ReferenceDevice(benchmark::State& state) {
     device->set_render_target({target_pixels.data(), kTargetSide * 4, kTargetSide, kTargetSide,
                                platform::TargetFormat::X8R8G8B8});
     auto texture = device->create_texture(kTextureSide, kTextureSide, platform::TextureFormat::A8R8G8B8);
-    const std::vector<std::uint32_t> texels = texture_pixels();
+    const std::vector<std::uint32_t> texels = quads::TranslucentTexture();
     std::memcpy(texture->lock().bits, texels.data(), texels.size() * 4);
     texture->unlock();
     device->set_texture(texture.get());
@@ -53,35 +41,7 @@ void ReferenceDevice(benchmark::State& state) {
 }
 
 void Sdl2SoftwareRenderer(benchmark::State& state) {
-    const int side = static_cast<int>(state.range(0));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kTargetSide, kTargetSide, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                        kTextureSide, kTextureSide)
-                                    : nullptr;
-    if (texture == nullptr) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    SDL_FillRect(surface, nullptr, 0xFF204060);
-    const std::vector<std::uint32_t> texels = texture_pixels();
-    SDL_UpdateTexture(texture, nullptr, texels.data(), kTextureSide * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const float l = kOffset, t = kOffset, r = l + side, b = t + side;
-    const SDL_Color white{255, 255, 255, 255};
-    const SDL_Vertex vertices[] = {{{l, t}, white, {0, 0}}, {{l, b}, white, {0, 1}}, {{r, t}, white, {1, 0}},
-                                   {{r, b}, white, {1, 1}}};
-    const int indices[] = {0, 1, 2, 2, 1, 3};
-    for (auto _ : state) {
-        SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6);
-        SDL_RenderFlush(renderer);
-        benchmark::DoNotOptimize(surface->pixels);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * side * side);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    quads::DrawWithSdl2(state, static_cast<int>(state.range(0)), false, nullptr);
 }
 
 }  // namespace
