@@ -1,8 +1,10 @@
 // Untextured 16-bit fillers: vertex colours interpolated across the triangle, written opaque,
 // blended by their own alpha or not at all; with the draw colour the vertex colours are scaled
-// by it once per triangle. Leans on the shared frame and the 16-bit packings.
+// by it once per triangle. Leans on the shared frame, the 16-bit packings and the pixel step of
+// vertex_color16.hpp.
 #include "engine/raster/filler_pixels.hpp"
 #include "engine/raster/fillers16.hpp"
+#include "engine/raster/vertex_color16.hpp"
 
 namespace Lyra {
 namespace {
@@ -10,28 +12,7 @@ namespace {
 using raster_pixels::ClampChannel;
 using raster_pixels::ClampChannel16;
 
-// Thresholds on the 16.16 alpha, fraction included: exactly 240.0 still blends.
-constexpr std::uint32_t kOpaqueAlpha16 = 0xf00000;
-constexpr std::uint32_t kSkipAlpha16 = 0x80000;
-
-template <class Packing>
-struct VertexColourStep {
-    using Pixel = typename Packing::Pixel;
-
-    void operator()(Pixel* pixel, const std::uint32_t* c) const {
-        std::uint32_t v[4] = {c[0], c[1], c[2], c[3]};
-        raster_pixels::ClampChannels16(v);
-        const std::uint32_t alpha = v[0];
-        if (alpha <= kSkipAlpha16) return;
-        const std::uint32_t colour = (v[1] & 0xff0000) | ((v[2] >> 8) & 0xff00) | (v[3] >> 16);
-        if (alpha > kOpaqueAlpha16) {
-            *pixel = Packing::Pack(colour);
-        } else {
-            const std::uint32_t a = alpha >> 16;
-            *pixel = Packing::Blend(*pixel, raster_pixels::Scale(colour, a), a);
-        }
-    }
-};
+using raster_vertex_colour::VertexColourStep;
 
 template <class Packing>
 void FillVertexColour(const SoftwareFixedVertex* vertices, void* destination, int pitch) {

@@ -66,7 +66,8 @@ inline std::int64_t Advance(std::int64_t value, std::int32_t gradient, std::int6
 inline std::int64_t Ceil16(std::int64_t value) { return (value + 0xffff) & ~std::int64_t{0xffff}; }
 
 // Walks the triangle and calls step(pixel, attributes) for every covered pixel, left to right and
-// top to bottom. kFirst and kCount name the interpolated fields; Step::Pixel is the pixel type.
+// top to bottom. kFirst and kCount name the interpolated fields; Step::Pixel is the pixel type. A
+// step with Span(pixel, count, c, dc) is handed each row's span whole instead.
 // A pixel (c, r) is covered when the point (c, r) lies inside, top and left edges included.
 template <int kFirst, int kCount, class Step>
 void FillTriangle(const SoftwareFixedVertex* vertices, void* destination, int pitch, const Step& step) {
@@ -145,9 +146,15 @@ void FillTriangle(const SoftwareFixedVertex* vertices, void* destination, int pi
                 // compiler would then reload after every pixel.
                 std::uint32_t dc[kSlots] = {};
                 for (int k = 0; k < kCount; ++k) dc[k] = static_cast<std::uint32_t>(pixelDc[k]);
-                for (std::int64_t count = (end - start) >> 16; count > 0; --count, ++pixel) {
-                    step(pixel, c);
-                    for (int k = 0; k < kCount; ++k) c[k] += dc[k];
+                const std::int64_t count = (end - start) >> 16;
+                if constexpr (requires { step.Span(pixel, count, c, dc); }) {
+                    // A step that walks a span itself can do several pixels at a time.
+                    step.Span(pixel, count, c, dc);
+                } else {
+                    for (std::int64_t left = count; left > 0; --left, ++pixel) {
+                        step(pixel, c);
+                        for (int k = 0; k < kCount; ++k) c[k] += dc[k];
+                    }
                 }
             }
             longX += longDx;
