@@ -1,10 +1,12 @@
-// The pixel step of untextured vertex-coloured triangles onto 0x8888 pictures: opaque above alpha
+// The pixel step of untextured vertex-coloured triangles onto 8888 pictures: opaque above alpha
 // 240, composed with the destination's own alpha between 8 and 240, skipped below. Its span walk
 // does four pixels at a time where it can and must leave every pixel as the one-pixel step would.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+
+#include "engine/raster/span_by_fours.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -74,29 +76,7 @@ struct VertexColorStep8888 {
     // count pixels from c on, stepping by dc; leaves c as it found it.
     void Span(std::uint32_t* pixel, std::int64_t count, const std::uint32_t* c,
               const std::uint32_t* dc) const {
-        std::uint32_t at[4] = {c[0], c[1], c[2], c[3]};
-#if defined(__SSE2__)
-        if (count >= 4) {
-            // Lane i holds pixel i's channel; wrapping adds step every lane as the one-pixel walk does.
-            __m128i channels[4];
-            __m128i step[4];
-            for (int k = 0; k < 4; ++k) {
-                channels[k] =
-                    _mm_setr_epi32(static_cast<int>(at[k]), static_cast<int>(at[k] + dc[k]),
-                                   static_cast<int>(at[k] + 2 * dc[k]), static_cast<int>(at[k] + 3 * dc[k]));
-                step[k] = _mm_set1_epi32(static_cast<int>(4 * dc[k]));
-            }
-            for (; count >= 4; count -= 4, pixel += 4) {
-                SpanOfFour(pixel, channels);
-                for (int k = 0; k < 4; ++k) channels[k] = _mm_add_epi32(channels[k], step[k]);
-            }
-            for (int k = 0; k < 4; ++k) at[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(channels[k]));
-        }
-#endif
-        for (; count > 0; --count, ++pixel) {
-            (*this)(pixel, at);
-            for (int k = 0; k < 4; ++k) at[k] += dc[k];
-        }
+        raster_frame::WalkSpanByFours(*this, pixel, count, c, dc);
     }
 
 #if defined(__SSE2__)
