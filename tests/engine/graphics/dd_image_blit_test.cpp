@@ -14,6 +14,7 @@ namespace {
 
 using dd_image_canvas::Canvas;
 using dd_image_canvas::LayoutName;
+using dd_image_canvas::Row;
 using Lyra::Color;
 using Lyra::Rect;
 using memory_image_pictures::Fill;
@@ -24,12 +25,6 @@ struct PerLayout {
     PixelLayout layout;
     std::vector<std::uint32_t> pixels;
 };
-
-std::vector<std::uint32_t> Row(const Canvas& canvas, int y) {
-    std::vector<std::uint32_t> out;
-    for (int x = 0; x < canvas.surface->width(); ++x) out.push_back(canvas.At(x, y));
-    return out;
-}
 
 TEST(DDImageBlit, RunLengthAlphaSkipsCopiesAndBlendsOverGrey) {
     // Transparent, opaque green, half white, opaque blue over grey 0x404040. Opaque runs land as

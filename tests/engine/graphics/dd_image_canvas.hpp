@@ -84,6 +84,13 @@ public:
     std::unique_ptr<Lyra::DDImage> image;
 };
 
+// One row of the canvas's pixel values, left to right.
+inline std::vector<std::uint32_t> Row(const Canvas& canvas, int y) {
+    std::vector<std::uint32_t> out;
+    for (int x = 0; x < canvas.surface->width(); ++x) out.push_back(canvas.At(x, y));
+    return out;
+}
+
 // The three surface layouts, for parameterised tests.
 inline const platform::PixelLayout kLayouts[] = {platform::PixelLayout::rgb565, platform::PixelLayout::rgb555,
                                                  platform::PixelLayout::xrgb8888};

@@ -17,17 +17,12 @@ namespace {
 
 using dd_image_canvas::Canvas;
 using dd_image_canvas::LayoutName;
+using dd_image_canvas::Row;
 using Lyra::Color;
 using Lyra::Rect;
 using memory_image_pictures::Fill;
 using memory_image_pictures::kWhite;
 using platform::PixelLayout;
-
-std::vector<std::uint32_t> Row(const Canvas& canvas, int y) {
-    std::vector<std::uint32_t> out;
-    for (int x = 0; x < canvas.surface->width(); ++x) out.push_back(canvas.At(x, y));
-    return out;
-}
 
 // On 32 bits the untinted normal loops leave the source's alpha in the top byte.
 std::uint32_t WithAlpha(PixelLayout layout, std::uint32_t native) {
