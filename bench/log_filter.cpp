@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 
 namespace {
 std::atomic<long> g_allocations{0};

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "base/factory.hpp"
-#include "base/file_stream.hpp"
-#include "base/log.hpp"
-#include "base/object_stream.hpp"
-#include "base/ptr_io.hpp"
-#include "base/stream_ops.hpp"
+#include "base/objects/factory.hpp"
+#include "base/streams/file_stream.hpp"
+#include "base/logging/log.hpp"
+#include "base/streams/object_stream.hpp"
+#include "base/objects/ptr_io.hpp"
+#include "base/streams/stream_ops.hpp"
 
 namespace {
 

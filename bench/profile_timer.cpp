@@ -3,8 +3,8 @@
 // sites, against reading the two tick sources alone.
 #include <benchmark/benchmark.h>
 
-#include "base/profile_timer.hpp"
-#include "base/stopwatch.hpp"
+#include "base/timing/profile_timer.hpp"
+#include "base/timing/stopwatch.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image_font.hpp"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/graphics/color.hpp"
 #include "engine/graphics/image.hpp"
 #include "engine/graphics/memory_image.hpp"

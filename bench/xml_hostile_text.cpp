@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/resources/xml_parser.hpp"
 #include "lyra/xml_prepare.hpp"
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/object_stream.hpp"
-#include "base/ptr_io.hpp"
+#include "base/streams/object_stream.hpp"
+#include "base/objects/ptr_io.hpp"
 #include "core/campaign_player.hpp"
 #include "core/profiles.hpp"
 #include "core/shared_io.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "platform/headless/headless_window_system.hpp"

@@ -4,7 +4,7 @@
 // line; a loaded font measures and draws whatever its layers say, without crashing.
 #include <string>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image_font.hpp"
 #include "engine/graphics/memory_image.hpp"

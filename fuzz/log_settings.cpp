@@ -2,8 +2,8 @@
 // The log settings file, as the first log request reads it: tokens applied to a settings table.
 #include <sstream>
 
-#include "base/exception.hpp"
-#include "base/log_settings.hpp"
+#include "base/errors/exception.hpp"
+#include "base/logging/log_settings.hpp"
 #include "support/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/properties.hpp"
+#include "base/objects/properties.hpp"
 #include "support/fuzz_support.hpp"
 #include "support/saved_files.hpp"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <sstream>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "support/fuzz_support.hpp"
 #include "support/saved_game_level.hpp"
 

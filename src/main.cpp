@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "base/crash_dump.hpp"
+#include "base/errors/crash_dump.hpp"
 #include "engine/app/crash_report.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "platform/audio_mixer.hpp"

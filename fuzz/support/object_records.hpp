@@ -16,9 +16,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/object_registry.hpp"
-#include "base/object_stream.hpp"
-#include "base/stream_ops.hpp"
+#include "base/objects/object_registry.hpp"
+#include "base/streams/object_stream.hpp"
+#include "base/streams/stream_ops.hpp"
 #include "core/campaign_player.hpp"
 #include "core/level_result.hpp"
 #include "core/profile.hpp"

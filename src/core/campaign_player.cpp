@@ -2,7 +2,7 @@
 // version of that body.
 #include "core/campaign_player.hpp"
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "core/shared_io.hpp"
 #include "core/stream_forms.hpp"
 #include "platform/guid.hpp"

@@ -1,7 +1,7 @@
 // Lookups in a level-data key map, with the configuration values' conversion rules.
 #include "core/key_map.hpp"
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "lyra/config_attribute.hpp"
 #include "lyra/key_value_file.hpp"
 

@@ -1,7 +1,7 @@
 // Score results: their stream body and comparisons.
 #include "core/level_result.hpp"
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "core/stream_forms.hpp"
 
 namespace tolva::orx::core {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/directory_iterator.hpp"
-#include "base/exception.hpp"
+#include "base/files/directory_iterator.hpp"
+#include "base/errors/exception.hpp"
 #include "core/folders.hpp"
 
 namespace tolva::orx::core {

@@ -1,7 +1,7 @@
 // Name-to-index lookups of the sub-level files.
 #include "core/name_tables.hpp"
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 
 namespace tolva::orx::core {
 namespace {

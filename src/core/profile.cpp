@@ -1,7 +1,7 @@
 // The stream body of a profile.
 #include "core/profile.hpp"
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "core/shared_io.hpp"
 
 namespace tolva::orx::core {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "base/factory.hpp"
-#include "base/object.hpp"
+#include "base/objects/factory.hpp"
+#include "base/objects/object.hpp"
 
 namespace tolva::orx::core {
 

@@ -1,7 +1,7 @@
 // Loading and saving the profiles file, and the store's list operations.
 #include "core/profiles.hpp"
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "core/progress_file.hpp"
 #include "core/shared_io.hpp"
 

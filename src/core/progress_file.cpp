@@ -5,8 +5,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "base/log.hpp"
-#include "base/object_stream.hpp"
+#include "base/logging/log.hpp"
+#include "base/streams/object_stream.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/paths.hpp"
 

@@ -1,7 +1,7 @@
 // Best-results tables and the results file.
 #include "core/results_manager.hpp"
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "core/progress_file.hpp"
 #include "core/shared_io.hpp"
 #include "platform/paths.hpp"

@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "base/exception.hpp"
-#include "base/file_system.hpp"
-#include "base/log.hpp"
-#include "base/object_stream.hpp"
+#include "base/errors/exception.hpp"
+#include "base/files/file_system.hpp"
+#include "base/logging/log.hpp"
+#include "base/streams/object_stream.hpp"
 #include "core/campaign_player.hpp"
 #include "core/folders.hpp"
 #include "core/progress_file.hpp"

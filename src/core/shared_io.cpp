@@ -1,7 +1,7 @@
 // The game data's shared-pointer stream operators and factory registrations.
 #include "core/shared_io.hpp"
 
-#include "base/ptr_io.hpp"
+#include "base/objects/ptr_io.hpp"
 #include "core/campaign_player.hpp"
 
 namespace tolva::io {

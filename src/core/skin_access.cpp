@@ -1,7 +1,7 @@
 // The installed skin values and the empty skin that stands in before one is installed.
 #include "core/skin_access.hpp"
 
-#include "base/text_convert.hpp"
+#include "base/files/text_convert.hpp"
 
 namespace tolva::orx::core {
 namespace {

@@ -2,7 +2,7 @@
 // and kept only when complete, so a damaged file never leaves a half-filled record behind.
 #include "core/stream_forms.hpp"
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 
 namespace tolva::orx::core {
 namespace {

@@ -4,7 +4,7 @@
 #include <locale>
 #include <sstream>
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 #include "core/folders.hpp"
 
 namespace tolva::orx::core {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 #include "core/name_tables.hpp"
 
 namespace tolva::orx::core {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/object.hpp"
+#include "base/objects/object.hpp"
 #include "logic/ball.hpp"
 #include "logic/game_settings.hpp"
 #include "logic/way.hpp"

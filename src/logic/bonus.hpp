@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/object.hpp"
+#include "base/objects/object.hpp"
 #include "logic/point.hpp"
 #include "logic/way.hpp"
 

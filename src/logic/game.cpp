@@ -1,8 +1,8 @@
 // The logic game's lifecycle, builder operations, callbacks and the counters of play.
 #include "logic/game.hpp"
 
-#include "base/exception.hpp"
-#include "base/profile_timer.hpp"
+#include "base/errors/exception.hpp"
+#include "base/timing/profile_timer.hpp"
 
 #include <algorithm>
 #include <chrono>

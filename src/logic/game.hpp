@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "logic/bonus.hpp"
 #include "logic/game_action.hpp"
 #include "logic/game_settings.hpp"

@@ -2,7 +2,7 @@
 // the roll-in and the restart), and the start of an attempt.
 #include <cmath>
 
-#include "base/profile_timer.hpp"
+#include "base/timing/profile_timer.hpp"
 #include "logic/ball_free.hpp"
 #include "logic/config.hpp"
 #include "logic/game.hpp"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 #include "logic/game.hpp"
 #include "logic/stream_names.hpp"
 #include "logic/stream_read.hpp"

@@ -2,7 +2,7 @@
 // the neighbour queries the chains ask, the join pass and the purge at the end of a step.
 #include <algorithm>
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 #include "logic/ball_free.hpp"
 #include "logic/game.hpp"
 #include "logic/sequence.hpp"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 #include "logic/config.hpp"
 #include "logic/game.hpp"
 #include "logic/stream_names.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 
 namespace tolva::orx::logic {
 

@@ -1,7 +1,7 @@
 // Mission progress: float sums capped at exactly 100, so the completion check can test equality.
 #include "logic/mission.hpp"
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 
 #include <stdexcept>
 #include <string>

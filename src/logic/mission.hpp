@@ -2,7 +2,7 @@
 // and the result (0 running, 1 won, 2 lost) that the view watches to end the sub-level.
 #pragma once
 
-#include "base/object.hpp"
+#include "base/objects/object.hpp"
 
 namespace tolva::orx::logic {
 

@@ -1,7 +1,7 @@
 // Logic objects: game link, position, two folded angles, layer and named properties.
 #include "logic/obj.hpp"
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 
 #include <cmath>
 #include <stdexcept>

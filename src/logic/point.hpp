@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "base/point2.hpp"
+#include "base/values/point2.hpp"
 
 namespace tolva::orx::logic {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 #include "platform/crt_random.hpp"
 
 namespace tolva::orx::logic {

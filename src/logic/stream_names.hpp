@@ -2,8 +2,8 @@
 // operators of their shared pointers.
 #pragma once
 
-#include "base/factory.hpp"
-#include "base/ptr_io.hpp"
+#include "base/objects/factory.hpp"
+#include "base/objects/ptr_io.hpp"
 #include "logic/ball.hpp"
 #include "logic/ball_free.hpp"
 #include "logic/bonus.hpp"

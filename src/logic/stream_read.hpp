@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "base/exception.hpp"
-#include "base/object_stream.hpp"
+#include "base/errors/exception.hpp"
+#include "base/streams/object_stream.hpp"
 #include "logic/point.hpp"
 
 namespace tolva::orx::logic::stream_read {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/object.hpp"
+#include "base/objects/object.hpp"
 #include "logic/point.hpp"
 
 namespace tolva::orx::logic {

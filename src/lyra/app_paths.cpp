@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "platform/paths.hpp"
 
 namespace tolva::lyra {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/fixed_path.hpp"
+#include "base/files/fixed_path.hpp"
 
 namespace tolva::lyra {
 

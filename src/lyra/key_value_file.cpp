@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/app/file_search.hpp"
+#include "engine/support/file_search.hpp"
 #include "engine/resources/pak.hpp"
 #include "lyra/xml_input.hpp"
 #include "platform/paths.hpp"

@@ -1,8 +1,8 @@
 // Failures of this library go through one place, so that they reach the raise point's log.
 #include "lyra/raise.hpp"
 
-#include "base/exception.hpp"
-#include "base/log.hpp"
+#include "base/errors/exception.hpp"
+#include "base/logging/log.hpp"
 
 namespace tolva::lyra {
 

@@ -1,12 +1,12 @@
 // The allocator: the global operators by default, scoped routing, and the failure exception.
-#include "base/allocator.hpp"
+#include "base/objects/allocator.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 
 namespace {
 

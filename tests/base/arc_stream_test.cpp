@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/arc_stream.hpp"
-#include "base/file_stream.hpp"
+#include "base/streams/arc_stream.hpp"
+#include "base/streams/file_stream.hpp"
 #include "stream_fixtures.hpp"
 #include "test_support/temp_home.hpp"
 

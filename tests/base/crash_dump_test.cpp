@@ -1,6 +1,6 @@
 // Crashes on purpose in a forked child and reads what the handler left: the "CallStack:" listing
 // in the log and the dump file.
-#include "base/crash_dump.hpp"
+#include "base/errors/crash_dump.hpp"
 
 #include <gtest/gtest.h>
 

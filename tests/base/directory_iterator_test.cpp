@@ -1,5 +1,5 @@
 // The directory listing: kinds kept, "." and "..", folder parts and descriptions.
-#include "base/directory_iterator.hpp"
+#include "base/files/directory_iterator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The error and assertion boxes over the headless message boxes: text, buttons, results, the
 // recent-lines ring, and the nesting guard.
-#include "base/error_box.hpp"
+#include "base/errors/error_box.hpp"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "platform/message_box.hpp"
 #include "test_support/temp_home.hpp"
 

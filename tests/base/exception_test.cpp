@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/exception.hpp"
+#include "base/errors/exception.hpp"
 #include "platform/message_box.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
 // Factories: registration by readable name with displacement and restoration, alias lookup, the
 // factory exception, copies by type name, and the counter factory of shared-pointer reads.
-#include "base/factory.hpp"
+#include "base/objects/factory.hpp"
 
 #include <gtest/gtest.h>
 
-#include "base/ptr_io.hpp"
+#include "base/objects/ptr_io.hpp"
 #include "stream_fixtures.hpp"
 
 namespace {

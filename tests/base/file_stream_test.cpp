@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/file_stream.hpp"
-#include "base/stream_buf.hpp"
+#include "base/streams/file_stream.hpp"
+#include "base/streams/stream_buf.hpp"
 #include "stream_fixtures.hpp"
 #include "test_support/temp_home.hpp"
 

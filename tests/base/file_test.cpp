@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/file.hpp"
-#include "base/file_system.hpp"
+#include "base/files/file.hpp"
+#include "base/files/file_system.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {

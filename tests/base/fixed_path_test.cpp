@@ -6,8 +6,8 @@
 #include <locale>
 #include <string>
 
-#include "base/fixed_path.hpp"
-#include "base/text_convert.hpp"
+#include "base/files/fixed_path.hpp"
+#include "base/files/text_convert.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The log header reads the same whatever was included before it: here the object streams' header,
 // whose tolva::io::detail must not capture the log's own helpers.
-#include "base/stream_ops.hpp"
-#include "base/log.hpp"
+#include "base/streams/stream_ops.hpp"
+#include "base/logging/log.hpp"
 
 #include <gtest/gtest.h>
 

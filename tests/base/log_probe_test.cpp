@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "base/crash_dump.hpp"
+#include "base/errors/crash_dump.hpp"
 #include "platform/paths.hpp"
 #include "test_support/temp_home.hpp"
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/exception.hpp"
-#include "base/log_settings.hpp"
+#include "base/errors/exception.hpp"
+#include "base/logging/log_settings.hpp"
 
 namespace {
 

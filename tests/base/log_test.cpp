@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {

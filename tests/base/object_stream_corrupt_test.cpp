@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/file_stream.hpp"
+#include "base/streams/file_stream.hpp"
 #include "stream_fixtures.hpp"
 #include "test_support/temp_home.hpp"
 

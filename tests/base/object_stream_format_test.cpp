@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/object_registry.hpp"
-#include "base/stream_log.hpp"
+#include "base/objects/object_registry.hpp"
+#include "base/streams/stream_log.hpp"
 #include "stream_fixtures.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "base/open_creating_folders.hpp"
+#include "base/files/open_creating_folders.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {

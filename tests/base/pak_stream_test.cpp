@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/file_stream.hpp"
-#include "base/pak_stream.hpp"
+#include "base/streams/file_stream.hpp"
+#include "base/streams/pak_stream.hpp"
 #include "engine/resources/pak.hpp"
 #include "engine/resources/pak_writer.hpp"
 #include "stream_fixtures.hpp"

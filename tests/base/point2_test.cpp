@@ -1,5 +1,5 @@
 // Two-dimensional points: componentwise arithmetic, truncating integer division, float rounding.
-#include "base/point2.hpp"
+#include "base/values/point2.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The profiler's per-thread trees: nodes by name address, nesting, top-level timers, counts.
-#include "base/profile_timer.hpp"
+#include "base/timing/profile_timer.hpp"
 
 #include <gtest/gtest.h>
 

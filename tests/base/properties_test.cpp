@@ -1,7 +1,7 @@
 // The property core: binding with defaults and updaters, inheritance and change propagation along
 // links, re-linking, value parsing, removed nodes, and the manager's file, which a failed load
 // keeps for inspection instead of deleting and a failed save leaves as it was.
-#include "base/properties.hpp"
+#include "base/objects/properties.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The reference-counted pointer: counts that move together, reset rules, and deletion exactly once.
-#include "base/ptr.hpp"
+#include "base/objects/ptr.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Stopwatches and the tick-rate meter on a fake clock, and the processor information.
-#include "base/stopwatch.hpp"
+#include "base/timing/stopwatch.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "base/cpu_info.hpp"
-#include "base/tick_rate_meter.hpp"
+#include "base/timing/cpu_info.hpp"
+#include "base/timing/tick_rate_meter.hpp"
 #include "platform/clock.hpp"
 
 namespace {

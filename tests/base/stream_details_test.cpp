@@ -5,9 +5,9 @@
 #include <sstream>
 #include <zlib.h>
 
-#include "base/object_registry.hpp"
-#include "base/shared_tables.hpp"
-#include "base/zip_error.hpp"
+#include "base/objects/object_registry.hpp"
+#include "base/objects/shared_tables.hpp"
+#include "base/streams/zip_error.hpp"
 #include "stream_fixtures.hpp"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "base/factory.hpp"
-#include "base/object_stream.hpp"
-#include "base/ptr.hpp"
-#include "base/ptr_io.hpp"
-#include "base/stream_ops.hpp"
+#include "base/objects/factory.hpp"
+#include "base/streams/object_stream.hpp"
+#include "base/objects/ptr.hpp"
+#include "base/objects/ptr_io.hpp"
+#include "base/streams/stream_ops.hpp"
 
 namespace stream_fixtures {
 

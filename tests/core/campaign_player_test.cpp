@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "bytes.hpp"
 #include "core/campaign_player.hpp"
 #include "core/shared_io.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace tolva::orx::core::testing {

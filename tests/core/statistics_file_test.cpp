@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "bytes.hpp"
 #include "core/stream_forms.hpp"
 

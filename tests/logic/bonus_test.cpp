@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "logic/bonus.hpp"
 #include "logic/bonus_fall.hpp"
 #include "logic/platform.hpp"

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "logic/medals.hpp"
 #include "logic/zarvok_region.hpp"
 #include "logic_fixture.hpp"

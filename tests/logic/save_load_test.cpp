@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "logic/ball_free.hpp"
 #include "lyra/config_store.hpp"
 #include "logic/bonus_fall.hpp"

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "logic/game.hpp"
 #include "logic/sequence.hpp"
 #include "logic/ball_free.hpp"

@@ -4,8 +4,8 @@
 #include <limits>
 #include <sstream>
 
-#include "base/factory.hpp"
-#include "base/object_stream.hpp"
+#include "base/objects/factory.hpp"
+#include "base/streams/object_stream.hpp"
 #include "logic/mission.hpp"
 #include "logic/way.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "lyra/app_paths.hpp"
 #include "platform/paths.hpp"
 #include "test_support/temp_home.hpp"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "lyra/config_attribute.hpp"
 #include "test_support/temp_home.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "lyra/config_files.hpp"
 #include "lyra/config_value.hpp"
 #include "platform/paths.hpp"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "base/log.hpp"
+#include "base/logging/log.hpp"
 #include "lyra/xml_document.hpp"
 #include "test_support/temp_home.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "base/file.hpp"
-#include "base/log.hpp"
+#include "base/files/file.hpp"
+#include "base/logging/log.hpp"
 
 namespace {
 

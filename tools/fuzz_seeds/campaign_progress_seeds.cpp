@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "core/profiles.hpp"
 #include "core/shared_io.hpp"
 #include "core/stream_forms.hpp"

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "base/text_convert.hpp"
+#include "base/files/text_convert.hpp"
 #include "lyra/xml_document.hpp"
 
 namespace zarvok_seeds {

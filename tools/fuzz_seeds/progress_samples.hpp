@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 
 #include "core/campaign_player.hpp"
 #include "core/level_result.hpp"

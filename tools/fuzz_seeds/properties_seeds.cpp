@@ -1,6 +1,6 @@
 // Seeds of the layout editor's property file, saved by the property manager: nodes with plain,
 // linked and numeric properties, and a file with no nodes.
-#include "base/properties.hpp"
+#include "base/objects/properties.hpp"
 #include "seeds.hpp"
 
 ZARVOK_SEEDS(properties) {

@@ -1,7 +1,7 @@
 // Seeds of saved games: the fuzz target's own sub-level saved after several stretches of random play.
 #include <sstream>
 
-#include "base/object_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "seeds.hpp"
 #include "support/saved_game_level.hpp"
 

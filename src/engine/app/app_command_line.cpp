@@ -6,10 +6,10 @@
 #include <map>
 #include <system_error>
 
-#include "engine/app/file_search.hpp"
+#include "engine/support/file_search.hpp"
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/paths.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/paths.hpp"
+#include "engine/support/strings.hpp"
 #include "platform/codepage.hpp"
 #include "platform/paths.hpp"
 

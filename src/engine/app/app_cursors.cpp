@@ -5,7 +5,7 @@
 // main thread stores the mouse position for the cursor thread.
 #include <string_view>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "platform/clock.hpp"

@@ -4,8 +4,8 @@
 // here, so the keys act silently.
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/app/mod_val.hpp"
-#include "engine/app/profiler.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/profiler.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/mersenne_twister.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/mersenne_twister.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"

@@ -3,7 +3,7 @@
 // on the record layout of demo_file.hpp and the bit writer of Buffer.
 #include <algorithm>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/widgets/widget_manager.hpp"

@@ -3,7 +3,7 @@
 // opened once while the browser comes up, and the product version of a file.
 #include <algorithm>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/widgets/dialog.hpp"

@@ -6,7 +6,7 @@
 
 #include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/sound/music_interface.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/dd_interface.hpp"

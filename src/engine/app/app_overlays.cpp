@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/app/high_res_timer.hpp"
+#include "engine/support/high_res_timer.hpp"
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/sys_font.hpp"

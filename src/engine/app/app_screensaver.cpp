@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"

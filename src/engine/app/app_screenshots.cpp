@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/paths.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/paths.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/resources/pak.hpp"
 #include "platform/codepage.hpp"

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/mersenne_twister.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/mersenne_twister.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/raster/software_triangles.hpp"
 #include "engine/resources/pak.hpp"
 #include "engine/sound/music_decoded.hpp"

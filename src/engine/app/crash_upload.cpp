@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "platform/tcp_client.hpp"
 
 namespace Lyra {

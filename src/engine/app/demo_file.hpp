@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/buffer.hpp"
+#include "engine/support/buffer.hpp"
 
 namespace Lyra {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/app/crash_upload.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/resources/pak.hpp"

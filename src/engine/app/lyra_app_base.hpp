@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/buffer.hpp"
-#include "engine/app/critical_section.hpp"
-#include "engine/app/ratio.hpp"
-#include "engine/app/rect.hpp"
+#include "engine/support/buffer.hpp"
+#include "engine/support/critical_section.hpp"
+#include "engine/support/ratio.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/graphics/shared_image_ref.hpp"
 #include "engine/widgets/button_listener.hpp"
 #include "engine/widgets/dialog_listener.hpp"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/paths.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/paths.hpp"
+#include "engine/support/strings.hpp"
 #include "platform/paths.hpp"
 
 namespace Lyra {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/transform2d.hpp"
+#include "engine/support/transform2d.hpp"
 #include "engine/display/d3d_interface.hpp"
 #include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/dd_interface.hpp"

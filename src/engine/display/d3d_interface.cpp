@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/app/directx_errors.hpp"
+#include "engine/support/directx_errors.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/dd_interface.hpp"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/matrix3x3.hpp"
-#include "engine/app/rect.hpp"
+#include "engine/support/matrix3x3.hpp"
+#include "engine/support/rect.hpp"
 #include "platform/device3d.hpp"
 #include "platform/display_surface.hpp"
 #include "platform/window_system.hpp"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/app/directx_errors.hpp"
+#include "engine/support/directx_errors.hpp"
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "platform/paths.hpp"
 #include "platform/registry_text.hpp"
 

@@ -12,8 +12,8 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include "engine/app/matrix3x3.hpp"
-#include "engine/app/rect.hpp"
+#include "engine/support/matrix3x3.hpp"
+#include "engine/support/rect.hpp"
 #include "platform/device3d.hpp"
 
 namespace Lyra {

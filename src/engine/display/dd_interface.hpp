@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/critical_section.hpp"
-#include "engine/app/ratio.hpp"
-#include "engine/app/rect.hpp"
+#include "engine/support/critical_section.hpp"
+#include "engine/support/ratio.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/display/native_display.hpp"
 #include "platform/display.hpp"
 #include "platform/messages.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/d3d_interface.hpp"
 #include "engine/display/dd_interface.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/dd_image_formats.hpp"
 

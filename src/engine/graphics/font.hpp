@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/graphics/color.hpp"
 
 namespace Lyra {

@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/paths.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/paths.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "platform/codepage.hpp"
 

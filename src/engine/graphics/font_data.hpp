@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/graphics/color.hpp"
 #include "engine/graphics/shared_image_ref.hpp"
 #include "engine/resources/descriptor_parser.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/graphics/font_data.hpp"
 #include "engine/graphics/memory_image.hpp"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/matrix3x3.hpp"
-#include "engine/app/rect.hpp"
-#include "engine/app/transform2d.hpp"
+#include "engine/support/matrix3x3.hpp"
+#include "engine/support/rect.hpp"
+#include "engine/support/transform2d.hpp"
 #include "engine/graphics/color.hpp"
 #include "engine/graphics/image.hpp"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/matrix3x3.hpp"
-#include "engine/app/rect.hpp"
+#include "engine/support/matrix3x3.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/graphics/anim_info.hpp"
 #include "engine/graphics/color.hpp"
 

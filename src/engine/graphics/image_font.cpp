@@ -7,7 +7,7 @@
 #include <cwctype>
 #include <limits>
 
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
 

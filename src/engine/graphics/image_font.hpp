@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/critical_section.hpp"
+#include "engine/support/critical_section.hpp"
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/font_data.hpp"
 

@@ -1,7 +1,7 @@
 // The application's set of memory images and its sweeps over them. The set lives in the
 // application object; the display driver's critical section guards it because the driver's
 // cursor thread and resets walk the images too.
-#include "engine/app/critical_section.hpp"
+#include "engine/support/critical_section.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/d3d_interface.hpp"
 #include "engine/display/d3d_texture_set.hpp"

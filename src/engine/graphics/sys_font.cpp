@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/graphics.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/graphics/color.hpp"
 #include "engine/graphics/image.hpp"
 #include "engine/graphics/memory_image.hpp"

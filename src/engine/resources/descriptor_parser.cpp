@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/resources/pak.hpp"
 
 namespace Lyra {

@@ -3,8 +3,8 @@
 // copies; every offset the directory gives is checked against the archive's size at registration.
 #include "engine/resources/pak.hpp"
 
-#include "engine/app/file_search.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/file_search.hpp"
+#include "engine/support/strings.hpp"
 #include "platform/paths.hpp"
 
 #include <algorithm>

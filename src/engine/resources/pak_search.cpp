@@ -2,8 +2,8 @@
 // wildcard search that reports archive members (and their folders) before files on disk.
 #include "engine/resources/pak.hpp"
 
-#include "engine/app/file_search.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/file_search.hpp"
+#include "engine/support/paths.hpp"
 
 #include <cctype>
 

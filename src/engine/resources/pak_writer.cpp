@@ -2,7 +2,7 @@
 // each member's bytes, all XOR-ed with the archive scramble byte, through an atomic replacement.
 #include "engine/resources/pak_writer.hpp"
 
-#include "engine/app/file_search.hpp"
+#include "engine/support/file_search.hpp"
 #include "engine/resources/pak.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/paths.hpp"

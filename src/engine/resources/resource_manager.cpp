@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/image_font.hpp"
 #include "engine/graphics/memory_image.hpp"

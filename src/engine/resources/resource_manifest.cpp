@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/paths.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/paths.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/resources/image_file.hpp"
 #include "engine/resources/resource_manager.hpp"
 #include "engine/resources/xml_parser.hpp"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/resources/pak.hpp"
 
 namespace Lyra {

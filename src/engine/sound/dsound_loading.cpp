@@ -1,8 +1,8 @@
 // Loading a sound by name: a valid cached copy first, then name.wav, name.mp3 (when the decoder
 // was asked for), name.ogg and name.au; a decoded MP3, Ogg Vorbis or AU sound is then written to
 // the cache. Every file is read whole through the archive-aware file API and decoded in memory.
-#include "engine/app/debug_trace.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/debug_trace.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/sound/dsound_manager.hpp"
 #include "engine/sound/sound_cache.hpp"
 #include "platform/atomic_file.hpp"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"
 #include "platform/paths.hpp"

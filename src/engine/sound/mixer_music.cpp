@@ -1,6 +1,6 @@
 #include "engine/sound/mixer_music.hpp"
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "platform/codepage.hpp"
 
 namespace Lyra {

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "engine/app/paths.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/sound/music_cache.hpp"
 #include "engine/sound/music_streams.hpp"
 #include "engine/sound/sound_cache.hpp"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/widgets/button_listener.hpp"
 #include "engine/widgets/widget.hpp"
 

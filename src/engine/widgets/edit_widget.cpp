@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/sys_font.hpp"

@@ -4,7 +4,7 @@
 #include "engine/widgets/movie_widget.hpp"
 
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/widgets/widget_manager.hpp"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/graphics/color.hpp"
 #include "engine/widgets/widget.hpp"
 #include "platform/movie_player.hpp"

@@ -6,7 +6,7 @@
 
 #include <list>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 
 namespace Lyra {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/widgets/widget.hpp"
 
 namespace Lyra {

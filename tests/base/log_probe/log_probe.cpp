@@ -8,10 +8,10 @@
 #include <string>
 #include <sys/mman.h>
 
-#include "base/crash_dump.hpp"
-#include "base/error_box.hpp"
-#include "base/exception.hpp"
-#include "base/log.hpp"
+#include "base/errors/crash_dump.hpp"
+#include "base/errors/error_box.hpp"
+#include "base/errors/exception.hpp"
+#include "base/logging/log.hpp"
 #include "platform/message_box.hpp"
 
 namespace {

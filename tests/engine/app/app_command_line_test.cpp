@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app_fixture.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/paths.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace app_test {

@@ -9,7 +9,7 @@
 #include "app_fixture.hpp"
 #include "engine/app/crash_upload.hpp"
 #include "engine/app/demo_file.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/graphics.hpp"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app_fixture.hpp"
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 
 namespace app_test {
 namespace {

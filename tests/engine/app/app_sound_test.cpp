@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app_fixture.hpp"
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/sound/dsound_manager.hpp"
 #include "platform/headless/headless_audio.hpp"
 #include "test_support/temp_home.hpp"

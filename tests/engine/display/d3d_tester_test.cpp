@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/directx_errors.hpp"
+#include "engine/support/directx_errors.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "platform/registry_store.hpp"

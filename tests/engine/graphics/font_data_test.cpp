@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/graphics/image_font.hpp"
 #include "font_fixture.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/app/lyra_app_base.hpp"
-#include "engine/app/paths.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "font_maker/font_descriptor_writer.hpp"

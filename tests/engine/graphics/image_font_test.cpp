@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "font_fixture.hpp"
 #include "font_maker/font_maker.hpp"

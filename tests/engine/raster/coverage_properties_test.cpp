@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/app/rect.hpp"
+#include "engine/support/rect.hpp"
 #include "engine/graphics/color.hpp"
 #include "engine/graphics/image.hpp"
 #include "raster_test_support.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/app/matrix3x3.hpp"
+#include "engine/support/matrix3x3.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/memory_image.hpp"

@@ -2,7 +2,7 @@
 // their edges, registration rules, searches, and the publication the Pak* calls go through.
 #include "pak_fixture.hpp"
 
-#include "engine/app/paths.hpp"
+#include "engine/support/paths.hpp"
 #include "engine/resources/pak_writer.hpp"
 
 #include <climits>

@@ -3,7 +3,7 @@
 // fail only their own entry, and getters that throw naming the missing id, reported once.
 #include <gtest/gtest.h>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "resource_fixture.hpp"
 

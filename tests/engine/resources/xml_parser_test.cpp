@@ -3,7 +3,7 @@
 // and from a buffer in memory, and the two must agree in every element and error.
 #include "pak_fixture.hpp"
 
-#include "engine/app/strings.hpp"
+#include "engine/support/strings.hpp"
 #include "engine/resources/xml_parser.hpp"
 
 #include <random>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/sound/dsound_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/headless/headless_audio.hpp"

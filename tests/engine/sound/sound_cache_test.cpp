@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/app/debug_trace.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "engine/resources/pak.hpp"
 #include "engine/resources/pak_writer.hpp"
 #include "engine/sound/dsound_manager.hpp"
