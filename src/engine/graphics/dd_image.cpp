@@ -255,6 +255,13 @@ void DDImage::DeleteDDSurface() {
     ReleaseSurface();
 }
 
+bool DDImage::Palletize() {
+    if (!MemoryImage::Palletize()) return false;
+    // An outside surface stays for the image's life, whatever else holds the picture.
+    if (!mOutsideSurface) DeleteDDSurface();
+    return true;
+}
+
 void DDImage::DeleteNonSurfaceData() {
     Free(mBits);
     Free(mNativeAlpha);
@@ -451,9 +458,9 @@ void DDImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Col
         Blt3D(*mDriver->mD3DInterface, source, clipped, from, color, drawMode);
         return;
     }
-    const bool cursorArea = false;  // TODO(software cursor): this image is a cursor save area of the driver.
-    const bool surfaceRoad =
-        !mHasAlpha && !mHasTrans && mDriver != nullptr && (!mDriver->mIs3D || cursorArea);
+    // The software cursor's save areas are plain surfaces that the driver's cursor painter draws
+    // into, never surface images, so no image here needs the surface road in 3D mode for them.
+    const bool surfaceRoad = !mHasAlpha && !mHasTrans && mDriver != nullptr && !mDriver->mIs3D;
     if (!surfaceRoad) {
         DrawInMemory([&] { MemoryImage::Blt(source, clipped.mX, clipped.mY, from, color, drawMode); });
         return;

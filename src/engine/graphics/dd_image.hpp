@@ -35,6 +35,13 @@ public:
               const Color& color, int drawMode) override;
     void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                    int drawMode) override;
+    // On the 3D draw target the spans are filled into a scratch picture of their bounding box,
+    // which is then blitted; otherwise straight into the surface, each pixel blended by its
+    // coverage byte times the colour's alpha (dd_image_fill.cpp). Images whose picture cannot
+    // live in a surface take the memory image's fill.
+    void FillScanLinesWithCoverage(const Span* spans, int spanCount, const Color& color, int drawMode,
+                                   const std::uint8_t* coverage, int coverageX, int coverageY, int coverageWidth,
+                                   int coverageHeight) override;
     // Coarse stretches sample the nearest source pixel straight into the surface; filtered ones
     // go through a scratch memory image and the plain blit (dd_image_stretch.cpp).
     void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
@@ -81,6 +88,9 @@ public:
     void Create(int width, int height) override;
     // Reads a surface-only picture back, every pixel opaque; null when the surface cannot be locked.
     std::uint32_t* GetBits() override;
+    // The memory image's reduction, reading the surface back first; once the indices hold the
+    // picture the surface is released.
+    bool Palletize() override;
 
     // ---- the surface image's own ----
     virtual void SetVideoMemory(bool videoMemory);

@@ -57,6 +57,8 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int spanCount, co
                                             const std::uint8_t* coverage, int coverageX, int coverageY,
                                             int coverageWidth, int coverageHeight) {
     std::uint32_t* bits = GetBits();
+    // A surface image whose surface cannot be read back has no words to fill.
+    if (bits == nullptr) return;
     const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
                   static_cast<int>(ClampedAlpha(color)));
     const std::uint32_t word = Packed(c);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../display/d3d_test_support.hpp"
 #include "dd_image_canvas.hpp"
 
 namespace {
@@ -234,6 +235,64 @@ TEST(DDImageFill, SurfaceRoadFreesTheMemoryCopyOnlyWhenItDrew) {
     image.FillRect(Rect(0, 0, 1, 1), Color(255, 255, 255), 0);
     EXPECT_EQ(image.mBits, nullptr);
     EXPECT_EQ(image.mSurface->pixel(0, 0), 0xFFFFu);
+}
+
+TEST(DDImageFill, CoverageSpansBlendIntoTheSurfaceAndClearBitsOutsideTheMasks) {
+    // Colour (255, 128, 0) at alpha 255 over blue: coverage 255, 127 and 0 on row 0; a span on
+    // row 1 that runs past the surface, with coverage 0 there: channels stay, the top byte goes.
+    struct Case {
+        PixelLayout layout;
+        std::uint32_t background;
+        std::vector<std::uint32_t> pixels;
+    };
+    const Case cases[] = {
+        {PixelLayout::rgb565, 0x001F, {0xEBC0, 0x71EF, 0x001F, 0x001F, 0x001F, 0x001F}},
+        {PixelLayout::xrgb8888, 0xFF0000FF, {0xFD7E00, 0x7E3F80, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0x0000FF}},
+    };
+    const std::uint8_t coverage[] = {255, 127, 9, 0, 0, 0};
+    const Lyra::Span spans[] = {{0, 0, 2}, {1, 2, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(LayoutName(c.layout));
+        Canvas canvas(c.layout, 3, 2, c.background);
+        canvas.image->FillScanLinesWithCoverage(spans, 2, Color(255, 128, 0), 0, coverage, 0, 0, 3, 2);
+        EXPECT_EQ(canvas.Pixels(), c.pixels);
+        EXPECT_TRUE(canvas.PaddingIntact());
+    }
+}
+
+TEST(DDImageFill, CoverageSpansOnTheThreeDTargetAreBlittedFromTheirBoundingBox) {
+    d3d_test::Rig3D rig(8, 8);
+    ASSERT_EQ(rig.initResult, Lyra::DDInterface::RESULT_OK);
+    struct Target : Lyra::DDImage {
+        explicit Target(Lyra::DDInterface& driver) : DDImage(&driver) { SetSurface(driver.GetDrawSurface()); }
+        void Blt(Lyra::Image* source, int x, int y, const Rect& from, const Color& color, int drawMode) override {
+            auto* picture = dynamic_cast<Lyra::MemoryImage*>(source);
+            ASSERT_NE(picture, nullptr);
+            const std::uint32_t* words = picture->GetBits();
+            blitted.assign(words, words + picture->PixelCount());
+            at = Rect(x, y, picture->GetWidth(), picture->GetHeight());
+            source_ = from;
+            white = color == Color::White;
+            mode = drawMode;
+        }
+        std::vector<std::uint32_t> blitted;
+        Rect at, source_;
+        bool white = false;
+        int mode = -1;
+    } target(rig.driver());
+    ASSERT_TRUE(target.Check3D());
+    std::vector<std::uint8_t> coverage(64, 255);
+    Lyra::Span spans[] = {{5, 3, 2}, {6, 2, 2}};
+    target.FillScanLinesWithCoverage(spans, 2, Color(0, 0, 255), 1, coverage.data(), 0, 0, 8, 8);
+    EXPECT_EQ(target.at, Rect(2, 5, 3, 2));
+    EXPECT_EQ(target.source_, Rect(0, 0, 3, 2));
+    EXPECT_TRUE(target.white);
+    EXPECT_EQ(target.mode, 1);
+    // The memory image's coverage blend over a transparent pixel lands 255 as 254.
+    EXPECT_EQ(target.blitted, (std::vector<std::uint32_t>{0, 0xFF0000FE, 0xFF0000FE, 0xFF0000FE, 0xFF0000FE, 0}));
+    // The caller's spans are left as they were.
+    EXPECT_EQ(spans[0].mX, 3);
+    EXPECT_EQ(spans[1].mY, 6);
 }
 
 }  // namespace

@@ -190,6 +190,30 @@ TEST(DDImage, SetVideoMemoryReadsThePictureBackAndRemakesTheSurfaceOnNextUse) {
     EXPECT_EQ(SurfacePixels(*image.mSurface), (std::vector<std::uint32_t>{0xF800, 0x001F}));
 }
 
+TEST(DDImage, PalletizeReadsTheSurfaceBackAndReleasesItOnlyOnSuccess) {
+    Driver driver(platform::PixelLayout::rgb565);
+    DDImage image(&driver.dd);
+    Fill(image, 3, 1, {0xFFFF0000, 0xFF0000FF, 0xFFFF0000});
+    ASSERT_TRUE(image.CreateSurfaceForImage());
+    image.DeleteNonSurfaceData();
+    ASSERT_TRUE(image.Palletize());
+    EXPECT_EQ(image.mSurface, nullptr);
+    EXPECT_EQ(image.mBits, nullptr);
+    ASSERT_NE(image.mPaletteIndices, nullptr);
+    EXPECT_EQ(image.mPalette[0], 0xFFF80000u);
+    EXPECT_EQ(image.mPalette[1], 0xFF0000F8u);
+    EXPECT_EQ(Words(image), (std::vector<std::uint32_t>{0xFFF80000, 0xFF0000F8, 0xFFF80000}));
+
+    // 257 colours cannot be reduced: the surface stays with the picture.
+    DDImage many(&driver.dd);
+    std::vector<std::uint32_t> words(257);
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 8);
+    Fill(many, 257, 1, words);
+    ASSERT_TRUE(many.CreateSurfaceForImage());
+    EXPECT_FALSE(many.Palletize());
+    EXPECT_NE(many.mSurface, nullptr);
+}
+
 TEST(DDImage, OnPixelsChangedDropsAnOwnSurfaceWithoutReadingItBack) {
     Driver driver(platform::PixelLayout::rgb565);
     DDImage image(&driver.dd);
