@@ -102,19 +102,17 @@ void Game::destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool c
     }
 
     // Two jewels at once may step over a threshold with the first: a later count that meets none
-    // must not clear the level the earlier one reached, or that medal is never given.
-    int jewel_level = -1, jewel_value = 0;
+    // must not clear the level the earlier one reached, or that medal is never given. The medal
+    // carries the running jewel count.
+    int jewel_level = -1;
     for (const bool earned : {creature_destroyed, sniper}) {
         if (!earned) continue;
         drop_jewel(place);
         ++stats.jewels;
         const int level = medal_level(medal::jewels, static_cast<unsigned int>(stats.jewels), false);
-        if (level >= 0) {
-            jewel_level = level;
-            jewel_value = stats.jewels;
-        }
+        if (level >= 0) jewel_level = level;
     }
-    if (jewel_level >= 0) post_medal(medal::jewels, jewel_level, jewel_value);
+    if (jewel_level >= 0) post_medal(medal::jewels, jewel_level, stats.jewels);
 
     if (award_points) {
         auto payload = std::make_shared<GameActionPoints>();

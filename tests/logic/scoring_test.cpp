@@ -137,15 +137,15 @@ TEST(Scoring, ACreatureDestroyedCountsAndAJewelMedalFollows) {
     EXPECT_EQ(jewel->value, 2);
 }
 
-TEST(Scoring, TwoJewelsAtOnceKeepTheMedalTheFirstOneReached) {
+TEST(Scoring, TwoJewelsAtOnceKeepTheLevelTheFirstOneReachedAndCarryTheRunningCount) {
     // A creature destroyed by a sniper shot earns two jewels in one destruction.
     const struct {
         int jewels_before;
         int level;  // -1: no jewels medal
         int value;
     } cases[] = {
-        {0, 0, 1},    // the first jewel reaches 1, the second meets no threshold
-        {4, 1, 5},    // the same one level up
+        {0, 0, 2},    // the first jewel reaches 1, the second meets no threshold
+        {4, 1, 6},    // the same one level up
         {3, 1, 5},    // the second jewel reaches 5
         {5, -1, 0},   // 6 and 7 meet none
     };
