@@ -7,7 +7,6 @@
 #include "engine/support/profiler.hpp"
 #include "engine/support/strings.hpp"
 #include "engine/display/d3d_texture_set.hpp"
-#include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/sound/sound_manager.hpp"
@@ -115,9 +114,9 @@ void LyraAppBase::ShowVideoStats() {
             }
         }
     }
-    const D3DTester* tester = mDDInterface != nullptr ? mDDInterface->mD3DTester.get() : nullptr;
-    const char* advice = "Unsupported";
-    if (tester != nullptr && tester->mFailureReason.empty()) advice = tester->mWarning.empty() ? "Recommended" : "Supported";
+    const char* advice = Is3DAccelerationRecommended() ? "Recommended"
+                         : Is3DAccelerationSupported() ? "Supported"
+                                                       : "Unsupported";
     std::string text = FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n", Is3DAccelerated() ? "On" : "Off", advice);
     text += FormatString("Num Images: %d\r\n", imageCount);
     text += FormatString("Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->GetNumSounds() : 0);

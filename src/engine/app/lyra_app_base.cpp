@@ -6,6 +6,7 @@
 
 #include "engine/app/crash_upload.hpp"
 #include "engine/support/paths.hpp"
+#include "engine/display/d3d_interface.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/resources/pak.hpp"
@@ -68,28 +69,7 @@ LyraAppBase::LyraAppBase() {
 LyraAppBase::~LyraAppBase() {
     LyraAppBase::Shutdown();
 
-    if (m3DSettingChanged && mDDInterface != nullptr) {
-        bool stored3D = false;
-        const bool hasStored3D = LoadRegistryBool("Is3D", stored3D);
-        // No hardware test exists yet to recommend 3D, so a session that switched it on without a
-        // stored choice asks whether to keep it.
-        const bool recommended = false;
-        bool answeredNo = false;
-        if (!hasStored3D && !recommended && mDDInterface->mIs3D) {
-            const std::wstring title = platform::utf8_to_wide(mMakerTitle) + L" " +
-                                       GetString("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
-            const int answer = MessageBoxWide(
-                GetString("HARDWARE_ACCEL_SWITCHED_ON",
-                          L"Hardware Acceleration was switched on during this session.\r\n"
-                          L"If this resulted in slower performance, it should be switched off.\r\n"
-                          L"Would you like to keep Hardware Acceleration switched on?"),
-                title, MB_YESNO | MB_ICONQUESTION);
-            mDDInterface->mIs3D = answer == IDYES;
-            answeredNo = answer != IDYES;
-        }
-        const bool leaveUnset = !hasStored3D && !recommended && !mDDInterface->mIs3D;
-        if (!answeredNo && !leaveUnset) SaveRegistryBool("Is3D", mDDInterface->mIs3D);
-    }
+    AskAbout3DAtExit();
 
     for (auto& [id, dialog] : mDialogMap) {
         mWidgetManager->RemoveWidget(dialog);
@@ -134,6 +114,44 @@ LyraAppBase::~LyraAppBase() {
     mPakInterface.reset();
     mRegistry.reset();
     mWindowSystem.reset();
+}
+
+void LyraAppBase::AskAbout3DAtExit() {
+    const std::wstring title = platform::utf8_to_wide(mMakerTitle) + L" " +
+                               GetString("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
+    bool askedToKeep = false;
+    if (m3DSettingChanged && mDDInterface != nullptr) {
+        bool stored3D = false;
+        const bool hasStored3D = LoadRegistryBool("Is3D", stored3D);
+        // 3D switched on in a session without a stored choice, where the hardware test did not
+        // recommend it, may have been slower: the player decides whether it stays.
+        const bool recommended = Is3DAccelerationRecommended();
+        bool answeredNo = false;
+        if (!hasStored3D && !recommended && mDDInterface->mIs3D) {
+            const int answer = MessageBoxWide(
+                GetString("HARDWARE_ACCEL_SWITCHED_ON",
+                          L"Hardware Acceleration was switched on during this session.\r\n"
+                          L"If this resulted in slower performance, it should be switched off.\r\n"
+                          L"Would you like to keep Hardware Acceleration switched on?"),
+                title, MB_YESNO | MB_ICONQUESTION);
+            askedToKeep = true;
+            mDDInterface->mIs3D = answer == IDYES;
+            answeredNo = answer != IDYES;
+        }
+        const bool leaveUnset = !hasStored3D && !recommended && !mDDInterface->mIs3D;
+        if (!answeredNo && !leaveUnset) SaveRegistryBool("Is3D", mDDInterface->mIs3D);
+    }
+    // The renderer could not take the draw surface the last time it began a frame: what the player
+    // saw may have been wrong, so 3D is offered to be switched off for the next start.
+    if (!askedToKeep && gD3DRenderTargetFailed && !mIsScreenSaver) {
+        const int answer = MessageBoxWide(
+            GetString("HARDWARE_ACCEL_NOT_WORKING",
+                      L"Hardware Acceleration may not have been working correctly during this session.\r\n"
+                      L"If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+                      L"Would you like to keep Hardware Acceleration switched on?"),
+            title, MB_YESNO | MB_ICONQUESTION);
+        if (answer == IDNO) SaveRegistryBool("Is3D", false);
+    }
 }
 
 void LyraAppBase::SetWindowSystem(std::unique_ptr<platform::WindowSystem> windowSystem) {

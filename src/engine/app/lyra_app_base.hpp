@@ -364,6 +364,13 @@ public:
     // The display cannot be used at all: the localised error with the driver's reason, then exit 1.
     void ExitOnDisplayFailure(int result);
     bool Is3DAccelerated() const;
+    // From the 3D hardware test's findings; both false when no test ran. Supported: the test left
+    // no failure reason; recommended: it left neither a failure reason nor a warning.
+    bool Is3DAccelerationSupported() const;
+    bool Is3DAccelerationRecommended() const;
+    // The destructor's questions about 3D: whether 3D switched on this session stays on, or, when
+    // the renderer could not take its draw surface, whether it stays on for the next start.
+    void AskAbout3DAtExit();
 
     // ==== fields, grouped as the object's data ====
     // Identity and folders
