@@ -192,7 +192,8 @@ void LyraAppBase::CursorThreadProc() {
             lastX = x;
             lastY = y;
         } else {
-            // A present is due anyway and draws the cursor where it is wanted.
+            // A present is due anyway, or the main loop makes one for the moved cursor, and it
+            // draws the cursor where it is wanted.
             display->mPendingCursorX = x;
             display->mPendingCursorY = y;
         }

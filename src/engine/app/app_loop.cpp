@@ -94,7 +94,6 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
         while (!mShutdown && mWindowSystem != nullptr && mWindowSystem->peek_message(message)) {
             MainWindowProc(message);
         }
-        // A playing demo supplies its input here once demo playback exists.
         if (!ProcessDeferredMessages(true)) mLoopState = LOOP_UPDATE_DUE;
     } else if (mFrameStepMode == 0) {
         const int updatesBefore = mUpdateCount;
@@ -252,7 +251,6 @@ void LyraAppBase::RunFractionalUpdates(bool countUpdatesThisPass, float fraction
     mFractionAccumulator -= 1.0;
     ProcessDeferredDeletes();
     while (mFractionAccumulator >= 1.0) {
-        // A playing demo supplies its input here once demo playback exists.
         if (countUpdatesThisPass) ++mUpdatesThisPass;
         if (!TryUpdate()) break;
         ProcessDeferredDeletes();
@@ -358,8 +356,10 @@ bool LyraAppBase::Redraw() {
     mInDraw = false;
 
     std::uint32_t now = Now();
-    const bool nothingToShow =
-        !drawn && platform::ms_difference(now, mLastPresentTime) < kForcedPresentMs && !mForcePresent;
+    // A software cursor moved on a still screen shows only with a present.
+    const bool cursorMoved = mDDInterface != nullptr && mDDInterface->CursorAwaitsPresent();
+    const bool nothingToShow = !drawn && platform::ms_difference(now, mLastPresentTime) < kForcedPresentMs &&
+                               !mForcePresent && !cursorMoved;
     if (nothingToShow || platform::ms_difference(mEarliestNextDrawTime, now) > 0) {
         mPendingDraw = false;
         mLastDrawSkipped = true;

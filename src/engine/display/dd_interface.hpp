@@ -94,6 +94,10 @@ public:
     // The cursor thread's move, in client coordinates. While a present runs only the wanted
     // position is stored; the present draws the cursor there.
     void SetCursorPos(int x, int y);
+    // The software cursor is wanted elsewhere than the last presented frame shows it. The primary
+    // reaches the screen only through a present, so the main loop presents for it even when
+    // nothing else changed.
+    bool CursorAwaitsPresent() const;
 
     LyraAppBase* mApp = nullptr;
     // Written by the application before Init.
@@ -142,6 +146,9 @@ public:
     std::atomic<int> mPendingCursorY{0};
     std::atomic<int> mDrawnCursorX{0};
     std::atomic<int> mDrawnCursorY{0};
+    // Where the last presented frame shows the cursor.
+    std::atomic<int> mPresentedCursorX{0};
+    std::atomic<int> mPresentedCursorY{0};
     Image* mCursorImage = nullptr;
     // The cursor is drawn on the primary and mOldCursorArea holds the background under it.
     bool mCursorShown = false;

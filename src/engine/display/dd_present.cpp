@@ -2,7 +2,8 @@
 // primary, the cursor is drawn over it there (its background saved first), and the primary is
 // handed to the platform display. The cursor therefore never reaches the draw surface. Between
 // frames the cursor thread moves it on the primary: the old background goes back, the new one
-// is saved and the picture drawn; the move shows with the next present.
+// is saved and the picture drawn; the move shows with the next present, which the main loop
+// makes for a moved cursor even on a still screen (CursorAwaitsPresent).
 #include "engine/display/dd_interface.hpp"
 
 #include "engine/app/lyra_app_base.hpp"
@@ -57,6 +58,10 @@ bool DDInterface::Redraw(const Rect* rect) {
         DrawCursorTo(primary);
         // The whole primary goes out even for a partial frame: the cursor may have moved outside it.
         result = mDisplay->present(mWindow, primary);
+        if (result == platform::SurfaceResult::ok) {
+            mPresentedCursorX = mDrawnCursorX.load();
+            mPresentedCursorY = mDrawnCursorY.load();
+        }
     }
     mRedrawing = false;
     return !RecordDisplayError(result, PresentCallName());
@@ -95,6 +100,10 @@ void DDInterface::SetCursorPos(int x, int y) {
     mDrawnCursorX = x;
     mDrawnCursorY = y;
     DrawCursorTo(*mPrimarySurface);
+}
+
+bool DDInterface::CursorAwaitsPresent() const {
+    return mCursorImage != nullptr && (mPendingCursorX != mPresentedCursorX || mPendingCursorY != mPresentedCursorY);
 }
 
 Rect DDInterface::VisibleCursorCell() const {

@@ -1,10 +1,12 @@
 // The application over a headless display: frames reach it, a refused full-screen mode falls back
 // to a window, switching between window and full screen re-creates the window and the display,
-// and a lost display is recovered through PresentFrame.
+// a lost display is recovered through PresentFrame, and a software cursor moved on a still screen
+// is presented within a frame.
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/memory_image.hpp"
 #include "platform/headless/headless_display.hpp"
 
 namespace app_test {
@@ -133,6 +135,50 @@ TEST_F(AppDisplay, ALostDisplayIsRecoveredThroughPresentFrame) {
     EXPECT_EQ(display->present_count(), 2);
     EXPECT_EQ(PresentedPixel(0, 0), 0x0000FFu);
     EXPECT_TRUE(app->exitCodes.empty());
+}
+
+TEST_F(AppDisplay, ASoftwareCursorMovedOnAStillScreenIsPresentedWithinOneFrame) {
+    app->Init();
+    headless().show_window(app->mMainWindow, platform::ShowCommand::show_normal);
+    DrainInput();
+    Lyra::MemoryImage picture(nullptr);
+    const std::vector<std::uint32_t> white(16, 0xFFFFFFFFu);
+    picture.SetBits(white.data(), 4, 4, true);
+    app->mMouseInWindow = true;
+    app->EnableCustomCursors(true);
+    app->SetCursorImage(0, &picture);
+    Lyra::DDInterface& driver = *app->mDDInterface;
+    RunFor(1100);
+    FillFrame(kRed);
+
+    // The thread's two moves: drawn on the primary at once, or left for a present that is due.
+    const struct {
+        const char* name;
+        int x, y;
+        bool drawnByTheThread;
+    } moves[] = {{"drawn by the thread", 200, 150, true}, {"left for the present", 400, 300, false}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        // The screen is still and was just presented: the next forced present is a second away.
+        app->mLastPresentTime = clock.now_ms();
+        app->mEarliestNextDrawTime = clock.now_ms();
+        const int presents = display->present_count();
+        if (move.drawnByTheThread) {
+            driver.SetCursorPos(move.x, move.y);
+        } else {
+            driver.mPendingCursorX = move.x;
+            driver.mPendingCursorY = move.y;
+        }
+        RunFor(driver.mMsPerFrame);
+        EXPECT_GT(display->present_count(), presents);
+        EXPECT_EQ(PresentedPixel(move.x, move.y), 0xFFFFFFu);
+        EXPECT_EQ(PresentedPixel(move.x + 40, move.y), kRed);
+        // Nothing moved since: the screen stays still.
+        const int after = display->present_count();
+        RunFor(100);
+        EXPECT_EQ(display->present_count(), after);
+    }
+    EXPECT_EQ(PresentedPixel(200, 150), kRed);
 }
 
 }  // namespace
