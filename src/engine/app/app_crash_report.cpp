@@ -84,7 +84,8 @@ int CrashCatcher::RunReportModeProbe(const ReportModeOptions& options) {
     CrashReportText report;
     if (!ReadCrashFile(options.crashFile, report)) return 1;
     std::ofstream marker(probe, std::ios::binary | std::ios::trunc);
-    marker << report.title << "\n" << options.submitHost << "\n" << (options.hadApplication ? "app" : "no app") << "\n";
+    marker << report.title << "\n" << options.submitHost << "\n" << (options.hadApplication ? "app" : "no app") << "\n"
+           << options.attachmentPath << "\n";
     return marker.good() ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <mutex>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -26,6 +27,7 @@ constexpr std::size_t kMaxText = 256;
 constexpr int kMaxFrames = 128;
 constexpr int kMaxModules = 512;
 constexpr unsigned kCallStackTimeLimitSeconds = 5;
+constexpr unsigned kAttachmentTimeLimitSeconds = 2;
 
 struct ExceptionName {
     std::uint32_t code;
@@ -86,24 +88,28 @@ void CopyText(char* out, std::size_t size, const std::string& text) {
     out[length] = '\0';
 }
 
-// Caller holds gPrepareLock.
+// out := the pieces joined, cut to the buffer (signal-safe).
+void JoinText(char* out, std::size_t size, std::initializer_list<const char*> pieces) {
+    std::size_t used = 0;
+    for (const char* piece : pieces)
+        for (const char* c = piece; *c != '\0' && used + 1 < size; ++c) out[used++] = *c;
+    out[used] = '\0';
+}
+
+// Caller holds gPrepareLock, or is the crash handler, which runs alone. Signal-safe.
 void RebuildArguments() {
     gArgumentsReady = false;
     Prepared& p = gPrepared;
     int count = 0;
-    p.argv[count] = p.arguments[count];
-    CopyText(p.arguments[count++], sizeof p.arguments[0], p.program);
-    auto option = [&](const char* name, const char* value) {
+    auto argument = [&](std::initializer_list<const char*> pieces) {
         p.argv[count] = p.arguments[count];
-        CopyText(p.arguments[count++], sizeof p.arguments[0], std::string(name) + "=" + value);
+        JoinText(p.arguments[count++], sizeof p.arguments[0], pieces);
     };
-    option(kCrashReportOption, p.crashPath);
-    if (p.submitHost[0] != '\0') option(kCrashHostOption, p.submitHost);
-    if (p.attachment[0] != '\0') option(kCrashAttachOption, p.attachment);
-    if (gReportedApp.load() != nullptr) {
-        p.argv[count] = p.arguments[count];
-        CopyText(p.arguments[count++], sizeof p.arguments[0], kCrashHadAppOption);
-    }
+    argument({p.program});
+    argument({kCrashReportOption, "=", p.crashPath});
+    if (p.submitHost[0] != '\0') argument({kCrashHostOption, "=", p.submitHost});
+    if (p.attachment[0] != '\0') argument({kCrashAttachOption, "=", p.attachment});
+    if (gReportedApp.load() != nullptr) argument({kCrashHadAppOption});
     p.argv[count] = nullptr;
     gArgumentsReady = true;
 }
@@ -283,12 +289,8 @@ void CrashCatcher::SetApplication(LyraAppBase* application) {
     if (application != nullptr) {
         CopyText(gPrepared.product, sizeof gPrepared.product, application->mProductName);
         CopyText(gPrepared.version, sizeof gPrepared.version, application->mProductVersion);
-        const std::string attachment = application->GetCrashAttachmentPath();
-        CopyText(gPrepared.attachment, sizeof gPrepared.attachment, attachment);
         gAppStartMs = MonotonicMs();
         gAppThreadId = platform::current_thread_id();
-    } else {
-        gPrepared.attachment[0] = '\0';
     }
     gReportedApp = application;
     RebuildArguments();
@@ -378,6 +380,38 @@ void CrashCatcher::WriteReport(const platform::CrashContext& context, int fd) {
     out.flush();
 }
 
+namespace {
+
+struct AttachmentQuery {
+    LyraAppBase* application;
+    char* path;
+    std::size_t size;
+};
+
+// The application's own attachment, asked for at the crash. Its answer is a string the crashed
+// process must allocate, so this runs under a time limit like the symbol lookup.
+void AskForAttachment(void* data) {
+    AttachmentQuery& query = *static_cast<AttachmentQuery*>(data);
+    const std::string path = query.application->GetCrashAttachmentPath();
+    if (!path.empty()) CopyText(query.path, query.size, path);
+}
+
+// What goes with the report: the demo being recorded, written now, unless the application names
+// a file of its own. Neither demo is carried on: the process is about to end.
+void PrepareAttachment(LyraAppBase& application) {
+    char* attachment = gPrepared.attachment;
+    attachment[0] = '\0';
+    if (!application.WriteDemoFileAtCrash(attachment, sizeof gPrepared.attachment)) attachment[0] = '\0';
+    char own[kMaxPath] = {};
+    AttachmentQuery query{&application, own, sizeof own};
+    if (platform::run_with_time_limit(kAttachmentTimeLimitSeconds, &AskForAttachment, &query) && own[0] != '\0')
+        JoinText(attachment, sizeof gPrepared.attachment, {own});
+    application.mRecordingDemo = false;
+    application.mPlayingDemo = false;
+}
+
+}  // namespace
+
 void CrashCatcher::OnCrashSignal(const platform::CrashContext& context) {
     if (const platform::CrashHandler first = gFirstHandler.load()) first(context);
 
@@ -390,6 +424,15 @@ void CrashCatcher::OnCrashSignal(const platform::CrashContext& context) {
     // Without a finished argument list (a setting changing on another thread) there is a report
     // but no report mode.
     if (!platform::rename_path(gPrepared.tempPath, gPrepared.crashPath) || !gArgumentsReady.load()) return;
+
+    // The application is not hidden first as it would be on the other platform: hiding the
+    // window, muting the music and giving the system cursor back all go through the window system
+    // and the sound mixer, whose locks the crashed thread may hold. The process ends as soon as
+    // report mode has started, and report mode shows the report in a window of its own.
+    if (LyraAppBase* application = gReportedApp.load()) {
+        PrepareAttachment(*application);
+        RebuildArguments();
+    }
 
     // A bare fork: the C library's fork runs handlers registered by others, which a crashed
     // process must not. The copy only restores the signal mask and becomes report mode.

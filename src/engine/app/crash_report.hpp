@@ -1,7 +1,8 @@
 // The crash catcher: when the process dies of a fatal signal it writes a readable report
 // ("crash.txt" in the per-user folder) from the signal handler, with nothing but prepared buffers
-// and system calls, and then starts a fresh copy of the program in report mode, which reads the
-// report back, shows it and offers to send it. A crashed process cannot safely draw or allocate,
+// and system calls, writes the demo being recorded so that it goes with the report (or takes the
+// application's own attachment), and then starts a fresh copy of the program in report mode,
+// which reads the report back, shows it and offers to send it. A crashed process cannot safely draw or allocate,
 // so everything the player sees happens in that second process.
 #pragma once
 
@@ -75,8 +76,9 @@ public:
     };
     static bool FindReportModeOptions(int argc, const char* const* argv, ReportModeOptions& out);
     static bool ReadCrashFile(const std::string& path, CrashReportText& report);
-    // With the probe variable set (tests): writes the report's title, the submit host and whether
-    // the crashed process had an application into the file it names; the exit code. -1 without.
+    // With the probe variable set (tests): writes the report's title, the submit host, whether
+    // the crashed process had an application and the attachment's path into the file it names,
+    // one line each; the exit code. -1 without.
     static int RunReportModeProbe(const ReportModeOptions& options);
     // Shows the report and sends it when asked; the process's exit code.
     static int RunReportMode(LyraAppBase& application, const ReportModeOptions& options);

@@ -316,6 +316,11 @@ public:
     // How HTTP transfers meet this application's demos.
     TransferDemoLink* GetTransferDemoLink() const { return mTransferDemoLink.get(); }
     void WriteDemoFile();
+    // For a crashed process (app_demo_crash.cpp): the demo being recorded, closed by a filler
+    // record, written beside the demo file and renamed over it, without allocating or locking;
+    // the file's path goes into pathOut. False when nothing is recorded or the file could not be
+    // written. Signal-safe.
+    bool WriteDemoFileAtCrash(char* pathOut, std::size_t pathSize) const;
     // Marks the current update in the demo being recorded.
     void AddDemoMarker(const std::string& name);
     void ShowMarkerListDialog();

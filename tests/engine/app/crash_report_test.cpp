@@ -20,6 +20,7 @@
 #include "app_fixture.hpp"
 #include "engine/app/crash_report_windows.hpp"
 #include "engine/app/crash_upload.hpp"
+#include "engine/app/demo_file.hpp"
 #include "engine/widgets/dialog.hpp"
 #include "engine/widgets/edit_widget.hpp"
 #include "platform/codepage.hpp"
@@ -198,7 +199,111 @@ TEST(CrashCatcher, DeliberateCrashLeavesCrashTxtInTheUserFolderAndStartsReportMo
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (!fs::exists(probe) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(ReadFile(probe), parsed.title + "\nreports.example:8080\napp\n");
+    EXPECT_EQ(ReadFile(probe), parsed.title + "\nreports.example:8080\napp\n\n");
+}
+
+// The application's own attachment, which it may name at any time before a crash.
+class AttachingApp : public Lyra::LyraAppBase {
+public:
+    std::string GetCrashAttachmentPath() override { return own; }
+    std::string own;
+};
+
+TEST(CrashCatcher, ADemoRecordedAtTheCrashIsWrittenAndAttachedUnlessTheApplicationNamesItsOwn) {
+    for (const bool ownAttachment : {false, true}) {
+        SCOPED_TRACE(ownAttachment ? "the application's own" : "the demo");
+        TempFolder folder;
+        const fs::path probe = folder.path() / "probe.txt";
+        const fs::path demo = folder.path() / "rec.dmo";
+        const fs::path own = folder.path() / "own.txt";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+                setenv(name, folder.path().c_str(), 1);
+            setenv(Lyra::kCrashReportProbeVariable, probe.c_str(), 1);
+            if (chdir(folder.path().c_str()) != 0) std::_Exit(3);
+            Lyra::CrashCatcher::SetCrashFilePath("");
+            Lyra::CrashCatcher::SetSubmitHost("");
+            if (!Lyra::CrashCatcher::Install()) std::_Exit(4);
+            AttachingApp app;
+            app.mProductName = "CrashProbe";
+            app.mProductVersion = "7.1";
+            app.mRecordingDemo = true;
+            app.mDemoFileName = demo.string();
+            app.AddDemoMarker("start");
+            app.mUpdateCount = 20;
+            Lyra::CrashCatcher::SetApplication(&app);
+            // Named after the application was handed to the catcher: read at the crash.
+            if (ownAttachment) app.own = own.string();
+            app.SetCommandLine("zarvok -crash");
+            app.ParseCommandLine();
+            std::_Exit(5);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (!fs::exists(probe) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(50ms);
+        const std::string answer = ReadFile(probe);
+        const std::size_t lastLine = answer.rfind('\n', answer.size() - 2);
+        ASSERT_NE(lastLine, std::string::npos) << answer;
+        EXPECT_EQ(answer.substr(lastLine + 1), (ownAttachment ? own : demo).string() + "\n");
+
+        // The demo is written either way, whole, with the updates up to the crash.
+        const std::string bytes = ReadFile(demo);
+        Lyra::DemoFileContents contents;
+        std::string error;
+        ASSERT_TRUE(Lyra::ParseDemoFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "7.1",
+                                        contents, error))
+            << error;
+        EXPECT_EQ(contents.demoLength, 20);
+        ASSERT_EQ(contents.markers.size(), 1u);
+        EXPECT_EQ(contents.markers[0].first, "start");
+    }
+}
+
+TEST(CrashDemo, TheDemoWrittenAtACrashIsTheOneTheRecordingWouldWriteClosedByAFiller) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        int recordAt;  // a key record at this update; -1: none
+        int crashAt;
+    };
+    for (const Case& c : {Case{"no records, a long gap", -1, 40}, Case{"a record, then a long gap", 3, 40},
+                          Case{"a record in the crash's update", 5, 5}}) {
+        SCOPED_TRACE(c.name);
+        Lyra::LyraAppBase app;
+        app.mProductVersion = "7.1";
+        app.mRandSeed = 1234;
+        app.mRecordingDemo = true;
+        app.AddDemoMarker("start");
+        if (c.recordAt >= 0) {
+            app.mUpdateCount = c.recordAt;
+            app.WriteDemoRecordHeader();
+            app.mDemoBuffer.WriteBits(0, 1);
+            app.mDemoBuffer.WriteBits(Lyra::DEMO_KEY_DOWN, Lyra::kDemoLongKindBits);
+            app.mDemoBuffer.WriteBits(65, 8);
+        }
+        app.mUpdateCount = c.crashAt;
+        // Separators of the other platform are turned.
+        app.mDemoFileName = folder.path().string() + "\\crash.dmo";
+        char path[512];
+        ASSERT_TRUE(app.WriteDemoFileAtCrash(path, sizeof path));
+        EXPECT_EQ(std::string(path), (folder.path() / "crash.dmo").string());
+        EXPECT_FALSE(fs::exists(folder.path() / "crash.dmo.tmp"));
+
+        app.WriteDemoRecordHeader();
+        app.mDemoBuffer.WriteBits(0, 1);
+        app.mDemoBuffer.WriteBits(Lyra::DEMO_FILLER, Lyra::kDemoLongKindBits);
+        app.mDemoFileName = (folder.path() / "ordinary.dmo").string();
+        app.WriteDemoFile();
+        EXPECT_EQ(ReadFile(folder.path() / "crash.dmo"), ReadFile(folder.path() / "ordinary.dmo"));
+        app.mRecordingDemo = false;
+        EXPECT_FALSE(app.WriteDemoFileAtCrash(path, sizeof path));
+    }
 }
 
 // A dialog of report mode answered from the test's script: after a few updates it types the
