@@ -85,6 +85,26 @@ std::string ReportOf(int signal, int code, const fs::path& file) {
     return ReadFile(file);
 }
 
+// In a child that is about to crash: the per-user folders and the current folder in `folder`,
+// report mode answering into `probe`, and the catcher installed.
+void ReadyChildForCrash(const fs::path& folder, const fs::path& probe, const char* submitHost) {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) setenv(name, folder.c_str(), 1);
+    setenv(Lyra::kCrashReportProbeVariable, probe.c_str(), 1);
+    // The current folder must stay clean: the report goes to the per-user folder only.
+    if (chdir(folder.c_str()) != 0) std::_Exit(3);
+    Lyra::CrashCatcher::SetCrashFilePath("");  // chosen afresh from the per-user folder
+    Lyra::CrashCatcher::SetSubmitHost(submitHost);
+    if (!Lyra::CrashCatcher::Install()) std::_Exit(4);
+}
+
+// What report mode answered. It runs as its own process after the crash; it is given time to start.
+std::string AwaitProbe(const fs::path& probe) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(probe) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(50ms);
+    return ReadFile(probe);
+}
+
 TEST(CrashCatcherText, ExceptionNamesComeFromTheTableAndUnknownCodesHaveNone) {
     EXPECT_STREQ(Lyra::CrashCatcher::GetExceptionName(0xC0000005), "Access Violation");
     EXPECT_STREQ(Lyra::CrashCatcher::GetExceptionName(0x00000000), "Wait 0");
@@ -164,14 +184,7 @@ TEST(CrashCatcher, DeliberateCrashLeavesCrashTxtInTheUserFolderAndStartsReportMo
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            setenv(name, folder.path().c_str(), 1);
-        setenv(Lyra::kCrashReportProbeVariable, probe.c_str(), 1);
-        // The current folder must stay clean: the report goes to the per-user folder only.
-        if (chdir(folder.path().c_str()) != 0) std::_Exit(3);
-        Lyra::CrashCatcher::SetCrashFilePath("");  // chosen afresh from the per-user folder
-        Lyra::CrashCatcher::SetSubmitHost("reports.example:8080");
-        if (!Lyra::CrashCatcher::Install()) std::_Exit(4);
+        ReadyChildForCrash(folder.path(), probe, "reports.example:8080");
         Lyra::LyraAppBase app;
         app.mProductName = "CrashProbe";
         app.mProductVersion = "7.1";
@@ -195,11 +208,7 @@ TEST(CrashCatcher, DeliberateCrashLeavesCrashTxtInTheUserFolderAndStartsReportMo
 
     Lyra::CrashReportText parsed;
     ASSERT_TRUE(Lyra::CrashCatcher::ParseCrashText(report, parsed));
-    // Report mode runs as its own process after the crash; give it time to start.
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!fs::exists(probe) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(ReadFile(probe), parsed.title + "\nreports.example:8080\napp\n\n");
+    EXPECT_EQ(AwaitProbe(probe), parsed.title + "\nreports.example:8080\napp\n\n");
 }
 
 // The application's own attachment, which it may name at any time before a crash.
@@ -219,13 +228,7 @@ TEST(CrashCatcher, ADemoRecordedAtTheCrashIsWrittenAndAttachedUnlessTheApplicati
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-                setenv(name, folder.path().c_str(), 1);
-            setenv(Lyra::kCrashReportProbeVariable, probe.c_str(), 1);
-            if (chdir(folder.path().c_str()) != 0) std::_Exit(3);
-            Lyra::CrashCatcher::SetCrashFilePath("");
-            Lyra::CrashCatcher::SetSubmitHost("");
-            if (!Lyra::CrashCatcher::Install()) std::_Exit(4);
+            ReadyChildForCrash(folder.path(), probe, "");
             AttachingApp app;
             app.mProductName = "CrashProbe";
             app.mProductVersion = "7.1";
@@ -244,10 +247,7 @@ TEST(CrashCatcher, ADemoRecordedAtTheCrashIsWrittenAndAttachedUnlessTheApplicati
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
 
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while (!fs::exists(probe) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-        std::this_thread::sleep_for(50ms);
-        const std::string answer = ReadFile(probe);
+        const std::string answer = AwaitProbe(probe);
         const std::size_t lastLine = answer.rfind('\n', answer.size() - 2);
         ASSERT_NE(lastLine, std::string::npos) << answer;
         EXPECT_EQ(answer.substr(lastLine + 1), (ownAttachment ? own : demo).string() + "\n");

@@ -260,6 +260,20 @@ TEST(DDImageFill, CoverageSpansBlendIntoTheSurfaceAndClearBitsOutsideTheMasks) {
     }
 }
 
+TEST(DDImageFill, CoverageSpansOnAPictureThatCannotLiveInASurfaceAreFilledInMemory) {
+    Canvas canvas(PixelLayout::rgb565, 1, 1, 0);
+    Lyra::DDImage image(&canvas.driver);
+    const std::uint32_t words[] = {0x80000000, 0xFF000000};  // one half-transparent pixel
+    image.SetBits(words, 2, 1, true);
+    const std::uint8_t coverage[] = {255, 255};
+    const Lyra::Span span{0, 0, 2};
+    image.FillScanLinesWithCoverage(&span, 1, Color(0, 0, 255), 0, coverage, 0, 0, 2, 1);
+    EXPECT_EQ(image.mSurface, nullptr);
+    ASSERT_NE(image.mBits, nullptr);
+    EXPECT_EQ(image.mBits[1], 0xFF0000FEu);
+    EXPECT_EQ(image.mBits[0] & 0xFF, 0xFEu);
+}
+
 TEST(DDImageFill, CoverageSpansOnTheThreeDTargetAreBlittedFromTheirBoundingBox) {
     d3d_test::Rig3D rig(8, 8);
     ASSERT_EQ(rig.initResult, Lyra::DDInterface::RESULT_OK);
