@@ -63,6 +63,17 @@ public:
     // The colour without its alpha byte.
     std::uint32_t rgb(int x, int y) { return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFFu; }
     std::uint32_t argb(int x, int y) { return image.GetBits()[y * image.GetWidth() + x]; }
+    // Whether the colour is within 2 of the expected one in each channel: pictures blended onto
+    // a clear canvas come out a step darker than their own colour.
+    bool near(int x, int y, std::uint32_t expected) {
+        const std::uint32_t got = rgb(x, y);
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>((got >> shift) & 0xFFu);
+            const int b = static_cast<int>((expected >> shift) & 0xFFu);
+            if (a - b > 2 || b - a > 2) return false;
+        }
+        return true;
+    }
     // The columns of row y whose colour is not black, as a string of '#' and '.'.
     std::string row(int y, int from, int to) {
         std::string out;
