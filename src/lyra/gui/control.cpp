@@ -132,7 +132,7 @@ void Control::apply_skin() {
     set_dimensions(skin_access::dimensions(path));
     impl_->multi_instances = skin_access::get_bool(skin_access::Which::main, path, "multi_instances");
     if (impl_->multi_instances) return;
-    impl_->property_holder = std::make_unique<ControlPropertyHolder>(this, path);
+    impl_->property_holder = std::make_unique<ControlProperties>(this, path);
     impl_->property_holder->add_property(
         "position", [this] { return point_text(position().x, position().y); },
         [this](const std::string& text) {

@@ -22,7 +22,7 @@ class MemoryImage;
 namespace tolva::lyra {
 
 class Control;
-class ControlPropertyHolder;
+class ControlProperties;
 class Tooltip;
 
 // The engine widget of a control: forwards the engine's update, draw and mouse calls to it.
@@ -46,7 +46,7 @@ public:
     Control* parent = nullptr;
     std::shared_ptr<Tooltip> tooltip;
     std::unique_ptr<Lyra::MemoryImage> input_mask;
-    std::unique_ptr<ControlPropertyHolder> property_holder;
+    std::unique_ptr<ControlProperties> property_holder;
     bool multi_instances = false;
 };
 
@@ -120,7 +120,7 @@ public:
     void mark_dirty();
     const std::string& skin_path() const { return impl_->skin_path; }
     bool is_multi_instance() const { return impl_->multi_instances; }
-    ControlPropertyHolder* property_holder() const { return impl_->property_holder.get(); }
+    ControlProperties* property_holder() const { return impl_->property_holder.get(); }
     // Draws the control's tree into the context at (x, y), also while the engine's walks skip it.
     void draw_to(Lyra::Graphics* graphics, int x, int y);
 

@@ -1,6 +1,7 @@
 // The editable properties a control registers on its skin node ("position", "dimensions"), read
 // and written as text by the run-time property editor. The moved and resized notices are kept as
-// calls so the editor can hook them; the holder itself has nothing to do on them.
+// calls so the editor can hook them; the holder itself has nothing to do on them. (Named apart
+// from the skin's ControlPropertyHolder, which binds a node to the property files.)
 #pragma once
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace tolva::lyra {
 
 class Control;
 
-class ControlPropertyHolder {
+class ControlProperties {
 public:
     struct Property {
         std::string name;
@@ -19,7 +20,7 @@ public:
         std::function<void(const std::string&)> set;
     };
 
-    ControlPropertyHolder(Control* control, std::string skin_path)
+    ControlProperties(Control* control, std::string skin_path)
         : control_(control), skin_path_(std::move(skin_path)) {}
 
     void add_property(std::string name, std::function<std::string()> value,

@@ -7,7 +7,7 @@
 #include "engine/graphics/graphics.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/gui/scroll_bar.hpp"
-#include "lyra/gui/missing_resource.hpp"
+#include "lyra/gui/skin_access.hpp"
 #include "lyra/gui/widget_registry.hpp"
 #include "lyra/skin.hpp"
 
@@ -55,7 +55,7 @@ void ListBox::load_skin() {
     // The font first: placing the list measures its rows with it.
     mFont = main.find_font(node + "/font");
     // Without its font the list still stands, with rows of the engine's default height.
-    if (mFont == nullptr) report_missing_resource("Font", node + "/font", node);
+    if (mFont == nullptr) skin_access::report_missing_once("Font", node + "/font", node);
     const tolva::math::Point2<int> at = main.position(node);
     const tolva::math::Dimensions2<int> size = main.dimensions(node);
     Resize(at.x, at.y, size.width, size.height);

@@ -6,7 +6,7 @@
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
 #include "engine/widgets/list_widget.hpp"
-#include "lyra/gui/missing_resource.hpp"
+#include "lyra/gui/skin_access.hpp"
 #include "lyra/skin.hpp"
 
 namespace tolva::lyra {
@@ -16,7 +16,7 @@ namespace {
 // The skin's picture of the id, or null, reported once per id with the node that named it.
 Lyra::Image* skin_picture(const std::string& id, const std::string& node) {
     Lyra::Image* image = skin().load_image(id);
-    if (image == nullptr) report_missing_resource("Image", id, node);
+    if (image == nullptr) skin_access::report_missing_once("Image", id, node);
     return image;
 }
 

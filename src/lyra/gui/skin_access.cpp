@@ -1,5 +1,6 @@
-// The skin reads of the screens and controls. Until the skins are in the project they read a
-// flattened table filled by the program; the names and answers are those of the skin getters.
+// The skin reads of the screens and controls: from a flattened table filled by the program where
+// it holds the value, else from the installed skins; the names and answers are those of the skin
+// getters.
 #include "lyra/gui/skin_access.hpp"
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "base/logging/log.hpp"
 #include "engine/graphics/image.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "lyra/skin.hpp"
 
 namespace tolva::lyra::skin_access {
 
@@ -29,7 +31,11 @@ Tables& tables() {
 const std::string* find(Which skin, const std::string& node, const std::string& name) {
     const auto& values = tables().values[skin == Which::main ? 0 : 1];
     const auto found = values.find(node + "/@" + name);
-    return found != values.end() ? &found->second : nullptr;
+    if (found != values.end()) return &found->second;
+    // Every caller reads the answer before it asks again.
+    thread_local std::string from_skin;
+    const Skin& installed = skin == Which::main ? tolva::lyra::skin() : tolva::lyra::common_skin();
+    return installed.attribute(node, name, from_skin) ? &from_skin : nullptr;
 }
 
 // Two integers separated by one or more blanks or commas; (0, 0) otherwise.
@@ -113,7 +119,7 @@ std::shared_ptr<Lyra::Image> node_image(const std::string& node) {
 
 Lyra::Image* load_image(const std::string& id) {
     const auto found = tables().images.find(id);
-    return found != tables().images.end() ? found->second : nullptr;
+    return found != tables().images.end() ? found->second : tolva::lyra::skin().load_image(id);
 }
 
 Lyra::SharedImageRef cached_image(const std::string& path) {

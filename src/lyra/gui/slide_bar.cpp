@@ -2,7 +2,7 @@
 // shared slider listener to each bar's callback.
 #include "lyra/gui/slide_bar.hpp"
 
-#include "lyra/gui/missing_resource.hpp"
+#include "lyra/gui/skin_access.hpp"
 #include "lyra/gui/widget_registry.hpp"
 #include "lyra/skin.hpp"
 
@@ -18,7 +18,7 @@ int to_percent(double value) {
 Lyra::Image* thumb_picture(const std::string& skin_path) {
     Lyra::Image* thumb = skin().load_image(skin_path + "/thumb");
     // Without a thumb the bar still stands and keeps its value; it only cannot be seen dragged.
-    if (thumb == nullptr) report_missing_resource("Image", skin_path + "/thumb", skin_path);
+    if (thumb == nullptr) skin_access::report_missing_once("Image", skin_path + "/thumb", skin_path);
     return thumb;
 }
 }  // namespace
