@@ -8,6 +8,7 @@
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "lyra/gui/basic_screen.hpp"
+#include "lyra/gui/screen_control.hpp"
 #include "lyra/gui/skin_access.hpp"
 
 namespace tolva::lyra {
@@ -95,10 +96,13 @@ std::unique_ptr<Lyra::MemoryImage> create_screen_image(BasicScreen& screen) {
     image->Clear();
     const bool was_visible = root->is_visible();
     root->impl()->mVisible = true;
+    auto* screen_root = dynamic_cast<ScreenControl*>(root);
+    if (screen_root != nullptr) screen_root->set_drawing_snapshot(true);
     {
         Lyra::Graphics graphics(image.get());
         root->draw_to(&graphics, 0, 0);
     }
+    if (screen_root != nullptr) screen_root->set_drawing_snapshot(false);
     root->impl()->mVisible = was_visible;
     return image;
 }

@@ -104,7 +104,7 @@ void ScreenControl::update(float seconds) {
 }
 
 void ScreenControl::draw(Lyra::Graphics* graphics) {
-    const bool on_top = screen_ != nullptr && screen_->is_top();
+    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
     if (!on_top && inactive_drawer_ && drawers_enabled_) return;
     if (has_animated_background()) {
         animation_->set_position(0.0f, 0.0f);

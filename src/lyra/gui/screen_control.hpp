@@ -40,6 +40,9 @@ public:
     void enable_inactive_drawer();
     void disable_inactive_drawer();
     InactiveScreenDrawer* inactive_drawer() const { return inactive_drawer_.get(); }
+    // While a snapshot of the screen is taken the root draws as if on top, so the picture holds
+    // the background and the screen's own drawing and not only its controls.
+    void set_drawing_snapshot(bool on) { drawing_snapshot_ = on; }
 
 private:
     void load_background();
@@ -54,6 +57,7 @@ private:
     bool modal_ = false;
     std::shared_ptr<InactiveScreenDrawer> inactive_drawer_;
     bool drawers_enabled_ = true;
+    bool drawing_snapshot_ = false;
 };
 
 }  // namespace tolva::lyra
