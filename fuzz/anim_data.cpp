@@ -2,6 +2,7 @@
 // A "_anim.dat" frame list as the skin reads it beside an animated image: a file is either
 // refused or read whole, never past its end and never with more frames than its size can hold;
 // what was read saves and reads back as the same frames.
+#include <filesystem>
 #include <string>
 
 #include "lyra/animation_data.hpp"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (static_cast<std::size_t>(first.frame_count()) * 25 > size) zarvok_fuzz::fail("more frames than bytes");
-    const std::string saved = zarvok_fuzz::scratch_path("saved/ball_anim.dat");
+    const std::string saved = zarvok_fuzz::scratch_path("saved_anim.dat");
     if (!first.save(saved)) zarvok_fuzz::fail("frames read from a file could not be saved");
     AnimationOptimizedData second;
     if (!second.load(saved)) zarvok_fuzz::fail("a file the program wrote does not load: " + second.error());

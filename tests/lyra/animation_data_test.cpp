@@ -88,6 +88,7 @@ TEST(AnimationData, DamagedFilesAreRefusedNamingTheFile) {
         {"a file cut before its frame box", kHeader + '\0' + u32(1) + record(0, 0, 1, 1, 0, 0) + u32(1)},
         {"a file running on past its frame box", kHeader + '\0' + u32(0) + u32(1) + u32(1) + "tail"},
         {"a frame of negative size", kHeader + '\0' + u32(1) + record(5, 0, 1, 1, 0, 0) + u32(1) + u32(1)},
+        {"a frame wider than an int", kHeader + '\0' + u32(1) + record(INT32_MIN, 0, 31, 1, 0, 0) + u32(1) + u32(1)},
         {"a file cut before its count", kHeader + '\0' + "ab"},
     };
     for (const Case& c : cases) {
