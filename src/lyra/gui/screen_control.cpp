@@ -4,7 +4,6 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
-#include "engine/graphics/memory_image.hpp"
 #include "engine/support/paths.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/gui/background_animation.hpp"
@@ -56,12 +55,12 @@ void ScreenControl::load_background() {
             load_animated_background(animation_path);
         } else {
             background_image_ = skin_access::cached_image(path);
-            background_ = background_image_.GetMemoryImage();
+            background_ = background_image_.get();
             if (background_ == nullptr) skin_access::report_missing_once("Image", path, animated);
         }
     } else if (skin_access::value_exist_at(Which::main, still, "path")) {
-        node_background_ = skin_access::node_image(still);
-        background_ = node_background_.get();
+        background_image_ = skin_access::node_image(still);
+        background_ = background_image_.get();
     } else {
         background_ = skin_access::load_image(skin_path_ + "/background");
     }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/graphics/shared_image_ref.hpp"
 #include "lyra/gui/control.hpp"
 
 namespace tolva::lyra {
@@ -52,8 +51,8 @@ private:
     BasicScreen* screen_;
     Lyra::Image* background_ = nullptr;
     std::shared_ptr<BackgroundAnimation> animation_;
-    Lyra::SharedImageRef background_image_;
-    std::shared_ptr<Lyra::Image> node_background_;
+    // Keeps a background loaded by path alive.
+    std::shared_ptr<Lyra::Image> background_image_;
     bool modal_ = false;
     std::shared_ptr<InactiveScreenDrawer> inactive_drawer_;
     bool drawers_enabled_ = true;

@@ -61,9 +61,9 @@ TEST_F(BasicScreenTest, ModalPushAttachesDimmingUnderTheRootAndDimsByModalCount)
 }
 
 TEST_F(BasicScreenTest, ModalRootIsCentredOnTheLogicalScreen) {
-    using tolva::lyra::skin_access::set_value;
-    set_value(tolva::lyra::skin_access::Which::main, "dialog", "dimensions", "301 200");
-    BasicScreen dialog(&system, "dialog");
+    skin_value(Which::main, "menu/dialog", "dimensions", "301,200");
+    install_skins();
+    BasicScreen dialog(&system, "menu/dialog");
     system.push_modal_screen(&dialog);
     system.update();
     EXPECT_EQ(dialog.control()->position(), (tolva::math::Point2<int>(400 - 150, 300 - 100)));

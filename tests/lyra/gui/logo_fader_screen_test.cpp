@@ -24,11 +24,17 @@ std::shared_ptr<Lyra::Image> solid_picture(int width, int height, std::uint32_t 
 
 class LogoFaderTest : public ScreenSystemTest {
 protected:
-    LogoFaderTest() {
+    void SetUp() override {
+        ScreenSystemTest::SetUp();
         use_canvas(16, 16);
-        system.push_screen(&screen);
+        screen = std::make_unique<LogoFaderScreen>(&system);
+        system.push_screen(screen.get());
         system.update();
-        screen.on_finished_callback([this] { ++finished; });
+        screen->on_finished_callback([this] { ++finished; });
+    }
+    void TearDown() override {
+        screen.reset();
+        ScreenSystemTest::TearDown();
     }
     // Frames are drawn into a corner of the playfield unless a test needs all of it.
     void use_canvas(int width, int height) {
@@ -38,18 +44,18 @@ protected:
     std::uint32_t pixel(int x, int y) { return canvas.GetBits()[y * canvas.GetWidth() + x] & 0xFFFFFF; }
     void draw() {
         Lyra::Graphics graphics(&canvas);
-        screen.draw(&graphics);
+        screen->draw(&graphics);
     }
     // One application step with one frame.
     void step() {
-        screen.update();
+        screen->update();
         draw();
     }
     // Steps until the phase changes; the number of steps taken.
     int steps_in_phase() {
-        const int phase = screen.phase();
+        const int phase = screen->phase();
         int steps = 0;
-        while (screen.phase() == phase && steps < 1000) {
+        while (screen->phase() == phase && steps < 1000) {
             step();
             ++steps;
         }
@@ -57,30 +63,30 @@ protected:
     }
 
     Lyra::MemoryImage canvas;
-    LogoFaderScreen screen{&system};
+    std::unique_ptr<LogoFaderScreen> screen;
     int finished = 0;
 };
 
 TEST_F(LogoFaderTest, EmptySequenceFinishesAtOnceAndShowsBlack) {
     canvas.GetBits()[0] = 0xFFFFFFFF;
-    screen.update();
+    screen->update();
     EXPECT_EQ(finished, 1);
     draw();
     EXPECT_EQ(pixel(0, 0), 0u);
-    screen.update();
+    screen->update();
     EXPECT_EQ(finished, 2);  // repeated while the sequence stays empty
 }
 
 TEST_F(LogoFaderTest, EachLogoFadesInShowsAndFadesOutIn63CountedUpdates) {
-    screen.add_image(solid_picture(4, 4, 0xFFFF0000));
-    screen.add_image(solid_picture(4, 4, 0xFF00FF00));
-    screen.update();  // the first update enters the fade-in
+    screen->add_image(solid_picture(4, 4, 0xFFFF0000));
+    screen->add_image(solid_picture(4, 4, 0xFF00FF00));
+    screen->update();  // the first update enters the fade-in
     draw();
-    EXPECT_EQ(screen.phase(), 1);
+    EXPECT_EQ(screen->phase(), 1);
     // The first frame shows step / fade time of the logo.
     EXPECT_NEAR(static_cast<double>(pixel(0, 0) >> 16), 0.016 * 255, 2.0);
     EXPECT_EQ(steps_in_phase() + 1, 63);
-    EXPECT_EQ(screen.phase(), 2);
+    EXPECT_EQ(screen->phase(), 2);
     use_canvas(800, 600);
     step();
     // Shown at full opacity (the engine's tinted stretch keeps 254 of 255), stretched from 4 x 4
@@ -91,65 +97,65 @@ TEST_F(LogoFaderTest, EachLogoFadesInShowsAndFadesOutIn63CountedUpdates) {
     }
     use_canvas(16, 16);
     EXPECT_EQ(steps_in_phase() + 1, 63);
-    EXPECT_EQ(screen.phase(), 3);
+    EXPECT_EQ(screen->phase(), 3);
     EXPECT_EQ(steps_in_phase(), 63);
-    EXPECT_EQ(screen.phase(), 1);
-    EXPECT_EQ(screen.remaining(), 1u);
+    EXPECT_EQ(screen->phase(), 1);
+    EXPECT_EQ(screen->remaining(), 1u);
     EXPECT_EQ(finished, 0);
     steps_in_phase();
     steps_in_phase();
     steps_in_phase();
-    EXPECT_EQ(screen.phase(), 0);
-    EXPECT_EQ(screen.remaining(), 0u);
+    EXPECT_EQ(screen->phase(), 0);
+    EXPECT_EQ(screen->remaining(), 0u);
     EXPECT_EQ(finished, 1);
 }
 
 TEST_F(LogoFaderTest, TimerWaitsForFrames) {
-    screen.add_image(solid_picture(2, 2, 0xFFFFFFFF));
-    screen.update();
-    const float after_first = screen.timer();
-    screen.update();
-    screen.update();
-    EXPECT_FLOAT_EQ(screen.timer(), after_first);
+    screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+    screen->update();
+    const float after_first = screen->timer();
+    screen->update();
+    screen->update();
+    EXPECT_FLOAT_EQ(screen->timer(), after_first);
     draw();
-    screen.update();
-    EXPECT_LT(screen.timer(), after_first);
+    screen->update();
+    EXPECT_LT(screen->timer(), after_first);
 }
 
 TEST_F(LogoFaderTest, KeyOrClickSkipsTheRest) {
     for (const unsigned int message : {wm::kKeyDown, wm::kLeftButtonDown}) {
-        screen.add_image(solid_picture(2, 2, 0xFFFFFFFF));
-        screen.add_image(solid_picture(2, 2, 0xFFFFFFFF));
+        screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+        screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
         step();
         step();
         finished = 0;
         send(message, 32);
-        EXPECT_EQ(screen.remaining(), 0u);
+        EXPECT_EQ(screen->remaining(), 0u);
         EXPECT_EQ(finished, 1);
         canvas.GetBits()[0] = 0xFFFFFFFF;
         draw();
         EXPECT_EQ(pixel(0, 0), 0u);
-        screen.update();
+        screen->update();
         EXPECT_EQ(finished, 2);
     }
 }
 
 TEST_F(LogoFaderTest, DisabledCancelIgnoresInput) {
-    screen.add_image(solid_picture(2, 2, 0xFFFFFFFF));
-    screen.disable_cancel();
+    screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+    screen->disable_cancel();
     step();
     send(wm::kKeyDown, 27);
     send(wm::kLeftButtonDown);
-    EXPECT_EQ(screen.remaining(), 1u);
+    EXPECT_EQ(screen->remaining(), 1u);
     EXPECT_EQ(finished, 0);
 }
 
 TEST_F(LogoFaderTest, MovieLogoIsSkippedAsEnded) {
-    screen.add_fader(std::make_shared<tolva::lyra::FlashLogoFaderObject>("data/intro.swf"));
-    screen.add_image(solid_picture(2, 2, 0xFF0000FF));
+    screen->add_fader(std::make_shared<tolva::lyra::FlashLogoFaderObject>("data/intro.swf"));
+    screen->add_image(solid_picture(2, 2, 0xFF0000FF));
     step();
-    EXPECT_EQ(screen.remaining(), 1u);
-    EXPECT_EQ(screen.phase(), 1);
+    EXPECT_EQ(screen->remaining(), 1u);
+    EXPECT_EQ(screen->phase(), 1);
     EXPECT_EQ(finished, 0);
 }
 

@@ -14,8 +14,6 @@ namespace {
 using namespace screen_test;
 using tolva::lyra::BasicScreen;
 using tolva::lyra::ScreenControl;
-using tolva::lyra::skin_access::set_value;
-using tolva::lyra::skin_access::Which;
 
 std::unique_ptr<Lyra::MemoryImage> picture(int width, int height, std::uint32_t argb) {
     auto image = std::make_unique<Lyra::MemoryImage>();
@@ -38,22 +36,24 @@ protected:
 };
 
 TEST_F(ScreenControlTest, NodeBackgroundPictureGivesTheRootItsSize) {
-    auto red = picture(8, 6, 0xFFFF0000);
-    tolva::lyra::skin_access::set_image("menu/main/background", red.get());
+    // The screen loads its resource group, which holds the picture under the node's id.
+    Picture("data/images/red.png", 8, 6, 0xFFFF0000);
+    manifest = "<Resources id=\"menu/main\"><Image path=\"data/images/red.png\" id=\"menu/main/background\"/></Resources>";
+    install_skins();
     BasicScreen screen(&system, "menu/main");
     auto* root = dynamic_cast<ScreenControl*>(screen.control());
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->background(), red.get());
+    ASSERT_NE(root->background(), nullptr);
     EXPECT_EQ(root->dimensions(), (tolva::math::Dimensions2<int>(8, 6)));
     EXPECT_GE(draw_root_pixel(screen, 7, 5), 0xFE0000u);  // the engine's blend keeps 254 of 255
     EXPECT_EQ(draw_root_pixel(screen, 8, 5), 0u);
 }
 
 TEST_F(ScreenControlTest, BackgroundOfAnotherSizeIsStretchedOverTheRoot) {
-    auto blue = picture(2, 2, 0xFF0000FF);
-    tolva::lyra::skin_access::set_image("pictures/sky", blue.get());
-    set_value(Which::main, "menu/sky/background-image", "path", "pictures/sky");
-    set_value(Which::main, "menu/sky", "dimensions", "20 10");
+    Picture("data/pictures/sky.png", 2, 2, 0xFF0000FF);
+    skin_value(Which::main, "menu/sky/background-image", "path", "pictures/sky.png");
+    skin_value(Which::main, "menu/sky", "dimensions", "20,10");
+    install_skins();
     BasicScreen screen(&system, "menu/sky");
     EXPECT_EQ(screen.control_dimensions(), (tolva::math::Dimensions2<int>(20, 10)));
     EXPECT_GE(draw_root_pixel(screen, 19, 9), 0x0000FEu);
@@ -61,7 +61,8 @@ TEST_F(ScreenControlTest, BackgroundOfAnotherSizeIsStretchedOverTheRoot) {
 }
 
 TEST_F(ScreenControlTest, MissingBackgroundLeavesTheRootDrawingOnlyTheScreen) {
-    set_value(Which::main, "menu/none/background-image", "path", "pictures/missing");
+    skin_value(Which::main, "menu/none/background-image", "path", "pictures/missing.png");
+    install_skins();
     BasicScreen screen(&system, "menu/none");
     EXPECT_EQ(dynamic_cast<ScreenControl*>(screen.control())->background(), nullptr);
     EXPECT_EQ(screen.control_dimensions(), (tolva::math::Dimensions2<int>(0, 0)));
@@ -88,20 +89,19 @@ TEST(GreyConversionTest, AveragesTheColoursAndReadsAlphaZeroAsOpaque) {
 
 class DrawerTest : public ScreenSystemTest {
 protected:
-    DrawerTest() {
-        set_value(Which::main, "menu/options", "dimensions", "10 10");
-        set_value(Which::common, "menu/options/InactiveScreenDrawer/BlackAndWhite", "enabled", "true");
-        set_value(Which::common, "menu/options/InactiveScreenDrawer/BlackAndWhite", "alpha_inc_time", "0.5");
-        tolva::lyra::skin_access::set_image("menu/options/background", background.get());
+    void SetUp() override {
+        ScreenSystemTest::SetUp();
+        Picture("data/pictures/options.png", 10, 10, 0xFF1E3C5B);
+        skin_value(Which::main, "menu/options/background-image", "path", "pictures/options.png");
+        skin_value(Which::common, "menu/options/InactiveScreenDrawer/BlackAndWhite", "enabled", "true");
+        skin_value(Which::common, "menu/options/InactiveScreenDrawer/BlackAndWhite", "alpha_inc_time", "0.5");
+        install_skins();
     }
-    ~DrawerTest() override { manager.RemoveAllWidgets(false, false); }
 
     tolva::lyra::InactiveScreenDrawer_BlackAndWhite* drawer_of(BasicScreen& screen) {
         return dynamic_cast<tolva::lyra::InactiveScreenDrawer_BlackAndWhite*>(
             dynamic_cast<ScreenControl*>(screen.control())->inactive_drawer());
     }
-
-    std::unique_ptr<Lyra::MemoryImage> background = picture(10, 10, 0xFF1E3C5B);
 };
 
 TEST_F(DrawerTest, CoveredScreenFadesToGreyAndDropsItOnTop) {
