@@ -90,7 +90,7 @@ bool AnimationOptimizedData::save(const std::string& path) const {
         out.write_u32(static_cast<io::u32>(frames_.size()));
         for (const AnimationFrame& frame : frames_) {
             out.write_u8(0);
-            for (int value : {frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom, frame.offset.x,
+            for (int value : {frame.rect.left(), frame.rect.top(), frame.rect.right(), frame.rect.bottom(), frame.offset.x,
                               frame.offset.y})
                 out.write_i32(value);
         }

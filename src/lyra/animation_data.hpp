@@ -17,7 +17,7 @@ namespace tolva::lyra {
 
 struct AnimationFrame {
     math::Point2<int> offset;  // added to the drawable's position
-    math::Rect rect;           // source rectangle in image pixels
+    math::Rect<int> rect;          // source rectangle in image pixels
     friend bool operator==(const AnimationFrame& a, const AnimationFrame& b) {
         return a.offset == b.offset && a.rect == b.rect;
     }

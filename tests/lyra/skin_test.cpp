@@ -165,7 +165,7 @@ TEST_F(SkinTest, ImagesFontsAndAnimationDataComeFromTheResources) {
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->frame_count(), 8);
     EXPECT_EQ(grid->frame_size(), Dimensions2<int>(32, 32));
-    EXPECT_EQ(grid->frame(1).rect, tolva::math::Rect(0, 32, 32, 64));
+    EXPECT_EQ(grid->frame(1).rect, tolva::math::Rect<int>(0, 32, 32, 64));
     EXPECT_EQ(s.animation_data(s.image("strip")), grid);  // cached
 
     EXPECT_EQ(ErrorOf([&] { s.load_resources("Broken"); }), "Failed to load image: data/images/none.png");

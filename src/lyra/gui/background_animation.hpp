@@ -18,6 +18,9 @@ public:
     virtual void advance(float seconds) = 0;
     virtual void set_position(float x, float y) = 0;
     virtual void render(Lyra::Graphics* graphics) = 0;
+    // The packed ARGB colour drawn at the point (relative to the render position) at the current
+    // time; 0 where nothing is drawn. Animated button looks are hit only where this has alpha.
+    virtual unsigned int pixel_at(int x, int y) const = 0;
 };
 
 // A render handle for the ".a3d" file at the path; empty when the file cannot be loaded.
