@@ -63,6 +63,9 @@ protected:
 
 private:
     void route(events::Event& event);
+    // Builds an event of type E on the router's input state and routes it.
+    template <class E, class... Args>
+    void route_new(Args... args);
     void deliver(events::Event& event);
     void route_message(unsigned int message, int wparam, int lparam);
     math::Point2<int> logical_point(int lparam) const;
