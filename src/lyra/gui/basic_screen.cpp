@@ -31,6 +31,7 @@ BasicScreen::BasicScreen(ScreenSystem* system, const std::string& name, std::uni
 }
 
 BasicScreen::~BasicScreen() {
+    if (system_ != nullptr && is_modal() && system_->contains_screen(this)) system_->on_modal_screen_destroyed();
     Lyra::WidgetManager* manager = system_ != nullptr ? system_->widget_manager() : nullptr;
     if (manager != nullptr) {
         manager->RemoveWidget(push_effect_control_->impl());

@@ -34,6 +34,9 @@ public:
     ResourceManager* resource_manager() const { return resource_manager_; }
     const Input& input() const { return input_; }
     int modal_screen_count() const { return modal_screen_count_; }
+    // A modal screen destroyed while on the stack is popped as a null entry that no longer says
+    // it was modal; it leaves the count here.
+    void on_modal_screen_destroyed() { --modal_screen_count_; }
 
     void show_tooltip(std::shared_ptr<Tooltip> tooltip);
     void show_tooltip(std::shared_ptr<Tooltip> tooltip, int x, int y);
