@@ -31,6 +31,7 @@ BasicScreen::BasicScreen(ScreenSystem* system, const std::string& name, std::uni
 }
 
 BasicScreen::~BasicScreen() {
+    if (system_ != nullptr && is_modal() && system_->contains_screen(this)) system_->on_modal_screen_destroyed();
     Lyra::WidgetManager* manager = system_ != nullptr ? system_->widget_manager() : nullptr;
     if (manager != nullptr) {
         manager->RemoveWidget(push_effect_control_->impl());
@@ -58,6 +59,20 @@ Control* BasicScreen::control() const {
 }
 
 math::Dimensions2<int> BasicScreen::control_dimensions() const { return control()->dimensions(); }
+
+bool BasicScreen::is_control_visible() const { return control()->is_visible(); }
+
+// Only the widget's flag: a picture is no reason to run the visibility hooks.
+void BasicScreen::set_control_visible(bool visible) { control()->impl()->mVisible = visible; }
+
+void BasicScreen::draw_control_to(Lyra::Graphics& graphics) {
+    // A covered root leaves its drawing to its inactive-screen drawer, but the picture must hold
+    // the background and the screen's own drawing, not only its controls.
+    auto* screen_root = dynamic_cast<ScreenControl*>(control());
+    if (screen_root != nullptr) screen_root->set_drawing_snapshot(true);
+    control()->draw_to(&graphics, 0, 0);
+    if (screen_root != nullptr) screen_root->set_drawing_snapshot(false);
+}
 
 void BasicScreen::set_dimming_alpha(int alpha) {
     dimming_->set_color(Lyra::Color(0, 0, 0, alpha));

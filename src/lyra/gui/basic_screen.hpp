@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "lyra/gui/screen_stack.hpp"
 #include "base/values/point2.hpp"
+#include "lyra/gui/screen_stack.hpp"
+#include "lyra/screen_capture.hpp"
 
 namespace Lyra {
 class Graphics;
@@ -21,7 +22,7 @@ class PushScreenEffectControl;
 class ScreenSystem;
 class StaticFillRect;
 
-class BasicScreen : public screens::Screen {
+class BasicScreen : public screens::Screen, public ScreenImageSource {
 public:
     // Loads the resource group of the name (when not empty) and builds a ScreenControl root for
     // the skin node of the name.
@@ -52,7 +53,11 @@ public:
     Control* control() const;
     ScreenSystem* screen_system() const { return system_; }
     const std::string& name() const { return name_; }
-    math::Dimensions2<int> control_dimensions() const;
+    math::Dimensions2<int> control_dimensions() const override;
+    // For pictures of the screen (create_screen_image): the root drawn as if it were on top.
+    bool is_control_visible() const override;
+    void set_control_visible(bool visible) override;
+    void draw_control_to(Lyra::Graphics& graphics) override;
 
     void set_dimming_alpha(int alpha);
     void set_dimming_opacity(float opacity);

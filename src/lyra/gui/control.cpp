@@ -11,7 +11,6 @@
 #include "engine/graphics/memory_image.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/gui/basic_screen.hpp"
-#include "lyra/gui/control_property_holder.hpp"
 #include "lyra/gui/screen_control.hpp"
 #include "lyra/gui/skin_access.hpp"
 #include "lyra/gui/tooltip.hpp"
@@ -26,20 +25,6 @@ std::atomic<bool> g_static_text_editing{false};
 float update_step_seconds() {
     const int period = Lyra::gApplication != nullptr ? Lyra::gApplication->mUpdatePeriod : 10;
     return static_cast<float>(period / 1000.0);
-}
-
-std::string point_text(int a, int b) { return std::to_string(a) + " " + std::to_string(b); }
-
-// Two integers separated by blanks; false when the text holds fewer.
-bool parse_pair(const std::string& text, int& a, int& b) {
-    std::size_t used = 0;
-    try {
-        a = std::stoi(text, &used);
-        b = std::stoi(text.substr(used));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
 }
 
 constexpr int kButtonLeft = 0;
@@ -132,19 +117,11 @@ void Control::apply_skin() {
     set_dimensions(skin_access::dimensions(path));
     impl_->multi_instances = skin_access::get_bool(skin_access::Which::main, path, "multi_instances");
     if (impl_->multi_instances) return;
-    impl_->property_holder = std::make_unique<ControlProperties>(this, path);
-    impl_->property_holder->add_property(
-        "position", [this] { return point_text(position().x, position().y); },
-        [this](const std::string& text) {
-            int x = 0, y = 0;
-            if (parse_pair(text, x, y)) set_position({x, y});
-        });
-    impl_->property_holder->add_property(
-        "dimensions", [this] { return point_text(dimensions().width, dimensions().height); },
-        [this](const std::string& text) {
-            int w = 0, h = 0;
-            if (parse_pair(text, w, h)) set_dimensions({w, h});
-        });
+    impl_->property_holder = std::make_unique<ControlPropertyHolder>(*this, path);
+    impl_->property_holder->add_property("position", position(),
+                                         [this](const math::Point2<int>& p) { set_position(p); });
+    impl_->property_holder->add_property("dimensions", dimensions(),
+                                         [this](const math::Dimensions2<int>& d) { set_dimensions(d); });
 }
 
 // ---- virtual operations of the base ----
@@ -223,7 +200,7 @@ void Control::set_enabled(bool enabled) {
     on_enabled_changed();
 }
 
-void Control::set_position(math::Point2<int> requested) {
+void Control::set_position(const math::Point2<int>& requested) {
     if (requested == position()) return;
     math::Point2<int> adjusted = requested;
     adjust_position(adjusted);
@@ -237,7 +214,7 @@ math::Point2<int> Control::absolute_position() const {
     return {p.mX, p.mY};
 }
 
-void Control::set_dimensions(math::Dimensions2<int> requested) {
+void Control::set_dimensions(const math::Dimensions2<int>& requested) {
     math::Dimensions2<int> size(requested.width < 0 ? 0 : requested.width, requested.height < 0 ? 0 : requested.height);
     if (size == dimensions()) return;
     adjust_dimensions(size);

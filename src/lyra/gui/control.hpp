@@ -12,6 +12,7 @@
 #include "engine/widgets/widget.hpp"
 #include "lyra/gui/events.hpp"
 #include "lyra/gui/vitality.hpp"
+#include "lyra/property_holders.hpp"
 
 namespace Lyra {
 class Graphics;
@@ -22,7 +23,6 @@ class MemoryImage;
 namespace tolva::lyra {
 
 class Control;
-class ControlProperties;
 class Tooltip;
 
 // The engine widget of a control: forwards the engine's update, draw and mouse calls to it.
@@ -46,11 +46,11 @@ public:
     Control* parent = nullptr;
     std::shared_ptr<Tooltip> tooltip;
     std::unique_ptr<Lyra::MemoryImage> input_mask;
-    std::unique_ptr<ControlProperties> property_holder;
+    std::unique_ptr<ControlPropertyHolder> property_holder;
     bool multi_instances = false;
 };
 
-class Control : public VitalityInformer {
+class Control : public VitalityInformer, public LayoutTarget {
 public:
     Control();
     explicit Control(const std::string& skin_path);
@@ -94,17 +94,17 @@ public:
 
     void set_visible(bool visible);
     void hide() { set_visible(false); }
-    bool is_visible() const { return impl_->mVisible; }
+    bool is_visible() const override { return impl_->mVisible; }
     void set_enabled(bool enabled);
     void disable() { set_enabled(false); }
     bool is_enabled() const { return !impl_->mDisabled; }
 
     // In the parent's coordinates.
-    void set_position(math::Point2<int> position);
-    math::Point2<int> position() const { return {impl_->mX, impl_->mY}; }
-    math::Point2<int> absolute_position() const;
-    void set_dimensions(math::Dimensions2<int> dimensions);
-    math::Dimensions2<int> dimensions() const { return {impl_->mWidth, impl_->mHeight}; }
+    void set_position(const math::Point2<int>& position) override;
+    math::Point2<int> position() const override { return {impl_->mX, impl_->mY}; }
+    math::Point2<int> absolute_position() const override;
+    void set_dimensions(const math::Dimensions2<int>& dimensions) override;
+    math::Dimensions2<int> dimensions() const override { return {impl_->mWidth, impl_->mHeight}; }
     static void center_in_parent(Control* control);
     // The node's "align" makes its x the centre ("center") or the right edge ("right").
     static void apply_align(Control* control, const std::string& skin_path);
@@ -116,11 +116,13 @@ public:
     void set_hand_cursor(bool on = false);
     // Whether the screen whose root holds the control is the top of its stack.
     static bool is_on_top_screen(Control* control);
+    bool is_on_top_screen() const override { return is_on_top_screen(const_cast<Control*>(this)); }
+    bool is_layout_editable() const override { return const_cast<Control*>(this)->is_editable(); }
 
     void mark_dirty();
     const std::string& skin_path() const { return impl_->skin_path; }
     bool is_multi_instance() const { return impl_->multi_instances; }
-    ControlProperties* property_holder() const { return impl_->property_holder.get(); }
+    ControlPropertyHolder* property_holder() const { return impl_->property_holder.get(); }
     // Draws the control's tree into the context at (x, y), also while the engine's walks skip it.
     void draw_to(Lyra::Graphics* graphics, int x, int y);
 

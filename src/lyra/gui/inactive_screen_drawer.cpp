@@ -8,6 +8,7 @@
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "lyra/gui/basic_screen.hpp"
+#include "lyra/screen_capture.hpp"
 #include "lyra/gui/skin_access.hpp"
 
 namespace tolva::lyra {
@@ -38,7 +39,7 @@ void InactiveScreenDrawer_BlackAndWhite::update_fade(float seconds) {
     }
     if (!grey_image_) {
         ProfileTimer timer("m_screen_image_black_and_white creation");
-        std::shared_ptr<Lyra::MemoryImage> snapshot = create_screen_image(screen());
+        std::shared_ptr<Lyra::MemoryImage> snapshot(create_screen_image(screen()));
         convert_to_grey(*snapshot);
         grey_image_ = std::move(snapshot);
         alpha_ = 0.0f;
@@ -84,23 +85,6 @@ void convert_to_grey(Lyra::MemoryImage& image) {
         bits[i] = static_cast<std::uint32_t>(color.mAlpha) << 24 | m << 16 | m << 8 | m;
     }
     image.OnPixelsChanged();
-}
-
-std::unique_ptr<Lyra::MemoryImage> create_screen_image(BasicScreen& screen) {
-    ProfileTimer timer("create_screen_image");
-    Control* root = screen.control();
-    const math::Dimensions2<int> size = root->dimensions();
-    auto image = std::make_unique<Lyra::MemoryImage>();
-    image->Create(size.width, size.height);
-    image->Clear();
-    const bool was_visible = root->is_visible();
-    root->impl()->mVisible = true;
-    {
-        Lyra::Graphics graphics(image.get());
-        root->draw_to(&graphics, 0, 0);
-    }
-    root->impl()->mVisible = was_visible;
-    return image;
 }
 
 }  // namespace tolva::lyra

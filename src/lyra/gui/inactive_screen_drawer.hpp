@@ -52,8 +52,4 @@ std::shared_ptr<InactiveScreenDrawer> create_inactive_screen_drawer(BasicScreen&
 // Every pixel becomes the plain average of its three colours; an alpha byte of 0 reads as opaque.
 void convert_to_grey(Lyra::MemoryImage& image);
 
-// A picture of the screen: its root control and children drawn at (0, 0) into a new cleared
-// image of the root's size (the root shown for the drawing). The caller owns the image.
-std::unique_ptr<Lyra::MemoryImage> create_screen_image(BasicScreen& screen);
-
 }  // namespace tolva::lyra

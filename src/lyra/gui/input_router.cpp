@@ -73,6 +73,12 @@ void ScreenSystem::handle_input_message(unsigned int message, int wparam, int lp
     if (key_release) input_.set_key_state(wparam, false);
 }
 
+template <class E, class... Args>
+void ScreenSystem::route_new(Args... args) {
+    E event(input_, args...);
+    route(event);
+}
+
 void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
     switch (message) {
     case wm::kMouseMove: {
@@ -80,74 +86,49 @@ void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
         check_tooltip(point);
         const math::Point2<int> movement = point - input_.position();
         input_.set_position(point);
-        PositionEvent event(input_, movement);
-        route(event);
+        route_new<PositionEvent>(movement);
         break;
     }
     case wm::kNcMouseMove:
         check_tooltip(logical_point(lparam));
         break;
-    case wm::kLeftButtonDown: {
-        SelectPressEvent event(input_);
-        route(event);
+    case wm::kLeftButtonDown:
+        route_new<SelectPressEvent>();
         break;
-    }
-    case wm::kLeftButtonUp: {
-        SelectReleaseEvent event(input_);
-        route(event);
+    case wm::kLeftButtonUp:
+        route_new<SelectReleaseEvent>();
         break;
-    }
-    case wm::kLeftButtonDoubleClick: {
-        SelectPressEvent press(input_);
-        route(press);
-        OpenEvent_ open(input_);
-        route(open);
+    case wm::kLeftButtonDoubleClick:
+        route_new<SelectPressEvent>();
+        route_new<OpenEvent_>();
         break;
-    }
-    case wm::kRightButtonDown: {
-        ContextPressEvent event(input_);
-        route(event);
+    case wm::kRightButtonDown:
+        route_new<ContextPressEvent>();
         break;
-    }
-    case wm::kRightButtonUp: {
-        ContextReleaseEvent event(input_);
-        route(event);
+    case wm::kRightButtonUp:
+        route_new<ContextReleaseEvent>();
         break;
-    }
-    case wm::kRightButtonDoubleClick: {
-        ContextPressEvent press(input_);
-        route(press);
-        ContextOpenEvent open(input_);
-        route(open);
+    case wm::kRightButtonDoubleClick:
+        route_new<ContextPressEvent>();
+        route_new<ContextOpenEvent>();
         break;
-    }
-    case wm::kMiddleButtonDown: {
-        MiddlePressEvent event(input_);
-        route(event);
+    case wm::kMiddleButtonDown:
+        route_new<MiddlePressEvent>();
         break;
-    }
-    case wm::kMiddleButtonUp: {
-        MiddleReleaseEvent event(input_);
-        route(event);
+    case wm::kMiddleButtonUp:
+        route_new<MiddleReleaseEvent>();
         break;
-    }
-    case wm::kMouseWheel: {
-        WheelEvent event(input_, high_word(wparam));
-        route(event);
+    case wm::kMouseWheel:
+        route_new<WheelEvent>(high_word(wparam));
         break;
-    }
     case wm::kKeyDown:
-    case wm::kSysKeyDown: {
-        KeyPressEvent event(input_, wparam, repeat_bit(lparam));
-        route(event);
+    case wm::kSysKeyDown:
+        route_new<KeyPressEvent>(wparam, repeat_bit(lparam));
         break;
-    }
     case wm::kKeyUp:
-    case wm::kSysKeyUp: {
-        KeyReleaseEvent event(input_, wparam);
-        route(event);
+    case wm::kSysKeyUp:
+        route_new<KeyReleaseEvent>(wparam);
         break;
-    }
     case wm::kChar:
     case wm::kSysChar: {
         // The whole UTF-16 unit; the two halves of a character beyond the basic plane are joined.
@@ -161,8 +142,7 @@ void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
             character = static_cast<wchar_t>(0x10000 + ((pending_high_surrogate_ - 0xD800) << 10) + (unit - 0xDC00));
         }
         pending_high_surrogate_ = 0;
-        CharEvent event(input_, character, repeat_bit(lparam));
-        route(event);
+        route_new<CharEvent>(character, repeat_bit(lparam));
         break;
     }
     case wm::kMouseHover:

@@ -4,7 +4,6 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
-#include "engine/graphics/memory_image.hpp"
 #include "engine/support/paths.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/gui/background_animation.hpp"
@@ -56,12 +55,12 @@ void ScreenControl::load_background() {
             load_animated_background(animation_path);
         } else {
             background_image_ = skin_access::cached_image(path);
-            background_ = background_image_.GetMemoryImage();
+            background_ = background_image_.get();
             if (background_ == nullptr) skin_access::report_missing_once("Image", path, animated);
         }
     } else if (skin_access::value_exist_at(Which::main, still, "path")) {
-        node_background_ = skin_access::node_image(still);
-        background_ = node_background_.get();
+        background_image_ = skin_access::node_image(still);
+        background_ = background_image_.get();
     } else {
         background_ = skin_access::load_image(skin_path_ + "/background");
     }
@@ -104,7 +103,7 @@ void ScreenControl::update(float seconds) {
 }
 
 void ScreenControl::draw(Lyra::Graphics* graphics) {
-    const bool on_top = screen_ != nullptr && screen_->is_top();
+    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
     if (!on_top && inactive_drawer_ && drawers_enabled_) return;
     if (has_animated_background()) {
         animation_->set_position(0.0f, 0.0f);

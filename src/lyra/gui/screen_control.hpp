@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/graphics/shared_image_ref.hpp"
 #include "lyra/gui/control.hpp"
 
 namespace tolva::lyra {
@@ -40,6 +39,9 @@ public:
     void enable_inactive_drawer();
     void disable_inactive_drawer();
     InactiveScreenDrawer* inactive_drawer() const { return inactive_drawer_.get(); }
+    // While a snapshot of the screen is taken the root draws as if on top, so the picture holds
+    // the background and the screen's own drawing and not only its controls.
+    void set_drawing_snapshot(bool on) { drawing_snapshot_ = on; }
 
 private:
     void load_background();
@@ -49,11 +51,12 @@ private:
     BasicScreen* screen_;
     Lyra::Image* background_ = nullptr;
     std::shared_ptr<BackgroundAnimation> animation_;
-    Lyra::SharedImageRef background_image_;
-    std::shared_ptr<Lyra::Image> node_background_;
+    // Keeps a background loaded by path alive.
+    std::shared_ptr<Lyra::Image> background_image_;
     bool modal_ = false;
     std::shared_ptr<InactiveScreenDrawer> inactive_drawer_;
     bool drawers_enabled_ = true;
+    bool drawing_snapshot_ = false;
 };
 
 }  // namespace tolva::lyra

@@ -34,6 +34,9 @@ public:
     ResourceManager* resource_manager() const { return resource_manager_; }
     const Input& input() const { return input_; }
     int modal_screen_count() const { return modal_screen_count_; }
+    // A modal screen destroyed while on the stack is popped as a null entry that no longer says
+    // it was modal; it leaves the count here.
+    void on_modal_screen_destroyed() { --modal_screen_count_; }
 
     void show_tooltip(std::shared_ptr<Tooltip> tooltip);
     void show_tooltip(std::shared_ptr<Tooltip> tooltip, int x, int y);
@@ -63,6 +66,9 @@ protected:
 
 private:
     void route(events::Event& event);
+    // Builds an event of type E on the router's input state and routes it.
+    template <class E, class... Args>
+    void route_new(Args... args);
     void deliver(events::Event& event);
     void route_message(unsigned int message, int wparam, int lparam);
     math::Point2<int> logical_point(int lparam) const;

@@ -1,14 +1,14 @@
 // What the screens and controls read from the two skins (the main skin and the common skin),
 // gathered in one place: node geometry, flags and numbers, pictures and resource groups. A
-// missing picture is answered with null and reported once per name with the node that asked, so
-// a control draws without it instead of failing inside an update or a draw.
+// picture a node names but that cannot be had is answered with null and reported once per name
+// with the node that asked, so a control draws without it instead of failing inside an update
+// or a draw.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "base/values/point2.hpp"
-#include "engine/graphics/shared_image_ref.hpp"
 
 namespace Lyra {
 class Image;
@@ -33,8 +33,8 @@ std::string get_path(Which skin, const std::string& node);
 std::shared_ptr<Lyra::Image> node_image(const std::string& node);
 // The picture the resource manager knows under the id; null when there is none.
 Lyra::Image* load_image(const std::string& id);
-// A picture by path from the common skin's image cache.
-Lyra::SharedImageRef cached_image(const std::string& path);
+// A picture by path from the common skin's image cache; empty when it cannot be loaded.
+std::shared_ptr<Lyra::Image> cached_image(const std::string& path);
 
 void load_resources(const std::string& group);
 void unload_resources(const std::string& group);
@@ -47,10 +47,3 @@ void report_missing_once(const char* what, const std::string& name, const std::s
 
 }  // namespace tolva::lyra::skin_access
 
-// Until the skins are in the project, the values come from this flattened table (node "/@"
-// attribute to text) and the pictures from this id table, which the program or a test fills.
-namespace tolva::lyra::skin_access {
-void set_value(Which skin, const std::string& node, const std::string& name, const std::string& value);
-void set_image(const std::string& id, Lyra::Image* image);
-void clear();
-}  // namespace tolva::lyra::skin_access

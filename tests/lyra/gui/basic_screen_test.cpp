@@ -60,10 +60,35 @@ TEST_F(BasicScreenTest, ModalPushAttachesDimmingUnderTheRootAndDimsByModalCount)
     EXPECT_FALSE(in_manager(manager, dialog.dimming()));
 }
 
+TEST_F(BasicScreenTest, ModalScreenDestroyedOnTheStackLeavesTheModalCount) {
+    auto dialog = std::make_unique<BasicScreen>(&system, "");
+    system.push_modal_screen(dialog.get());
+    system.update();
+    dialog.reset();
+    system.update();
+    EXPECT_EQ(system.modal_screen_count(), 0);
+    BasicScreen next(&system, "");
+    EXPECT_EQ(next.dimming()->color().mAlpha, 128);
+}
+
+TEST_F(BasicScreenTest, EnteringTheTopResetsTheCursorAndLoadingHidesIt) {
+    app->SetCursorKind(3);
+    BasicScreen screen(&system, "");
+    system.push_screen(&screen);
+    system.update();
+    EXPECT_EQ(system.cursor(), 0);
+    system.set_cursor(1);
+    system.set_loading_cursor(false);
+    EXPECT_EQ(app->GetCursorKind(), 11);
+    system.set_loading_cursor(true);
+    EXPECT_EQ(app->GetCursorKind(), 1);
+    EXPECT_FALSE(system.is_3d_available());  // no display, no 3D test
+}
+
 TEST_F(BasicScreenTest, ModalRootIsCentredOnTheLogicalScreen) {
-    using tolva::lyra::skin_access::set_value;
-    set_value(tolva::lyra::skin_access::Which::main, "dialog", "dimensions", "301 200");
-    BasicScreen dialog(&system, "dialog");
+    skin_value(Which::main, "menu/dialog", "dimensions", "301,200");
+    install_skins();
+    BasicScreen dialog(&system, "menu/dialog");
     system.push_modal_screen(&dialog);
     system.update();
     EXPECT_EQ(dialog.control()->position(), (tolva::math::Point2<int>(400 - 150, 300 - 100)));

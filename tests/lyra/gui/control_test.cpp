@@ -4,7 +4,6 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
-#include "lyra/gui/control_property_holder.hpp"
 #include "screen_test_support.hpp"
 
 namespace {
@@ -13,7 +12,6 @@ using namespace screen_test;
 using tolva::lyra::Control;
 using tolva::math::Dimensions2;
 using tolva::math::Point2;
-using tolva::lyra::skin_access::Which;
 
 class CountingControl : public Control {
 public:
@@ -182,27 +180,25 @@ TEST_F(EngineRoadTest, DisabledControlGetsNoUpdate) {
 class SkinnedControlTest : public ScreenSystemTest {};
 
 TEST_F(SkinnedControlTest, NodeGivesGeometryAndEditableProperties) {
-    using tolva::lyra::skin_access::set_value;
-    set_value(Which::main, "menu/ok", "position", "30 40");
-    set_value(Which::main, "menu/ok", "dimensions", "100 20");
+    skin_value(Which::main, "menu/ok", "position", "30,40");
+    skin_value(Which::main, "menu/ok", "dimensions", "100,20");
+    skin_value(Which::main, "menu/item", "multi_instances", "TRUE");
+    install_skins();
     Control control("menu/ok");
     EXPECT_EQ(control.position(), (Point2<int>(30, 40)));
     EXPECT_EQ(control.dimensions(), (Dimensions2<int>(100, 20)));
     ASSERT_NE(control.property_holder(), nullptr);
-    const auto* property = control.property_holder()->find("position");
-    ASSERT_NE(property, nullptr);
-    EXPECT_EQ(property->value(), "30 40");
-    property->set("7 8");
+    EXPECT_EQ(control.property_holder()->position(), (Point2<int>(30, 40)));
+    // An edit of the property moves the control.
+    control.property_holder()->set_position({7, 8});
     EXPECT_EQ(control.position(), (Point2<int>(7, 8)));
 
-    set_value(Which::main, "menu/item", "multi_instances", "TRUE");
     Control shared("menu/item");
     EXPECT_TRUE(shared.is_multi_instance());
     EXPECT_EQ(shared.property_holder(), nullptr);
 }
 
 TEST_F(SkinnedControlTest, AlignMovesTheNodeXToTheCentreOrRightEdge) {
-    using tolva::lyra::skin_access::set_value;
     struct Case {
         const char* align;
         bool has_position;
@@ -210,12 +206,13 @@ TEST_F(SkinnedControlTest, AlignMovesTheNodeXToTheCentreOrRightEdge) {
     };
     const Case cases[] = {{"center", true, 75}, {"right", true, 50}, {"left", true, 100}, {"center", false, 0}};
     for (const Case& c : cases) {
-        tolva::lyra::skin_access::clear();
-        set_value(Which::main, "n", "align", c.align);
-        if (c.has_position) set_value(Which::main, "n", "position", "100 9");
+        main_skin = SkinTree();
+        skin_value(Which::main, "menu/n", "align", c.align);
+        if (c.has_position) skin_value(Which::main, "menu/n", "position", "100,9");
+        install_skins();
         Control control;
         control.set_dimensions({50, 10});
-        Control::apply_align(&control, "n");
+        Control::apply_align(&control, "menu/n");
         EXPECT_EQ(control.position().x, c.x) << c.align;
     }
 }

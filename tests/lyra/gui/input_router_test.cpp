@@ -16,8 +16,10 @@ namespace wm = platform::wm;
 
 class RouterTest : public ScreenSystemTest {
 protected:
-    RouterTest() {
-        tolva::lyra::skin_access::set_value(tolva::lyra::skin_access::Which::main, "menu", "dimensions", "800 600");
+    void SetUp() override {
+        ScreenSystemTest::SetUp();
+        skin_value(Which::main, "menu/router", "dimensions", "800,600");
+        install_skins();
     }
 };
 
@@ -25,7 +27,7 @@ protected:
 class HookScreen : public BasicScreen {
 public:
     HookScreen(tolva::lyra::ScreenSystem& system, Log& log, std::string name)
-        : BasicScreen(&system, "menu"), log_(log), name_(std::move(name)) {}
+        : BasicScreen(&system, "menu/router"), log_(log), name_(std::move(name)) {}
     void on_escape() override { log_.push_back(name_ + ": escape"); }
     void on_enter() override { log_.push_back(name_ + ": enter"); }
     void on_background_click() override { log_.push_back(name_ + ": background click"); }

@@ -1,9 +1,11 @@
 // What the screen tests share: a widget manager over an 800 x 600 playfield with the framework's
 // screen system on it, a control that notes every event and engine call that reaches it, window
-// message helpers, and a clean skin table per test.
+// message helpers, and small main and common skin files written for the test and installed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -17,7 +19,10 @@
 #include "lyra/gui/events.hpp"
 #include "lyra/gui/screen_system.hpp"
 #include "lyra/gui/skin_access.hpp"
+#include "lyra/skin.hpp"
+#include "lyra/skin_settings.hpp"
 #include "platform/messages.hpp"
+#include "../skin_fixture.hpp"
 
 namespace screen_test {
 
@@ -83,20 +88,91 @@ private:
     std::string name_;
 };
 
-// A screen system on a manager without an application.
-class ScreenSystemTest : public ::testing::Test {
-protected:
-    ScreenSystemTest() {
-        tolva::lyra::skin_access::clear();
-        manager.SetLogicalArea(Lyra::Rect(0, 0, 800, 600), Lyra::Rect(0, 0, 800, 600));
+// The nodes of a skin file by path ("menu/options/Drawer"), each with its attributes; written as
+// nested elements under the path's first component.
+class SkinTree {
+public:
+    void set(const std::string& node, const std::string& name, const std::string& value) { nodes_[node][name] = value; }
+    bool empty() const { return nodes_.empty(); }
+    std::string xml() const {
+        Element root;
+        for (const auto& [path, attributes] : nodes_) {
+            Element* at = &root;
+            std::size_t start = 0;
+            while (start <= path.size()) {
+                const std::size_t slash = path.find('/', start);
+                const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+                at = &at->children[name];
+                if (slash == std::string::npos) break;
+                start = slash + 1;
+            }
+            at->attributes = attributes;
+        }
+        std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        for (const auto& [name, element] : root.children) write(out, name, element);
+        return out;
     }
-    ~ScreenSystemTest() override { tolva::lyra::skin_access::clear(); }
+
+private:
+    struct Element {
+        std::map<std::string, std::string> attributes;
+        std::map<std::string, Element> children;
+    };
+    static void write(std::string& out, const std::string& name, const Element& element) {
+        out += "<" + name;
+        for (const auto& [key, value] : element.attributes) out += " " + key + "=\"" + value + "\"";
+        out += ">";
+        for (const auto& [child, child_element] : element.children) write(out, child, child_element);
+        out += "</" + name + ">";
+    }
+    std::map<std::string, std::map<std::string, std::string>> nodes_;
+};
+
+// A screen system on a manager without an application of its own, in a data folder with a bare
+// application (for pictures), the framework's resource manager and the two skins.
+class ScreenSystemTest : public skin_test::InDataFolder {
+protected:
+    using Which = tolva::lyra::skin_access::Which;
+
+    ScreenSystemTest() { manager.SetLogicalArea(Lyra::Rect(0, 0, 800, 600), Lyra::Rect(0, 0, 800, 600)); }
+
+    void SetUp() override {
+        InDataFolder::SetUp();
+        app->mWidth = 800;
+        app->mHeight = 600;
+        tolva::lyra::set_skin_xml_path("data/skin.xml");
+        tolva::lyra::set_common_skin_xml_path("data/common_skin.xml");
+        tolva::lyra::set_resources_xml_path("data/resources.xml");
+        tolva::lyra::set_skin_data_path("data");
+        tolva::lyra::set_skin_screen_size(800, 600);
+        Managers();
+        install_skins();
+    }
+    void TearDown() override {
+        manager.RemoveAllWidgets(false, false);
+        InDataFolder::TearDown();
+    }
+
+    void skin_value(Which which, const std::string& node, const std::string& name, const std::string& value) {
+        (which == Which::main ? main_skin : common) .set(node, name, value);
+    }
+    // Writes the skin files and the manifest and installs both skins anew.
+    void install_skins() {
+        Write("data/skin.xml", main_skin.empty() ? "<menu/>" : main_skin.xml());
+        Write("data/common_skin.xml", common.empty() ? "<menu/>" : common.xml());
+        Write("data/resources.xml", "<ResourceManifest>" + manifest + "</ResourceManifest>");
+        tolva::lyra::create_skin(resources.get());
+        tolva::lyra::create_common_skin(resources.get());
+    }
 
     void send(unsigned int message, int wparam = 0, int lparam = 0) {
         system.handle_input_message(message, wparam, lparam);
     }
     void move(int x, int y) { send(platform::wm::kMouseMove, 0, point_lparam(x, y)); }
 
+    SkinTree main_skin;
+    SkinTree common;
+    std::string manifest;
     Log log;
     Lyra::WidgetManager manager{nullptr};
     tolva::lyra::ScreenSystem system{&manager, nullptr};
