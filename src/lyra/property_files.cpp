@@ -170,7 +170,9 @@ std::string LyraPropertyManager::to_text() const {
 }
 
 bool LyraPropertyManager::save(const std::string& file_name) {
-    if (file_name.empty()) return false;
+    // Every road to the file comes here (the base's save_if_modified too), so a game without
+    // developer editing never writes one, whoever asks.
+    if (!g_editing || file_name.empty()) return false;
     const std::string target = edited_property_file(file_name);
     create_directories(target.c_str());
     std::string previous;

@@ -93,6 +93,8 @@ TEST_F(PropertyFiles, SavedOnlyWhileEditingAndOnlyBelowThePerUserFolder) {
         manager.set_file(file);
         manager.find_node("menu/main")->find_own("position")->set_value("3; 4");
         manager.save_edits();
+        manager.save_if_modified();
+        EXPECT_FALSE(manager.save(file));
         EXPECT_FALSE(std::filesystem::exists(edited));
     }
     EXPECT_FALSE(std::filesystem::exists(edited));  // nor when the manager goes
