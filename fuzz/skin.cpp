@@ -40,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Lyra::Color again = skin.color(node);
             if (color.mRed != again.mRed || color.mAlpha != again.mAlpha)
                 zarvok_fuzz::fail("a registered colour reads back otherwise");
-            const float number = skin.get_float(node, attribute, -1.0f);
-            if (!same_float(skin.get_float(node, attribute, -2.0f), number))
-                zarvok_fuzz::fail("a registered number reads back otherwise");
-            skin.get_int(node, attribute, 0);
+            try {
+                const float number = skin.get_float(node, attribute, -1.0f);
+                if (!same_float(skin.get_float(node, attribute, -2.0f), number))
+                    zarvok_fuzz::fail("a registered number reads back otherwise");
+                skin.get_int(node, attribute, 0);
+            } catch (const std::runtime_error&) {
+                // the attribute is one a layout getter registered as a pair or colour text: a
+                // number read of it is the documented error
+            }
             const bool flag = skin.get_bool(node, attribute + "_flag");
             if (skin.get_bool(node, attribute + "_flag") != flag) zarvok_fuzz::fail("a flag reads back otherwise");
             skin.get_string(node, attribute);

@@ -27,7 +27,7 @@ const AnimationFrame& AnimationData::empty_frame() {
     return empty;
 }
 
-const AnimationFrame& AnimationOptimizedData::frame(int index) const {
+const AnimationFrame& StoredAnimationData::frame(int index) const {
     if (index < 0 || index >= frame_count()) return empty_frame();
     return frames_[static_cast<std::size_t>(index)];
 }
@@ -116,11 +116,6 @@ AnimationRegularData::AnimationRegularData(const math::Point2<int>& picture_size
     frames_.reserve(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < rows; ++j) frames_.push_back({{0, 0}, {i * w, j * h, i * w + w, j * h + h}});
-}
-
-const AnimationFrame& AnimationRegularData::frame(int index) const {
-    if (index < 0 || index >= frame_count()) return empty_frame();
-    return frames_[static_cast<std::size_t>(index)];
 }
 
 std::string animation_data_path(const std::string& image_path) {

@@ -36,7 +36,19 @@ protected:
     static const AnimationFrame& empty_frame();
 };
 
-class AnimationOptimizedData : public AnimationData {
+// The frames and frame box both kinds keep.
+class StoredAnimationData : public AnimationData {
+public:
+    int frame_count() const override { return static_cast<int>(frames_.size()); }
+    const math::Dimensions2<int>& frame_size() const override { return frame_size_; }
+    const AnimationFrame& frame(int index) const override;
+
+protected:
+    std::vector<AnimationFrame> frames_;
+    math::Dimensions2<int> frame_size_;
+};
+
+class AnimationOptimizedData : public StoredAnimationData {
 public:
     AnimationOptimizedData() = default;
 
@@ -50,30 +62,16 @@ public:
     void add_frame(const AnimationFrame& frame) { frames_.push_back(frame); }
     const std::string& error() const { return error_; }
 
-    int frame_count() const override { return static_cast<int>(frames_.size()); }
-    const math::Dimensions2<int>& frame_size() const override { return frame_size_; }
-    const AnimationFrame& frame(int index) const override;
-
 private:
-    std::vector<AnimationFrame> frames_;
-    math::Dimensions2<int> frame_size_;
     std::string error_;
 };
 
-class AnimationRegularData : public AnimationData {
+class AnimationRegularData : public StoredAnimationData {
 public:
     // The image's width, height, cel rows and cel columns.
     explicit AnimationRegularData(const Lyra::Image& image);
     // Frames column by column: down the first column, then the next.
     AnimationRegularData(const math::Point2<int>& picture_size, const math::Point2<int>& grid);
-
-    int frame_count() const override { return static_cast<int>(frames_.size()); }
-    const math::Dimensions2<int>& frame_size() const override { return frame_size_; }
-    const AnimationFrame& frame(int index) const override;
-
-private:
-    std::vector<AnimationFrame> frames_;
-    math::Dimensions2<int> frame_size_;
 };
 
 // The "_anim.dat" file of an image path: its folder, its stem and "_anim.dat".

@@ -3,6 +3,7 @@
 // that merely reads its skin leaves every file as it found it.
 #include "lyra/property_files.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "lyra/xml_document.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/codepage.hpp"
+#include "platform/message_box.hpp"
 
 namespace tolva::lyra {
 namespace {
@@ -85,10 +87,16 @@ bool writable_path(const std::string& path) {
 }
 
 bool read_bytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    } catch (const std::exception&) {
+        return false;  // unreadable: there is no previous copy to keep
+    }
 }
 
 }  // namespace
@@ -162,7 +170,9 @@ std::string LyraPropertyManager::to_text() const {
 }
 
 bool LyraPropertyManager::save(const std::string& file_name) {
-    if (file_name.empty()) return false;
+    // Every road to the file comes here (the base's save_if_modified too), so a game without
+    // developer editing never writes one, whoever asks.
+    if (!g_editing || file_name.empty()) return false;
     const std::string target = edited_property_file(file_name);
     create_directories(target.c_str());
     std::string previous;
@@ -175,7 +185,15 @@ bool LyraPropertyManager::save(const std::string& file_name) {
         platform::AtomicFile file(target);
         saved = file.write(to_text()) && file.commit();
     }
-    if (!saved) log_error_("Properties was not saved: " + target);
+    if (!saved) {
+        // The developer saved on purpose: a failure is told at once, not only in the log.
+        log_error_("Properties was not saved: " + target);
+        platform::MessageBoxRequest box;
+        box.title = "Error";
+        box.text = "Properties was not saved: " + target;
+        box.icon = platform::MessageIcon::Information;
+        platform::show_message_box(box);
+    }
     return saved;
 }
 

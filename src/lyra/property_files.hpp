@@ -34,8 +34,10 @@ public:
     // unreadable file leaves the manager empty. Repeated elements ("item.") become numbered
     // groups ("item.00001"); of two elements with one path the first wins.
     bool load(const std::string& file_name) override;
-    // Writes every group that holds properties to the edited copy of the file, replacing it
-    // whole; the previous copy is kept with ".bak" appended. False, logged, when it failed.
+    // While editing is on (else it writes nothing and gives false):
+    // writes every group that holds properties to the edited copy of the file, replacing it
+    // whole; the previous copy is kept with ".bak" appended. False, logged and shown in a message
+    // box, when it failed; the previous copy is then untouched.
     bool save(const std::string& file_name) override;
 
     // What a developer's "save" does: writes the file when editing is on and something changed.

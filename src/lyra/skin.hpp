@@ -106,6 +106,8 @@ public:
 
 private:
     void flatten(const std::string& path);
+    // Two numbers, through the node's property; (0, 0) unless exactly two.
+    math::Point2<int> pair(const std::string& node, const std::string& attribute_name);
     const std::wstring* find_value(const std::string& key) const;
     std::shared_ptr<Lyra::Image> load_image_file(const std::string& path) const;
 

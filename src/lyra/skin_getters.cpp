@@ -94,32 +94,20 @@ bool Skin::attribute(const std::string& node, const std::string& attribute_name,
     return true;
 }
 
-math::Point2<int> Skin::position(const std::string& node) {
+math::Point2<int> Skin::pair(const std::string& node, const std::string& attribute_name) {
     LyraPropertyHolder holder(node, kind_ == Kind::Common);
-    if (auto text = property_text(holder, "position")) return exact_pair(*text).value_or(math::Point2<int>());
-    const math::Point2<int> value = exact_pair(attribute(node, "position")).value_or(math::Point2<int>());
-    holder.get("position", format_point(value));
+    if (auto text = property_text(holder, attribute_name)) return exact_pair(*text).value_or(math::Point2<int>());
+    const math::Point2<int> value = exact_pair(attribute(node, attribute_name)).value_or(math::Point2<int>());
+    holder.get(attribute_name, format_point(value));
     return value;
 }
 
-math::Point2<int> Skin::offset(const std::string& node) {
-    LyraPropertyHolder holder(node, kind_ == Kind::Common);
-    if (auto text = property_text(holder, "offset")) return exact_pair(*text).value_or(math::Point2<int>());
-    const math::Point2<int> value = exact_pair(attribute(node, "offset")).value_or(math::Point2<int>());
-    holder.get("offset", format_point(value));
-    return value;
-}
+math::Point2<int> Skin::position(const std::string& node) { return pair(node, "position"); }
+math::Point2<int> Skin::offset(const std::string& node) { return pair(node, "offset"); }
 
 math::Dimensions2<int> Skin::dimensions(const std::string& node) {
-    LyraPropertyHolder holder(node, kind_ == Kind::Common);
-    auto pair = [](const std::string& text) {
-        const math::Point2<int> p = exact_pair(text).value_or(math::Point2<int>());
-        return math::Dimensions2<int>(p.x, p.y);
-    };
-    if (auto text = property_text(holder, "dimensions")) return pair(*text);
-    const math::Dimensions2<int> value = pair(attribute(node, "dimensions"));
-    holder.get("dimensions", format_dimensions(value));
-    return value;
+    const math::Point2<int> size = pair(node, "dimensions");
+    return {size.x, size.y};
 }
 
 Lyra::Color Skin::color(const std::string& node) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "lyra/property_files.hpp"
+#include "platform/message_box.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -92,6 +93,8 @@ TEST_F(PropertyFiles, SavedOnlyWhileEditingAndOnlyBelowThePerUserFolder) {
         manager.set_file(file);
         manager.find_node("menu/main")->find_own("position")->set_value("3; 4");
         manager.save_edits();
+        manager.save_if_modified();
+        EXPECT_FALSE(manager.save(file));
         EXPECT_FALSE(std::filesystem::exists(edited));
     }
     EXPECT_FALSE(std::filesystem::exists(edited));  // nor when the manager goes
@@ -114,6 +117,23 @@ TEST_F(PropertyFiles, SavedOnlyWhileEditingAndOnlyBelowThePerUserFolder) {
     ASSERT_TRUE(reloaded.save(file));
     EXPECT_NE(read_file(edited).find("5; 6"), std::string::npos);
     EXPECT_NE(read_file(edited + ".bak").find("3; 4"), std::string::npos);
+}
+
+TEST_F(PropertyFiles, AFailedSaveIsShownAndKeepsThePreviousCopy) {
+    set_property_editing(true);
+    const std::string file = Data("data/blocked.xml", "<menu><a v=\"1\"/></menu>");
+    // A folder where the copy should go makes the save fail.
+    std::filesystem::create_directories(edited_property_file(file));
+    platform::HeadlessMessageBoxes boxes;
+    boxes.set_sink([](const std::string&) {});
+    platform::set_message_box_backend(&boxes);
+    LyraPropertyManager manager;
+    manager.set_file(file);
+    EXPECT_FALSE(manager.save(file));
+    platform::set_message_box_backend(nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Properties was not saved: " + edited_property_file(file));
+    EXPECT_TRUE(std::filesystem::is_directory(edited_property_file(file)));
 }
 
 TEST_F(PropertyFiles, SaveAndLoadKeepEveryGroup) {

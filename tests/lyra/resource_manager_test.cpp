@@ -1,6 +1,6 @@
 // The framework's resource manager: a group loaded one entry per call with counts that add up,
 // the language folder's file preferred where it exists (and kept in the entry), and a failed
-// entry reported when the group runs out.
+// entry stops the group with an error.
 #include <gtest/gtest.h>
 
 #include "engine/graphics/memory_image.hpp"
@@ -53,7 +53,7 @@ TEST_F(ResourceManagerTest, AGroupLoadsOneEntryPerCallPreferringTheLanguageFolde
     EXPECT_EQ(resources->loaded_count(), 3);
 }
 
-TEST_F(ResourceManagerTest, AFailedEntryIsReportedWhenTheGroupRunsOut) {
+TEST_F(ResourceManagerTest, AFailedEntryStopsTheGroupWithAnError) {
     Picture("data/images/good.png", 1, 1, 0xFF000000);
     ASSERT_TRUE(resources->ReadManifestBuffer(
         "<ResourceManifest><Resources id=\"G\">"

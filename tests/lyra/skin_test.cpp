@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/image.hpp"
+#include "engine/graphics/memory_image.hpp"
 #include "lyra/property_holders.hpp"
 #include "lyra/skin.hpp"
 #include "skin_fixture.hpp"
@@ -186,6 +187,28 @@ TEST_F(SkinTest, AnimationDataFileTakesPrecedenceAndGivesTheSameFramesAsTheGrid)
     ASSERT_EQ(from_file->frame_count(), regular.frame_count());
     for (int i = 0; i < regular.frame_count(); ++i) EXPECT_EQ(from_file->frame(i), regular.frame(i)) << i;
     EXPECT_EQ(from_file->frame_size(), regular.frame_size());
+}
+
+TEST_F(SkinTest, ImagesByPathPreferTheLanguageFolderAndAreCachedEvenWhenMissing) {
+    Picture("data/en/images/back.png", 3, 3, 0xFFFFFFFF);
+    Build();
+    std::shared_ptr<Lyra::Image> back = skin().get_image("data/images/back.png");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetWidth(), 3);  // data/en/images/back.png
+    // A missing picture is remembered as missing, even when asked for without the cache later.
+    EXPECT_EQ(skin().get_image("data/images/late.png"), nullptr);
+    Picture("data/images/late.png", 2, 2, 0xFF000000);
+    EXPECT_EQ(skin().get_image("data/images/late.png", true), nullptr);
+    skin().clear_image_cache();
+    app->CleanSharedImages();  // as the application's next update does with unused pictures
+    EXPECT_NE(skin().get_image("data/images/late.png"), nullptr);
+    // A picture not loaded from a file gets its grid, uncached.
+    Lyra::MemoryImage drawn;
+    drawn.Create(20, 10);
+    drawn.mCelCols = 2;
+    std::shared_ptr<AnimationData> grid = skin().animation_data(&drawn);
+    ASSERT_EQ(grid->frame_count(), 2);
+    EXPECT_NE(skin().animation_data(&drawn), grid);
 }
 
 TEST_F(SkinTest, TextsComeFromTheLanguageFile) {

@@ -1,6 +1,7 @@
-// Seeds of the skin readers: a skin and a language file written by the framework's XML writer, and
-// frame lists written by the animation data's own save.
+// Seeds of the skin readers: a skin, a language file and a property file written by the
+// framework's own writers, and frame lists written by the animation data's own save.
 #include "lyra/animation_data.hpp"
+#include "lyra/property_files.hpp"
 #include "lyra/xml_document.hpp"
 #include "seeds.hpp"
 
@@ -41,4 +42,20 @@ ZARVOK_SEEDS(anim_data) {
     if (frames.save(written.string())) seeds.add_file("two-frames.dat", written);
     const auto empty = seeds.scratch() / "empty_anim.dat";
     if (tolva::lyra::AnimationOptimizedData().save(empty.string())) seeds.add_file("no-frames.dat", empty);
+}
+
+ZARVOK_SEEDS(property_file) {
+    tolva::lyra::LyraPropertyManager manager;
+    auto add = [&](const std::string& group, const std::string& name, const std::string& value) {
+        tolva::properties::PropertyNode* node = manager.find_node(group);
+        if (node == nullptr) node = manager.create_node(group);
+        node->add(std::make_shared<tolva::properties::Property>(name, value));
+    };
+    add("menu/main", "position", "10; 20");
+    add("menu/main", "color", "255; 0; 0; 255");
+    add("menu/list/item.00001", "text", "one");
+    add("menu/list/item.00002", "text", "two");
+    add("other", "path", "images/back.png");
+    seeds.add("properties.xml", manager.to_text());
+    manager.set_modified(false);
 }
