@@ -37,6 +37,7 @@ struct ImageTextPushButton::Impl {
     ImageTextPushButton* owner;
     std::array<StateRecord, 4> states;
     std::wstring text;
+    std::string style;
     bool auto_size = false;
     math::Point2<int> centre;
 
@@ -48,8 +49,7 @@ struct ImageTextPushButton::Impl {
 
 void ImageTextPushButton::Impl::read_style(const std::string& skin_path) {
     Skin& main = skin();
-    const std::string style =
-        main.value_exist_at(skin_path, "type") ? "menu/buttons/" + main.get_string(skin_path, "type") : skin_path;
+    style = main.value_exist_at(skin_path, "type") ? "menu/buttons/" + main.get_string(skin_path, "type") : skin_path;
     owner->set_dimensions(main.dimensions(style));
     if (main.value_exist_at(style, "sound_path")) owner->set_sound(main.get_string(style, "sound_path"));
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -145,8 +145,8 @@ void ImageTextPushButton::draw(Lyra::Graphics* graphics) {
     }
     if (m->text.empty()) return;
     if (look.font == nullptr) {
-        // Reported once per button node: a draw every frame must not flood the log.
-        skin_access::report_missing_once("Font", "!m->state_curr().font", skin_path());
+        // Reported once per look of a style: a draw every frame must not flood the log.
+        skin_access::report_missing_once("Font", m->style + "/" + kStateWords[state()] + "/font", skin_path());
         return;
     }
     const int x = (size.width - look.font->StringWidth(m->text)) / 2;

@@ -13,6 +13,7 @@
 #include "lyra/gui/events.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
+#include "../sound_fixture.hpp"
 #include "skinned_fixture.hpp"
 
 namespace gui_test {
@@ -222,6 +223,19 @@ TEST_F(ButtonTest, ALookWithoutAFontDrawsItsPictureAndNeverThrows) {
     EXPECT_NO_THROW(button.draw(&graphics));
     EXPECT_NO_THROW(button.draw(&graphics));
     EXPECT_TRUE(canvas.near(20, 10, 0xFF0000u));
+    // Drawn every frame, reported once.
+    EXPECT_EQ(lyra_test::count_of(lyra_test::program_log_text(), "Font not found: menu/screen/mute/normal/font"), 1);
+}
+
+TEST_F(ButtonTest, TheTextIsDrawnUnderTheContextsClipNotAnEmptyOne) {
+    auto* font = new BoxFont;
+    resources.add_font("menu/screen/own/font", font);
+    ImageTextPushButton button(&root, "menu/screen/own");
+    Canvas canvas(40, 20);
+    Lyra::Graphics graphics(&canvas.image);
+    button.draw(&graphics);
+    EXPECT_EQ(font->last_clip, graphics.mClipRect);
+    EXPECT_EQ(font->last_clip, Lyra::Rect(0, 0, 40, 20));
 }
 
 TEST_F(ButtonTest, AnOwnStyleTakesItsStateFontsAndColours) {

@@ -13,7 +13,8 @@
 namespace gui_test {
 
 // Every printable character is 10 pixels wide, drawn as an 8-pixel wide box from the top of the
-// ascent to the baseline; control characters have no width. Each drawn string is noted as
+// ascent to the baseline; control characters have no width; the clip rectangle a caller passes is
+// kept for the test to read. Each drawn string is noted as
 // "text@x,y" (untranslated, y the baseline) with "~" before it when drawn with an alpha below 255.
 class BoxFont : public Lyra::Font {
 public:
@@ -30,7 +31,8 @@ public:
     }
     int CharWidth(wchar_t ch) override { return ch >= 32 ? 10 : 0; }
     void DrawString(Lyra::Graphics* graphics, int x, int y, const std::wstring& text, const Lyra::Color& color,
-                    const Lyra::Rect&) override {
+                    const Lyra::Rect& clip) override {
+        last_clip = clip;
         if (drawn_ != nullptr) {
             std::string narrow;
             for (const wchar_t ch : text) narrow += ch < 128 ? static_cast<char>(ch) : '?';
@@ -48,6 +50,9 @@ public:
         graphics->SetColor(saved);
     }
     Lyra::Font* Duplicate() override { return new BoxFont(*this); }
+
+    // The clip rectangle of the last drawn string (the box font itself draws through the context's).
+    Lyra::Rect last_clip;
 
 private:
     std::vector<std::string>* drawn_;

@@ -78,6 +78,19 @@ TEST(StringSpot, MeasuresWithMarginsAndCutsTheLineAtItsWidth) {
     EXPECT_EQ(canvas.rgb(10, 10) & 0xFFFFu, 0u);
 }
 
+TEST(StringSpot, TheLineIsRenderedUnderAClipCoveringItsMarginsAndText) {
+    BoxFont font;
+    tolva::lyra::StringSpot spot;
+    spot.set_font(&font);
+    spot.set_text(L"abc");
+    spot.set_dimensions({100, 20});
+    Canvas canvas(100, 20);
+    Lyra::Graphics graphics(&canvas.image);
+    spot.render(&graphics);
+    // A clip only as wide as the text would cut its last 10 pixels for a font that honours it.
+    EXPECT_EQ(font.last_clip, Lyra::Rect(0, 0, 50, 20));
+}
+
 TEST(StringSpot, ACentredLineStartsHalfItsWidthLeftOfThePosition) {
     BoxFont font;
     tolva::lyra::StringSpot spot;

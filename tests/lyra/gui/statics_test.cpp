@@ -130,6 +130,9 @@ TEST_F(StaticTest, ARevealShowsWholeStepsAndFadesTheNextCharactersIn) {
     EXPECT_TRUE(body.is_reveal_done());
     body.set_text(L"xy");  // a new text starts the reveal again
     EXPECT_EQ(body.revealed(), 0);
+    body.start_reveal(2, -0.1f);  // a negative step would never be used up: nothing is revealed
+    body.advance_reveal(0.5f);
+    EXPECT_EQ(body.revealed(), 0);
 }
 
 TEST_F(StaticTest, ATextTooltipWrapsItsTextInsideItsFrame) {

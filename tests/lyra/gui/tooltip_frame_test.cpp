@@ -96,6 +96,15 @@ TEST_F(TooltipFrameTest, MirroringTurnsThePictureOverSwapsTheInsetsAndComesBack)
     EXPECT_EQ(blocks(back, 8, 9), "777888999");
 }
 
+TEST_F(TooltipFrameTest, BordersWiderThanThePictureLeaveTheirPiecesOut) {
+    install("", "", "<tip><border left=\"6\" top=\"6\" right=\"6\" bottom=\"6\"/></tip>");
+    TooltipFrame frame("menu/tip");
+    Canvas canvas(20, 20);
+    Lyra::Graphics graphics(&canvas.image);
+    frame.draw(&graphics, 20, 20);  // the edges and centre would be -3 wide: only corners remain
+    EXPECT_EQ(blocks(canvas, 0, 20), "111222........222333");
+}
+
 TEST_F(TooltipFrameTest, FlipsExchangeWholePixelsAroundTheMiddle) {
     Lyra::MemoryImage image;
     image.Create(3, 2);
