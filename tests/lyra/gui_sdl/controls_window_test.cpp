@@ -74,38 +74,16 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
 
 class ControlsWindow : public engine_sdl_test::EngineWindowTest {
 protected:
-    void SetUp() override {
-        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
-            GTEST_SKIP() << reason << ": the controls' window test needs a virtual X display";
-        }
-        output_ = std::filesystem::absolute(OutputFolder());
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-        boxes.set_sink([](const std::string&) {});
-        platform::set_message_box_backend(&boxes);
-        std::string error;
-        auto windows = platform::sdl::SdlWindowSystem::open(&error);
-        ASSERT_TRUE(windows) << error;
-        sdl = windows.get();
-        auto display = platform::make_sdl_display(*windows, &error);
-        ASSERT_TRUE(display) << error;
-        auto tapped_windows = std::make_unique<TappedWindowSystem>(std::move(windows), 150);
-        tapped = tapped_windows.get();
-        app = std::make_unique<engine_sdl_test::SdlApp>();
-        app->SetMessageBoxBackend(&boxes);
-        app->SetWindowSystem(std::move(tapped_windows));
-        app->SetDisplay(std::move(display));
-        ASSERT_NO_THROW(app->Init()) << BoxesShown();
-        ASSERT_NE(app->mMainWindow.load(), 0u) << BoxesShown();
-        sdl->show_window(app->mMainWindow, platform::ShowCommand::show);
-        sdl->bring_to_front(app->mMainWindow);
-        SDL_WarpMouseGlobal(sdl_test::kParkedPointerX, sdl_test::kParkedPointerY);
-        app->StartLoadingThread();
-        ASSERT_TRUE(RunUntil([this] { return app->mLoadingHandled; })) << "the loading never finished";
-        backdrop.Resize(0, 0, 800, 600);
-        ticker.Resize(770, 570, 30, 30);
-        app->mWidgetManager->AddWidget(&backdrop);
-        app->mWidgetManager->AddWidget(&ticker);
+    std::unique_ptr<platform::WindowSystem> WrapWindows(std::unique_ptr<platform::WindowSystem> windows) override {
+        auto wrapped = std::make_unique<TappedWindowSystem>(std::move(windows), 150);
+        tapped = wrapped.get();
+        return wrapped;
+    }
 
+    void SetUp() override {
+        output_ = std::filesystem::absolute(OutputFolder());
+        EngineWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         make_skin();
         system = std::make_unique<tolva::lyra::ScreenSystem>(app->mWidgetManager.get(), nullptr);
         tapped->set_hover_sink([this](const platform::Message& message) {
@@ -126,7 +104,7 @@ protected:
     }
 
     void TearDown() override {
-        tapped->set_hover_sink(nullptr);
+        if (tapped != nullptr) tapped->set_hover_sink(nullptr);
         tooltip.reset();
         list.reset();
         edit.reset();
