@@ -5,6 +5,7 @@
 
 #include "engine/graphics/image.hpp"
 #include "lyra/gui/skin_access.hpp"
+#include "lyra/property_holders.hpp"
 #include "lyra/skin.hpp"
 
 namespace tolva::lyra {
@@ -150,6 +151,18 @@ StaticText::~StaticText() = default;
 void StaticText::load(const std::string& skin_path) {
     if (skin_path.empty()) return;
     Skin& main = skin();
+    if (static_text_editing()) {
+        // The editor owns font and colour; the text itself is not loaded in this mode.
+        property_holder_ = std::make_unique<PropertyControlHolder>(*this, skin_path, false);
+        property_holder_->property(
+            "font", "", make_string_updater([this](const std::string& id) { spot_.set_font(skin().find_font(id)); }));
+        property_holder_->get_color("color", Lyra::Color(0, 0, 0),
+                                    make_color_updater([this](const Lyra::Color& color) { spot_.set_color(color); }));
+        const math::Dimensions2<int> size = property_holder_->dimensions();
+        spot_.set_dimensions(size);
+        set_dimensions(size);
+        return;
+    }
     const math::Dimensions2<int> size = main.dimensions(skin_path);
     spot_.set_dimensions(size);
     set_dimensions(size);

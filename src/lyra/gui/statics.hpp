@@ -13,6 +13,8 @@
 
 namespace tolva::lyra {
 
+class PropertyControlHolder;
+
 class StaticString : public BasicStatic {
 public:
     StaticString();
@@ -103,6 +105,8 @@ private:
     float fraction_ = 0.0f;
     float elapsed_ = 0.0f;
     float interval_ = 0.0f;
+    // Only while static texts are edited at run time: the node's font and colour as properties.
+    std::unique_ptr<PropertyControlHolder> property_holder_;
 };
 
 }  // namespace tolva::lyra

@@ -135,6 +135,15 @@ TEST_F(StaticTest, ARevealShowsWholeStepsAndFadesTheNextCharactersIn) {
     EXPECT_EQ(body.revealed(), 0);
 }
 
+TEST_F(StaticTest, WhileStaticTextsAreEditedTheirFontAndColourAreProperties) {
+    Control::set_static_text_editing(true);
+    StaticText body(&root, "menu/s/body");
+    Control::set_static_text_editing(false);
+    EXPECT_EQ(body.text(), L"");  // not loaded in this mode
+    EXPECT_EQ(body.spot().dimensions(), body.dimensions());  // both take what the holder reports
+    EXPECT_EQ(body.spot().font(), nullptr);                 // the font property is empty until edited
+}
+
 TEST_F(StaticTest, ATextTooltipWrapsItsTextInsideItsFrame) {
     resources.add_picture("menu/tip", 9, 9, 0xFF404040u);
     TextTooltip tip("menu/tip", L"menu/greeting");  // a language key: its text
