@@ -105,6 +105,25 @@ TEST_F(ListBoxTest, AnArrowPressStepsTheListOnceHoweverLongItIsHeld) {
     EXPECT_EQ(list.mPosition, 0.0);
 }
 
+TEST_F(ListBoxTest, TheThumbLooksActiveUnderTheMouseAndNormalElsewhere) {
+    ListBox list(&manager, "menu/players/list");
+    for (int i = 0; i < 8; ++i) list.add_line(L"row");
+    ScrollBar* bar = list.scroll_bar();
+    ASSERT_NE(bar, nullptr);
+    const std::string thumb = "menu/players/list/scrollbar/thumb_";
+    Lyra::Image* normal = tolva::lyra::skin().load_image(thumb + "normal");
+    Lyra::Image* active = tolva::lyra::skin().load_image(thumb + "active");
+    EXPECT_EQ(bar->current_thumb_image(), normal);
+    const int top = bar->GetThumbPosition();
+    bar->MouseMove(8, top + 5);
+    EXPECT_EQ(bar->current_thumb_image(), active);
+    bar->MouseMove(8, top + 10);  // just below a 10-pixel thumb
+    EXPECT_EQ(bar->current_thumb_image(), normal);
+    bar->MouseMove(8, top);
+    bar->MouseLeave();
+    EXPECT_EQ(bar->current_thumb_image(), normal);
+}
+
 TEST_F(ListBoxTest, AClickSelectsAndADoubleClickReportsAfterTheSelection) {
     ListBox list(&manager, "menu/players/list");
     list.add_line(L"ann");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/raster/software_triangles.hpp"
 #include "lyra/gui/image_drawing.hpp"
 #include "lyra/gui/tooltip_frame.hpp"
 #include "skinned_fixture.hpp"
@@ -134,6 +135,18 @@ TEST_F(TooltipFrameTest, PicturesAreDrawnFadedClippedAndNotAtAllWhenInvisible) {
     tolva::lyra::draw_image_scaled_alpha(&picture, &graphics, 0, 6, 1.0f, -1.0f, 0);
     tolva::lyra::draw_image_at(nullptr, &graphics, 0, 6);
     EXPECT_EQ(canvas.row(6, 0, 8), "........");
+
+    Canvas scaled(12, 12);
+    Lyra::Graphics scaled_graphics(&scaled.image);
+    tolva::lyra::draw_image_scaled_alpha(&picture, &scaled_graphics, 1, 1, 1.0f, 2.0f, 0);
+    EXPECT_EQ(scaled.row(5, 0, 12), ".########...");
+    // The triangle fillers are set up by a running application; this test has none running.
+    if (Lyra::gSoftwareTriangleFillers[Lyra::kSoftwareFillerCount - 1] == nullptr) Lyra::SoftwareInitTriangleFillers();
+    Canvas quad(12, 12);
+    Lyra::Graphics quad_graphics(&quad.image);
+    tolva::lyra::draw_image_quad(&picture, &quad_graphics, {2, 2}, {10, 2}, {10, 10}, {2, 10}, 1.0f, 0);
+    EXPECT_EQ(quad.row(6, 0, 12), "..########..");
+    EXPECT_EQ(quad_graphics.GetDrawMode(), 0);
 }
 
 }  // namespace
