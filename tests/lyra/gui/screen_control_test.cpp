@@ -1,7 +1,11 @@
 // The screen root's background (still picture looked up in the skin, stretched to the root or
 // giving the root its size) and the inactive-screen drawer: grey conversion, snapshot on covering,
 // the fade under fixed steps, and dropping the snapshot when the screen is on top again.
+#include <fstream>
 #include <memory>
+#include <sstream>
+
+#include "base/logging/log.hpp"
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
@@ -67,6 +71,21 @@ TEST_F(ScreenControlTest, MissingBackgroundLeavesTheRootDrawingOnlyTheScreen) {
     EXPECT_EQ(dynamic_cast<ScreenControl*>(screen.control())->background(), nullptr);
     EXPECT_EQ(screen.control_dimensions(), (tolva::math::Dimensions2<int>(0, 0)));
     EXPECT_EQ(draw_root_pixel(screen, 0, 0), 0u);
+}
+
+TEST_F(ScreenControlTest, MissingPictureIsReportedOncePerName) {
+    skin_value(Which::main, "menu/gone/background-image", "path", "pictures/gone.png");
+    install_skins();
+    BasicScreen first(&system, "menu/gone");
+    BasicScreen second(&system, "menu/gone");
+    std::ifstream in(tolva::log_file_path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log_text = text.str();
+    const std::string line = "Image not found: pictures/gone.png (named by menu/gone/background-image)";
+    const std::size_t first_at = log_text.find(line);
+    ASSERT_NE(first_at, std::string::npos) << tolva::log_file_path();
+    EXPECT_EQ(log_text.find(line, first_at + 1), std::string::npos);
 }
 
 TEST(GreyConversionTest, AveragesTheColoursAndReadsAlphaZeroAsOpaque) {
