@@ -56,7 +56,9 @@ bool AnimationOptimizedData::load(const std::string& path) {
         const std::int64_t needed = static_cast<std::int64_t>(count) * kFrameRecordBytes + kFrameBoxBytes;
         if (left >= 0 && left < needed) return refuse("it holds " + std::to_string(count) + " frames, but its size cannot");
         if (left > needed) return refuse("it runs on past its frame box");
-        frames_.reserve(count);
+        // Room is made only for frames the file's size vouches for; a buffer that cannot tell its
+        // size grows the list one read frame at a time.
+        if (left >= 0) frames_.reserve(count);
         for (io::u32 i = 0; i < count; ++i) {
             std::uint8_t record = 0;
             std::int32_t v[6] = {};
