@@ -130,7 +130,7 @@ protected:
         ASSERT_TRUE(display) << error;
         app = std::make_unique<SdlApp>();
         app->SetMessageBoxBackend(&boxes);
-        app->SetWindowSystem(std::move(windows));
+        app->SetWindowSystem(WrapWindows(std::move(windows)));
         app->SetDisplay(std::move(display));
         ASSERT_NO_THROW(app->Init()) << BoxesShown();
         ASSERT_NE(app->mMainWindow.load(), 0u) << BoxesShown();
@@ -147,6 +147,11 @@ protected:
         ticker.Resize(770, 570, 30, 30);
         app->mWidgetManager->AddWidget(&backdrop);
         app->mWidgetManager->AddWidget(&ticker);
+    }
+
+    // The window system the application gets; a test may put its own in front of SDL's.
+    virtual std::unique_ptr<platform::WindowSystem> WrapWindows(std::unique_ptr<platform::WindowSystem> windows) {
+        return windows;
     }
 
     void TearDown() override {

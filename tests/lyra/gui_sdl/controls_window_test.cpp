@@ -1,0 +1,257 @@
+// A screen of skinned controls in the real window: an image-and-text button with a text tooltip,
+// an edit box and a list box with its scroll bar, driven by input that the X server and SDL
+// deliver, through the screen system's event road (the button, the tooltip) and the engine's
+// (the edit box, the list box); the window is read back, checked where the controls are drawn
+// and kept as a PNG in the test's output folder.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../../engine/sdl/engine_window_fixture.hpp"
+#include "../gui/gui_test_support.hpp"
+#include "../gui/skinned_fixture.hpp"
+#include "engine/resources/image_file.hpp"
+#include "lyra/gui/basic_screen.hpp"
+#include "lyra/gui/edit_box.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/list_box.hpp"
+#include "lyra/gui/screen_system.hpp"
+#include "lyra/gui/scroll_bar.hpp"
+#include "lyra/gui/text_tooltip.hpp"
+#include "lyra/skin.hpp"
+#include "lyra/skin_settings.hpp"
+#include "tapped_window_system.hpp"
+
+namespace controls_sdl_test {
+namespace {
+
+using engine_sdl_test::Expected;
+namespace wm = platform::wm;
+
+constexpr std::uint32_t kBackdrop = 0x285A28, kButtonNormal = 0xC83232, kButtonActive = 0xF0A000,
+                        kEditBackground = 0xF0F0F0, kEditText = 0x0000A0, kListBackground = 0xFFFFFF,
+                        kSelectBar = 0x0000C8, kArrow = 0x3070F0, kTrack = 0x909090, kTipFrame = 0x203040;
+
+const char* const kSkin =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<menu>"
+    "<demo dimensions=\"800,600\">"
+    "<ok position=\"60,200\" type=\"demo\" text_path=\"ok\"/>"
+    "<name position=\"300,200\" dimensions=\"240,30\"><background color=\"240,240,240\"/>"
+    "<border color=\"0,0,0\"/><text color=\"0,0,160\"/></name>"
+    "<players position=\"60,300\" dimensions=\"200,88\"><background color=\"255,255,255\"/>"
+    "<text color=\"0,0,0\"/><select color=\"0,0,200\"/><select_text color=\"255,255,255\"/>"
+    "<scrollbar dimensions=\"16,88\"><thumb dimensions=\"16,12\"/></scrollbar></players>"
+    "</demo>"
+    "<buttons><demo dimensions=\"160,40\"><normal color=\"255,255,255\"/><active color=\"0,0,0\"/></demo></buttons>"
+    "<tip><text color=\"255,255,255\"/></tip>"
+    "</menu>";
+const char* const kTexts =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<menu><buttons><ok>OK</ok></buttons></menu>";
+const char* const kCommonSkin =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<menu><tip><border left=\"2\" top=\"2\" right=\"2\" "
+    "bottom=\"2\"/></tip></menu>";
+
+std::filesystem::path OutputFolder() {
+    const char* chosen = std::getenv("ZARVOK_TEST_OUTPUT");
+    return chosen != nullptr && *chosen != 0 ? std::filesystem::path(chosen) : std::filesystem::path("test-output");
+}
+
+bool WriteScreenshot(const engine_sdl_test::Screenshot& shot, const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    ImageLib::Image image(shot.width, shot.height);
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i) image.mBits[i] = 0xFF000000u | shot.pixels[i];
+    return ImageLib::WritePNG(path.string(), image);
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+class ControlsWindow : public engine_sdl_test::EngineWindowTest {
+protected:
+    std::unique_ptr<platform::WindowSystem> WrapWindows(std::unique_ptr<platform::WindowSystem> windows) override {
+        auto wrapped = std::make_unique<TappedWindowSystem>(std::move(windows), 150);
+        tapped = wrapped.get();
+        return wrapped;
+    }
+
+    void SetUp() override {
+        output_ = std::filesystem::absolute(OutputFolder());
+        EngineWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        make_skin();
+        system = std::make_unique<tolva::lyra::ScreenSystem>(app->mWidgetManager.get(), nullptr);
+        tapped->set_hover_sink([this](const platform::Message& message) {
+            system->handle_input_message(message.msg, static_cast<int>(message.wparam),
+                                         static_cast<int>(message.lparam));
+        });
+        screen = std::make_unique<tolva::lyra::BasicScreen>(system.get(), "menu/demo");
+        button = std::make_unique<tolva::lyra::ImageTextPushButton>(screen->control(), "menu/demo/ok");
+        button->set_on_click([this] { ++clicks; });
+        tooltip = tolva::lyra::make_text_tooltip("menu/tip", L"Press");
+        button->set_tooltip(tooltip);
+        edit = std::make_unique<tolva::lyra::EditBox>(screen->control()->impl(), "menu/demo/name");
+        list = std::make_unique<tolva::lyra::ListBox>(screen->control()->impl(), "menu/demo/players");
+        for (const wchar_t* name : {L"Ann", L"Bob", L"Cyd", L"Dee", L"Eve"}) list->add_line(name);
+        list->set_select_callback([this](int row) { selected = row; });
+        system->push_screen(screen.get());
+        system->update();
+    }
+
+    void TearDown() override {
+        if (tapped != nullptr) tapped->set_hover_sink(nullptr);
+        tooltip.reset();
+        list.reset();
+        edit.reset();
+        button.reset();
+        screen.reset();
+        system.reset();
+        tolva::lyra::destroy_skins();
+        // The pictures are registered with the application: they go before it.
+        resources.reset();
+        tolva::lyra::reset_skin_settings();
+        if (!saved_.empty()) std::filesystem::current_path(saved_);
+        EngineWindowTest::TearDown();
+    }
+
+    void make_skin() {
+        saved_ = std::filesystem::current_path();
+        const std::filesystem::path folder = test_support::current_home().tmp() / "controls_window";
+        write_file(folder / "data/skin.xml", kSkin);
+        write_file(folder / "data/en.xml", kTexts);
+        write_file(folder / "data/common_skin.xml", kCommonSkin);
+        std::filesystem::current_path(folder);
+        resources = std::make_unique<gui_test::TestResources>(app.get());
+        resources->add_font("menu/buttons/demo/font", new gui_test::BoxFont);
+        resources->add_font("menu/demo/name/font", new gui_test::BoxFont);
+        resources->add_font("menu/demo/players/font", new gui_test::BoxFont);
+        resources->add_font("menu/tip/font", new gui_test::BoxFont);
+        resources->add_picture("menu/buttons/demo/normal", 16, 8, 0xFF000000u | kButtonNormal);
+        resources->add_picture("menu/buttons/demo/active", 16, 8, 0xFF000000u | kButtonActive);
+        resources->add_picture("menu/tip", 6, 6, 0xFF000000u | kTipFrame);
+        const std::string bar = "menu/demo/players/scrollbar";
+        for (const char* look : {"normal", "active", "selected"}) {
+            resources->add_picture(bar + "/buttons/up/" + look, 16, 16, 0xFF000000u | kArrow);
+            resources->add_picture(bar + "/buttons/down/" + look, 16, 16, 0xFF000000u | kArrow);
+            resources->add_picture(bar + "/thumb_" + look, 16, 12, 0xFF000000u | kSelectBar);
+        }
+        resources->add_picture(bar + "/background", 16, 88, 0xFF000000u | kTrack);
+        tolva::lyra::set_skin_xml_path("data/skin.xml");
+        tolva::lyra::set_common_skin_xml_path("data/common_skin.xml");
+        tolva::lyra::set_skin_language("en");
+        tolva::lyra::set_skin_language_xml_path("data/en.xml");
+        tolva::lyra::set_skin_data_path("data");
+        tolva::lyra::create_skin(resources.get());
+        tolva::lyra::create_common_skin(resources.get());
+    }
+
+    // One pass of the application's loop, then the screen system's step as the shell ticks it:
+    // the input queued meanwhile, oldest first, then the stack's update.
+    void Step() {
+        app->ProcessOneStep(nullptr);
+        for (const platform::Message& message : tapped->take_queued()) {
+            system->handle_input_message(message.msg, static_cast<int>(message.wparam),
+                                         static_cast<int>(message.lparam));
+        }
+        system->update();
+    }
+    bool RunScreensUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    bool RunScreensUntilShown(const std::vector<Expected>& expected) {
+        int pass = 0;
+        return RunScreensUntil([&] {
+            if (pass++ % 4 != 0) return false;
+            lastShot = Shot();
+            return Shows(lastShot, expected);
+        });
+    }
+    void Type(const char* text) {
+        for (const char* c = text; *c != 0; ++c) {
+            const char one[2] = {*c, 0};
+            Push(sdl_test::text_input(WindowId(), one));
+        }
+    }
+
+    TappedWindowSystem* tapped = nullptr;
+    std::unique_ptr<gui_test::TestResources> resources;
+    std::unique_ptr<tolva::lyra::ScreenSystem> system;
+    std::unique_ptr<tolva::lyra::BasicScreen> screen;
+    std::unique_ptr<tolva::lyra::ImageTextPushButton> button;
+    std::shared_ptr<tolva::lyra::TextTooltip> tooltip;
+    std::unique_ptr<tolva::lyra::EditBox> edit;
+    std::unique_ptr<tolva::lyra::ListBox> list;
+    int clicks = 0;
+    int selected = -1;
+
+    std::filesystem::path output_;
+    std::filesystem::path screenshot_path() const { return output_ / "lyra_controls_window.png"; }
+
+private:
+    std::filesystem::path saved_;
+};
+
+TEST_F(ControlsWindow, RealInputDrivesAButtonWithItsTooltipAnEditBoxAndAListBox) {
+    const std::vector<Expected> before = {
+        {30, 30, kBackdrop, "backdrop"},
+        {64, 204, kButtonNormal, "button, normal look"},
+        {310, 215, kEditBackground, "empty edit box"},
+        {180, 380, kListBackground, "list box"},
+        {252, 308, kArrow, "scroll bar's up arrow"},
+        {252, 360, kTrack, "scroll bar's track"},
+    };
+    ASSERT_TRUE(RunScreensUntilShown(before)) << Mismatches(before) << BoxesShown();
+
+    // The pointer over the button: the router makes it active, its look changes and, once the
+    // pointer rests, the hover shows its tooltip centred above the pointer.
+    MovePointer(140, 220);
+    ASSERT_TRUE(RunScreensUntil([&] { return button->is_active(); })) << "the move never reached the button";
+    ASSERT_TRUE(RunScreensUntil([&] { return tooltip->is_shown(); })) << "no hover showed the tooltip";
+    const tolva::math::Point2<int> tip = tooltip->absolute_position();
+    EXPECT_EQ(tip.x, 140 - tooltip->dimensions().width / 2);
+    EXPECT_EQ(tip.y, 220 + 2 - tooltip->dimensions().height);
+    const std::vector<Expected> hovering = {
+        {64, 204, kButtonActive, "button, active look"},
+        {tip.x + 1, tip.y + 1, kTipFrame, "tooltip frame"},
+    };
+    ASSERT_TRUE(RunScreensUntilShown(hovering)) << Mismatches(hovering);
+    const engine_sdl_test::Screenshot with_tooltip = lastShot;
+
+    Click(140, 220);
+    ASSERT_TRUE(RunScreensUntil([&] { return clicks == 1; })) << "the click never reached the button";
+
+    // The edit box takes the focus from a click and the typed text on the engine's road.
+    Click(420, 215);
+    ASSERT_TRUE(RunScreensUntil([&] { return edit->mHasFocus; })) << "the click did not focus the edit box";
+    Type("Zed");
+    ASSERT_TRUE(RunScreensUntil([&] { return edit->text() == L"Zed"; }));
+
+    // The second row of the list, then the scroll bar's down arrow.
+    Click(100, 300 + 4 + 20 + 10);
+    ASSERT_TRUE(RunScreensUntil([&] { return selected == 1; })) << "the row was not selected";
+    Click(252, 300 + 88 - 8);
+    ASSERT_TRUE(RunScreensUntil([&] { return list->mPosition == 1.0; })) << "the arrow did not scroll the list";
+
+    const std::vector<Expected> after = {
+        {300 + 4 + 30 + 5, 215, kEditBackground, "edit box background after the text"},
+        {300 + 4 + 3, 210, kEditText, "first typed letter"},
+        {150, 300 + 4 + 5, kSelectBar, "selected row, scrolled to the top"},
+    };
+    const bool shown = RunScreensUntilShown(after);
+    EXPECT_TRUE(WriteScreenshot(with_tooltip, output_ / "lyra_controls_window_tooltip.png"));
+    EXPECT_TRUE(WriteScreenshot(lastShot, screenshot_path())) << "to " << screenshot_path().string();
+    EXPECT_TRUE(shown) << Mismatches(after);
+}
+
+}  // namespace
+}  // namespace controls_sdl_test
