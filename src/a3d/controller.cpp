@@ -357,6 +357,8 @@ struct StreamReadScope::State {
     io::IStream* stream = nullptr;
     std::unordered_map<void*, Ptr<Controller>> controllers;
     std::unordered_map<void*, Ptr<io::Object>> controlled;
+    // Objects the stream made for a place they do not fit; they go with the scope.
+    std::vector<Ptr<io::Object>> refused;
 };
 
 namespace {
@@ -381,11 +383,23 @@ StreamReadScope::~StreamReadScope() {
     }
 }
 
+void StreamReadScope::take_refused(void* object) {
+    // One that a pointer read or this scope already owns keeps its owner.
+    if (stream_.claimed_by_pointer(object) || state_->controllers.count(object) != 0 ||
+        state_->controlled.count(object) != 0) {
+        return;
+    }
+    Ptr<io::Object> owner(static_cast<io::Object*>(object));
+    stream_.hold_counter(owner.refs(), object);
+    state_->refused.push_back(owner);
+}
+
 Ptr<Controller> StreamReadScope::adopt_controller(void* object) {
     if (object == nullptr) return {};
     if (auto it = state_->controllers.find(object); it != state_->controllers.end()) return it->second;
     auto* controller = dynamic_cast<Controller*>(static_cast<io::Object*>(object));
     if (controller == nullptr || stream_.claimed_by_pointer(object) || state_->controlled.count(object) != 0) {
+        take_refused(object);
         a3d_io::refuse(stream_, "A controller list names an object that is not a controller.");
         return {};
     }
@@ -402,6 +416,7 @@ io::Object* StreamReadScope::adopt_controlled(void* object) {
     auto* target = static_cast<io::Object*>(object);
     if (dynamic_cast<ControlledObj*>(target) == nullptr || stream_.claimed_by_pointer(object) ||
         state_->controllers.count(object) != 0) {
+        take_refused(object);
         a3d_io::refuse(stream_, "A controller names an object that cannot be controlled.");
         return nullptr;
     }

@@ -193,6 +193,8 @@ public:
     io::Object* adopt_controlled(void* object);
 
 private:
+    void take_refused(void* object);
+
     io::IStream& stream_;
     State* state_;
     State* previous_;

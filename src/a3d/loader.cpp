@@ -117,6 +117,9 @@ std::shared_ptr<Animation> load_animation(const std::string& path, int mode) {
     } catch (const std::exception& e) {
         log_error.entry_for(kLogTag).write("Animation '" + path + "' cannot be read: " + e.what()) << log_endl;
         return nullptr;
+    } catch (...) {
+        log_error.entry_for(kLogTag).write("Animation '" + path + "' cannot be read.") << log_endl;
+        return nullptr;
     }
     const std::string folder = folder_of(path);
     load_textures(*animation, folder.empty() ? folder : folder + "/", mode);

@@ -13,6 +13,23 @@
 
 namespace {
 
+// A controlled object that counts its instances, to see that a refused one is freed.
+class CountedObject final : public tolva::g::ControlledObj {
+public:
+    CountedObject() { ++live; }
+    CountedObject(const CountedObject& other) : tolva::g::ControlledObj(other) { ++live; }
+    ~CountedObject() override { --live; }
+    static inline int live = 0;
+};
+
+}  // namespace
+
+TOLVA_READABLE_NAME(CountedObject, "class tolva::test::CountedObject");
+
+namespace {
+
+const tolva::Factory<CountedObject, 3> counted_factory;
+
 using namespace tolva::lyra::a3d;
 namespace g = tolva::g;
 namespace math = tolva::math;
@@ -322,6 +339,26 @@ TEST(Controllers, CopiesOfAMaterialGetTheirOwnControllersPointingAtTheCopy) {
     EXPECT_EQ(copy.controllers[0]->controlled, &copy);
     EXPECT_FLOAT_EQ(static_cast<AlphaController*>(copy.controllers[0].get())->default_value, 0.5f);
     EXPECT_EQ(fade->controlled, &source);
+}
+
+TEST(Controllers, AnObjectOfAnotherKindInAControllerListIsRefusedAndFreed) {
+    std::stringbuf buffer(std::ios::in | std::ios::out | std::ios::binary);
+    {
+        tolva::io::OStream out(&buffer);
+        out.write_header();
+        const CountedObject stray;
+        out.write_u32(1);
+        out.write_object(&stray, tolva::TypeName<CountedObject>::value, false);
+    }
+    ASSERT_EQ(CountedObject::live, 0);
+    {
+        tolva::io::IStream in(&buffer);
+        in.read_header();
+        Material owner;
+        EXPECT_THROW(owner.ControlledObj::load(in), tolva::io::Failure);
+        EXPECT_TRUE(owner.controllers.empty());
+    }
+    EXPECT_EQ(CountedObject::live, 0);
 }
 
 }  // namespace
