@@ -101,4 +101,10 @@ bool write_animation_file(const std::string& path, const tolva::lyra::a3d::Anima
 //   node NAME X Y Z
 bool parse_description(const std::string& text, AnimationDescription& description, std::string& error);
 
+// A description in the text form that uses every kind of controller: a turning, fading, scrolling
+// textured rectangle ("stone.png"), a rectangle whose two textures follow each other, one that
+// switches textures by keys while it morphs, and a named node "hand". Tests and fuzz seeds start
+// from it; it also shows the text form at work.
+const char* example_description();
+
 }  // namespace zarvok::a3d_maker

@@ -1,6 +1,6 @@
-// Seeds of the ".a3d" loader, written by the a3d maker: an animation with every controller kind
-// (node keys, fading, texture sequence, switcher, texture scrolling, morph), with and without the
-// stream header, and a small one of a single fixed rectangle.
+// Seeds of the ".a3d" loader, written by the a3d maker: its example with one more mesh, so that
+// every controller kind appears (node keys, fading, texture sequence, switcher, texture scrolling,
+// scaling and turning, morph), with and without the stream header, and a single fixed rectangle.
 #include <stdexcept>
 
 #include "a3d_maker.hpp"
@@ -20,36 +20,11 @@ AnimationDescription parsed(const char* text) {
 }  // namespace
 
 ZARVOK_SEEDS(a3d_loader) {
-    const auto full = build_animation(parsed(R"(
-        mesh
-        rect -20 15 20 -15 1
-        texture stone.png
-        position 0 0 0 0
-        position 2 10 5 0
-        rotation 0 0
-        rotation 2 90
-        scale 0 1 1 1
-        scale 2 2 2 1
-        fade 0 1
-        fade 2 0.5
-        uv-offset 0 0 0
-        uv-offset 2 0.5 0
-        uv-scale 0 1 1
-        uv-rotation 1 0.5
-        mode 2
-        mesh
-        rect 0 0 10 -10
-        textures stone.png glow.png
-        sequence 2
-        mesh
-        color ff80ff80
-        textures glow.png stone.png
-        switch 0 1
-        switch 1 0
-        morph 0 -5 5 5 -5
-        morph 2 -10 10 10 -10
-        node hand 3 4 0
-    )"));
+    // The example and one more mesh that grows while its texture grows and turns.
+    const std::string text = std::string(example_description()) +
+                             "mesh\nrect 0 0 4 -4\ntexture a.png\nscale 0 1 1 1\nscale 2 2 2 1\n"
+                             "uv-scale 0 1 1\nuv-scale 1 2 0.5\nuv-rotation 1 0.5\n";
+    const auto full = build_animation(parsed(text.c_str()));
     seeds.add("every-controller.a3d", animation_bytes(*full, true));
     seeds.add("every-controller-headerless.a3d", animation_bytes(*full, false));
     const auto plain = build_animation(parsed("mesh\nrect 0 0 4 -4\ntexture a.png\n"));
