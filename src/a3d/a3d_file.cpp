@@ -66,11 +66,7 @@ void write_vertices(io::OStream& s, const std::vector<Vertex>& vertices) {
     s.write_u32(static_cast<io::u32>(vertices.size()));
     for (const Vertex& v : vertices) {
         s.write_i32(0);
-        s.write_f32(v.x);
-        s.write_f32(v.y);
-        s.write_f32(v.z);
-        s.write_f32(v.u);
-        s.write_f32(v.v);
+        a3d_io::write_floats(s, {v.x, v.y, v.z, v.u, v.v});
         s.write_u32(v.color);
     }
 }

@@ -233,16 +233,9 @@ void TransformationController::save(io::OStream& s) const {
     io::operator<<(s, position_keys);
     io::operator<<(s, rotation_keys);
     io::operator<<(s, scale_keys);
-    s.write_f32(position.x);
-    s.write_f32(position.y);
-    s.write_f32(position.z);
-    s.write_f32(rotation.x);
-    s.write_f32(rotation.y);
-    s.write_f32(rotation.z);
-    s.write_f32(rotation.w);
-    s.write_f32(scale.x);
-    s.write_f32(scale.y);
-    s.write_f32(scale.z);
+    a3d_io::write_floats(s, {position.x, position.y, position.z});
+    a3d_io::write_floats(s, {rotation.x, rotation.y, rotation.z, rotation.w});
+    a3d_io::write_floats(s, {scale.x, scale.y, scale.z});
     for (const auto& row : pivot.m) {
         for (float v : row) s.write_f32(v);
     }

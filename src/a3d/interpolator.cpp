@@ -15,17 +15,8 @@ using a3d_io::read_finite;
 
 void write_value(io::OStream& s, int v) { s.write_i32(v); }
 void write_value(io::OStream& s, float v) { s.write_f32(v); }
-void write_value(io::OStream& s, const math::Vector3<float>& v) {
-    s.write_f32(v.x);
-    s.write_f32(v.y);
-    s.write_f32(v.z);
-}
-void write_value(io::OStream& s, const math::Quaternion<float>& q) {
-    s.write_f32(q.x);
-    s.write_f32(q.y);
-    s.write_f32(q.z);
-    s.write_f32(q.w);
-}
+void write_value(io::OStream& s, const math::Vector3<float>& v) { a3d_io::write_floats(s, {v.x, v.y, v.z}); }
+void write_value(io::OStream& s, const math::Quaternion<float>& q) { a3d_io::write_floats(s, {q.x, q.y, q.z, q.w}); }
 
 void read_value(io::IStream& s, int& v) { v = a3d_io::read_i32(s); }
 void read_value(io::IStream& s, float& v) { v = read_finite(s, "Key value"); }

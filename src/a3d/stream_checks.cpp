@@ -70,4 +70,8 @@ void write_u16(io::OStream& s, std::uint16_t value) {
     s.write(bytes, 2);
 }
 
+void write_floats(io::OStream& s, std::initializer_list<float> values) {
+    for (float v : values) s.write_f32(v);
+}
+
 }  // namespace tolva::a3d_io

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "base/streams/object_stream.hpp"
@@ -27,5 +28,6 @@ float read_range_end(io::IStream& s, const char* what);
 std::uint32_t read_count(io::IStream& s, std::uint32_t element_bytes, bool escaped, const char* what);
 
 void write_u16(io::OStream& s, std::uint16_t value);
+void write_floats(io::OStream& s, std::initializer_list<float> values);
 
 }  // namespace tolva::a3d_io
