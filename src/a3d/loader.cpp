@@ -35,6 +35,7 @@ std::shared_ptr<Lyra::Image> lookup_texture(const std::string& path) {
 // One report per missing texture for the life of the process: several controls showing one
 // animation, or one animation loaded again, say it once.
 void report_missing(const std::string& text, int mode) {
+    if (mode != kReportToLog && mode != kReportInBox) return;
     {
         std::lock_guard<std::mutex> lock(g_settings_mutex);
         if (!g_reported.insert(text).second) return;
