@@ -232,6 +232,9 @@ TEST_F(A3dFileTest, AMissingTextureIsReportedOnceAndItsMeshIsNotDrawn) {
         asked.push_back(path);
         return path == "anims/stone" ? load_texture_file(path) : nullptr;
     });
+    // A silent load first: it says nothing, so the next load that reports still does.
+    EXPECT_TRUE(load_animation("anims/bg.a3d", 2));
+    asked.clear();
     const auto first = load_animation("anims/bg.a3d", kReportInBox);
     const auto second = load_animation("anims/bg.a3d", kReportInBox);
     set_texture_lookup({});
