@@ -2,8 +2,10 @@
 // published, from an archive member when one is, with requests met whole or not at all.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "base/objects/object_registry.hpp"
 #include "base/streams/file_stream.hpp"
 #include "base/streams/pak_stream.hpp"
 #include "engine/resources/pak.hpp"
@@ -70,7 +72,38 @@ TEST(PakStream, MissingPathStaysClosedAndRequestsAreWholeOrNothing) {
     char bytes[10] = {};
     EXPECT_EQ(buffer.sgetn(bytes, 10), 0);
     EXPECT_EQ(buffer.sgetc(), std::char_traits<char>::eof());  // no single-character reads
-    EXPECT_EQ(buffer.pubseekpos(0), std::streampos(-1));
+    // A position told can be returned to: a headerless stream reads again from its first byte.
+    EXPECT_EQ(buffer.pubseekpos(2), std::streampos(2));
+    EXPECT_EQ(buffer.sgetn(bytes, 3), 3);
+    EXPECT_EQ(std::string(bytes, 3), "345");
+}
+
+TEST(PakStream, AHeaderlessArchiveMemberReadsFromItsFirstByte) {
+    // A legacy stream: no header, no body lengths, the older factory references.
+    const std::string member = temp_path("legacy.way");
+    {
+        std::stringbuf bytes(std::ios::out | std::ios::binary);
+        tolva::io::OStream out(&bytes);
+        tolva::io::Registry1 legacy;
+        out.set_flags(0);
+        out.set_registry(&legacy);
+        TestWay way;
+        way.id = 31;
+        way.label = "through the pak";
+        out.write_object(&way, "class tolva::orx::logic::Way", true);
+        out.set_registry(nullptr);
+        test_support::write_file(member, bytes.str());
+    }
+    const std::string archive = temp_path("legacy.pak");
+    std::string error;
+    ASSERT_TRUE(Lyra::WritePakArchive(archive, {{"ways\\old.way", member, 0}}, &error)) << error;
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddArchive(archive));
+    tolva::lyra::PakIFStream in("ways/old.way");
+    ASSERT_TRUE(in.is_open());
+    EXPECT_EQ(in.header_size(), 0);
+    EXPECT_EQ(read_way_id(in), 31);
+    EXPECT_TRUE(in.ok());
 }
 
 }  // namespace

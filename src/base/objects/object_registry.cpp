@@ -170,6 +170,7 @@ AbstractFactory* BasicRegistry::read_factory_name(IStream& stream, u32 length, b
         return nullptr;
     }
     AbstractFactory* factory = AbstractFactory::find(name);
+    if (factory != nullptr && !stream.accepts_factory(factory->name())) factory = nullptr;
     factories_read_.push_back(factory);
     if (factory == nullptr && report_missing) {
         stream_log(StreamLogLevel::warning, "`" + name + "' factory not found.");

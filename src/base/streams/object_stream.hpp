@@ -95,6 +95,15 @@ public:
     stream::BoostRegistry& boost_registry();
     stream::KeepAliveSet& object_map();
 
+    // The factories a reader of this stream may use, by registered name: a file of one kind names
+    // only its own classes, and any other name stands for a record the reader must not build.
+    // Null accepts every registered factory.
+    using FactoryFilter = bool (*)(const std::string& factory_name);
+    void set_factory_filter(FactoryFilter filter) { factory_filter_ = filter; }
+    bool accepts_factory(const std::string& factory_name) const {
+        return factory_filter_ == nullptr || factory_filter_(factory_name);
+    }
+
     // Bookkeeping of shared-pointer reads (base/ptr_io.hpp). The stream holds one reference on
     // every counter it created until its content is dropped, and remembers which object each counter
     // belongs to, so a corrupt stream can never pair a counter with a foreign object. Objects that a
@@ -129,6 +138,7 @@ protected:
     int state_ = badbit;
     int exceptions_ = kDefaultExceptions;
     u32 flags_ = length_prefixed;
+    FactoryFilter factory_filter_ = nullptr;
 
 private:
     std::unique_ptr<stream::BoostRegistry> boost_registry_;

@@ -48,6 +48,10 @@ PakIFStreamBuf::pos_type PakIFStreamBuf::seekoff(off_type offset, std::ios_base:
     return position < 0 ? pos_type(off_type(-1)) : pos_type(off_type(position));
 }
 
+PakIFStreamBuf::pos_type PakIFStreamBuf::seekpos(pos_type position, std::ios_base::openmode mode) {
+    return seekoff(off_type(position), std::ios_base::beg, mode);
+}
+
 PakIFStream::PakIFStream() {
     init(&buffer_, nullptr);
     set_buffer(&buffer_);

@@ -28,6 +28,9 @@ public:
 protected:
     std::streamsize xsgetn(char* data, std::streamsize count) override;
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode mode) override;
+    // Without it the stream could tell positions but not return to them, so a headerless member
+    // could not be read again from its first byte.
+    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override;
 
 private:
     PakFile* file_ = nullptr;
