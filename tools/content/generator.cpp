@@ -19,8 +19,9 @@ void generate(const std::string& folder) {
     write_levels(out);
     write_level_pictures(out);
     write_game_pictures(out);
-    write_skin(out);
-    write_texts(out);
+    XmlAttributes texts;
+    write_skin(out, texts);
+    write_texts(out, texts);
     write_fonts(out);
     write_sounds(out);
     write_music(out);

@@ -12,9 +12,9 @@ void write_level_pictures(Output& out);
 // Balls, shooter, creature, doors, lifts, bonuses, effects, cursors (manifest group "Common").
 void write_game_pictures(Output& out);
 // skin.xml, common_skin.xml and every picture the screens name (buttons, frames, medals, ...).
-void write_skin(Output& out);
-// en.xml: every text the screens and the game show.
-void write_texts(Output& out);
+void write_skin(Output& out, XmlAttributes& texts);
+// en.xml: every text the screens and the game show (with the texts the skin gathered).
+void write_texts(Output& out, XmlAttributes& texts);
 // Image fonts made from the DejaVu faces, with outlines where text sits over pictures.
 void write_fonts(Output& out);
 // Every game, button and options sound, synthesised.

@@ -94,7 +94,9 @@ void ball_symbol(cairo_t* cr, int index, double cx, double cy, double size, doub
         break;
     }
     cairo_close_path(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    // Rings and crescents cut their holes; the plus is one shape of two bars.
+    const int shape = index & 7;
+    cairo_set_fill_rule(cr, shape == 2 || shape == 7 ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     // Light symbols on dark balls, dark symbols on light ones.
     const bool light_ball = index == 3 || index == 7 || index == 5;
     if (light_ball) cairo_set_source_rgba(cr, 0.1, 0.1, 0.15, 0.75);
