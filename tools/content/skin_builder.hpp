@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "gui_pictures.hpp"
 #include "output.hpp"
+#include "strips.hpp"
 
 namespace zarvok_content {
 
@@ -36,7 +38,9 @@ public:
 
     // A picture under data/images/gui/ entered under the id (group "Common").
     void image(const std::string& id, int w, int h, const Painter& paint);
-    // Another id for an existing picture file.
+    // An animation strip under data/images/gui/ (cels in one row), entered under the id.
+    void animation(const std::string& id, int cel_w, int cel_h, int cels, const CelPainter& paint);
+    // Another id for an existing picture file (same cels, as one shared picture needs).
     void alias(const std::string& id, const std::string& same_as);
     std::string path_of(const std::string& id) const { return "data/images/gui/" + file_name(id) + ".png"; }
 
@@ -66,6 +70,7 @@ private:
     XmlAttributes& texts_;
     XmlAttributes skin_;
     XmlAttributes common_;
+    std::map<std::string, int> cels_;
 };
 
 // The medals in the game's order, and the game's sound names (both defined with the game screens).

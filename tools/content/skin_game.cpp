@@ -152,19 +152,19 @@ void campaign_map(SkinBuilder& skin) {
     skin.tooltip("campaign/sublevel-button/tooltip");
     skin.image("menu/campaign/level-button/shine_static", 110, 110,
                [](cairo_t* cr, double w, double h) { glow(cr, w / 2, h / 2, w / 2, hex(0xFFF59D), 0.8); });
-    strip(skin.out(), "gui", "menu/campaign/level-button/shine_dynamic", 110, 110, 8, [](cairo_t* cr, int cel, double cx, double cy) {
+    skin.animation("menu/campaign/level-button/shine_dynamic", 110, 110, 8, [](cairo_t* cr, int cel, double cx, double cy) {
         star_path(cr, cx, cy, 50, 10, 8, cel * M_PI / 32);
         cairo_set_source_rgba(cr, 1, 1, 0.7, 0.5);
         cairo_fill(cr);
     });
     skin.image("menu/campaign/sublevel-button/shine_static", 64, 64,
                [](cairo_t* cr, double w, double h) { glow(cr, w / 2, h / 2, w / 2, hex(0xFFFFFF), 0.7); });
-    strip(skin.out(), "gui", "menu/campaign/sublevel-button/shine_dynamic", 64, 64, 8, [](cairo_t* cr, int cel, double cx, double cy) {
+    skin.animation("menu/campaign/sublevel-button/shine_dynamic", 64, 64, 8, [](cairo_t* cr, int cel, double cx, double cy) {
         star_path(cr, cx, cy, 30, 6, 6, cel * M_PI / 24);
         cairo_set_source_rgba(cr, 1, 1, 0.8, 0.55);
         cairo_fill(cr);
     });
-    strip(skin.out(), "gui", "menu/campaign/sublevel-button/animation", 40, 48, 8, [](cairo_t* cr, int cel, double cx, double cy) {
+    skin.animation("menu/campaign/sublevel-button/animation", 40, 48, 8, [](cairo_t* cr, int cel, double cx, double cy) {
         // A bouncing arrow over the stage to play next.
         const double y = cy - 6 + 5 * std::sin(cel * M_PI / 4);
         cairo_move_to(cr, cx, y + 18);

@@ -223,7 +223,7 @@ void build_menu_screens(SkinBuilder& skin) {
         skin.position(node, i == 0 ? 80 : 680, 500);
         skin.set(node, "play_time", "1.2");
         skin.set(node, "start_time", i == 0 ? "0" : "0.6");
-        strip(skin.out(), "gui", "menu/" + node, 48, 48, 8, [i](cairo_t* cr, int cel, double cx, double cy) {
+        skin.animation("menu/" + node, 48, 48, 8, [i](cairo_t* cr, int cel, double cx, double cy) {
             const double s = 0.6 + 0.4 * std::sin(cel * M_PI / 8);
             star_path(cr, cx, cy, 22 * s, 8 * s, 5, cel * 0.1);
             set_color(cr, ball_color(i == 0 ? 3 : 6));
@@ -235,7 +235,7 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.set("help/movable_effect0", "play_time", "2");
     skin.set("help/movable_effect0", "speed_y", "-60");
     skin.set("help/movable_effect0", "quantity", "6");
-    strip(skin.out(), "gui", "menu/help/movable_effect0", 24, 24, 6, [](cairo_t* cr, int cel, double cx, double cy) {
+    skin.animation("menu/help/movable_effect0", 24, 24, 6, [](cairo_t* cr, int cel, double cx, double cy) {
         glow(cr, cx, cy, 11, hex(0xFFF59D), 1.0 - cel / 7.0);
     });
     skin.text_button("help/ok", 290, 500, "big", "ok", "OK");

@@ -32,11 +32,16 @@ inline constexpr float kShiftY = 10.0f;
 
 inline std::filesystem::path content_dir() { return ZARVOK_CONTENT_DIR; }
 
+// $ZARVOK_TEST_OUTPUT, else test-output/ in the folder the tests started in (fixed at the first
+// call, which the fixture makes before it changes folder).
 inline std::filesystem::path output_dir() {
-    const char* chosen = std::getenv("ZARVOK_TEST_OUTPUT");
-    std::filesystem::path dir = chosen != nullptr && *chosen != 0 ? chosen : "test-output";
-    std::filesystem::create_directories(dir);
-    return std::filesystem::absolute(dir);
+    static const std::filesystem::path dir = [] {
+        const char* chosen = std::getenv("ZARVOK_TEST_OUTPUT");
+        const std::filesystem::path d = std::filesystem::absolute(chosen != nullptr && *chosen != 0 ? chosen : "test-output");
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
 }
 
 // The generated folder is the current folder while the test runs.
@@ -44,6 +49,7 @@ class InContentFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = std::filesystem::current_path();
+        output_dir();
         ASSERT_TRUE(std::filesystem::exists(content_dir() / "play.url")) << "the build did not generate " << content_dir();
         std::filesystem::current_path(content_dir());
         tolva::lyra::app_config().clear();
