@@ -187,7 +187,7 @@ std::vector<LevelPlan> campaign() {
                 plan.mission_balls = plan.mission_balls * 7 / 10;
             }
             plan.record_time = 150 + n * 15;
-            plan.record_score = static_cast<unsigned>(2500 + n * 400);
+            plan.record_score = static_cast<unsigned>(7000 + n * 500);
             levels[static_cast<std::size_t>(l)].sub_levels.push_back(plan);
         }
     }

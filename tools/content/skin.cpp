@@ -1,4 +1,5 @@
-// skin.xml and common_skin.xml with every screen's pictures.
+// skin.xml and common_skin.xml with every screen's pictures, and the logo sequence.
+#include "logos.hpp"
 #include "parts.hpp"
 #include "skin_builder.hpp"
 
@@ -9,6 +10,7 @@ void write_skin(Output& out, XmlAttributes& texts) {
     build_menu_screens(skin);
     build_game_screens(skin);
     skin.write();
+    write_logos(out);
 }
 
 }  // namespace zarvok_content

@@ -10,6 +10,7 @@
 #include "logic/game_action.hpp"
 #include "logic/platform.hpp"
 #include "logic/sequence.hpp"
+#include "lyra/key_value_file.hpp"
 
 namespace content_test {
 namespace {
@@ -19,6 +20,7 @@ struct Outcome {
     bool life_lost = false;
     float time = 0;
     float progress = 0;
+    int score = 0;
 };
 
 // Plays one sub-level. With `shooting` off the player only waits. The shots go straight up from
@@ -117,6 +119,7 @@ Outcome play(const core::SubLevelDescriptor& sub_level, bool shooting, float tim
     }
     outcome.time = game.time();
     outcome.progress = game.mission_progress();
+    outcome.score = game.score();
     return outcome;
 }
 
@@ -168,15 +171,24 @@ TEST_F(LevelsTest, EveryWayPassesTheGamesChecksAndKeepsItsMarksInOrder) {
 
 TEST_F(LevelsTest, EverySubLevelIsWonByAnAimingPlayerAndLostByOneWhoNeverShoots) {
     core::Levels levels("data/levels-xml");
+    const tolva::lyra::KeyValueFile records("data/records.xml");
+    ASSERT_TRUE(records.loaded()) << records.last_error();
     for (unsigned l = 0; l < levels.size(); ++l) {
         for (unsigned s = 0; s < levels.get(l).size(); ++s) {
             const core::SubLevelDescriptor& sub = levels.get(l).get(s);
+            const std::string record = "sub_level_" + std::to_string(l) + "_" + std::to_string(s) + "/@";
+            ASSERT_NE(records.find(record + "score"), nullptr) << record;
+            const int par_score = records.find(record + "score")->as_int();
+            const float par_time = records.find(record + "time_expend")->as_float();
             const Outcome win = play(sub, true, 900);
             EXPECT_TRUE(win.won) << "sub-level " << l << "-" << s << " not won after " << win.time << " s"
                                  << (win.life_lost ? " (a life was lost" : " (") << ", mission at " << win.progress << "%)";
+            // The par is there to beat: the simple player already does.
+            EXPECT_GE(win.score, par_score) << l << "-" << s;
+            EXPECT_LT(win.time, par_time) << l << "-" << s;
             const Outcome lose = play(sub, false, 900);
             EXPECT_TRUE(lose.life_lost) << "sub-level " << l << "-" << s << " not lost after " << lose.time << " s";
-            std::printf("sub-level %u-%u: won in %.0f s, lost in %.0f s\n", l, s, win.time, lose.time);
+            std::printf("sub-level %u-%u: won in %.0f s with %d points, lost in %.0f s\n", l, s, win.time, win.score, lose.time);
         }
     }
 }

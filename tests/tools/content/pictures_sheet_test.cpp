@@ -130,7 +130,12 @@ TEST_F(PicturesTest, EveryPlayfieldIsShotWithItsWaysDrawnOverIt) {
                 logic::Way way(w);
                 logic::WayPos pos = way.entry_mark();
                 for (int k = 0; k < 8; ++k) {
-                    paint_image(cr, *ball, pos.point.x - 12.5, pos.point.y - 12.5, 25, 25);
+                    // The first cel of the ball's strip.
+                    cairo_save(cr);
+                    cairo_rectangle(cr, pos.point.x - 12.5, pos.point.y - 12.5, 25, 25);
+                    cairo_clip(cr);
+                    paint_image(cr, *ball, pos.point.x - 12.5, pos.point.y - 12.5, ball->GetWidth(), 25);
+                    cairo_restore(cr);
                     float step = 25;
                     int portal = -1;
                     way.move(pos, step, portal);

@@ -139,6 +139,12 @@ TEST_F(ResourcesTest, TheStartUpAndCommonGroupsLoadWithEveryPictureAndFontTheGam
     for (std::size_t i = 0; i < word.size(); ++i) EXPECT_TRUE(has_image("letter_" + std::to_string(i))) << i;
     for (const char* font : {"Points", "BonusName", "level_complete_effect_points", "DebugFont", "menu/game/medals/font"})
         EXPECT_NE(manager->FindFont(font), nullptr) << font;
+    // The logo sequence is found without extensions, as the game asks for it.
+    for (const char* logo : {"data/gui/logo/splash2", "data/gui/logo/splash1", "data/gui/logo/developer"}) {
+        std::unique_ptr<ImageLib::Image> image(ImageLib::LoadImageFile(logo, false));
+        ASSERT_NE(image, nullptr) << logo;
+        EXPECT_EQ(image->GetWidth(), 800);
+    }
     // The balls turn through their cels; every cel is one ball wide.
     Lyra::MemoryImage* red = manager->FindImage("ball-red").GetMemoryImage();
     ASSERT_NE(red, nullptr);
