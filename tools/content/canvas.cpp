@@ -57,6 +57,15 @@ void Canvas::save(const Output& out, const std::string& relative) const {
 
 void set_color(cairo_t* cr, const Rgb& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
+void fill_gradient(cairo_t* cr, cairo_pattern_t* gradient, std::initializer_list<std::pair<double, Rgb>> stops,
+                   bool preserve) {
+    for (const auto& [at, c] : stops) cairo_pattern_add_color_stop_rgb(gradient, at, c.r, c.g, c.b);
+    cairo_set_source(cr, gradient);
+    if (preserve) cairo_fill_preserve(cr);
+    else cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+}
+
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
     cairo_new_sub_path(cr);

@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <string>
 
 #include "output.hpp"
@@ -43,6 +45,10 @@ private:
 };
 
 void set_color(cairo_t* cr, const Rgb& c, double alpha = 1.0);
+// Fills the current path with the gradient (taken over and released) through the colour stops;
+// `preserve` keeps the path for a stroke after.
+void fill_gradient(cairo_t* cr, cairo_pattern_t* gradient, std::initializer_list<std::pair<double, Rgb>> stops,
+                   bool preserve = false);
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
 // A shaded sphere at (cx, cy): body gradient lit from the upper left, a dark rim, a soft highlight.
 void sphere(cairo_t* cr, double cx, double cy, double radius, const Rgb& color, double light_angle = 0.0);

@@ -10,10 +10,13 @@
 namespace zarvok_content {
 
 void generate(const std::string& folder) {
-    // Old output goes first, so that a renamed file never lingers from an earlier run.
+    // Old output goes first, so that a renamed file never lingers from an earlier run; only a
+    // folder this generator wrote before (it holds play.url) is cleared.
     const std::filesystem::path root(folder);
-    std::filesystem::remove_all(root / "data");
-    std::filesystem::remove_all(root / "config");
+    if (std::filesystem::exists(root / "play.url")) {
+        std::filesystem::remove_all(root / "data");
+        std::filesystem::remove_all(root / "config");
+    }
     Output out(root);
     write_start_files(out);
     write_levels(out);

@@ -61,24 +61,14 @@ void paint_check(cairo_t* cr, double w, double h, bool checked, ButtonState stat
 
 void paint_slider_track(cairo_t* cr, double w, double h) {
     rounded_rect(cr, 2, h / 2 - 5, w - 4, 10, 5);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, h / 2 - 5, 0, h / 2 + 5);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.25, 0.16, 0.1);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.55, 0.4, 0.28);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fill_gradient(cr, cairo_pattern_create_linear(0, h / 2 - 5, 0, h / 2 + 5), {{0, {0.25, 0.16, 0.1}}, {1, {0.55, 0.4, 0.28}}});
 }
 
 void paint_slider_thumb(cairo_t* cr, double w, double h) { sphere(cr, w / 2, h / 2, std::min(w, h) / 2 - 1, hex(0xFFB300)); }
 
 void paint_inset(cairo_t* cr, double w, double h) {
     rounded_rect(cr, 1, 1, w - 2, h - 2, 8);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.93, 0.88, 0.78);
-    cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.98, 0.92);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fill_gradient(cr, cairo_pattern_create_linear(0, 0, 0, h), {{0, {0.93, 0.88, 0.78}}, {1, {1.0, 0.98, 0.92}}}, true);
     set_color(cr, hex(0x6D4C41));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -101,13 +91,8 @@ void paint_tooltip_frame(cairo_t* cr, double w, double h) {
 }
 
 void paint_screen(cairo_t* cr, double w, double h, const Rgb& top, const Rgb& bottom, const std::string& title) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
     cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fill_gradient(cr, cairo_pattern_create_linear(0, 0, 0, h), {{0, top}, {1, bottom}});
     // Soft rounds of light, placed the same on every run.
     std::uint32_t seed = 12345;
     for (int i = 0; i < 26; ++i) {
@@ -181,13 +166,8 @@ void paint_logo(cairo_t* cr, double cx, double cy, double size) {
     cairo_fill(cr);
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, "ZARVOK");
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - size / 2, 0, cy + size / 2);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.95, 0.5);
-    cairo_pattern_add_color_stop_rgb(p, 0.5, 1.0, 0.7, 0.1);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.85, 0.3, 0.05);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fill_gradient(cr, cairo_pattern_create_linear(0, cy - size / 2, 0, cy + size / 2),
+                  {{0, {1.0, 0.95, 0.5}}, {0.5, {1.0, 0.7, 0.1}}, {1, {0.85, 0.3, 0.05}}}, true);
     cairo_set_source_rgb(cr, 0.4, 0.15, 0.0);
     cairo_set_line_width(cr, size / 22);
     cairo_stroke(cr);

@@ -162,26 +162,16 @@ void den(cairo_t* cr, Pt at) {
         sphere(cr, at.x + 27 * std::cos(a), at.y + 27 * std::sin(a), 8, hex(0x8D8D8D));
     }
     cairo_arc(cr, at.x, at.y, 21, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(at.x, at.y, 0, at.x, at.y, 21);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.55, 0.1);
-    cairo_pattern_add_color_stop_rgb(p, 0.5, 0.55, 0.05, 0.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.1, 0.0, 0.0);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fill_gradient(cr, cairo_pattern_create_radial(at.x, at.y, 0, at.x, at.y, 21),
+                  {{0, {1.0, 0.55, 0.1}}, {0.5, {0.55, 0.05, 0.0}}, {1, {0.1, 0.0, 0.0}}});
 }
 
 void frame_piece(Output& out, const std::string& id, int w, int h) {
     Canvas c(w, h);
     cairo_t* cr = c.cr();
-    cairo_pattern_t* p = w > h ? cairo_pattern_create_linear(0, 0, 0, h) : cairo_pattern_create_linear(0, 0, w, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.55, 0.38, 0.22);
-    cairo_pattern_add_color_stop_rgb(p, 0.5, 0.78, 0.58, 0.34);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.36, 0.24, 0.13);
     cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fill_gradient(cr, w > h ? cairo_pattern_create_linear(0, 0, 0, h) : cairo_pattern_create_linear(0, 0, w, 0),
+                  {{0, {0.55, 0.38, 0.22}}, {0.5, {0.78, 0.58, 0.34}}, {1, {0.36, 0.24, 0.13}}});
     c.save(out, "data/gui/sprites/" + id + ".png");
 }
 
@@ -189,13 +179,8 @@ void frame_piece(Output& out, const std::string& id, int w, int h) {
 
 void draw_playfield(Canvas& canvas, const Theme& theme, const std::vector<Polyline>& ways, std::uint32_t seed) {
     cairo_t* cr = canvas.cr();
-    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 0, kFieldHeight);
-    cairo_pattern_add_color_stop_rgb(ground, 0, theme.ground_top.r, theme.ground_top.g, theme.ground_top.b);
-    cairo_pattern_add_color_stop_rgb(ground, 1, theme.ground_bottom.r, theme.ground_bottom.g, theme.ground_bottom.b);
     cairo_rectangle(cr, 0, 0, kFieldWidth, kFieldHeight);
-    cairo_set_source(cr, ground);
-    cairo_fill(cr);
-    cairo_pattern_destroy(ground);
+    fill_gradient(cr, cairo_pattern_create_linear(0, 0, 0, kFieldHeight), {{0, theme.ground_top}, {1, theme.ground_bottom}});
     Dice dice{seed};
     decorate(cr, theme, dice);
     // Light falls from the upper left; the corners sink into shade.

@@ -46,16 +46,7 @@ void SkinBuilder::image(const std::string& id, int w, int h, const Painter& pain
 }
 
 void SkinBuilder::animation(const std::string& id, int cel_w, int cel_h, int cels, const CelPainter& paint) {
-    Canvas canvas(cel_w * cels, cel_h);
-    for (int i = 0; i < cels; ++i) {
-        cairo_t* cr = canvas.cr();
-        cairo_save(cr);
-        cairo_rectangle(cr, i * cel_w, 0, cel_w, cel_h);
-        cairo_clip(cr);
-        paint(cr, i, i * cel_w + cel_w / 2.0, cel_h / 2.0);
-        cairo_restore(cr);
-    }
-    canvas.save(out_, path_of(id));
+    paint_strip(cel_w, cel_h, cels, paint)->save(out_, path_of(id));
     out_.add_image("Common", id, path_of(id), cels);
     cels_[id] = cels;
 }

@@ -74,13 +74,8 @@ void hud(SkinBuilder& skin) {
     });
     skin.position(h + "/level-progress", 120, 28);
     skin.image("menu/" + h + "/level-progress", 540, 5, [](cairo_t* cr, double w, double hh) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.3, 0.8, 0.3);
-        cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.85, 0.2);
         cairo_rectangle(cr, 0, 0, w, hh);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fill_gradient(cr, cairo_pattern_create_linear(0, 0, w, 0), {{0, {0.3, 0.8, 0.3}}, {1, {1.0, 0.85, 0.2}}});
     });
     skin.text_button(h + "/menu", 680, 0, "menu", "menu", "Menu");
     skin.position(h + "/word", 330, 6);
@@ -150,20 +145,18 @@ void campaign_map(SkinBuilder& skin) {
     skin.text_button("campaign/back", 50, 530, "small", "back", "Back");
     skin.text_button("campaign/stats", 325, 530, "small", "stats", "Statistics");
     skin.tooltip("campaign/sublevel-button/tooltip");
-    skin.image("menu/campaign/level-button/shine_static", 110, 110,
-               [](cairo_t* cr, double w, double h) { glow(cr, w / 2, h / 2, w / 2, hex(0xFFF59D), 0.8); });
-    skin.animation("menu/campaign/level-button/shine_dynamic", 110, 110, 8, [](cairo_t* cr, int cel, double cx, double cy) {
-        star_path(cr, cx, cy, 50, 10, 8, cel * M_PI / 32);
-        cairo_set_source_rgba(cr, 1, 1, 0.7, 0.5);
-        cairo_fill(cr);
-    });
-    skin.image("menu/campaign/sublevel-button/shine_static", 64, 64,
-               [](cairo_t* cr, double w, double h) { glow(cr, w / 2, h / 2, w / 2, hex(0xFFFFFF), 0.7); });
-    skin.animation("menu/campaign/sublevel-button/shine_dynamic", 64, 64, 8, [](cairo_t* cr, int cel, double cx, double cy) {
-        star_path(cr, cx, cy, 30, 6, 6, cel * M_PI / 24);
-        cairo_set_source_rgba(cr, 1, 1, 0.8, 0.55);
-        cairo_fill(cr);
-    });
+    // The shines of level and stage buttons: a still glow and a turning star of rays.
+    auto shines = [&skin](const std::string& node, int size, int rays, std::uint32_t glow_rgb) {
+        skin.image("menu/" + node + "/shine_static", size, size,
+                   [glow_rgb](cairo_t* cr, double w, double h) { glow(cr, w / 2, h / 2, w / 2, hex(glow_rgb), 0.8); });
+        skin.animation("menu/" + node + "/shine_dynamic", size, size, 8, [size, rays](cairo_t* cr, int cel, double cx, double cy) {
+            star_path(cr, cx, cy, size * 0.46, size * 0.1, rays, cel * M_PI / (4 * rays));
+            cairo_set_source_rgba(cr, 1, 1, 0.75, 0.5);
+            cairo_fill(cr);
+        });
+    };
+    shines("campaign/level-button", 110, 8, 0xFFF59D);
+    shines("campaign/sublevel-button", 64, 6, 0xFFFFFF);
     skin.animation("menu/campaign/sublevel-button/animation", 40, 48, 8, [](cairo_t* cr, int cel, double cx, double cy) {
         // A bouncing arrow over the stage to play next.
         const double y = cy - 6 + 5 * std::sin(cel * M_PI / 4);

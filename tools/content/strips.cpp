@@ -24,19 +24,24 @@ std::string file_name_of(const std::string& id) {
     return name;
 }
 
-void strip(Output& out, const std::string& folder, const std::string& id, int cel_width, int cel_height, int cels,
-           const CelPainter& paint, std::vector<std::pair<std::string, std::string>> extra) {
-    Canvas canvas(cel_width * cels, cel_height);
+std::unique_ptr<Canvas> paint_strip(int cel_width, int cel_height, int cels, const CelPainter& paint) {
+    auto canvas = std::make_unique<Canvas>(cel_width * cels, cel_height);
     for (int i = 0; i < cels; ++i) {
-        cairo_t* cr = canvas.cr();
+        cairo_t* cr = canvas->cr();
         cairo_save(cr);
+        // Each cel keeps to its own cell, so a glow never bleeds into the next frame.
         cairo_rectangle(cr, i * cel_width, 0, cel_width, cel_height);
         cairo_clip(cr);
         paint(cr, i, i * cel_width + cel_width / 2.0, cel_height / 2.0);
         cairo_restore(cr);
     }
+    return canvas;
+}
+
+void strip(Output& out, const std::string& folder, const std::string& id, int cel_width, int cel_height, int cels,
+           const CelPainter& paint, std::vector<std::pair<std::string, std::string>> extra) {
     const std::string path = "data/images/" + folder + "/" + file_name_of(id) + ".png";
-    canvas.save(out, path);
+    paint_strip(cel_width, cel_height, cels, paint)->save(out, path);
     out.add_image("Common", id, path, cels, std::move(extra));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "canvas.hpp"
@@ -11,6 +12,8 @@ namespace zarvok_content {
 
 using CelPainter = std::function<void(cairo_t* cr, int cel, double cx, double cy)>;
 
+// The cels painted side by side into one canvas.
+std::unique_ptr<Canvas> paint_strip(int cel_width, int cel_height, int cels, const CelPainter& paint);
 // Writes data/images/<folder>/<file name of id>.png and adds the id to the "Common" group.
 void strip(Output& out, const std::string& folder, const std::string& id, int cel_width, int cel_height, int cels,
            const CelPainter& paint, std::vector<std::pair<std::string, std::string>> extra = {});

@@ -72,8 +72,9 @@ void write_texts(Output& out, XmlAttributes& texts) {
             put(node + "/@not_exist", medal_text(m).not_exist);
         }
     }
-    for (const char* tooltip : {"campaign/sublevel-button/tooltip", "mission-complete/tooltip", "trophy-room/tooltip"})
-        put(std::string(tooltip) + "/text", "");
+    put("campaign/sublevel-button/tooltip/text", "Click to play this stage");
+    put("mission-complete/tooltip/text", "Your result beside the best one");
+    put("trophy-room/tooltip/text", "Earn medals as you play");
     out.write_xml("data/en.xml", texts);
 }
 
