@@ -28,6 +28,13 @@ const std::size_t kGameSoundCount = sizeof kGameSounds / sizeof kGameSounds[0];
 
 namespace {
 
+// Where the campaign map puts a level's medallion and a stage's button (top left corners).
+std::pair<int, int> level_button_at(std::size_t level) { return {75 + static_cast<int>(level) * 260, 140}; }
+std::pair<int, int> stage_button_at(std::size_t level, std::size_t stage) {
+    const auto [lx, ly] = level_button_at(level);
+    return {lx - 20 + static_cast<int>(stage % 2) * 90, ly + 140 + static_cast<int>(stage / 2) * 100};
+}
+
 void playfield(SkinBuilder& skin) {
     skin.dimensions("game", 800, 600);
     skin.set("game/background_shift", "offset", SkinBuilder::pair(kShiftX, kShiftY));
@@ -129,15 +136,33 @@ void campaign_map(SkinBuilder& skin) {
     const std::vector<LevelPlan> levels = campaign();
     skin.screen("campaign", 800, 600, [&levels](cairo_t* cr, double w, double h) {
         paint_screen(cr, w, h, hex(0xA5D6A7), hex(0x33691E), "Campaign");
-        // The road that joins the stages.
-        cairo_set_line_width(cr, 14);
+        // A road of stepping stones joins the stages in the order they are played.
+        std::vector<std::pair<double, double>> stops;
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            const auto [lx, ly] = level_button_at(l);
+            glow(cr, lx + 55, ly + 55, 95, levels[l].theme.accent, 0.35);
+            for (std::size_t s = 0; s < levels[l].sub_levels.size(); ++s) {
+                const auto [x, y] = stage_button_at(l, s);
+                stops.emplace_back(x + 28, y + 28);
+            }
+        }
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, 100, 470);
-        cairo_curve_to(cr, 250, 300, 350, 520, 420, 330);
-        cairo_curve_to(cr, 480, 170, 650, 330, 700, 160);
-        cairo_set_source_rgba(cr, 0.55, 0.4, 0.25, 0.85);
-        cairo_stroke(cr);
-        for (std::size_t l = 0; l < levels.size(); ++l) glow(cr, 130 + l * 260.0, 200, 90, levels[l].theme.accent, 0.35);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        for (const auto& [width, alpha] : {std::pair{18.0, 0.3}, std::pair{12.0, 0.9}}) {
+            cairo_new_path(cr);
+            for (std::size_t i = 0; i < stops.size(); ++i) {
+                if (i == 0) {
+                    cairo_move_to(cr, stops[i].first, stops[i].second);
+                    continue;
+                }
+                const auto [x0, y0] = stops[i - 1];
+                const auto [x1, y1] = stops[i];
+                cairo_curve_to(cr, x0, (y0 + y1) / 2 + 30, x1, (y0 + y1) / 2 - 30, x1, y1);
+            }
+            cairo_set_source_rgba(cr, width > 14 ? 0.2 : 0.62, width > 14 ? 0.12 : 0.47, width > 14 ? 0.05 : 0.3, alpha);
+            cairo_set_line_width(cr, width);
+            cairo_stroke(cr);
+        }
     });
     skin.text("campaign/your", "Your score: %score%");
     skin.text("campaign/best", "Best: %score%");
@@ -185,8 +210,8 @@ void campaign_map(SkinBuilder& skin) {
         });
         skin.alias("menu/" + n + "/shine_static", "menu/campaign/level-button/shine_static");
         skin.alias("menu/" + n + "/shine_dynamic", "menu/campaign/level-button/shine_dynamic");
-        const int lx = 75 + static_cast<int>(l) * 260;
-        skin.position(n + "/image", lx, 140);
+        const auto [lx, ly] = level_button_at(l);
+        skin.position(n + "/image", lx, ly);
         skin.set(n + "/image", "shine_dynamic_play_time", "1.5");
         skin.text("campaign/level-button/stage" + std::to_string(l), levels[l].name);
         for (std::size_t s = 0; s < levels[l].sub_levels.size(); ++s) {
@@ -206,8 +231,7 @@ void campaign_map(SkinBuilder& skin) {
             skin.alias("menu/" + m + "/shine_static", "menu/campaign/sublevel-button/shine_static");
             skin.alias("menu/" + m + "/shine_dynamic", "menu/campaign/sublevel-button/shine_dynamic");
             skin.alias("menu/" + m + "/animation", "menu/campaign/sublevel-button/animation");
-            const int x = lx - 20 + static_cast<int>(s % 2) * 90;
-            const int y = 280 + static_cast<int>(s / 2) * 100;
+            const auto [x, y] = stage_button_at(l, s);
             skin.position(m + "/image", x, y);
             skin.set(m + "/image", "shine_dynamic_play_time", "1.2");
             skin.position(m + "/animation", x + 8, y - 46);
