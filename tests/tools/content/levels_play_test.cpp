@@ -1,0 +1,197 @@
+// The generated campaign read through the game's own catalogue and played on the game logic: every
+// sub-level builds into a playable game, a simple player that aims at the nearest matching ball
+// wins it within a bounded time, and a player that never shoots loses a life.
+#include <cmath>
+#include <set>
+
+#include "content_fixture.hpp"
+#include "logic/ball.hpp"
+#include "logic/ball_free.hpp"
+#include "logic/game_action.hpp"
+#include "logic/platform.hpp"
+#include "logic/sequence.hpp"
+#include "lyra/key_value_file.hpp"
+
+namespace content_test {
+namespace {
+
+struct Outcome {
+    bool won = false;
+    bool life_lost = false;
+    float time = 0;
+    float progress = 0;
+    int score = 0;
+};
+
+// Plays one sub-level. With `shooting` off the player only waits. The shots go straight up from
+// the shooter; the player picks, among the balls a shot can reach first, the one of its own colour
+// nearest the end of its way, and throws a ball it cannot use into an empty column.
+Outcome play(const core::SubLevelDescriptor& sub_level, bool shooting, float time_limit) {
+    logic::Game game(7);
+    Outcome outcome;
+    logic::Point aim(400, 300);
+    game.set_action_callback([&outcome](const std::shared_ptr<logic::GameAction>& a) {
+        if (a->type() == logic::action::life_lost || a->type() == logic::action::last_life_lost) outcome.life_lost = true;
+    });
+    game.set_cursor_callback([&aim] { return aim; });
+    build_game(game, sub_level);
+    game.check_playable();
+    game.start();
+    const float dt = 0.02f;
+    const float radius = 12.5f;
+    while (game.time() < time_limit) {
+        game.update(dt);
+        if (game.mission()->result() == logic::Mission::kWon) {
+            outcome.won = true;
+            break;
+        }
+        if (outcome.life_lost) break;
+        if (std::getenv("CONTENT_DEBUG") && game.time() < 2.5f)
+            for (const auto& f : game.balls_free()) std::printf("  free at %.0f,%.0f\n", f->ball() ? f->ball()->position().x : -1.f, f->ball() ? f->ball()->position().y : -1.f);
+        const auto& platform = game.platform();
+        if (!shooting || !platform->ball() || game.time() < platform->next_shot_time() || game.roll_state() != 0) continue;
+        const float rail = platform->position().y;
+        // The first ball a shot at x would meet: the lowest one over it.
+        auto first_hit = [&](float x) -> const logic::Ball* {
+            const logic::Ball* hit = nullptr;
+            for (const auto& chain : game.sequences()) {
+                if (game.is_removed(chain.get()) || !game.is_feeder_way(chain->way())) continue;
+                for (const auto& ball : chain->balls()) {
+                    const logic::Point p = ball->position();
+                    if (p.y >= rail - radius || std::fabs(p.x - x) >= 2 * radius) continue;
+                    if (!hit || p.y > hit->position().y) hit = ball.get();
+                }
+            }
+            return hit;
+        };
+        const logic::Ball& held = *platform->ball();
+        const logic::Ball* best = nullptr;
+        float best_left = 1e9f;
+        // Runs of two or more burst with one more ball; among the runs a shot can reach, the one
+        // nearest the end of its way is taken, longer runs first.
+        int best_run = 0;
+        for (const auto& chain : game.sequences()) {
+            if (game.is_removed(chain.get()) || !game.is_feeder_way(chain->way())) continue;
+            const std::vector<std::shared_ptr<logic::Ball>> balls(chain->balls().begin(), chain->balls().end());
+            for (std::size_t i = 0; i < balls.size(); ++i) {
+                const logic::Ball* ball = balls[i].get();
+                const logic::Point p = ball->position();
+                if (p.x < platform->min_x() || p.x > platform->max_x() || p.y >= rail - radius) continue;
+                if (ball->color() != held.color() || first_hit(p.x) != ball) continue;
+                std::size_t first = i, last = i;
+                while (first > 0 && balls[first - 1]->color() == ball->color()) --first;
+                while (last + 1 < balls.size() && balls[last + 1]->color() == ball->color()) ++last;
+                const int run = std::min(2, static_cast<int>(last - first + 1));
+                const float left = chain->way()->distance_to_end_mark(ball->way_position());
+                if (run > best_run || (run == best_run && left < best_left)) {
+                    best_run = run;
+                    best_left = left;
+                    best = ball;
+                }
+            }
+        }
+        if (best) {
+            // The chain rolls on while the shot flies: aim where the ball will be.
+            const logic::Sequence& chain = *best->sequence();
+            logic::WayPos ahead = best->way_position();
+            float flight = (rail - ahead.point.y) / 600.0f;
+            float distance = chain.motion().x * flight;
+            int portal = -1;
+            chain.way()->move(ahead, distance, portal);
+            aim = ahead.point;
+            if (std::getenv("CONTENT_DEBUG")) {
+                std::printf("t=%.2f aim colour %d at %.0f,%.0f (ball %.0f,%.0f) chain:", game.time(), held.color(), ahead.point.x, ahead.point.y, best->position().x, best->position().y);
+                for (const auto& b : chain.balls()) std::printf("%s%d", b.get() == best ? "*" : "", b->color());
+                std::printf("\n");
+            }
+            game.move_platform(ahead.point.x);
+            game.shoot();
+            continue;
+        }
+        for (float x = platform->min_x(); x <= platform->max_x(); x += 10) {
+            if (first_hit(x) == nullptr) {
+                aim = logic::Point(x, 100);
+                game.move_platform(x);
+                game.shoot();
+                break;
+            }
+        }
+    }
+    outcome.time = game.time();
+    outcome.progress = game.mission_progress();
+    outcome.score = game.score();
+    return outcome;
+}
+
+class LevelsTest : public InContentFolder {};
+
+TEST_F(LevelsTest, TheCatalogueHoldsThreeLevelsOfFourSubLevelsWithStableUniqueIds) {
+    core::Levels levels("data/levels-xml");
+    ASSERT_EQ(levels.size(), 3u);
+    std::set<std::string> ids;
+    unsigned previous_colors = 0;
+    for (unsigned l = 0; l < levels.size(); ++l) {
+        const core::LevelDescriptor& level = levels.get(l);
+        EXPECT_TRUE(ids.insert(level.id()).second) << level.id();
+        ASSERT_EQ(level.size(), 4u);
+        for (unsigned s = 0; s < level.size(); ++s) {
+            const core::SubLevelDescriptor& sub = level.get(s);
+            EXPECT_FALSE(sub.id().empty());
+            EXPECT_TRUE(ids.insert(sub.id()).second) << sub.id();
+            const auto ways = read_way_file("data/" + sub.graphics().way_file(), true);
+            EXPECT_EQ(ways.size(), sub.settings().ways_count()) << sub.id();
+            EXPECT_TRUE(std::filesystem::exists("data/gui/backgrounds/" + sub.graphics().background_image()));
+            // Difficulty never falls from one sub-level to the next.
+            EXPECT_GE(sub.settings().colors().size(), previous_colors);
+            previous_colors = static_cast<unsigned>(sub.settings().colors().size());
+        }
+    }
+    // Later sub-levels bring two ways.
+    EXPECT_EQ(levels.get(0).get(3).settings().ways_count(), 2u);
+    EXPECT_EQ(levels.get(0).get(0).id(), "{7A3C0001-5E21-4B0D-9F6A-0000C0FFEE00}");
+}
+
+TEST_F(LevelsTest, EveryWayPassesTheGamesChecksAndKeepsItsMarksInOrder) {
+    core::Levels levels("data/levels-xml");
+    for (unsigned l = 0; l < levels.size(); ++l) {
+        for (unsigned s = 0; s < levels.get(l).size(); ++s) {
+            logic::Game game(1);
+            build_game(game, levels.get(l).get(s));
+            EXPECT_NO_THROW(game.check_playable()) << l << "-" << s;
+            for (const auto& way : game.ways()) {
+                EXPECT_LE(way->distance(way->entry_mark()), way->distance(way->third_mark()));
+                EXPECT_LE(way->distance(way->third_mark()), way->distance(way->end_mark()));
+                for (const auto& p : way->points()) {
+                    EXPECT_TRUE(p.x >= 14 && p.x <= 786 && p.y >= 10 && p.y <= 590) << p.x << "," << p.y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LevelsTest, EverySubLevelIsWonByAnAimingPlayerAndLostByOneWhoNeverShoots) {
+    core::Levels levels("data/levels-xml");
+    const tolva::lyra::KeyValueFile records("data/records.xml");
+    ASSERT_TRUE(records.loaded()) << records.last_error();
+    for (unsigned l = 0; l < levels.size(); ++l) {
+        for (unsigned s = 0; s < levels.get(l).size(); ++s) {
+            const core::SubLevelDescriptor& sub = levels.get(l).get(s);
+            const std::string record = "sub_level_" + std::to_string(l) + "_" + std::to_string(s) + "/@";
+            ASSERT_NE(records.find(record + "score"), nullptr) << record;
+            const int par_score = records.find(record + "score")->as_int();
+            const float par_time = records.find(record + "time_expend")->as_float();
+            const Outcome win = play(sub, true, 900);
+            EXPECT_TRUE(win.won) << "sub-level " << l << "-" << s << " not won after " << win.time << " s"
+                                 << (win.life_lost ? " (a life was lost" : " (") << ", mission at " << win.progress << "%)";
+            // The par is there to beat: the simple player already does.
+            EXPECT_GE(win.score, par_score) << l << "-" << s;
+            EXPECT_LT(win.time, par_time) << l << "-" << s;
+            const Outcome lose = play(sub, false, 900);
+            EXPECT_TRUE(lose.life_lost) << "sub-level " << l << "-" << s << " not lost after " << lose.time << " s";
+            std::printf("sub-level %u-%u: won in %.0f s with %d points, lost in %.0f s\n", l, s, win.time, win.score, lose.time);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace content_test

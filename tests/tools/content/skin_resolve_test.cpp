@@ -1,0 +1,78 @@
+// The generated skin read through the framework's own skin, as the screens read it: every number
+// a screen requires reads without a default, every "X/font" resolves both by its node's id and as
+// a font id, every image id the screens take is loaded, and the language texts come through the
+// skin's own lookups (attribute keys from the language file).
+#include "content_fixture.hpp"
+#include "engine/app/lyra_app_base.hpp"
+#include "engine/resources/resource_manager.hpp"
+#include "lyra/skin.hpp"
+#include "lyra/skin_settings.hpp"
+
+namespace content_test {
+namespace {
+
+class SkinResolveTest : public InContentFolder {
+protected:
+    void SetUp() override {
+        InContentFolder::SetUp();
+        tolva::lyra::set_resources_xml_path("data/resources.xml");
+        tolva::lyra::set_skin_language("en");
+        tolva::lyra::set_skin_data_path("data/");
+        app = std::make_unique<Lyra::LyraAppBase>();
+        manager = std::make_unique<Lyra::ResourceManager>(app.get());
+        skin = std::make_unique<tolva::lyra::Skin>(tolva::lyra::Skin::Kind::Main, manager.get(), "data/skin.xml", "data/en.xml");
+        common = std::make_unique<tolva::lyra::Skin>(tolva::lyra::Skin::Kind::Common, nullptr, "data/common_skin.xml", "");
+    }
+    void TearDown() override {
+        common.reset();
+        skin.reset();
+        manager.reset();
+        app->CleanSharedImages();
+        app.reset();
+        InContentFolder::TearDown();
+    }
+
+    std::unique_ptr<Lyra::LyraAppBase> app;
+    std::unique_ptr<Lyra::ResourceManager> manager;
+    std::unique_ptr<tolva::lyra::Skin> skin;
+    std::unique_ptr<tolva::lyra::Skin> common;
+};
+
+TEST_F(SkinResolveTest, TheScreensReadTheirNumbersFontsPicturesAndTextsThroughTheSkin) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    // Numbers read without a default throw when missing: each of these must read.
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"menu/help", "static_effects_size"}, {"menu/help", "movable_effects_size"},
+        {"menu/help/static_effect0", "play_time"}, {"menu/help/movable_effect0", "speed_y"},
+        {"menu/game/medals/game-screen", "num_at_row"}, {"menu/game/platform_lightnings", "num_lightnings"},
+        {"menu/game/platform_lightnings", "dtime_min"}, {"menu/game/platform_lightnings/lightning0", "time"},
+        {"menu/main/publisher", "scale"}, {"menu/mission-complete/table", "string_height"},
+        {"menu/mission-complete/table", "column2"}, {"menu/best-results/default/player10", "score"},
+        {"menu/trophy-room/medals/appearance_in_game", "dtime_effect"},
+        {"menu/campaign/sublevel-button/stage2-3/animation", "play_time"}};
+    for (const auto& [node, attribute] : numbers) EXPECT_NO_THROW(skin->get_float(node, attribute)) << node << "/@" << attribute;
+    EXPECT_EQ(skin->get_int("menu/help", "static_effects_size"), 2);
+    EXPECT_EQ(skin->offset("menu/game/background_shift").x, 14);
+    EXPECT_EQ(skin->offset("menu/game/background_shift").y, 10);
+    EXPECT_EQ(skin->dimensions("menu/game").width, 800);
+    EXPECT_EQ(skin->position("menu/main/play").y, 230);
+    EXPECT_EQ(common->get_int("menu/trophy-room/tooltip/border", "left"), 8);
+    for (const char* node : {"menu/main/welcome/font", "menu/main/publisher_text/font", "menu/game/medals/font",
+                             "menu/game/interface/word/font", "menu/buttons/big/font", "menu/dialogs/small/title/font",
+                             "menu/select-player/list-box/font", "menu/new-player/edit/font", "menu/trophy-room/tooltip/font"}) {
+        EXPECT_NE(skin->font_by_id(node), nullptr) << node;
+        EXPECT_NE(skin->font(node), nullptr) << node;
+    }
+    for (const char* id : {"cursor/pointer", "ball-red", "platform", "menu/main/play/normal", "menu/buttons/small/disabled",
+                           "menu/game/medals/prize_place0", "menu/options/music/thumb", "menu/dialogs/medium/background"})
+        EXPECT_NE(skin->image(id), nullptr) << id;
+    EXPECT_EQ(skin->text("menu/window_name"), L"Zarvok");
+    EXPECT_EQ(skin->text("menu/main/@publisher_text"), L"Made with care by the Zarvok team");
+    EXPECT_EQ(skin->text("menu/lose-life/@title"), L"Oops!");
+    EXPECT_EQ(skin->text("menu/main/welcome", {{L"%name%", L"Ada"}}), L"Welcome, Ada!");
+    EXPECT_TRUE(skin->text_exists("menu/trophy-room/medals/play_time2/@not_exist"));
+}
+
+}  // namespace
+}  // namespace content_test

@@ -1,0 +1,25 @@
+// The generator's parts, one file each: what every part writes is listed beside its function.
+#pragma once
+
+#include "output.hpp"
+
+namespace zarvok_content {
+
+// play.url and config/orbix.cfg.xml (developer overlays off, folders as the game reads them).
+void write_start_files(Output& out);
+// One playfield background per sub-level with its ways drawn as grooves, and the frame pieces.
+void write_level_pictures(Output& out);
+// Balls, shooter, creature, doors, lifts, bonuses, effects, cursors (manifest group "Common").
+void write_game_pictures(Output& out);
+// skin.xml, common_skin.xml and every picture the screens name (buttons, frames, medals, ...).
+void write_skin(Output& out, XmlAttributes& texts);
+// en.xml: every text the screens and the game show (with the texts the skin gathered).
+void write_texts(Output& out, XmlAttributes& texts);
+// Image fonts made from the DejaVu faces, with outlines where text sits over pictures.
+void write_fonts(Output& out);
+// Every game, button and options sound, synthesised.
+void write_sounds(Output& out);
+// A tracker module, an Ogg Vorbis track and the playlist.
+void write_music(Output& out);
+
+}  // namespace zarvok_content

@@ -1,0 +1,287 @@
+// The game's own screens: the playfield node (offsets, sounds, text colours, medals, shooter
+// lightning), the HUD, the pause and end-of-stage dialogs, the statistics page, the campaign map
+// with a button for every level and sub-level, and the trophy room with all medals.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "level_plans.hpp"
+#include "pictures.hpp"
+#include "skin_builder.hpp"
+#include "strips.hpp"
+
+namespace zarvok_content {
+
+const char* const kMedalNames[24] = {
+    "consume_red", "consume_grey", "consume_white", "chain", "knock_zarvok_red", "knock_zarvok_grey",
+    "knock_zarvok_white", "sniper_shot_grey", "sniper_shot_red", "sniper_shot_white", "indirect", "combo",
+    "jewels", "zarvoks_destroying_sublevel", "zarvoks_destroying_global", "zarvoks_back_home", "play_time",
+    "completing_sublevels", "catching_bonuses", "quick_complete_sublevels", "game_complete",
+    "game_complete_without_continues", "game_complete_without_lost_life", "prize_place"};
+
+const char* const kGameSounds[] = {"ball_consuming", "catch_bonus", "sequence_roll_in_complete", "lightning",
+                                   "lightning_intensive", "intensify", "ballfree_hit", "bomb", "bomb_intensive",
+                                   "sequences_connection", "shoot", "complete_effect", "complete_effect_start",
+                                   "aiming_hit", "aiming_hit_intensive", "medal_start_fly", "medal_arrive",
+                                   "sequence_roll"};
+const std::size_t kGameSoundCount = sizeof kGameSounds / sizeof kGameSounds[0];
+
+namespace {
+
+// Where the campaign map puts a level's medallion and a stage's button (top left corners).
+std::pair<int, int> level_button_at(std::size_t level) { return {75 + static_cast<int>(level) * 260, 140}; }
+std::pair<int, int> stage_button_at(std::size_t level, std::size_t stage) {
+    const auto [lx, ly] = level_button_at(level);
+    return {lx - 20 + static_cast<int>(stage % 2) * 90, ly + 140 + static_cast<int>(stage / 2) * 100};
+}
+
+void playfield(SkinBuilder& skin) {
+    skin.dimensions("game", 800, 600);
+    skin.set("game/background_shift", "offset", SkinBuilder::pair(kShiftX, kShiftY));
+    skin.set("game/ball_shadow", "offset", "3,4");
+    skin.set("game/platform_shadow", "offset", "4,6");
+    for (const char* sound : kGameSounds) skin.set(std::string("game/sounds/") + sound, "path", std::string("sounds/") + sound);
+    const std::vector<std::pair<const char*, std::uint32_t>> colors = {
+        {"red", 0xFF5252}, {"green", 0x69F0AE}, {"blue", 0x448AFF}, {"yellow", 0xFFFF00}, {"black", 0xB0BEC5},
+        {"grey", 0xE0E0E0}, {"purple", 0xE040FB}, {"wild", 0xFFFFFF}, {"white", 0xFFFFFF}, {"bonus_catch", 0xFFD740},
+        {"level_complete_effect_points", 0xFFF59D}, {"debug", 0xFF00FF}};
+    for (const auto& [name, rgb] : colors) skin.color(std::string("game/text_colors/") + name, rgb);
+    skin.position("game/medals/game-screen", 600, 60);
+    skin.dimensions("game/medals/game-screen", 180, 120);
+    skin.set("game/medals/game-screen", "num_at_row", "3");
+    skin.font("game/medals", kFontSmall);
+    skin.set("game/platform_lightnings", "num_lightnings", "2");
+    skin.set("game/platform_lightnings", "dtime_min", "2");
+    skin.set("game/platform_lightnings", "dtime_max", "5");
+    for (int i = 0; i < 2; ++i) {
+        const std::string node = "game/platform_lightnings/lightning" + std::to_string(i);
+        skin.set(node, "time", "0.4");
+        skin.set(node, "offset", i == 0 ? "0,-6" : "0,4");
+    }
+}
+
+void hud(SkinBuilder& skin) {
+    const std::string h = "game/interface";
+    skin.position(h, 14, 10);
+    skin.dimensions(h, 772, 34);
+    skin.label(h + "/stage", 20, 8, 0xFFFFFF, kFontHud);
+    skin.label(h + "/score", 250, 8, 0xFFF59D, kFontHud);
+    skin.label(h + "/lives", 470, 8, 0xFFFFFF, kFontHud);
+    skin.label(h + "/coins", 560, 8, 0xFFD740, kFontHud);
+    skin.text("game/interface/stage", "Stage %stage%");
+    skin.position(h + "/life-image", 440, 6);
+    skin.image("menu/" + h + "/life-image", 24, 24, [](cairo_t* cr, double w, double hh) {
+        sphere(cr, w / 2, hh / 2, 10, ball_color(0));
+        ball_symbol(cr, 0, w / 2, hh / 2, 11, 0);
+    });
+    skin.position(h + "/coin-image", 530, 6);
+    skin.image("menu/" + h + "/coin-image", 24, 24, [](cairo_t* cr, double w, double hh) {
+        sphere(cr, w / 2, hh / 2, 10, hex(0xFFC107));
+        centred_text(cr, w / 2, hh / 2, 11, "Z", hex(0xFFF8E1));
+    });
+    skin.position(h + "/level-progress", 120, 28);
+    skin.image("menu/" + h + "/level-progress", 540, 5, [](cairo_t* cr, double w, double hh) {
+        cairo_rectangle(cr, 0, 0, w, hh);
+        fill_gradient(cr, cairo_pattern_create_linear(0, 0, w, 0), {{0, {0.3, 0.8, 0.3}}, {1, {1.0, 0.85, 0.2}}});
+    });
+    skin.text_button(h + "/menu", 680, 0, "menu", "menu", "Menu");
+    skin.position(h + "/word", 330, 6);
+    skin.font(h + "/word", kFontHud);
+    skin.color(h + "/word/active-color", 0xFFD740);
+    skin.color(h + "/word/inactive-color", 0x78909C);
+}
+
+void game_dialogs(SkinBuilder& skin) {
+    skin.dialog("game-break", "medium", "Paused", "The game waits for you.");
+    skin.text_button("game-break/continue", 40, 220, "small", "continue", "Continue");
+    skin.text_button("game-break/options", 200, 220, "small", "options", "Options");
+    skin.text_button("game-break/exit", 340, 220, "small", "exit", "Main Menu");
+    skin.dialog("game-pause", "small", "Pause", "Click to go on.");
+    skin.dialog("lose-life", "small", "Oops!", "A chain reached the den. You lose a life.");
+    skin.text_button("lose-life/continue", 135, 160, "small", "continue", "Continue");
+    skin.dialog("mission-failed", "small", "Stage failed", "No lives left. Try again?");
+    skin.text_button("mission-failed/restart", 50, 160, "small", "restart", "Restart");
+    skin.text_button("mission-failed/quit", 220, 160, "small", "quit", "Quit");
+}
+
+void statistics(SkinBuilder& skin) {
+    skin.screen("mission-complete", 800, 600, [](cairo_t* cr, double w, double h) {
+        paint_screen(cr, w, h, hex(0x81C784), hex(0x1B5E20), "Stage Complete!");
+        panel(cr, 100, 150, w - 200, 340, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
+    });
+    skin.label("mission-complete/game-stage", 300, 100, 0xFFFFFF, kFontTitle);
+    skin.label("mission-complete/titles", 130, 165, 0x6D4C41, kFontText);
+    const std::string t = "mission-complete/table";
+    skin.position(t, 130, 200);
+    skin.color(t, 0x3E2723);
+    skin.set(t, "string_height", "22");
+    skin.set(t, "column1", "300");
+    skin.set(t, "column2", "460");
+    skin.set(t, "tooltip_width", "260");
+    skin.font(t, kFontText);
+    skin.tooltip("mission-complete/tooltip");
+    skin.text_button("mission-complete/ok", 290, 510, "big", "ok", "OK");
+    skin.text("mission-complete/game-stage-complete", "Stage %stage% complete!");
+    skin.text("mission-complete/game-stage", "Stage %stage%");
+    const std::vector<std::pair<const char*, const char*>> rows = {
+        {"statistics", "Statistics"}, {"type", "Type"}, {"your", "Yours"}, {"best", "Best"}, {"score", "Score"},
+        {"chains_number", "Chains"}, {"combos_number", "Combos"}, {"indirect_number", "Bank shots"},
+        {"sniper_number", "Sniper shots"}, {"coins_number", "Coins"}, {"words_number", "Words"},
+        {"chain_max", "Longest chain"}, {"combo_max", "Biggest combo"}, {"indirect_max", "Most bank shots"},
+        {"lifes_expend", "Lives lost"}, {"time_expend", "Time"}};
+    for (const auto& [key, value] : rows) skin.text(std::string("stats-screen/") + key, value);
+}
+
+void campaign_map(SkinBuilder& skin) {
+    const std::vector<LevelPlan> levels = campaign();
+    skin.screen("campaign", 800, 600, [&levels](cairo_t* cr, double w, double h) {
+        paint_screen(cr, w, h, hex(0xA5D6A7), hex(0x33691E), "Campaign");
+        // A road of stepping stones joins the stages in the order they are played.
+        std::vector<std::pair<double, double>> stops;
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            const auto [lx, ly] = level_button_at(l);
+            glow(cr, lx + 55, ly + 55, 95, levels[l].theme.accent, 0.35);
+            for (std::size_t s = 0; s < levels[l].sub_levels.size(); ++s) {
+                const auto [x, y] = stage_button_at(l, s);
+                stops.emplace_back(x + 28, y + 28);
+            }
+        }
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        for (const auto& [width, alpha] : {std::pair{18.0, 0.3}, std::pair{12.0, 0.9}}) {
+            cairo_new_path(cr);
+            for (std::size_t i = 0; i < stops.size(); ++i) {
+                if (i == 0) {
+                    cairo_move_to(cr, stops[i].first, stops[i].second);
+                    continue;
+                }
+                const auto [x0, y0] = stops[i - 1];
+                const auto [x1, y1] = stops[i];
+                cairo_curve_to(cr, x0, (y0 + y1) / 2 + 30, x1, (y0 + y1) / 2 - 30, x1, y1);
+            }
+            cairo_set_source_rgba(cr, width > 14 ? 0.2 : 0.62, width > 14 ? 0.12 : 0.47, width > 14 ? 0.05 : 0.3, alpha);
+            cairo_set_line_width(cr, width);
+            cairo_stroke(cr);
+        }
+    });
+    skin.text("campaign/your", "Your score: %score%");
+    skin.text("campaign/best", "Best: %score%");
+    skin.text_button("campaign/start", 600, 530, "small", "start", "Start");
+    skin.text_button("campaign/back", 50, 530, "small", "back", "Back");
+    skin.text_button("campaign/stats", 325, 530, "small", "stats", "Statistics");
+    skin.tooltip("campaign/sublevel-button/tooltip");
+    // The shines of level and stage buttons: a still glow and a turning star of rays.
+    auto shines = [&skin](const std::string& node, int size, int rays, std::uint32_t glow_rgb) {
+        skin.image("menu/" + node + "/shine_static", size, size,
+                   [glow_rgb](cairo_t* cr, double w, double h) { glow(cr, w / 2, h / 2, w / 2, hex(glow_rgb), 0.8); });
+        skin.animation("menu/" + node + "/shine_dynamic", size, size, 8, [size, rays](cairo_t* cr, int cel, double cx, double cy) {
+            star_path(cr, cx, cy, size * 0.46, size * 0.1, rays, cel * M_PI / (4 * rays));
+            cairo_set_source_rgba(cr, 1, 1, 0.75, 0.5);
+            cairo_fill(cr);
+        });
+    };
+    shines("campaign/level-button", 110, 8, 0xFFF59D);
+    shines("campaign/sublevel-button", 64, 6, 0xFFFFFF);
+    skin.animation("menu/campaign/sublevel-button/animation", 40, 48, 8, [](cairo_t* cr, int cel, double cx, double cy) {
+        // A bouncing arrow over the stage to play next.
+        const double y = cy - 6 + 5 * std::sin(cel * M_PI / 4);
+        cairo_move_to(cr, cx, y + 18);
+        cairo_line_to(cr, cx - 14, y);
+        cairo_line_to(cr, cx - 5, y);
+        cairo_line_to(cr, cx - 5, y - 14);
+        cairo_line_to(cr, cx + 5, y - 14);
+        cairo_line_to(cr, cx + 5, y);
+        cairo_line_to(cr, cx + 14, y);
+        cairo_close_path(cr);
+        set_color(cr, hex(0xFF5252));
+        cairo_fill_preserve(cr);
+        set_color(cr, {1, 1, 1});
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        const std::string n = "campaign/level-button/stage" + std::to_string(l);
+        const Theme theme = levels[l].theme;
+        const std::string title = std::to_string(l + 1);
+        skin.image("menu/" + n + "/light_on", 110, 110, [theme, title](cairo_t* cr, double w, double h) {
+            glow(cr, w / 2, h / 2, w / 2, theme.accent, 0.6);
+            sphere(cr, w / 2, h / 2, 40, theme.ground_top);
+            centred_text(cr, w / 2, h / 2, 40, title, {1, 1, 1});
+        });
+        skin.alias("menu/" + n + "/shine_static", "menu/campaign/level-button/shine_static");
+        skin.alias("menu/" + n + "/shine_dynamic", "menu/campaign/level-button/shine_dynamic");
+        const auto [lx, ly] = level_button_at(l);
+        skin.position(n + "/image", lx, ly);
+        skin.set(n + "/image", "shine_dynamic_play_time", "1.5");
+        skin.text("campaign/level-button/stage" + std::to_string(l), levels[l].name);
+        for (std::size_t s = 0; s < levels[l].sub_levels.size(); ++s) {
+            const std::string m = "campaign/sublevel-button/stage" + std::to_string(l) + "-" + std::to_string(s);
+            const std::string number = std::to_string(l + 1) + "-" + std::to_string(s + 1);
+            for (bool record : {false, true}) {
+                skin.image("menu/" + m + (record ? "/image_record" : "/image"), 56, 56, [theme, number, record](cairo_t* cr, double w, double h) {
+                    sphere(cr, w / 2, h / 2, 24, theme.ground_bottom.mixed({1, 1, 1}, 0.2));
+                    centred_text(cr, w / 2, h / 2, 15, number, {1, 1, 1});
+                    if (record) {
+                        star_path(cr, w - 12, 12, 10, 4, 5);
+                        set_color(cr, hex(0xFFD700));
+                        cairo_fill(cr);
+                    }
+                });
+            }
+            skin.alias("menu/" + m + "/shine_static", "menu/campaign/sublevel-button/shine_static");
+            skin.alias("menu/" + m + "/shine_dynamic", "menu/campaign/sublevel-button/shine_dynamic");
+            skin.alias("menu/" + m + "/animation", "menu/campaign/sublevel-button/animation");
+            const auto [x, y] = stage_button_at(l, s);
+            skin.position(m + "/image", x, y);
+            skin.set(m + "/image", "shine_dynamic_play_time", "1.2");
+            skin.position(m + "/animation", x + 8, y - 46);
+            skin.set(m + "/animation", "play_time", "0.8");
+        }
+    }
+}
+
+void trophy_room(SkinBuilder& skin) {
+    skin.screen("trophy-room", 800, 600, [](cairo_t* cr, double w, double h) {
+        paint_screen(cr, w, h, hex(0xCE93D8), hex(0x4A148C), "Trophy Room");
+        panel(cr, 30, 95, w - 60, 420, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
+    });
+    skin.text_button("trophy-room/ok", 290, 530, "big", "ok", "OK");
+    skin.tooltip("trophy-room/tooltip");
+    skin.color("trophy-room/medals/num", 0x4E342E);
+    skin.set("trophy-room/medals/num", "offset", "20,22");
+    const std::string a = "trophy-room/medals/appearance_in_game";
+    skin.position(a, 400, 300);
+    skin.set(a, "speed", "200");
+    skin.set(a, "acceleration", "400");
+    skin.set(a, "scale_start", "3");
+    skin.set(a, "dtime_effect", "0.3");
+    for (int m = 0; m < 24; ++m) {
+        const std::string name = kMedalNames[m];
+        for (int level = 0; level < 3; ++level) {
+            const std::string id = "menu/game/medals/" + name + std::to_string(level);
+            skin.image(id, 48, 48, [m, level](cairo_t* cr, double w, double h) { paint_medal(cr, w / 2, h / 2 + 2, 20, m, level); });
+            const std::string node = "trophy-room/medals/" + name + "/level" + std::to_string(level);
+            skin.position(node, 50 + (m % 8) * 88 + level * 26, 110 + (m / 8) * 130 + level * 8);
+            skin.dimensions(node, 48, 48);
+        }
+        // Thresholds rise strictly from bronze to gold.
+        const int base = 5 + m;
+        skin.set("trophy-room/medals/" + name + "/norm", "value",
+                 std::to_string(base) + ";" + std::to_string(base * 3) + ";" + std::to_string(base * 8));
+        skin.set("trophy-room/medals/" + name + "/norm", "time", "15;30;60");
+    }
+}
+
+}  // namespace
+
+void build_game_screens(SkinBuilder& skin) {
+    skin.button_style("menu", 90, 30, 0x5C6BC0);
+    playfield(skin);
+    hud(skin);
+    game_dialogs(skin);
+    statistics(skin);
+    campaign_map(skin);
+    trophy_room(skin);
+}
+
+}  // namespace zarvok_content

@@ -1,0 +1,260 @@
+// The menu screens' layout: loading, main menu, players, options, dialogs, best results, help and
+// credits, each with its pictures and texts.
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "pictures.hpp"
+#include "skin_builder.hpp"
+#include "strips.hpp"
+
+namespace zarvok_content {
+
+namespace {
+
+const Rgb kSkyTop = hex(0x4FC3F7);
+const Rgb kSkyBottom = hex(0x1A237E);
+
+Painter backdrop(const std::string& title) {
+    return [title](cairo_t* cr, double w, double h) { paint_screen(cr, w, h, kSkyTop, kSkyBottom, title); };
+}
+
+void dialog_styles(SkinBuilder& skin) {
+    const std::vector<std::tuple<std::string, int, int, std::uint32_t>> styles = {
+        {"small", 420, 230, 0x8D6E63}, {"medium", 460, 300, 0x5C6BC0}, {"wide", 520, 340, 0x26A69A}};
+    for (const auto& [type, w, h, tint] : styles) {
+        const std::string d = "dialogs/" + type;
+        const Rgb color = hex(tint);
+        skin.screen(d, w, h, [color](cairo_t* cr, double pw, double ph) { paint_dialog(cr, pw, ph, color); });
+        skin.font(d + "/title", kFontTitle);
+        skin.color(d + "/title", 0xFFFFFF);
+        skin.position(d + "/title", 0, 22);
+        skin.font(d + "/text", kFontText);
+        skin.color(d + "/text", 0x3E2723);
+    }
+}
+
+}  // namespace
+
+void build_menu_screens(SkinBuilder& skin) {
+    skin.button_style("big", 220, 52, 0xF57C00);
+    skin.button_style("small", 150, 44, 0x00897B);
+    dialog_styles(skin);
+
+    // Loading: the logo over a progress bar.
+    skin.screen("loading", 800, 600, [](cairo_t* cr, double w, double h) {
+        paint_screen(cr, w, h, kSkyTop, kSkyBottom, "");
+        paint_logo(cr, w / 2, h * 0.38, 110);
+    });
+    skin.position("loading/progress-background", 200, 470);
+    skin.image("menu/loading/progress-background", 400, 28, [](cairo_t* cr, double w, double h) { paint_inset(cr, w, h); });
+    skin.position("loading/progress", 204, 474);
+    skin.image("menu/loading/progress", 392, 20, [](cairo_t* cr, double w, double h) {
+        panel(cr, 0, 0, w, h, 9, hex(0xAED581), hex(0x558B2F), hex(0x33691E), 1.5);
+    });
+    skin.image_button("loading/continue", 300, 520, 200, 52, 0x43A047, "Play!");
+
+    // Main menu.
+    skin.screen("main", 800, 600, [](cairo_t* cr, double w, double h) {
+        paint_screen(cr, w, h, kSkyTop, kSkyBottom, "");
+        paint_logo(cr, w / 2, 110, 96);
+    });
+    skin.image_button("main/play", 270, 230, 260, 64, 0x43A047, "Play");
+    const std::vector<std::pair<std::string, std::string>> main_buttons = {
+        {"options", "Options"}, {"results", "Best Results"}, {"trophy_room", "Trophies"}, {"help", "How to Play"}};
+    for (std::size_t i = 0; i < main_buttons.size(); ++i)
+        skin.image_button("main/" + main_buttons[i].first, 300, 310 + static_cast<int>(i) * 56, 200, 48, 0xF57C00,
+                          main_buttons[i].second);
+    skin.image_button("main/logoff", 20, 540, 150, 44, 0x5C6BC0, "Change Player");
+    skin.image_button("main/exit", 630, 540, 150, 44, 0xC62828, "Exit");
+    skin.image_button("main/publisher_button", 650, 20, 130, 40, 0x00897B, "Website");
+    skin.label("main/publisher_text", 240, 568, 0xFFFFFF, kFontSmall);
+    skin.text("main/@publisher_text", "Made with care by the Zarvok team");
+    skin.text("main/publisher_text", "Made with care by the Zarvok team");
+    skin.label("main/welcome", 190, 185, 0xFFF59D, kFontText);
+    skin.text("main/welcome", "Welcome, %name%!");
+    for (const auto& [id, x] : {std::pair{"publisher", 24}, std::pair{"developer", 110}}) {
+        skin.position(std::string("main/") + id, x, 20);
+        skin.set(std::string("main/") + id, "scale", "1");
+        skin.image(std::string("menu/main/") + id, 76, 40, [id = std::string(id)](cairo_t* cr, double w, double h) {
+            panel(cr, 1, 1, w - 2, h - 2, 10, hex(0xFFFFFF), hex(0xCFD8DC), hex(0x546E7A), 1.5);
+            centred_text(cr, w / 2, h / 2, 12, id == "publisher" ? "TOLVARIN" : "ZV TEAM", hex(0x37474F));
+        });
+    }
+
+    // Player selection and a new player.
+    skin.screen("select-player", 460, 420, [](cairo_t* cr, double w, double h) { paint_dialog(cr, w, h, hex(0x5C6BC0)); });
+    skin.text("select-player/title", "Who is playing?");
+    skin.text_button("select-player/ok", 280, 350, "small", "ok", "OK");
+    skin.text_button("select-player/new-player", 30, 350, "small", "new-player", "New");
+    skin.text_button("select-player/remove-player", 155, 350, "small", "remove-player", "Remove");
+    const std::string list = "select-player/list-box";
+    skin.position(list, 40, 80);
+    skin.dimensions(list, 380, 250);
+    skin.font(list, kFontText);
+    skin.image("menu/" + list + "/background", 380, 250, [](cairo_t* cr, double w, double h) { paint_inset(cr, w, h); });
+    const std::vector<std::pair<const char*, std::uint32_t>> list_colors = {
+        {"background", 0xFFF8E1}, {"border", 0x6D4C41}, {"text", 0x3E2723},
+        {"hilite", 0xFFE082}, {"select", 0xF57C00}, {"select_text", 0xFFFFFF}};
+    for (const auto& [part, rgb] : list_colors) skin.color(list + "/" + part, rgb);
+    skin.dimensions(list + "/scrollbar", 24, 250);
+    skin.dimensions(list + "/scrollbar/thumb", 24, 40);
+    for (ButtonState state : {ButtonState::normal, ButtonState::active, ButtonState::selected}) {
+        for (bool up : {true, false}) {
+            skin.image("menu/" + list + "/scrollbar/buttons/" + (up ? "up/" : "down/") + state_name(state), 24, 24,
+                       [up, state](cairo_t* cr, double w, double h) { paint_arrow_button(cr, w, h, up, state); });
+        }
+        skin.image("menu/" + list + "/scrollbar/thumb_" + state_name(state), 24, 40,
+                   [state](cairo_t* cr, double w, double h) { paint_button(cr, w, h, hex(0xFFB300), state, ""); });
+    }
+    skin.image("menu/" + list + "/scrollbar/background", 24, 250, [](cairo_t* cr, double w, double h) {
+        rounded_rect(cr, 6, 2, w - 12, h - 4, 6);
+        set_color(cr, hex(0xD7CCC8));
+        cairo_fill(cr);
+    });
+
+    skin.screen("new-player", 420, 240, [](cairo_t* cr, double w, double h) { paint_dialog(cr, w, h, hex(0x26A69A)); });
+    skin.text("new-player/title", "Type your name");
+    const std::string edit = "new-player/edit";
+    skin.position(edit, 50, 90);
+    skin.dimensions(edit, 320, 40);
+    skin.image("menu/" + edit, 320, 40, [](cairo_t* cr, double w, double h) { paint_inset(cr, w, h); });
+    skin.font(edit, kFontText);
+    const std::vector<std::pair<const char*, std::uint32_t>> edit_colors = {
+        {"background", 0xFFF8E1}, {"border", 0x6D4C41}, {"text", 0x3E2723}, {"hilite", 0xF57C00}, {"hilite_text", 0xFFFFFF}};
+    for (const auto& [part, rgb] : edit_colors) skin.color(edit + "/" + part, rgb);
+    skin.text_button("new-player/ok", 50, 170, "small", "ok", "OK");
+    skin.text_button("new-player/cancel", 220, 170, "small", "cancel", "Cancel");
+
+    // Options.
+    skin.screen("options", 480, 420, [](cairo_t* cr, double w, double h) {
+        paint_dialog(cr, w, h, hex(0x5C6BC0));
+        paint_text_lines(cr, 50, 110, 20, {"Music", "", "Sound", "", "Full screen", "3D acceleration", "Custom cursors"},
+                         hex(0x1A237E));
+    });
+    skin.text("options/title", "Options");
+    for (const auto& [name, y] : {std::pair{"music", 92}, std::pair{"sound", 150}}) {
+        const std::string node = std::string("options/") + name;
+        skin.position(node, 200, y);
+        skin.dimensions(node, 230, 30);
+        skin.image("menu/" + node + "/track", 230, 30, [](cairo_t* cr, double w, double h) { paint_slider_track(cr, w, h); });
+        skin.image("menu/" + node + "/thumb", 28, 28, [](cairo_t* cr, double w, double h) { paint_slider_thumb(cr, w, h); });
+    }
+    skin.check_button("options/full-screen", 260, 200, 28);
+    skin.check_button("options/acceleration", 260, 230, 28);
+    skin.check_button("options/custom-cursors", 260, 259, 28);
+    skin.set("options/measuring-sound", "path", "sounds/measure");
+    skin.text_button("options/ok", 20, 345, "small", "ok", "OK");
+    skin.text_button("options/cancel", 165, 345, "small", "cancel", "Cancel");
+    skin.text_button("options/credits", 310, 345, "small", "credits", "Credits");
+
+    // Dialogs: title and text from the language file.
+    skin.dialog("select-gamemode", "medium", "Choose a game", "Play the campaign, or one stage of your choice?");
+    skin.text_button("select-gamemode/campaign", 40, 220, "small", "campaign", "Campaign");
+    skin.text_button("select-gamemode/single", 200, 220, "small", "single", "One Stage");
+    skin.text_button("select-gamemode/back", 340, 220, "small", "back", "Back");
+    skin.dialog("continue-saved-game", "wide", "Welcome back!", "You have a saved game. Go on where you stopped?");
+    skin.label("continue-saved-game/score", 60, 150, 0x004D40, kFontText);
+    skin.label("continue-saved-game/game-stage", 60, 180, 0x004D40, kFontText);
+    skin.text("continue-saved-game/score", "Score: %score%");
+    skin.text("continue-saved-game/stage", "Stage: %stage%");
+    skin.text("continue-saved-game/game-stage", "Stage: %stage%");
+    skin.text_button("continue-saved-game/load-saved-game", 30, 260, "small", "load-saved-game", "Continue");
+    skin.text_button("continue-saved-game/start-new-game", 185, 260, "small", "start-new-game", "New Game");
+    skin.text_button("continue-saved-game/cancel", 340, 260, "small", "cancel", "Cancel");
+    skin.dialog("confirm-remove-results", "small", "Clear results", "Remove all best results?");
+    skin.dialog("confirm-close-game", "small", "Leave the game", "Do you really want to quit?");
+    skin.dialog("confirm-remove-player", "small", "Remove player", "Remove this player and all progress?");
+    for (const char* d : {"confirm-remove-results", "confirm-close-game", "confirm-remove-player"}) {
+        skin.text_button(std::string(d) + "/ok", 50, 160, "small", "ok", "OK");
+        skin.text_button(std::string(d) + "/cancel", 220, 160, "small", "cancel", "Cancel");
+    }
+    skin.label("confirm-remove-player/name", 60, 120, 0xBF360C, kFontText);
+
+    // Best results.
+    skin.screen("best-results", 800, 600, backdrop("Best Results"));
+    skin.text("best-results/title", "Best Results");
+    for (const auto& [part, x] : {std::pair{"name", 150}, std::pair{"score", 520}}) {
+        const std::string node = std::string("best-results/") + part;
+        skin.position(node, x, 120);
+        skin.set(node, "offset", "0,38");
+        skin.color(node, 0xFFFFFF);
+        skin.font(node, kFontText);
+    }
+    skin.position("best-results/game-stage", 380, 120);
+    skin.set("best-results/game-stage", "offset", "0,38");
+    const std::vector<std::string> names = {"Ada", "Milo", "June", "Pip", "Rosa", "Theo", "Ivy", "Nico", "Lola", "Bram"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        skin.set("best-results/default/player" + n, "score", std::to_string(50000 - static_cast<int>(i) * 4500));
+        skin.text("best-results/default/player" + n, names[i]);
+    }
+    for (const char* n : {"ada", "milo", "june"}) {
+        std::string shown = n;
+        shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+        skin.text(std::string("best-results/default/") + n, shown);
+    }
+    skin.text_button("best-results/cancel", 560, 520, "small", "back", "Back");
+    skin.text_button("best-results/clear", 90, 520, "small", "clear", "Clear");
+
+    // Help: the rules written on the page, effects playing over it.
+    skin.screen("help", 800, 600, [](cairo_t* cr, double w, double h) {
+        paint_screen(cr, w, h, kSkyTop, kSkyBottom, "How to Play");
+        panel(cr, 60, 100, w - 120, 380, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
+        paint_text_lines(cr, 90, 140, 17,
+                         {"Chains of balls roll along the grooves toward the zarvok's den.",
+                          "Slide the shooter with the mouse and click to fire the ball it holds.",
+                          "Three or more balls of one colour together burst.",
+                          "Each colour has its own sign, so you can tell them apart.",
+                          "Catch falling bonuses with the shooter: bombs, lightning,",
+                          "slow-downs and more. Coins give extra lives.",
+                          "Collect the letters Z-A-R-V-O-K for a big bonus.",
+                          "Burst enough balls to finish the stage before a chain",
+                          "reaches the den!"},
+                         hex(0x3E2723));
+    });
+    skin.set("help", "static_effects_size", "2");
+    skin.set("help", "movable_effects_size", "1");
+    skin.text("help/title", "How to Play");
+    skin.text("help/text", "Slide the shooter and click to fire. Three or more balls of one colour burst. "
+                           "Catch bonuses, collect Z-A-R-V-O-K, and keep the chains away from the den.");
+    for (int i = 0; i < 2; ++i) {
+        const std::string node = "help/static_effect" + std::to_string(i);
+        skin.position(node, i == 0 ? 80 : 680, 500);
+        skin.set(node, "play_time", "1.2");
+        skin.set(node, "start_time", i == 0 ? "0" : "0.6");
+        skin.animation("menu/" + node, 48, 48, 8, [i](cairo_t* cr, int cel, double cx, double cy) {
+            const double s = 0.6 + 0.4 * std::sin(cel * M_PI / 8);
+            star_path(cr, cx, cy, 22 * s, 8 * s, 5, cel * 0.1);
+            set_color(cr, ball_color(i == 0 ? 3 : 6));
+            cairo_fill(cr);
+        });
+    }
+    skin.position("help/movable_effect0", 400, 560);
+    skin.set("help/movable_effect0", "random_dispersion", "300");
+    skin.set("help/movable_effect0", "play_time", "2");
+    skin.set("help/movable_effect0", "speed_y", "-60");
+    skin.set("help/movable_effect0", "quantity", "6");
+    skin.animation("menu/help/movable_effect0", 24, 24, 6, [](cairo_t* cr, int cel, double cx, double cy) {
+        glow(cr, cx, cy, 11, hex(0xFFF59D), 1.0 - cel / 7.0);
+    });
+    skin.text_button("help/ok", 290, 500, "big", "ok", "OK");
+    skin.check_button("help/show-again", 80, 440, 28);
+    skin.text("help/show-again", "Show this page at the start");
+
+    // Credits.
+    skin.screen("credits", 800, 600, [](cairo_t* cr, double w, double h) {
+        paint_screen(cr, w, h, kSkyTop, kSkyBottom, "Credits");
+        panel(cr, 140, 110, w - 280, 360, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
+        paint_text_lines(cr, 180, 160, 18,
+                         {"ZARVOK", "", "Game design, code, pictures and sounds:", "the Zarvok team", "",
+                          "Every picture, sound and tune is drawn and", "synthesised by the game's own tools.", "",
+                          "Fonts: DejaVu", "Thank you for playing!"},
+                         hex(0x3E2723));
+    });
+    skin.text("credits/title", "Credits");
+    skin.text("credits/text", "Game design, code, pictures and sounds: the Zarvok team. Fonts: DejaVu. Thank you for playing!");
+    skin.text_button("credits/ok", 290, 500, "big", "ok", "OK");
+}
+
+}  // namespace zarvok_content
