@@ -2,7 +2,9 @@
 // engine's parser, which reads UTF-8 with a byte-order mark and knows only named entities.
 #include "lyra/xml_prepare.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -123,23 +125,42 @@ void decode_windows1251(std::string_view bytes, PreparedText& out) {
     out.utf8 = platform::wide_to_utf8(text);
 }
 
-// The encoding named by a leading XML declaration, if any.
-std::optional<platform::CodePage> declared_code_page(std::string_view bytes) {
-    if (bytes.substr(0, 5) != "<?xml") return std::nullopt;
+// The encoding named by a leading XML declaration; empty when there is none.
+std::string_view declared_encoding(std::string_view bytes) {
+    if (bytes.substr(0, 5) != "<?xml") return {};
     const std::size_t end = bytes.find("?>");
-    if (end == std::string_view::npos) return std::nullopt;
+    if (end == std::string_view::npos) return {};
     const std::string_view declaration = bytes.substr(0, end);
     const std::size_t at = declaration.find("encoding");
-    if (at == std::string_view::npos) return std::nullopt;
+    if (at == std::string_view::npos) return {};
     std::size_t i = at + 8;
     while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=')) ++i;
-    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return std::nullopt;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return {};
     const char quote = declaration[i];
     const std::size_t close = declaration.find(quote, i + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    platform::CodePage page;
-    if (!platform::code_page_from_name(declaration.substr(i + 1, close - i - 1), page)) return std::nullopt;
-    return page;
+    if (close == std::string_view::npos) return {};
+    return declaration.substr(i + 1, close - i - 1);
+}
+
+// Any other declared character set goes through iconv; a name it does not know leaves the
+// configured code page in charge, as for a file that declares nothing.
+bool decode_declared(std::string_view bytes, std::string_view name, PreparedText& out) {
+    // A declaration that reads as single bytes cannot stand in a file of two- or four-byte units
+    // without a byte-order mark: the name is wrong, not the bytes.
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.rfind("utf-16", 0) == 0 || lower.rfind("utf-32", 0) == 0 || lower.rfind("ucs", 0) == 0) return false;
+    std::wstring text;
+    std::string error;
+    if (platform::decode_named(bytes, name, text, &error)) {
+        out.utf8 = platform::wide_to_utf8(text);
+        return true;
+    }
+    if (text.empty() && error.find("not known") != std::string::npos) return false;
+    out.utf8 = platform::wide_to_utf8(text);
+    out.fault = "Illegal Character";
+    out.fault_line = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+    return true;
 }
 
 // Eight digits hold every code point in either base, with leading zeros to spare, and bound how
@@ -209,10 +230,16 @@ PreparedText prepare_xml_text(std::string_view bytes) {
         decode_utf8(bytes.substr(3), out);
     } else if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
         decode_utf16(bytes.substr(2), bytes[0] == '\xFE', out);
-    } else if (declared_code_page(bytes) == platform::CodePage::Utf8) {
-        decode_utf8(bytes, out);
     } else {
-        decode_windows1251(bytes, out);
+        const std::string_view declared = declared_encoding(bytes);
+        platform::CodePage page = platform::CodePage::Windows1251;
+        const bool known_page = !declared.empty() && platform::code_page_from_name(declared, page);
+        if (known_page && page == platform::CodePage::Utf8) {
+            decode_utf8(bytes, out);
+        } else if ((known_page && page == platform::CodePage::Windows1251) || declared.empty() ||
+                   !decode_declared(bytes, declared, out)) {
+            decode_windows1251(bytes, out);
+        }
     }
     out.utf8 = resolve_character_references(out.utf8);
     return out;

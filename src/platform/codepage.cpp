@@ -173,6 +173,32 @@ bool decode(std::string_view bytes, CodePage from, std::wstring& out, std::strin
     return true;
 }
 
+bool decode_named(std::string_view bytes, std::string_view charset, std::wstring& out, std::string* error) {
+    out.clear();
+    // A declared name comes from the file: only the letters of a character-set name reach iconv,
+    // so no option suffix ("//IGNORE") or path can be smuggled in.
+    const bool plain_name = !charset.empty() && charset.size() <= 40 &&
+                            charset.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                      "0123456789-_.:") == std::string_view::npos;
+    const std::string name(charset);
+    Converter converter(plain_name ? name.c_str() : "", "UTF-32LE");
+    if (!plain_name || !converter.valid()) {
+        set_error(error, "the character set \"" + name + "\" is not known");
+        return false;
+    }
+    std::string wide;
+    std::size_t consumed = 0;
+    const int failure = converter.run(bytes, wide, &consumed);
+    out.reserve(wide.size() / 4);
+    for (std::size_t i = 0; i + 4 <= wide.size(); i += 4) out.push_back(static_cast<wchar_t>(utf32le_at(wide, i)));
+    if (failure != 0) {
+        set_error(error, std::string(failure == EINVAL ? "incomplete " : "invalid ") + name + " text at byte " +
+                             std::to_string(consumed));
+        return false;
+    }
+    return true;
+}
+
 bool encode(std::wstring_view text, CodePage to, std::string& out, std::string* error) {
     return encode_impl(text, to, nullptr, out, error);
 }

@@ -34,6 +34,11 @@ bool encode_with_replacement(std::wstring_view text, CodePage to,
 // Whether the code page can hold the character.
 bool can_encode(char32_t character, CodePage page);
 
+// Bytes in the character set a file declares by name ("ISO-8859-1", "windows-1252", "UTF-16BE"
+// ...), as iconv knows it. False when the name is unknown (with nothing decoded), or with the
+// text before the first byte that is not valid there, and a reason.
+bool decode_named(std::string_view bytes, std::string_view charset, std::wstring& out, std::string* error = nullptr);
+
 // Bytes from one code page to another.
 bool recode(std::string_view bytes, CodePage from, CodePage to, std::string& out, std::string* error = nullptr);
 

@@ -142,6 +142,20 @@ TEST(Properties, RemovedNodeLeavesHoldersAnsweringDefaults) {
     EXPECT_EQ(manager.find_node("gone"), nullptr);
 }
 
+TEST(Properties, HoldersOutlivingTheirManagerOrHavingNoneAnswerDefaults) {
+    PropertyHolder detached;
+    EXPECT_EQ(detached.property("text", "default"), "default");
+    PropertyHolder none(nullptr, "group");
+    EXPECT_EQ(none.node(), nullptr);
+    auto manager = std::make_unique<PropertyManager>();
+    auto holder = std::make_unique<PropertyHolder>(manager.get(), "group");
+    EXPECT_EQ(holder->property("text", "stored"), "stored");
+    manager.reset();
+    // Under the sanitizers a holder that reached back into its gone manager fails here.
+    EXPECT_EQ(holder->property("text", "default"), "default");
+    holder.reset();
+}
+
 TEST(Properties, FileRoundTripAndADamagedFileIsKeptWhenLoadingFails) {
     const std::string path = (test_support::current_home().tmp() / "layout" / "props.dat").string();
     {

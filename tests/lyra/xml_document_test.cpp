@@ -216,6 +216,39 @@ TEST(XmlDocument, ReadingRules) {
     EXPECT_EQ(wide.nodes[0]->name, "a");
 }
 
+TEST(XmlDocument, TheDeclaredEncodingIsHonoured) {
+    struct Case {
+        std::string bytes;
+        std::wstring value;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"Caf\xE9\"/>", L"Caf\u00E9"},
+        {"<?xml version=\"1.0\" encoding='windows-1252'?><a v=\"\x80\"/>", L"\u20AC"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><a v=\"\xE9\"/>", L"\u0439"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a v=\"Caf\xC3\xA9\"/>", L"Caf\u00E9"},
+        // No declaration, or a name iconv does not know (nor may be handed): the configured page.
+        {"<a v=\"\xE9\"/>", L"\u0439"},
+        {"<?xml version=\"1.0\" encoding=\"no-such-set\"?><a v=\"\xE9\"/>", L"\u0439"},
+        {"<?xml version=\"1.0\" encoding=\"latin1//IGNORE\"?><a v=\"\xE9\"/>", L"\u0439"},
+        // A two-byte set cannot be declared in single bytes without a byte-order mark.
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a v=\"\xE9\"/>", L"\u0439"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = path_of("declared.xml");
+        write_file(path, c.bytes);
+        Document document;
+        ASSERT_TRUE(document.load(path)) << c.bytes << ": " << document.last_error();
+        std::wstring value;
+        ASSERT_TRUE(get_attribute(document, "a", "v", value)) << c.bytes;
+        EXPECT_EQ(value, c.value) << c.bytes;
+    }
+    // Bytes that are not valid in the declared set are a fault that keeps what came before.
+    const std::string bad = path_of("bad_declared.xml");
+    write_file(bad, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a v=\"x\"/><b v=\"\xFF\"/>");
+    Document document;
+    EXPECT_FALSE(document.load(bad));
+}
+
 TEST(XmlDocument, LoadFailuresAreReported) {
     Document document;
     EXPECT_FALSE(document.load(""));

@@ -162,7 +162,11 @@ void PropertyNode::propagate(Property& property, const std::string& old_value, V
 
 PropertyManager::~PropertyManager() {
     if (modified_ && !file_.empty()) PropertyManager::save(file_);
-    for (PropertyHolder* holder : holders_) holder->node_ = nullptr;
+    // Holders that outlive the manager must not reach back into it when they go.
+    for (PropertyHolder* holder : holders_) {
+        holder->node_ = nullptr;
+        holder->manager_ = nullptr;
+    }
 }
 
 void PropertyManager::save_if_modified() {
@@ -300,6 +304,14 @@ PropertyHolder::PropertyHolder(PropertyManager& manager, const std::string& node
     manager.register_holder(*this);
 }
 
+PropertyHolder::PropertyHolder(PropertyManager* manager, const std::string& node_name) {
+    if (manager == nullptr) return;
+    manager_ = manager;
+    node_ = manager->find_node(node_name);
+    if (node_ == nullptr) node_ = manager->create_node(node_name);
+    manager->register_holder(*this);
+}
+
 PropertyHolder::PropertyHolder(PropertyManager& manager, PropertyHolder* parent, PropertyNode* node)
     : manager_(&manager), node_(node), parent_(parent) {
     manager.register_holder(*this);
@@ -312,7 +324,7 @@ PropertyHolder::~PropertyHolder() {
             it = it->second.empty() ? node_->updaters_.erase(it) : std::next(it);
         }
     }
-    manager_->unregister_holder(*this);
+    if (manager_ != nullptr) manager_->unregister_holder(*this);
 }
 
 Property* PropertyHolder::bind(const std::string& name, const std::string& default_text,

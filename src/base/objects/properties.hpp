@@ -171,6 +171,10 @@ public:
     // Binds to the named node, making it when missing.
     PropertyHolder(PropertyManager& manager, const std::string& node_name);
     PropertyHolder(PropertyManager& manager, PropertyHolder* parent, PropertyNode* node);
+    // A holder without a manager: it has no node, and its getters hand back their defaults.
+    PropertyHolder() = default;
+    // Binds as the first form when there is a manager, else as a holder without one.
+    PropertyHolder(PropertyManager* manager, const std::string& node_name);
     virtual ~PropertyHolder();
     PropertyHolder(const PropertyHolder&) = delete;
     PropertyHolder& operator=(const PropertyHolder&) = delete;
@@ -186,13 +190,14 @@ public:
     std::string name() const { return node_ != nullptr ? node_->name() : std::string(); }
     PropertyNode* node() const { return node_; }
     PropertyHolder* parent() const { return parent_; }
+    PropertyManager* manager() const { return manager_; }
 
 private:
     friend class PropertyManager;
     Property* bind(const std::string& name, const std::string& default_text,
                    const std::shared_ptr<PropertyValueUpdaterBase>& updater);
 
-    PropertyManager* manager_;
+    PropertyManager* manager_ = nullptr;
     PropertyNode* node_ = nullptr;
     PropertyHolder* parent_ = nullptr;
 };
