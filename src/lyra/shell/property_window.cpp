@@ -225,6 +225,14 @@ std::unique_ptr<PropertyWndCallback>& bridge() {
 
 }  // namespace
 
+PropertyManagerMap registry_property_managers() {
+    PropertyManagerMap managers;
+    if (PropertyManagerRegistry* registry = property_registry()) {
+        for (const auto& [name, manager] : *registry) managers[name] = manager.get();
+    }
+    return managers;
+}
+
 void set_property_manager_source(PropertyManagerSource source) { manager_source() = std::move(source); }
 
 void set_property_window_module_folder(const std::string& folder) { module_folder() = folder; }
@@ -233,7 +241,7 @@ PropertyWndCallback& property_window() {
     if (bridge() == nullptr) {
         const std::string folder = module_folder().empty() ? platform::program_folder() : module_folder();
         PropertyManagerSource source = manager_source();
-        if (!source) source = [] { return PropertyManagerMap(); };
+        if (!source) source = registry_property_managers;
         bridge() = std::make_unique<PropertyWndCallback>(
             std::move(source), folder + platform::module_file_name(prop_wnd::kModuleName));
     }

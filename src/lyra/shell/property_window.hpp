@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "lyra/property_files.hpp"
 #include "lyra/shell/property_wnd_interface.hpp"
 #include "platform/shared_module.hpp"
 
 namespace tolva::lyra {
-
-inline constexpr const char* kCommonPropertyManagerId = "common_property_manager_id";
-inline constexpr const char* kLangPropertyManagerId = "lang_property_manager_id";
 
 // The property managers by registry name, as the bridge finds them now.
 using PropertyManagerMap = std::map<std::string, properties::PropertyManager*>;
@@ -79,7 +77,9 @@ private:
     prop_wnd::GroupList selection_;
 };
 
-// Where the process-wide bridge finds the managers; the application shell sets it.
+// The managers of the published registry (none without one).
+PropertyManagerMap registry_property_managers();
+// Where the process-wide bridge finds the managers: the published registry unless set otherwise.
 void set_property_manager_source(PropertyManagerSource source);
 // The folder the window module is loaded from (the program folder unless set), ending in '/'.
 void set_property_window_module_folder(const std::string& folder);
