@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = zarvok_fuzz::write_scratch("effects/spark.psi", data, size);
     std::string error;
     const auto info = tolva::lyra::read_emitter_file(path, &error);
-    if (info.has_value() == error.empty()) zarvok_fuzz::fail("an emitter file's result and its error disagree");
+    if (info.has_value() != error.empty()) zarvok_fuzz::fail("an emitter file's result and its error disagree");
     if (!info) return 0;
     const std::string again = tolva::lyra::encode_emitter_info(*info);
     if (again.size() != 128 || again.compare(4, 24, zarvok_fuzz::as_text(data + 4, 24)) != 0 ||
