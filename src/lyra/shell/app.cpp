@@ -54,6 +54,8 @@ App::App() : impl_(std::make_unique<App_Impl_>(*this)) {
 
 App::~App() {
     destroy_property_window();
+    // The editor's widget belongs to the editor, not to the widget tree that is deleted below.
+    impl_->visual_holders.switch_off();
     impl_->subclassed = false;
     release_all_sounds();
     if (mWidgetManager != nullptr) mWidgetManager->RemoveAllWidgets(true, true);

@@ -11,6 +11,8 @@
 #include "lyra/config_files.hpp"
 #include "lyra/property_files.hpp"
 #include "lyra/shell/property_window.hpp"
+#include "lyra/shell/visual_holders.hpp"
+#include "test_support/temp_home.hpp"
 #include "shell_fixture.hpp"
 
 namespace {
@@ -130,6 +132,26 @@ TEST_F(ShellTest, ConfigurationAndManagersLiveWithTheShell) {
     EXPECT_TRUE(std::filesystem::exists(paths.user_file)) << "the user configuration is written at exit";
     EXPECT_EQ(tolva::lyra::property_registry(), nullptr);
     EXPECT_EQ(tolva::lyra::common_property_manager(), nullptr);
+}
+
+TEST_F(ShellTest, ConfiguredEditorIsPublishedSwitchedAndLeftSafelyAtExit) {
+    app->set_application_name("zarvok_shell_editor_test");
+    const tolva::lyra::ConfigFilePaths paths = tolva::lyra::config_file_paths("zarvok_shell_editor_test");
+    std::filesystem::create_directories(std::filesystem::path(paths.app_file).parent_path());
+    test_support::write_file(paths.app_file,
+                             "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app\n"
+                             "    dt=\"0.5\"\n    use_visual_property_holders=\"true\"/>\n</root>\n");
+    start();
+    EXPECT_EQ(app->step_ms(), 500u);
+    tolva::lyra::LyraVisualHoldersManager* editor = tolva::lyra::visual_holders_manager();
+    ASSERT_NE(editor, nullptr);
+    app->WindowProc(at(wm::kKeyDown, platform::vk::kControl));
+    app->WindowProc(at(wm::kKeyDown, 'H'));
+    EXPECT_TRUE(editor->is_switched_on());
+    EXPECT_TRUE(app->mWidgetManager->HasWidget(&editor->widget()));
+    app.reset();  // with the editor still on
+    EXPECT_EQ(tolva::lyra::visual_holders_manager(), nullptr);
+    EXPECT_EQ(tolva::lyra::rectangle_holder_list(), nullptr);
 }
 
 }  // namespace
