@@ -3,6 +3,8 @@
 // can neither exhaust memory nor be read past its end.
 #include "lyra/animation_data.hpp"
 
+#include <cstdint>
+
 #include "base/streams/file_stream.hpp"
 #include "base/streams/pak_stream.hpp"
 #include "engine/graphics/image.hpp"
@@ -61,11 +63,13 @@ bool AnimationOptimizedData::load(const std::string& path) {
             bool read = in.read_u8(record);
             for (std::int32_t& value : v) read = read && in.read_i32(value);
             if (!read) return refuse("it ends inside frame " + std::to_string(i));
+            // Widths are taken in 64 bits: a frame's size must itself be an int.
+            const std::int64_t width = std::int64_t{v[2]} - v[0], height = std::int64_t{v[3]} - v[1];
+            if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX)
+                return refuse("frame " + std::to_string(i) + " has an impossible size");
             AnimationFrame frame;
             frame.rect = {v[0], v[1], v[2], v[3]};
             frame.offset = {v[4], v[5]};
-            if (frame.rect.width() < 0 || frame.rect.height() < 0)
-                return refuse("frame " + std::to_string(i) + " has a negative size");
             frames_.push_back(frame);
         }
         std::int32_t width = 0, height = 0;

@@ -38,6 +38,7 @@ inline constexpr std::uint32_t kEndSession = 0x0016;
 inline constexpr std::uint32_t kActivateApp = 0x001C;     // wparam: 1 becoming active, 0 inactive
 inline constexpr std::uint32_t kSetCursor = 0x0020;
 inline constexpr std::uint32_t kDisplayChange = 0x007E;
+inline constexpr std::uint32_t kNcMouseMove = 0x00A0;      // the mouse moved over the frame
 inline constexpr std::uint32_t kNcLeftButtonDown = 0x00A1;
 inline constexpr std::uint32_t kKeyDown = 0x0100;         // wparam: virtual key; lparam: key flags below
 inline constexpr std::uint32_t kKeyUp = 0x0101;

@@ -7,6 +7,7 @@
 #include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/support/strings.hpp"
+#include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/sound/music_interface.hpp"
@@ -49,6 +50,11 @@ void LyraAppBase::SetScreenMode(bool windowed) { ChangeScreenMode(windowed, Is3D
 void LyraAppBase::ResetScreenMode() { ChangeScreenMode(mIsWindowed, Is3DAccelerated(), true); }
 
 bool LyraAppBase::Is3DAccelerated() const { return mDDInterface != nullptr && mDDInterface->mIs3D; }
+
+bool LyraAppBase::Is3DAccelerationSupported() const {
+    const D3DTester* tester = mDDInterface != nullptr ? mDDInterface->mD3DTester.get() : nullptr;
+    return tester != nullptr && tester->mFailureReason.empty();
+}
 
 void LyraAppBase::ExitOnDisplayFailure(int result) {
     ShowErrorWide(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +

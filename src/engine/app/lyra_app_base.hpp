@@ -367,6 +367,8 @@ public:
     // The display cannot be used at all: the localised error with the driver's reason, then exit 1.
     void ExitOnDisplayFailure(int result);
     bool Is3DAccelerated() const;
+    // Whether the display's cached 3D test allows acceleration (no test yet: not allowed).
+    bool Is3DAccelerationSupported() const;
 
     // ==== fields, grouped as the object's data ====
     // Identity and folders

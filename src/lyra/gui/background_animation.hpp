@@ -1,0 +1,26 @@
+// The seam between screen backgrounds and the mesh animation: an animated ".a3d" background is
+// advanced with the screen and rendered at an offset, as the mesh animation's render handle does.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Lyra {
+class Graphics;
+}
+
+namespace tolva::lyra {
+
+class BackgroundAnimation {
+public:
+    virtual ~BackgroundAnimation() = default;
+    virtual bool has_animation() const = 0;
+    virtual void advance(float seconds) = 0;
+    virtual void set_position(float x, float y) = 0;
+    virtual void render(Lyra::Graphics* graphics) = 0;
+};
+
+// A render handle for the ".a3d" file at the path; empty when the file cannot be loaded.
+std::shared_ptr<BackgroundAnimation> load_background_animation(const std::string& path);
+
+}  // namespace tolva::lyra

@@ -1,0 +1,288 @@
+// The event road: each queued window message becomes one event (two for a double click), offered
+// to every control that wants it, depth first with children before parents and the topmost
+// first, so a screen's root comes after everything inside it and lower screens after the whole
+// top screen. The first control that handles an event becomes its handler. Also the hover tooltip.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/app/lyra_app_base.hpp"
+#include "engine/widgets/widget_manager.hpp"
+#include "lyra/gui/control.hpp"
+#include "lyra/gui/screen_control.hpp"
+#include "lyra/gui/screen_system.hpp"
+#include "lyra/gui/skin_access.hpp"
+#include "lyra/gui/tooltip.hpp"
+#include "platform/messages.hpp"
+
+namespace tolva::lyra {
+
+namespace {
+
+namespace wm = platform::wm;
+
+int low_word(int value) { return static_cast<std::int16_t>(value & 0xFFFF); }
+int high_word(int value) { return static_cast<std::int16_t>((static_cast<std::uint32_t>(value) >> 16) & 0xFFFF); }
+bool repeat_bit(int lparam) { return (static_cast<std::uint32_t>(lparam) & (1u << 30)) != 0; }
+
+bool is_key_up(unsigned int message) { return message == wm::kKeyUp || message == wm::kSysKeyUp; }
+
+bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The controls of the top-level widgets, topmost first.
+template <class Visit>
+void for_each_top_level_control(Lyra::WidgetManager* manager, Visit visit) {
+    // A copy: a hook may add or remove top-level widgets.
+    const std::vector<Lyra::Widget*> widgets(manager->mChildren.rbegin(), manager->mChildren.rend());
+    for (Lyra::Widget* widget : widgets) {
+        if (Control* control = Control::control_of_widget(widget); control != nullptr) {
+            if (!visit(control)) return;
+        }
+    }
+}
+
+void collect(Control* control, events::Event& event, std::vector<ControlRef>& out, bool with_disabled) {
+    if (!control->is_visible() || (!with_disabled && !control->is_enabled())) return;
+    const std::vector<Lyra::Widget*> children(control->impl()->mChildren.rbegin(), control->impl()->mChildren.rend());
+    for (Lyra::Widget* child : children) {
+        if (Control* child_control = Control::control_of_widget(child); child_control != nullptr) {
+            collect(child_control, event, out, with_disabled);
+        }
+    }
+    if (control->wants_event(event).accepted) out.emplace_back(control);
+}
+
+}  // namespace
+
+void ScreenSystem::collect_candidates(Control* control, events::Event& event, std::vector<ControlRef>& out) const {
+    collect(control, event, out, false);
+}
+
+void ScreenSystem::collect_candidates_with_disabled(Control* control, events::Event& event,
+                                                    std::vector<ControlRef>& out) const {
+    collect(control, event, out, true);
+}
+
+void ScreenSystem::handle_input_message(unsigned int message, int wparam, int lparam) {
+    // While a stack command waits, input is dropped, except that a release of a held key always
+    // goes through: a control that saw the key go down must see it come up.
+    const bool key_release = is_key_up(message);
+    if (!command_queue_empty() && !key_release) return;
+    route_message(message, wparam, lparam);
+    if (message == wm::kKeyDown || message == wm::kSysKeyDown) input_.set_key_state(wparam, true);
+    if (key_release) input_.set_key_state(wparam, false);
+}
+
+void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
+    switch (message) {
+    case wm::kMouseMove: {
+        const math::Point2<int> point = logical_point(lparam);
+        check_tooltip(point);
+        const math::Point2<int> movement = point - input_.position();
+        input_.set_position(point);
+        PositionEvent event(input_, movement);
+        route(event);
+        break;
+    }
+    case wm::kNcMouseMove:
+        check_tooltip(logical_point(lparam));
+        break;
+    case wm::kLeftButtonDown: {
+        SelectPressEvent event(input_);
+        route(event);
+        break;
+    }
+    case wm::kLeftButtonUp: {
+        SelectReleaseEvent event(input_);
+        route(event);
+        break;
+    }
+    case wm::kLeftButtonDoubleClick: {
+        SelectPressEvent press(input_);
+        route(press);
+        OpenEvent_ open(input_);
+        route(open);
+        break;
+    }
+    case wm::kRightButtonDown: {
+        ContextPressEvent event(input_);
+        route(event);
+        break;
+    }
+    case wm::kRightButtonUp: {
+        ContextReleaseEvent event(input_);
+        route(event);
+        break;
+    }
+    case wm::kRightButtonDoubleClick: {
+        ContextPressEvent press(input_);
+        route(press);
+        ContextOpenEvent open(input_);
+        route(open);
+        break;
+    }
+    case wm::kMiddleButtonDown: {
+        MiddlePressEvent event(input_);
+        route(event);
+        break;
+    }
+    case wm::kMiddleButtonUp: {
+        MiddleReleaseEvent event(input_);
+        route(event);
+        break;
+    }
+    case wm::kMouseWheel: {
+        WheelEvent event(input_, high_word(wparam));
+        route(event);
+        break;
+    }
+    case wm::kKeyDown:
+    case wm::kSysKeyDown: {
+        KeyPressEvent event(input_, wparam, repeat_bit(lparam));
+        route(event);
+        break;
+    }
+    case wm::kKeyUp:
+    case wm::kSysKeyUp: {
+        KeyReleaseEvent event(input_, wparam);
+        route(event);
+        break;
+    }
+    case wm::kChar:
+    case wm::kSysChar: {
+        // The whole UTF-16 unit; the two halves of a character beyond the basic plane are joined.
+        const auto unit = static_cast<wchar_t>(wparam & 0xFFFF);
+        if (is_high_surrogate(unit)) {
+            pending_high_surrogate_ = unit;
+            break;
+        }
+        wchar_t character = unit;
+        if (is_low_surrogate(unit) && pending_high_surrogate_ != 0) {
+            character = static_cast<wchar_t>(0x10000 + ((pending_high_surrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+        }
+        pending_high_surrogate_ = 0;
+        CharEvent event(input_, character, repeat_bit(lparam));
+        route(event);
+        break;
+    }
+    case wm::kMouseHover:
+        on_hover(lparam);
+        break;
+    default:
+        break;
+    }
+}
+
+math::Point2<int> ScreenSystem::logical_point(int lparam) const {
+    int x = low_word(lparam);
+    int y = high_word(lparam);
+    widget_manager_->MapMouseToLogical(x, y);
+    return {x, y};
+}
+
+void ScreenSystem::route(events::Event& event) {
+    // The second event of a double click is dropped when the first queued a stack command; a key
+    // release never is.
+    if (!command_queue_empty() && dynamic_cast<KeyReleaseEvent*>(&event) == nullptr) return;
+    current_event_ = &event;
+    struct Reset {
+        ScreenSystem* system;
+        ~Reset() {
+            system->candidates_.clear();
+            system->current_event_ = nullptr;
+        }
+    } reset{this};
+    for_each_top_level_control(widget_manager_, [&](Control* control) {
+        collect(control, event, candidates_, false);
+        return true;
+    });
+    event.set_handler(nullptr);
+    deliver(event);
+}
+
+void ScreenSystem::deliver(events::Event& event) {
+    std::size_t next = 0;
+    while (next < candidates_.size()) {
+        const ControlRef candidate = candidates_[next++];
+        Control* control = candidate.get();
+        if (control == nullptr) continue;
+        const EventResult result = control->on_event(event);
+        if (result.handled && event.handler() == nullptr) event.set_handler(control);
+    }
+}
+
+// ---- tooltips ----
+
+void ScreenSystem::forget_tooltip() {
+    current_tooltip_.reset();
+    widget_manager_->RemovePopupWidget();
+}
+
+void ScreenSystem::check_tooltip(math::Point2<int> point) {
+    if (current_tooltip_ && !current_tooltip_->hit_test(point)) forget_tooltip();
+}
+
+void ScreenSystem::on_hover(int lparam) {
+    if (current_tooltip_ && widget_manager_->mPopupWidget == nullptr) current_tooltip_.reset();
+    const math::Point2<int> point = logical_point(lparam);
+    if (current_tooltip_ && current_tooltip_->hit_test(point)) return;
+    std::shared_ptr<Tooltip> found = find_tooltip_at(point);
+    if (!found) {
+        forget_tooltip();
+    } else {
+        show_tooltip(std::move(found), point.x, point.y);
+    }
+}
+
+std::shared_ptr<Tooltip> ScreenSystem::find_tooltip_at(math::Point2<int> point) const {
+    std::shared_ptr<Tooltip> result;
+    for_each_top_level_control(widget_manager_, [&](Control* control) {
+        result = find_tooltip(control, point);
+        if (result) return false;
+        // Screens below the topmost one are never searched.
+        return dynamic_cast<ScreenControl*>(control) == nullptr;
+    });
+    return result;
+}
+
+std::shared_ptr<Tooltip> ScreenSystem::find_tooltip(Control* control, math::Point2<int> point) const {
+    if (!control->is_visible() || !control->is_enabled() || !control->hit_test(point)) return {};
+    const std::vector<Lyra::Widget*> children(control->impl()->mChildren.rbegin(), control->impl()->mChildren.rend());
+    for (Lyra::Widget* child : children) {
+        Control* child_control = Control::control_of_widget(child);
+        if (child_control == nullptr) continue;
+        if (std::shared_ptr<Tooltip> found = find_tooltip(child_control, point)) return found;
+    }
+    return control->tooltip();
+}
+
+void ScreenSystem::show_tooltip(std::shared_ptr<Tooltip> tooltip) {
+    current_tooltip_ = std::move(tooltip);
+    widget_manager_->RemovePopupWidget();
+    if (current_tooltip_) widget_manager_->SetPopupWidget(current_tooltip_->impl());
+}
+
+void ScreenSystem::show_tooltip(std::shared_ptr<Tooltip> tooltip, int x, int y) {
+    show_tooltip(std::move(tooltip));
+    if (current_tooltip_) place_tooltip(*current_tooltip_, x, y);
+}
+
+void ScreenSystem::hide_tooltip() {
+    if (!current_tooltip_) return;
+    forget_tooltip();
+}
+
+void ScreenSystem::place_tooltip(Tooltip& tooltip, int x, int y) const {
+    const math::Dimensions2<int> size = tooltip.dimensions();
+    const Lyra::LyraAppBase* application = app();
+    const int screen_width = application != nullptr ? application->mWidth : skin_access::screen_size().width;
+    int left = x - size.width / 2;
+    if (left < 0) left = 0;
+    if (left + size.width > screen_width) left = screen_width - size.width;
+    int top = y + 2 - size.height;
+    if (top < 0) top = 0;
+    const math::Point2<int> offset = tooltip.anchor_offset();
+    tooltip.set_position({left - offset.x, top - offset.y});
+}
+
+}  // namespace tolva::lyra

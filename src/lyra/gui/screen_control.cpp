@@ -1,0 +1,155 @@
+// The screen root: background lookup (an animated background in the common skin first, then a
+// still one in the main skin), the closing-off of input, and the inactive-screen drawer.
+#include "lyra/gui/screen_control.hpp"
+
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/image.hpp"
+#include "engine/support/paths.hpp"
+#include "engine/widgets/widget_manager.hpp"
+#include "lyra/gui/background_animation.hpp"
+#include "lyra/gui/basic_screen.hpp"
+#include "lyra/gui/inactive_screen_drawer.hpp"
+#include "lyra/gui/screen_system.hpp"
+#include "lyra/gui/skin_access.hpp"
+
+namespace tolva::lyra {
+
+namespace {
+constexpr int kEnterKey = 13;
+constexpr int kEscapeKey = 27;
+}  // namespace
+
+ScreenControl::ScreenControl(const std::string& skin_path, BasicScreen* screen)
+    : Control(skin_path), skin_path_(skin_path), screen_(screen) {
+    if (!skin_path.empty()) load_background();
+}
+
+ScreenControl::~ScreenControl() {
+    // The drawer is a child of this control and goes first.
+    inactive_drawer_.reset();
+    if (screen_ != nullptr && screen_->screen_system() != nullptr) {
+        if (Lyra::WidgetManager* manager = screen_->screen_system()->widget_manager(); manager != nullptr) {
+            manager->RemoveWidget(impl());
+        }
+    }
+}
+
+void ScreenControl::load_background() {
+    using skin_access::Which;
+    const std::string animated = skin_path_ + "/backgroundA3D-image";
+    const std::string still = skin_path_ + "/background-image";
+    const std::string path = skin_access::get_string(Which::common, animated, "path");
+    if (skin_access::value_exist_at(Which::common, animated, "path") && !path.empty()) {
+        bool is_animation = false;
+        std::string animation_path = path;
+        if (!Lyra::FileExists(path)) {
+            if (Lyra::FileExists(path + ".a3d")) {
+                is_animation = true;
+                animation_path = path + ".a3d";
+            }
+        } else {
+            const std::size_t dot = path.rfind('.');
+            is_animation = dot != std::string::npos && path.substr(dot) == ".a3d";
+        }
+        if (is_animation) {
+            load_animated_background(animation_path);
+        } else {
+            background_image_ = skin_access::cached_image(path);
+            background_ = background_image_.get();
+            if (background_ == nullptr) skin_access::report_missing_once("Image", path, animated);
+        }
+    } else if (skin_access::value_exist_at(Which::main, still, "path")) {
+        background_image_ = skin_access::node_image(still);
+        background_ = background_image_.get();
+    } else {
+        background_ = skin_access::load_image(skin_path_ + "/background");
+    }
+    if (dimensions() == math::Dimensions2<int>() && background_ != nullptr) {
+        set_dimensions({background_->GetWidth(), background_->GetHeight()});
+    }
+}
+
+void ScreenControl::load_animated_background(const std::string& path) {
+    animation_ = load_background_animation(path);
+}
+
+bool ScreenControl::has_animated_background() const { return animation_ && animation_->has_animation(); }
+
+EventFilterResult ScreenControl::wants_event(events::Event&) { return true; }
+
+EventResult ScreenControl::on_event(events::Event& event) {
+    bool handled = screen_ != nullptr && screen_->is_modal();
+    if (screen_ == nullptr || !screen_->is_top()) return handled;
+    handled = true;
+    if (event.handler() != nullptr) return handled;
+    if (dynamic_cast<SelectPressEvent*>(&event) != nullptr) {
+        screen_->on_background_click();
+    } else if (auto* key = dynamic_cast<KeyPressEvent*>(&event); key != nullptr) {
+        if (key->key_code() == kEnterKey) {
+            screen_->on_enter();
+        } else if (key->key_code() == kEscapeKey) {
+            screen_->on_escape();
+        }
+    }
+    return handled;
+}
+
+void ScreenControl::update(float seconds) {
+    if (has_animated_background()) animation_->advance(seconds);
+    if (!inactive_drawer_ && drawers_enabled_ && screen_ != nullptr) {
+        // Asked again at every update, so a drawer switched on later in the skin is picked up.
+        inactive_drawer_ = create_inactive_screen_drawer(*screen_);
+    }
+}
+
+void ScreenControl::draw(Lyra::Graphics* graphics) {
+    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
+    if (!on_top && inactive_drawer_ && drawers_enabled_) return;
+    if (has_animated_background()) {
+        animation_->set_position(0.0f, 0.0f);
+        animation_->render(graphics);
+    } else if (background_ != nullptr) {
+        const math::Dimensions2<int> size = dimensions();
+        if (background_->GetWidth() != size.width || background_->GetHeight() != size.height) {
+            graphics->DrawImage(background_, 0, 0, size.width, size.height);
+        } else {
+            graphics->DrawImage(background_, 0, 0);
+        }
+    }
+    if (screen_ != nullptr) screen_->draw(graphics);
+}
+
+void ScreenControl::on_cursor_move(int x, int y) {
+    if (screen_ != nullptr) screen_->on_cursor_move(x, y);
+}
+
+void ScreenControl::set_modal(bool modal) {
+    modal_ = modal;
+    if (!modal) return;
+    const math::Dimensions2<int> screen = skin_access::screen_size();
+    const math::Dimensions2<int> size = dimensions();
+    set_position({screen.width / 2 - size.width / 2, screen.height / 2 - size.height / 2});
+}
+
+void ScreenControl::set_background(Lyra::Image* image) {
+    background_ = image;
+    mark_dirty();
+}
+
+void ScreenControl::enable_inactive_drawer() {
+    drawers_enabled_ = true;
+    if (inactive_drawer_) {
+        inactive_drawer_->set_enabled(true);
+        inactive_drawer_->set_visible(true);
+    }
+}
+
+void ScreenControl::disable_inactive_drawer() {
+    drawers_enabled_ = false;
+    if (inactive_drawer_) {
+        inactive_drawer_->set_enabled(false);
+        inactive_drawer_->set_visible(false);
+    }
+}
+
+}  // namespace tolva::lyra

@@ -1,0 +1,89 @@
+// The screen stack bound to the engine: a pushed basic screen's root widget joins the widget
+// manager and leaves it when popped, modal screens are counted, and the input router turns the
+// window messages the shell queued into events offered to the controls of the screens, topmost
+// first, and keeps the hover tooltip. It also passes a few application services to screens.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "lyra/gui/events.hpp"
+#include "lyra/gui/screen_stack.hpp"
+#include "lyra/gui/vitality.hpp"
+
+namespace Lyra {
+class LyraAppBase;
+class WidgetManager;
+}  // namespace Lyra
+
+namespace tolva::lyra {
+
+class Control;
+class ResourceManager;
+class Tooltip;
+
+class ScreenSystem : public screens::ScreenSystem {
+public:
+    ScreenSystem(Lyra::WidgetManager* widget_manager, ResourceManager* resource_manager);
+    ~ScreenSystem() override;
+
+    // Routes one window message (message number, wParam, lParam as the window gave them).
+    void handle_input_message(unsigned int message, int wparam, int lparam);
+
+    Lyra::WidgetManager* widget_manager() const { return widget_manager_; }
+    ResourceManager* resource_manager() const { return resource_manager_; }
+    const Input& input() const { return input_; }
+    int modal_screen_count() const { return modal_screen_count_; }
+
+    void show_tooltip(std::shared_ptr<Tooltip> tooltip);
+    void show_tooltip(std::shared_ptr<Tooltip> tooltip, int x, int y);
+    void hide_tooltip();
+    std::shared_ptr<Tooltip> current_tooltip() const { return current_tooltip_; }
+
+    int cursor() const;
+    void set_cursor(int kind);
+    // false hides the system cursor (kind 11) and remembers the kind; true brings it back.
+    void set_loading_cursor(bool done);
+    void switch_screen_mode(bool windowed, bool use_3d);
+    void set_custom_cursors(bool enabled);
+    bool custom_cursors_enabled() const;
+    bool is_3d_available() const;
+    bool is_3d_enabled() const;
+
+    // The candidates of an event in delivery order, as routing collects them (for tools and
+    // tests); the second form also collects disabled controls.
+    void collect_candidates(Control* control, events::Event& event, std::vector<ControlRef>& out) const;
+    void collect_candidates_with_disabled(Control* control, events::Event& event, std::vector<ControlRef>& out) const;
+
+protected:
+    void on_push_screen(screens::Screen* screen) override;
+    void on_push_modal_screen(screens::Screen* screen) override;
+    void on_pop_screen() override;
+    void on_update() override {}
+
+private:
+    void route(events::Event& event);
+    void deliver(events::Event& event);
+    void route_message(unsigned int message, int wparam, int lparam);
+    math::Point2<int> logical_point(int lparam) const;
+    void check_tooltip(math::Point2<int> point);
+    void on_hover(int lparam);
+    std::shared_ptr<Tooltip> find_tooltip_at(math::Point2<int> point) const;
+    std::shared_ptr<Tooltip> find_tooltip(Control* control, math::Point2<int> point) const;
+    void place_tooltip(Tooltip& tooltip, int x, int y) const;
+    void forget_tooltip();
+    Lyra::LyraAppBase* app() const;
+
+    Lyra::WidgetManager* widget_manager_;
+    ResourceManager* resource_manager_;
+    Input input_;
+    std::vector<ControlRef> candidates_;
+    events::Event* current_event_ = nullptr;
+    int saved_cursor_ = 0;
+    int modal_screen_count_ = 0;
+    std::shared_ptr<Tooltip> current_tooltip_;
+    // The first half of a character outside the basic plane, waiting for its second half.
+    wchar_t pending_high_surrogate_ = 0;
+};
+
+}  // namespace tolva::lyra

@@ -1,0 +1,293 @@
+// Window messages reaching the controls of the screens as events: the delivery order (children
+// before parents, topmost first, the screen root last), the handler protocol, double clicks,
+// wheel steps, key repeats and the key table, whole characters, messages dropped while a stack
+// command waits (except key releases), and the hover tooltip.
+#include <memory>
+
+#include "lyra/gui/screen_control.hpp"
+#include "lyra/gui/tooltip.hpp"
+#include "screen_test_support.hpp"
+
+namespace {
+
+using namespace screen_test;
+using tolva::lyra::BasicScreen;
+namespace wm = platform::wm;
+
+class RouterTest : public ScreenSystemTest {
+protected:
+    void SetUp() override {
+        ScreenSystemTest::SetUp();
+        skin_value(Which::main, "menu/router", "dimensions", "800,600");
+        install_skins();
+    }
+};
+
+// A screen that notes its Enter, Escape and background-click hooks.
+class HookScreen : public BasicScreen {
+public:
+    HookScreen(tolva::lyra::ScreenSystem& system, Log& log, std::string name)
+        : BasicScreen(&system, "menu/router"), log_(log), name_(std::move(name)) {}
+    void on_escape() override { log_.push_back(name_ + ": escape"); }
+    void on_enter() override { log_.push_back(name_ + ": enter"); }
+    void on_background_click() override { log_.push_back(name_ + ": background click"); }
+
+private:
+    Log& log_;
+    std::string name_;
+};
+
+TEST_F(RouterTest, EventsGoChildrenFirstTopmostFirstAndTheRootLast) {
+    HookScreen screen(system, log, "screen");
+    RecordingControl panel(log, "panel", screen.control());
+    RecordingControl inner(log, "inner", &panel);
+    RecordingControl button(log, "button", screen.control());
+    system.push_screen(&screen);
+    system.update();
+
+    send(wm::kLeftButtonDown);
+    // button was added after panel, so it is above it; the root takes the untaken press.
+    EXPECT_EQ(log, (Log{"button: SelectPress", "inner: SelectPress", "panel: SelectPress", "screen: background click"}));
+
+    log.clear();
+    inner.handles = true;
+    button.handles = true;
+    send(wm::kLeftButtonDown);
+    // The first that handles becomes the handler; the later ones still see the event.
+    EXPECT_EQ(log, (Log{"button: SelectPress", "inner: SelectPress (taken)", "panel: SelectPress (taken)"}));
+}
+
+TEST_F(RouterTest, HiddenOrDisabledParentsHideTheirWholeSubtree) {
+    HookScreen screen(system, log, "screen");
+    RecordingControl panel(log, "panel", screen.control());
+    RecordingControl inner(log, "inner", &panel);
+    RecordingControl other(log, "other", screen.control());
+    system.push_screen(&screen);
+    system.update();
+    panel.hide();
+    other.disable();
+    send(wm::kKeyDown, 'A');
+    EXPECT_EQ(log, Log{});
+}
+
+TEST_F(RouterTest, MessagesBecomeEventsInOrder) {
+    HookScreen screen(system, log, "screen");
+    RecordingControl control(log, "c", screen.control());
+    system.push_screen(&screen);
+    system.update();
+
+    struct Case {
+        unsigned int message;
+        int wparam;
+        int lparam;
+        Log expected;
+    };
+    const Case cases[] = {
+        {wm::kMouseMove, 0, point_lparam(10, 20), {"c: Position 10,20"}},
+        {wm::kMouseMove, 0, point_lparam(10, 20), {"c: Position 0,0"}},
+        {wm::kLeftButtonUp, 0, 0, {"c: SelectRelease"}},
+        {wm::kLeftButtonDoubleClick, 0, 0, {"c: SelectPress", "screen: background click", "c: Open"}},
+        {wm::kRightButtonDown, 0, 0, {"c: ContextPress"}},
+        {wm::kRightButtonUp, 0, 0, {"c: ContextRelease"}},
+        {wm::kRightButtonDoubleClick, 0, 0, {"c: ContextPress", "c: ContextOpen"}},
+        {wm::kMiddleButtonDown, 0, 0, {"c: MiddlePress"}},
+        {wm::kMiddleButtonUp, 0, 0, {"c: MiddleRelease"}},
+        {wm::kMiddleButtonDoubleClick, 0, 0, {}},
+        {wm::kMouseWheel, 120 << 16, 0, {"c: Wheel 120"}},
+        {wm::kMouseWheel, -240 * 65536, 0, {"c: Wheel -240"}},
+        {wm::kKeyDown, 'A', 1, {"c: KeyPress 65"}},
+        {wm::kKeyDown, 'A', 1 | (1 << 30), {"c: KeyPress 65 r"}},
+        {wm::kKeyUp, 'A', 1 << 30, {"c: KeyRelease 65"}},
+        {wm::kSysKeyDown, 18, 0, {"c: KeyPress 18"}},
+        {wm::kSysKeyUp, 18, 0, {"c: KeyRelease 18"}},
+        {wm::kChar, 'a', 0, {"c: Char 97"}},
+        {wm::kChar, 0x0416, 1 << 30, {"c: Char 1046 r"}},  // Cyrillic Zhe: the whole unit
+        {wm::kSysChar, 0x20AC, 0, {"c: Char 8364"}},
+        {wm::kChar, 0xD83D, 0, {}},  // a character beyond the basic plane comes in two halves
+        {wm::kChar, 0xDE00, 0, {"c: Char 128512"}},
+        {wm::kTimer, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        send(c.message, c.wparam, c.lparam);
+        EXPECT_EQ(log, c.expected) << "message 0x" << std::hex << c.message << " wparam " << c.wparam;
+    }
+}
+
+TEST_F(RouterTest, KeyStateIsSetAfterTheEventAndPressesUseTheLastMovePosition) {
+    HookScreen screen(system, log, "screen");
+    RecordingControl control(log, "c", screen.control());
+    system.push_screen(&screen);
+    system.update();
+    std::vector<bool> down_during;
+    std::vector<int> x_during;
+    control.react = [&](tolva::lyra::events::Event& event) {
+        if (auto* key = dynamic_cast<tolva::lyra::KeyEvent*>(&event)) down_during.push_back(key->is_key_down(16));
+        if (auto* cursor = dynamic_cast<tolva::lyra::CursorEvent*>(&event)) x_during.push_back(cursor->position().x);
+    };
+    send(wm::kKeyDown, 16);
+    send(wm::kKeyDown, 16, 1 << 30);
+    send(wm::kKeyUp, 16);
+    EXPECT_EQ(down_during, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(system.input().is_key_down(16));
+    move(33, 44);
+    send(wm::kLeftButtonDown, 0, point_lparam(500, 500));  // a press does not move the cursor
+    EXPECT_EQ(x_during, (std::vector<int>{33, 33}));
+    send(wm::kKeyDown, 0x1234);  // outside the key table: routed, never stored
+    EXPECT_FALSE(system.input().is_key_down(0x1234));
+}
+
+TEST_F(RouterTest, ScreenRootTurnsUntakenEnterEscapeAndPressesIntoHooks) {
+    HookScreen screen(system, log, "screen");
+    RecordingControl button(log, "button", screen.control());
+    system.push_screen(&screen);
+    system.update();
+    button.wants = false;
+    send(wm::kKeyDown, 13);
+    send(wm::kKeyDown, 13, 1 << 30);  // auto-repeat calls again
+    send(wm::kKeyDown, 27);
+    send(wm::kKeyDown, 'X');
+    send(wm::kLeftButtonDown);
+    button.wants = true;
+    button.handles = true;
+    send(wm::kLeftButtonDown);
+    EXPECT_EQ(log, (Log{"screen: enter", "screen: enter", "screen: escape", "screen: background click",
+                        "button: SelectPress"}));
+}
+
+TEST_F(RouterTest, ModalScreenShieldsTheScreensBelow) {
+    HookScreen below(system, log, "below");
+    RecordingControl below_control(log, "below-c", below.control());
+    HookScreen dialog(system, log, "dialog");
+    RecordingControl dialog_control(log, "dialog-c", dialog.control());
+    system.push_screen(&below);
+    system.push_modal_screen(&dialog);
+    system.update();
+    send(wm::kKeyDown, 27);
+    // Only the dialog's Escape hook runs; the control below sees an event already taken.
+    EXPECT_EQ(log, (Log{"dialog-c: KeyPress 27", "dialog: escape", "below-c: KeyPress 27 (taken)"}));
+}
+
+TEST_F(RouterTest, InputIsDroppedWhileACommandWaitsButKeyReleasesGoThrough) {
+    HookScreen below(system, log, "below");
+    RecordingControl key_watcher(log, "watcher", below.control());
+    HookScreen dialog(system, log, "dialog");
+    system.push_screen(&below);
+    system.update();
+
+    // The key press opens a modal dialog; the release arrives while the push still waits.
+    key_watcher.react = [&](tolva::lyra::events::Event& event) {
+        if (dynamic_cast<tolva::lyra::KeyPressEvent*>(&event)) system.push_modal_screen(&dialog);
+    };
+    send(wm::kKeyDown, 'K');
+    key_watcher.react = nullptr;
+    move(5, 5);
+    send(wm::kChar, 'k');
+    send(wm::kKeyUp, 'K');
+    EXPECT_EQ(log, (Log{"watcher: KeyPress 75", "watcher: KeyRelease 75"}));
+    EXPECT_FALSE(system.input().is_key_down('K'));
+    EXPECT_EQ(system.input().position(), (tolva::math::Point2<int>(0, 0)));
+
+    // Under the pushed modal dialog the watcher still sees a release, taken by the dialog's root.
+    system.update();
+    log.clear();
+    send(wm::kKeyDown, 'J');
+    send(wm::kKeyUp, 'J');
+    EXPECT_EQ(log, (Log{"watcher: KeyPress 74 (taken)", "watcher: KeyRelease 74 (taken)"}));
+}
+
+TEST_F(RouterTest, DoubleClickWhosePressQueuesAPushRoutesNoOpen) {
+    HookScreen screen(system, log, "screen");
+    HookScreen next(system, log, "next");
+    RecordingControl control(log, "c", screen.control());
+    system.push_screen(&screen);
+    system.update();
+    control.react = [&](tolva::lyra::events::Event& event) {
+        if (dynamic_cast<tolva::lyra::SelectPressEvent*>(&event)) system.push_screen(&next);
+    };
+    send(wm::kLeftButtonDoubleClick);
+    EXPECT_EQ(log, (Log{"c: SelectPress", "screen: background click"}));
+}
+
+TEST_F(RouterTest, ControlDestroyedDuringDeliveryIsSkipped) {
+    HookScreen screen(system, log, "screen");
+    auto victim = std::make_unique<RecordingControl>(log, "victim", screen.control());
+    RecordingControl killer(log, "killer", screen.control());
+    system.push_screen(&screen);
+    system.update();
+    killer.react = [&](tolva::lyra::events::Event&) { victim.reset(); };
+    send(wm::kKeyDown, 'Q');
+    EXPECT_EQ(log, (Log{"killer: KeyPress 81"}));
+}
+
+// A tooltip with a given size that notes nothing.
+std::shared_ptr<tolva::lyra::Tooltip> make_tooltip(int width, int height) {
+    auto tooltip = std::make_shared<tolva::lyra::Tooltip>();
+    tooltip->set_dimensions({width, height});
+    return tooltip;
+}
+
+TEST_F(RouterTest, HoverShowsTheInnermostTooltipAboveTheCursorAndAMoveOutHidesIt) {
+    HookScreen screen(system, log, "screen");
+    RecordingControl panel(log, "panel", screen.control());
+    panel.set_position({100, 100});
+    panel.set_dimensions({200, 100});
+    RecordingControl inner(log, "inner", &panel);
+    inner.set_position({10, 10});
+    inner.set_dimensions({50, 50});
+    auto panel_tip = make_tooltip(40, 20);
+    auto inner_tip = make_tooltip(60, 30);
+    panel.set_tooltip(panel_tip);
+    inner.set_tooltip(inner_tip);
+    system.push_screen(&screen);
+    system.update();
+
+    send(wm::kMouseHover, 0, point_lparam(120, 120));
+    ASSERT_EQ(system.current_tooltip(), inner_tip);
+    EXPECT_EQ(manager.mPopupWidget, inner_tip->impl());
+    // Centred on x, its bottom edge 2 pixels below the cursor.
+    EXPECT_EQ(inner_tip->position(), (tolva::math::Point2<int>(90, 92)));
+
+    // A move inside the tooltip keeps it; one outside hides it at once.
+    move(100, 100);
+    EXPECT_EQ(system.current_tooltip(), inner_tip);
+    move(250, 150);
+    EXPECT_EQ(system.current_tooltip(), nullptr);
+    EXPECT_EQ(manager.mPopupWidget, nullptr);
+
+    send(wm::kMouseHover, 0, point_lparam(250, 150));
+    EXPECT_EQ(system.current_tooltip(), panel_tip);
+    send(wm::kMouseHover, 0, point_lparam(700, 500));
+    EXPECT_EQ(system.current_tooltip(), nullptr);
+}
+
+TEST_F(RouterTest, TooltipIsClampedToTheScreenAndItsAnchorOffset) {
+    HookScreen screen(system, log, "screen");
+    auto wide = make_tooltip(900, 10);
+    screen.control()->set_tooltip(wide);
+    system.push_screen(&screen);
+    system.update();
+    send(wm::kMouseHover, 0, point_lparam(5, 3));
+    EXPECT_EQ(wide->position(), (tolva::math::Point2<int>(-100, 0)));
+
+    auto anchored = make_tooltip(20, 10);
+    anchored->set_anchor_offset({3, 4});
+    system.show_tooltip(anchored, 400, 300);
+    EXPECT_EQ(anchored->position(), (tolva::math::Point2<int>(390 - 3, 292 - 4)));
+    system.hide_tooltip();
+    EXPECT_EQ(manager.mPopupWidget, nullptr);
+}
+
+TEST_F(RouterTest, ScreensBelowTheTopmostRootShowNoTooltip) {
+    HookScreen below(system, log, "below");
+    below.control()->set_tooltip(make_tooltip(10, 10));
+    HookScreen dialog(system, log, "dialog");
+    dialog.control()->set_dimensions({100, 100});
+    system.push_screen(&below);
+    system.push_modal_screen(&dialog);
+    system.update();
+    send(wm::kMouseHover, 0, point_lparam(10, 10));
+    EXPECT_EQ(system.current_tooltip(), nullptr);
+}
+
+}  // namespace

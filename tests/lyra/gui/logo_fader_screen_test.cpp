@@ -1,0 +1,162 @@
+// The splash sequence: each logo fades in, shows and fades out, counted per drawn frame; a key or
+// a click skips the rest; a movie logo is skipped as ended; pictures cover the whole playfield.
+#include <memory>
+
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/memory_image.hpp"
+#include "lyra/gui/logo_fader_screen.hpp"
+#include "screen_test_support.hpp"
+
+namespace {
+
+using namespace screen_test;
+using tolva::lyra::LogoFaderScreen;
+namespace wm = platform::wm;
+
+std::shared_ptr<Lyra::Image> solid_picture(int width, int height, std::uint32_t argb) {
+    auto image = std::make_shared<Lyra::MemoryImage>();
+    image->Create(width, height);
+    std::uint32_t* bits = image->GetBits();
+    for (int i = 0; i < width * height; ++i) bits[i] = argb;
+    image->OnPixelsChanged();
+    return image;
+}
+
+class LogoFaderTest : public ScreenSystemTest {
+protected:
+    void SetUp() override {
+        ScreenSystemTest::SetUp();
+        use_canvas(16, 16);
+        screen = std::make_unique<LogoFaderScreen>(&system);
+        system.push_screen(screen.get());
+        system.update();
+        screen->on_finished_callback([this] { ++finished; });
+    }
+    void TearDown() override {
+        screen.reset();
+        ScreenSystemTest::TearDown();
+    }
+    // Frames are drawn into a corner of the playfield unless a test needs all of it.
+    void use_canvas(int width, int height) {
+        canvas.Create(width, height);
+        canvas.Clear();
+    }
+    std::uint32_t pixel(int x, int y) { return canvas.GetBits()[y * canvas.GetWidth() + x] & 0xFFFFFF; }
+    void draw() {
+        Lyra::Graphics graphics(&canvas);
+        screen->draw(&graphics);
+    }
+    // One application step with one frame.
+    void step() {
+        screen->update();
+        draw();
+    }
+    // Steps until the phase changes; the number of steps taken.
+    int steps_in_phase() {
+        const int phase = screen->phase();
+        int steps = 0;
+        while (screen->phase() == phase && steps < 1000) {
+            step();
+            ++steps;
+        }
+        return steps;
+    }
+
+    Lyra::MemoryImage canvas;
+    std::unique_ptr<LogoFaderScreen> screen;
+    int finished = 0;
+};
+
+TEST_F(LogoFaderTest, EmptySequenceFinishesAtOnceAndShowsBlack) {
+    canvas.GetBits()[0] = 0xFFFFFFFF;
+    screen->update();
+    EXPECT_EQ(finished, 1);
+    draw();
+    EXPECT_EQ(pixel(0, 0), 0u);
+    screen->update();
+    EXPECT_EQ(finished, 2);  // repeated while the sequence stays empty
+}
+
+TEST_F(LogoFaderTest, EachLogoFadesInShowsAndFadesOutIn63CountedUpdates) {
+    screen->add_image(solid_picture(4, 4, 0xFFFF0000));
+    screen->add_image(solid_picture(4, 4, 0xFF00FF00));
+    screen->update();  // the first update enters the fade-in
+    draw();
+    EXPECT_EQ(screen->phase(), 1);
+    // The first frame shows step / fade time of the logo.
+    EXPECT_NEAR(static_cast<double>(pixel(0, 0) >> 16), 0.016 * 255, 2.0);
+    EXPECT_EQ(steps_in_phase() + 1, 63);
+    EXPECT_EQ(screen->phase(), 2);
+    use_canvas(800, 600);
+    step();
+    // Shown at full opacity (the engine's tinted stretch keeps 254 of 255), stretched from 4 x 4
+    // over the whole playfield.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}}) {
+        EXPECT_GE(pixel(x, y) >> 16, 254u);
+        EXPECT_EQ(pixel(x, y) & 0xFFFF, 0u);
+    }
+    use_canvas(16, 16);
+    EXPECT_EQ(steps_in_phase() + 1, 63);
+    EXPECT_EQ(screen->phase(), 3);
+    EXPECT_EQ(steps_in_phase(), 63);
+    EXPECT_EQ(screen->phase(), 1);
+    EXPECT_EQ(screen->remaining(), 1u);
+    EXPECT_EQ(finished, 0);
+    steps_in_phase();
+    steps_in_phase();
+    steps_in_phase();
+    EXPECT_EQ(screen->phase(), 0);
+    EXPECT_EQ(screen->remaining(), 0u);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(LogoFaderTest, TimerWaitsForFrames) {
+    screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+    screen->update();
+    const float after_first = screen->timer();
+    screen->update();
+    screen->update();
+    EXPECT_FLOAT_EQ(screen->timer(), after_first);
+    draw();
+    screen->update();
+    EXPECT_LT(screen->timer(), after_first);
+}
+
+TEST_F(LogoFaderTest, KeyOrClickSkipsTheRest) {
+    for (const unsigned int message : {wm::kKeyDown, wm::kLeftButtonDown}) {
+        screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+        screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+        step();
+        step();
+        finished = 0;
+        send(message, 32);
+        EXPECT_EQ(screen->remaining(), 0u);
+        EXPECT_EQ(finished, 1);
+        canvas.GetBits()[0] = 0xFFFFFFFF;
+        draw();
+        EXPECT_EQ(pixel(0, 0), 0u);
+        screen->update();
+        EXPECT_EQ(finished, 2);
+    }
+}
+
+TEST_F(LogoFaderTest, DisabledCancelIgnoresInput) {
+    screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+    screen->disable_cancel();
+    step();
+    send(wm::kKeyDown, 27);
+    send(wm::kLeftButtonDown);
+    EXPECT_EQ(screen->remaining(), 1u);
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(LogoFaderTest, MovieLogoIsSkippedAsEnded) {
+    screen->add_fader(std::make_shared<tolva::lyra::FlashLogoFaderObject>("data/intro.swf"));
+    screen->add_image(solid_picture(2, 2, 0xFF0000FF));
+    step();
+    EXPECT_EQ(screen->remaining(), 1u);
+    EXPECT_EQ(screen->phase(), 1);
+    EXPECT_EQ(finished, 0);
+}
+
+}  // namespace
