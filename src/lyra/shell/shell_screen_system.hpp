@@ -1,6 +1,6 @@
 // What the application shell asks of the screen system: one update per tick step, and the window
-// input handed over as it arrived. The game's screen system implements it (directly or through a
-// small adapter over the screen stack), so the shell depends on no screen class.
+// input handed over as it arrived. ScreenSystemLink (screen_system_link.hpp) is the one over the
+// framework's screen stack; the shell's tick needs nothing more of it.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "lyra/config_files.hpp"
 #include "lyra/property_files.hpp"
 #include "lyra/shell/property_window.hpp"
+#include "lyra/shell/screen_system_link.hpp"
 #include "lyra/shell/visual_holders.hpp"
 #include "test_support/temp_home.hpp"
 #include "shell_fixture.hpp"
@@ -152,6 +153,37 @@ TEST_F(ShellTest, ConfiguredEditorIsPublishedSwitchedAndLeftSafelyAtExit) {
     app.reset();  // with the editor still on
     EXPECT_EQ(tolva::lyra::visual_holders_manager(), nullptr);
     EXPECT_EQ(tolva::lyra::rectangle_holder_list(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace shell_test;
+
+// A screen of the stack that counts its updates.
+class CountingScreen final : public tolva::screens::Screen {
+public:
+    explicit CountingScreen(tolva::screens::ScreenSystem& system) : Screen(&system) {}
+    void update() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(ShellTest, LinkRunsTheFrameworkScreenStackAtEveryStep) {
+    start();
+    tolva::lyra::ScreenSystem system(app->mWidgetManager.get(), app->resource_manager());
+    tolva::lyra::ScreenSystemLink link(system);
+    CountingScreen screen(system);
+    system.push_screen(&screen);
+    EXPECT_EQ(system.top_screen(), nullptr) << "the push waits for the next update";
+    link.handle_input_message(wm::kKeyDown, 'A', 0);
+    link.update();
+    EXPECT_EQ(system.top_screen(), &screen);
+    link.update();
+    EXPECT_EQ(screen.updates, 2);
+    system.pop_screen();
+    link.update();
+    EXPECT_TRUE(system.stack_empty());
 }
 
 }  // namespace
