@@ -77,14 +77,7 @@ protected:
     }
     // Passes of the engine's loop until its own input queue is handed to the widgets.
     void drain() {
-        for (int pass = 0; pass < 1000; ++pass) {
-            if (!app->ProcessOneStep(nullptr)) return;
-            if (app->mInputQueue.empty() && headless().pending_messages() == 0 &&
-                app->mLoopState != Lyra::LyraAppBase::LOOP_MESSAGES) {
-                return;
-            }
-        }
-        FAIL() << "the input was not handed out";
+        if (!app_test::DrainAppInput(*app, headless())) FAIL() << "the input was not handed out";
     }
 
     platform::FakeClock clock{1000};
