@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/memory_image.hpp"
 #include "lyra/property_files.hpp"
 #include "lyra/property_holders.hpp"
 #include "lyra/shell/property_window.hpp"
@@ -160,6 +162,25 @@ TEST_F(EditorTest, ArrowsNudgeOnlyWhatThePropertyWindowSelected) {
     EXPECT_EQ(b->position(), Point(130, 110));
     EXPECT_EQ(a->position(), Point(100, 100));
     tolva::lyra::set_property_window_module_folder("");
+}
+
+TEST_F(EditorTest, HoveredRectangleIsFramedInRedOverEverything) {
+    ctrl_h();
+    send(wm::kMouseMove, 0, platform::make_point_lparam(140, 120));
+    Lyra::MemoryImage screen(nullptr);
+    screen.Create(300, 200);
+    screen.Clear();
+    Lyra::Graphics g(&screen);
+    editor.widget().Draw(&g);
+    const std::uint32_t* pixels = screen.GetBits();
+    auto at = [&](int x, int y) { return pixels[y * 300 + x] & 0x00FFFFFFu; };
+    EXPECT_EQ(at(130, 110), 0xFF0000u) << "b's outline, top left";
+    EXPECT_EQ(at(179, 149), 0xFF0000u) << "the outline covers width by height pixels";
+    EXPECT_EQ(at(180, 150), 0u);
+    const std::uint32_t fill_alpha = pixels[130 * 300 + 150] >> 24;
+    EXPECT_GT(fill_alpha, 0u) << "a faint fill";
+    EXPECT_LT(fill_alpha, 0x40u);
+    EXPECT_EQ(at(100, 100), 0u) << "a is neither hovered nor selected";
 }
 
 }  // namespace
