@@ -164,6 +164,37 @@ TEST_F(EditorTest, ArrowsNudgeOnlyWhatThePropertyWindowSelected) {
     tolva::lyra::set_property_window_module_folder("");
 }
 
+// A control as the rectangle holders see it.
+class FakeControl final : public tolva::lyra::LayoutTarget {
+public:
+    Point position() const override { return at; }
+    Size dimensions() const override { return size; }
+    void set_position(const Point& p) override { at = p; }
+    void set_dimensions(const Size& d) override { size = d; }
+    Point absolute_position() const override { return at; }
+    bool is_visible() const override { return visible; }
+    bool is_layout_editable() const override { return true; }
+    bool is_on_top_screen() const override { return true; }
+
+    Point at{400, 300};
+    Size size{60, 60};
+    bool visible = true;
+};
+
+TEST_F(EditorTest, HiddenControlsCanBeNeitherHoveredNorPicked) {
+    FakeControl control;
+    tolva::lyra::PropertyControlHolder holder(control, "menu/control", true);
+    ctrl_h();
+    control.visible = false;
+    drag(Point(410, 310), Point(420, 320));
+    EXPECT_EQ(control.at, Point(400, 300));
+    EXPECT_EQ(editor.undo_count(), 0u);
+    control.visible = true;
+    drag(Point(410, 310), Point(420, 320));
+    EXPECT_EQ(control.at, Point(410, 310)) << "the edit reaches the control through its property";
+    EXPECT_EQ(holder.position(), Point(410, 310));
+}
+
 TEST_F(EditorTest, HoveredRectangleIsFramedInRedOverEverything) {
     ctrl_h();
     send(wm::kMouseMove, 0, platform::make_point_lparam(140, 120));
