@@ -164,7 +164,9 @@ TEST(ParticleEmitterSteps, SharedGeneratorFollowsItsFormula) {
     EXPECT_EQ(tolva::lyra::emitter_random_int(3, 7), static_cast<int>(3 + ((s2 >> 15) ^ s2) % 5));
 }
 
-TEST(ParticleEmitterDraw, ParticlesDrawTintedIntoAMemoryImage) {
+class ParticleEmitterDraw : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ParticleEmitterDraw, ParticlesDrawTintedIntoAMemoryImage) {
     Lyra::MemoryImage dest(nullptr);
     dest.Create(64, 64);
     dest.Clear();
@@ -176,6 +178,7 @@ TEST(ParticleEmitterDraw, ParticlesDrawTintedIntoAMemoryImage) {
 
     ParticleEmitterInfo info = red_spark();
     info.image = &spark;
+    tolva::lyra::seed_emitter_random(GetParam());
     ParticleEmitter emitter(info, 100.0f);
     emitter.set_track_bounding_box(true);
     emitter.fire_at(32.0f, 32.0f);
@@ -205,7 +208,11 @@ TEST(ParticleEmitterDraw, ParticlesDrawTintedIntoAMemoryImage) {
             if ((p >> 16 & 0xFF) > 0) ++red;
         }
     }
-    EXPECT_GE(red, 16) << "at least one whole spark";
+    // A spark at a fractional place covers at least its 3 x 3 middle fully.
+    EXPECT_GE(red, 9) << "at least one whole spark";
 }
+
+// The spawn jitter decides the fractional places; a few seeds cover different ones.
+INSTANTIATE_TEST_SUITE_P(Seeds, ParticleEmitterDraw, ::testing::Values(1u, 7u, 12345u, 0xDEADBEEFu));
 
 }  // namespace
