@@ -122,6 +122,26 @@ TEST_F(ShellTest, F9WithoutAWindowModuleDoesNothingAndLogsOnce) {
     EXPECT_EQ(lyra_test::count_of(lyra_test::program_log_text(), "property window is not available"), before + 1);
 }
 
+TEST_F(ShellTest, F9ShowsAndHidesTheWindowAndHidingSavesTheEdits) {
+    start();
+    tolva::lyra::set_property_editing(true);
+    tolva::lyra::set_property_window_module_folder(
+        std::filesystem::path(ZARVOK_TEST_PROPERTY_WND).parent_path().string() + "/");
+    app->WindowProc(at(wm::kKeyDown, platform::vk::kF1 + 8));
+    EXPECT_TRUE(tolva::lyra::is_property_window_shown());
+    tolva::lyra::LyraPropertyManager* common = tolva::lyra::common_property_manager();
+    ASSERT_NE(common, nullptr);
+    common->create_node("menu/edited")->add(std::make_shared<tolva::properties::Property>("position", "1; 2"));
+    ASSERT_TRUE(common->modified());
+    app->WindowProc(at(wm::kKeyDown, platform::vk::kF1 + 8));
+    EXPECT_FALSE(tolva::lyra::is_property_window_shown());
+    EXPECT_FALSE(common->modified()) << "hiding the window saved the edits";
+    EXPECT_TRUE(std::filesystem::exists(tolva::lyra::edited_property_file(common->file())));
+    tolva::lyra::destroy_property_window();
+    tolva::lyra::set_property_window_module_folder("");
+    tolva::lyra::set_property_editing(false);
+}
+
 TEST_F(ShellTest, ConfigurationAndManagersLiveWithTheShell) {
     const tolva::lyra::ConfigFilePaths paths = tolva::lyra::config_file_paths("zarvok_shell_test");
     app->Init();
