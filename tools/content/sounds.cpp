@@ -39,7 +39,7 @@ std::map<std::string, std::function<Samples()>> recipes() {
         const double g = gain;
         r[name] = [g] {
             Samples s;
-            for (int k = 0; k < 6; ++k) add_voice(s, Voice{k * 0.045, 0.12, 3000 - k * 300, 800, 0.001, 0.03, g, 0, 0, 0.9}, k + 3);
+            for (int k = 0; k < 6; ++k) add_voice(s, Voice{k * 0.045, 0.12, 3000.0 - k * 300, 800, 0.001, 0.03, g, 0, 0, 0.9}, k + 3);
             add_voice(s, Voice{0, 0.4, 90, 50, 0.005, 0.12, g * 0.6, 0, 0, 0.3});
             return s;
         };
