@@ -59,6 +59,13 @@ protected:
         drawable.draw(&graphics);
         return canvas;
     }
+    // A 10 x 10 button at (100, 100) whose normal look has the animated background at the path.
+    void animated_button_skin(const std::string& node, const std::string& animation) {
+        skin_value(Which::main, node, "position", "100,100");
+        skin_value(Which::main, node, "dimensions", "10,10");
+        skin_value(Which::main, node + "/normal", "animation_3d_path", animation);
+        install_skins();
+    }
     static std::uint32_t at(Lyra::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.GetWidth() + x]; }
 };
 
@@ -110,10 +117,7 @@ TEST_F(AnimatedBackgroundTest, AStillPictureNamedAsAnAnimatedBackgroundStaysStil
 }
 
 TEST_F(AnimatedBackgroundTest, TheButtonsAnimatedLookIsDrawnAndHitWhereItsPixelsAre) {
-    skin_value(Which::main, "menu/screen/glide", "position", "100,100");
-    skin_value(Which::main, "menu/screen/glide", "dimensions", "10,10");
-    skin_value(Which::main, "menu/screen/glide/normal", "animation_3d_path", "data/anim/glide.a3d");
-    install_skins();
+    animated_button_skin("menu/screen/glide", "data/anim/glide.a3d");
     tolva::lyra::Control root;
     ImageTextPushButton button(&root, "menu/screen/glide");
 
@@ -134,10 +138,7 @@ TEST_F(AnimatedBackgroundTest, TheButtonsAnimatedLookIsDrawnAndHitWhereItsPixels
 }
 
 TEST_F(AnimatedBackgroundTest, AMissingAnimationLeavesTheLookToItsRectangle) {
-    skin_value(Which::main, "menu/screen/plain", "position", "100,100");
-    skin_value(Which::main, "menu/screen/plain", "dimensions", "10,10");
-    skin_value(Which::main, "menu/screen/plain/normal", "animation_3d_path", "data/anim/missing.a3d");
-    install_skins();
+    animated_button_skin("menu/screen/plain", "data/anim/missing.a3d");
     tolva::lyra::Control root;
     ImageTextPushButton button(&root, "menu/screen/plain");
     EXPECT_TRUE(button.hit_test({105, 105}));
