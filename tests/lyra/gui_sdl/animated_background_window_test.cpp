@@ -78,10 +78,7 @@ protected:
     void TearDown() override {
         screen.reset();
         system.reset();
-        tolva::lyra::destroy_skins();
-        resources.reset();
-        tolva::lyra::reset_skin_settings();
-        if (!saved_.empty()) std::filesystem::current_path(saved_);
+        window_test_files::remove_skins(resources, saved_);
         EngineWindowTest::TearDown();
     }
 

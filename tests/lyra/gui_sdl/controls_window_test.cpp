@@ -95,11 +95,7 @@ protected:
         button.reset();
         screen.reset();
         system.reset();
-        tolva::lyra::destroy_skins();
-        // The pictures are registered with the application: they go before it.
-        resources.reset();
-        tolva::lyra::reset_skin_settings();
-        if (!saved_.empty()) std::filesystem::current_path(saved_);
+        window_test_files::remove_skins(resources, saved_);
         EngineWindowTest::TearDown();
     }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../../engine/sdl/engine_window_fixture.hpp"
@@ -47,6 +48,16 @@ inline void install_skins(Lyra::ResourceManager* resources) {
     tolva::lyra::set_skin_data_path("data");
     tolva::lyra::create_skin(resources);
     tolva::lyra::create_common_skin(resources);
+}
+
+// Undoes install_skins once the screens are gone: the skins, then the resources (their pictures are
+// registered with the application, so they go before it), the settings and the test's folder.
+template <typename Resources>
+void remove_skins(std::unique_ptr<Resources>& resources, const std::filesystem::path& saved_folder) {
+    tolva::lyra::destroy_skins();
+    resources.reset();
+    tolva::lyra::reset_skin_settings();
+    if (!saved_folder.empty()) std::filesystem::current_path(saved_folder);
 }
 
 }  // namespace window_test_files
