@@ -2,6 +2,7 @@
 // manifests, and the two installed skins.
 #include "lyra/skin.hpp"
 
+#include "a3d/loader.hpp"
 #include "engine/resources/resource_manager.hpp"
 #include "lyra/xml_input.hpp"
 #include "platform/codepage.hpp"
@@ -109,6 +110,9 @@ void create_skin(Lyra::ResourceManager* resources) {
     installed(Skin::Kind::Main).reset();
     installed(Skin::Kind::Main) =
         std::make_unique<Skin>(Skin::Kind::Main, resources, skin_xml_path(), skin_language_xml_path());
+    // Mesh animations find their textures as the skin finds its pictures (language folders
+    // first), without filling the skin's cache: each animation keeps its own textures.
+    a3d::set_texture_lookup([](const std::string& path) { return skin().get_image(path, true); });
 }
 
 void create_common_skin(Lyra::ResourceManager* resources) {
@@ -121,6 +125,7 @@ Skin& skin() { return installed_or_empty(Skin::Kind::Main); }
 Skin& common_skin() { return installed_or_empty(Skin::Kind::Common); }
 
 void destroy_skins() {
+    a3d::set_texture_lookup({});
     installed(Skin::Kind::Main).reset();
     installed(Skin::Kind::Common).reset();
 }

@@ -79,6 +79,8 @@ extern const char* const kGameSounds[];
 extern const std::size_t kGameSoundCount;
 
 void build_menu_screens(SkinBuilder& skin);
+// The main menu's animated background over its still one (after the main menu's screen node).
+void build_main_menu_glow(SkinBuilder& skin, const Rgb& sky_top, const Rgb& sky_bottom);
 void build_game_screens(SkinBuilder& skin);
 
 }  // namespace zarvok_content

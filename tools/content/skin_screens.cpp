@@ -59,6 +59,7 @@ void build_menu_screens(SkinBuilder& skin) {
         paint_screen(cr, w, h, kSkyTop, kSkyBottom, "");
         paint_logo(cr, w / 2, 110, 96);
     });
+    build_main_menu_glow(skin, kSkyTop, kSkyBottom);
     skin.image_button("main/play", 270, 230, 260, 64, 0x43A047, "Play");
     const std::vector<std::pair<std::string, std::string>> main_buttons = {
         {"options", "Options"}, {"results", "Best Results"}, {"trophy_room", "Trophies"}, {"help", "How to Play"}};

@@ -1,18 +1,37 @@
-// Loading animated screen backgrounds.
+// Animated screen and button backgrounds: an ".a3d" file loaded through the mesh animation's
+// loader and shown through its render handle, each background at its own playing time.
 #include "lyra/gui/background_animation.hpp"
 
-#include "base/logging/log.hpp"
+#include "a3d/animation_render.hpp"
+#include "a3d/loader.hpp"
 
 namespace tolva::lyra {
+namespace {
 
-// MESH ANIMATION: the mesh animation is not in this library's reach yet. When it is, this loads
-// the file with tolva::lyra::a3d::load_animation (a3d/loader.hpp, report mode 0) and returns a
-// BackgroundAnimation that forwards has_animation, advance, set_position and render to an
-// a3d::AnimationRender (a3d/animation_render.hpp) holding it. Until then an ".a3d" background is
-// reported and not drawn; the screen still gets its size from its node's "dimensions".
-std::shared_ptr<BackgroundAnimation> load_background_animation(const std::string& path) {
-    log_warning.write("Animated background not shown (no mesh animation yet): ").write(path).apply(std::endl);
-    return {};
+class MeshBackground final : public BackgroundAnimation {
+public:
+    explicit MeshBackground(std::shared_ptr<a3d::Animation> animation) { render_.set_animation(std::move(animation)); }
+
+    bool has_animation() const override { return render_.has_animation(); }
+    void advance(float seconds) override { render_.advance(seconds); }
+    void set_position(float x, float y) override { render_.set_position(x, y); }
+    void render(Lyra::Graphics* graphics) override { render_.render(graphics); }
+    unsigned int pixel_at(int x, int y) const override {
+        // Reading a pixel renders the mesh at the handle's time, which refreshes the animation's
+        // cached chunks but not what the handle shows.
+        return render_.pixel_at({x, y});
+    }
+
+private:
+    mutable a3d::AnimationRender render_;
+};
+
+}  // namespace
+
+std::shared_ptr<BackgroundAnimation> load_background_animation(const std::string& path, int report_mode) {
+    std::shared_ptr<a3d::Animation> animation = a3d::load_animation(path, report_mode);
+    if (!animation) return {};
+    return std::make_shared<MeshBackground>(std::move(animation));
 }
 
 }  // namespace tolva::lyra

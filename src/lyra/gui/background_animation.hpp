@@ -23,7 +23,8 @@ public:
     virtual unsigned int pixel_at(int x, int y) const = 0;
 };
 
-// A render handle for the ".a3d" file at the path; empty when the file cannot be loaded.
-std::shared_ptr<BackgroundAnimation> load_background_animation(const std::string& path);
+// A render handle for the ".a3d" file at the path; empty when the file cannot be loaded. A missing
+// texture is reported by the mesh loader's report mode: 0 a log entry, 1 a message box.
+std::shared_ptr<BackgroundAnimation> load_background_animation(const std::string& path, int report_mode = 0);
 
 }  // namespace tolva::lyra

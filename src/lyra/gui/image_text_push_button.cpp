@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "a3d/loader.hpp"
 #include "base/logging/log.hpp"
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/graphics.hpp"
@@ -20,11 +21,7 @@ namespace {
 constexpr const char* kStateWords[4] = {"normal", "active", "selected", "disabled"};
 
 struct StateRecord {
-    // MESH ANIMATION: the look's animated mesh background, through the render handle of
-    // load_background_animation. Until the mesh animation is in the project that loader answers
-    // none, and the look has only its image and text; the state's "animation_3d_path" (report
-    // mode 1 once the loader takes a mode) is read and its handle advanced, drawn and hit-tested
-    // here as soon as it gives one.
+    // The look's animated mesh background; only the shown look's handle moves on.
     std::shared_ptr<BackgroundAnimation> animation;
     Lyra::Image* image = nullptr;  // not owned
     Lyra::Font* font = nullptr;    // not owned
@@ -71,7 +68,7 @@ void ImageTextPushButton::Impl::read_style(const std::string& skin_path) {
         const std::string node = style + "/" + kStateWords[i];
         if (!main.value_exist_at(node, "animation_3d_path")) continue;
         std::shared_ptr<BackgroundAnimation> animation =
-            load_background_animation(main.get_string(node, "animation_3d_path"));
+            load_background_animation(main.get_string(node, "animation_3d_path"), a3d::kReportInBox);
         if (animation != nullptr && animation->has_animation()) states[i].animation = std::move(animation);
     }
     const std::string text_path = main.get_string(skin_path, "text_path");

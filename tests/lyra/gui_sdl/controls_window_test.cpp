@@ -21,6 +21,7 @@
 #include "lyra/skin.hpp"
 #include "lyra/skin_settings.hpp"
 #include "tapped_window_system.hpp"
+#include "window_test_files.hpp"
 
 namespace controls_sdl_test {
 namespace {
@@ -51,26 +52,9 @@ const char* const kCommonSkin =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<menu><tip><border left=\"2\" top=\"2\" right=\"2\" "
     "bottom=\"2\"/></tip></menu>";
 
-std::filesystem::path OutputFolder() {
-    const char* chosen = std::getenv("ZARVOK_TEST_OUTPUT");
-    return chosen != nullptr && *chosen != 0 ? std::filesystem::path(chosen) : std::filesystem::path("test-output");
-}
-
-bool WriteScreenshot(const engine_sdl_test::Screenshot& shot, const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    ImageLib::Image image(shot.width, shot.height);
-    for (std::size_t i = 0; i < shot.pixels.size(); ++i) image.mBits[i] = 0xFF000000u | shot.pixels[i];
-    return ImageLib::WritePNG(path.string(), image);
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
+using window_test_files::OutputFolder;
+using window_test_files::write_file;
+using window_test_files::WriteScreenshot;
 
 class ControlsWindow : public engine_sdl_test::EngineWindowTest {
 protected:
@@ -111,11 +95,7 @@ protected:
         button.reset();
         screen.reset();
         system.reset();
-        tolva::lyra::destroy_skins();
-        // The pictures are registered with the application: they go before it.
-        resources.reset();
-        tolva::lyra::reset_skin_settings();
-        if (!saved_.empty()) std::filesystem::current_path(saved_);
+        window_test_files::remove_skins(resources, saved_);
         EngineWindowTest::TearDown();
     }
 
@@ -141,13 +121,7 @@ protected:
             resources->add_picture(bar + "/thumb_" + look, 16, 12, 0xFF000000u | kSelectBar);
         }
         resources->add_picture(bar + "/background", 16, 88, 0xFF000000u | kTrack);
-        tolva::lyra::set_skin_xml_path("data/skin.xml");
-        tolva::lyra::set_common_skin_xml_path("data/common_skin.xml");
-        tolva::lyra::set_skin_language("en");
-        tolva::lyra::set_skin_language_xml_path("data/en.xml");
-        tolva::lyra::set_skin_data_path("data");
-        tolva::lyra::create_skin(resources.get());
-        tolva::lyra::create_common_skin(resources.get());
+        window_test_files::install_skins(resources.get());
     }
 
     // One pass of the application's loop, then the screen system's step as the shell ticks it:

@@ -1,0 +1,148 @@
+// Animated ".a3d" backgrounds of a screen and of an image-and-text button's look: the file made by
+// the mesh tool, its texture found through the skin, drawn into a memory image at two times, and
+// the button's hit test following the animation's pixels instead of its rectangle.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "a3d_maker.hpp"
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/memory_image.hpp"
+#include "engine/raster/software_triangles.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/screen_control.hpp"
+#include "screen_test_support.hpp"
+
+namespace {
+
+using namespace screen_test;
+using tolva::lyra::BasicScreen;
+using tolva::lyra::ImageTextPushButton;
+using tolva::lyra::ScreenControl;
+
+// The texture's red under the white vertex colour comes out as 255 * 255 / 256.
+constexpr std::uint32_t kDrawnRed = 0xFFFE0000;
+constexpr std::uint32_t kEmpty = 0;
+
+class AnimatedBackgroundTest : public ScreenSystemTest {
+protected:
+    void SetUp() override {
+        ScreenSystemTest::SetUp();
+        // The application fills triangles in software once it starts; these tests start none.
+        if (Lyra::gSoftwareTriangleFillers[Lyra::kSoftwareFillerCount - 1] == nullptr) {
+            Lyra::SoftwareInitTriangleFillers();
+        }
+        Picture("data/anim/glow.png", 4, 4, 0xFFFF0000);
+        write_glide("data/anim/glide.a3d");
+    }
+
+    // A 10 x 10 red square at the origin gliding 20 to the right each second, round and round.
+    void write_glide(const std::string& relative) {
+        zarvok::a3d_maker::AnimationDescription description;
+        zarvok::a3d_maker::MeshDescription& square = description.meshes.emplace_back();
+        square.shape = {0, 0, 10, -10, 0};
+        square.texture = "glow.png";
+        square.position_keys = {{0.0f, 0, 0, 0}, {1.0f, 20, 0, 0}};
+        std::string error;
+        ASSERT_TRUE(zarvok::a3d_maker::write_animation_file(
+            (folder_ / relative).string(), *zarvok::a3d_maker::build_animation(description), error))
+            << error;
+    }
+
+    template <typename Drawable>
+    Lyra::MemoryImage draw(Drawable& drawable, int width, int height) {
+        Lyra::MemoryImage canvas;
+        canvas.Create(width, height);
+        canvas.Clear();
+        Lyra::Graphics graphics(&canvas);
+        drawable.draw(&graphics);
+        return canvas;
+    }
+    // A 10 x 10 button at (100, 100) whose normal look has the animated background at the path.
+    void animated_button_skin(const std::string& node, const std::string& animation) {
+        skin_value(Which::main, node, "position", "100,100");
+        skin_value(Which::main, node, "dimensions", "10,10");
+        skin_value(Which::main, node + "/normal", "animation_3d_path", animation);
+        install_skins();
+    }
+    static std::uint32_t at(Lyra::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.GetWidth() + x]; }
+};
+
+TEST_F(AnimatedBackgroundTest, TheScreenDrawsItsAnimationAndMovesItWithItsUpdates) {
+    // The path without its extension: the file with ".a3d" appended is the one taken.
+    skin_value(Which::common, "menu/glide/backgroundA3D-image", "path", "data/anim/glide");
+    skin_value(Which::main, "menu/glide", "dimensions", "40,20");
+    install_skins();
+    BasicScreen screen(&system, "menu/glide");
+    auto* root = dynamic_cast<ScreenControl*>(screen.control());
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(root->has_animated_background());
+    EXPECT_EQ(root->background(), nullptr);
+
+    Lyra::MemoryImage first = draw(*root, 40, 20);
+    EXPECT_EQ(at(first, 0, 0), kDrawnRed);
+    EXPECT_EQ(at(first, 9, 9), kDrawnRed);
+    EXPECT_EQ(at(first, 10, 5), kEmpty);
+    EXPECT_EQ(at(first, 15, 5), kEmpty);
+
+    root->update(0.25f);
+    root->update(0.25f);
+    Lyra::MemoryImage later = draw(*root, 40, 20);
+    EXPECT_EQ(at(later, 5, 5), kEmpty);
+    EXPECT_EQ(at(later, 10, 0), kDrawnRed);
+    EXPECT_EQ(at(later, 19, 9), kDrawnRed);
+    EXPECT_EQ(at(later, 20, 5), kEmpty);
+}
+
+TEST_F(AnimatedBackgroundTest, TexturesAreFoundAsTheSkinFindsItsPicturesLanguageFolderFirst) {
+    Picture("data/en/anim/glow.png", 4, 4, 0xFF0000FF);
+    tolva::lyra::set_skin_language("en");
+    skin_value(Which::common, "menu/glide/backgroundA3D-image", "path", "data/anim/glide.a3d");
+    skin_value(Which::main, "menu/glide", "dimensions", "40,20");
+    install_skins();
+    BasicScreen screen(&system, "menu/glide");
+    Lyra::MemoryImage picture = draw(*screen.control(), 40, 20);
+    EXPECT_EQ(at(picture, 5, 5), 0xFF0000FEu);
+}
+
+TEST_F(AnimatedBackgroundTest, AStillPictureNamedAsAnAnimatedBackgroundStaysStill) {
+    skin_value(Which::common, "menu/still/backgroundA3D-image", "path", "data/anim/glow.png");
+    install_skins();
+    BasicScreen screen(&system, "menu/still");
+    auto* root = dynamic_cast<ScreenControl*>(screen.control());
+    EXPECT_FALSE(root->has_animated_background());
+    ASSERT_NE(root->background(), nullptr);
+    EXPECT_EQ(root->dimensions(), (tolva::math::Dimensions2<int>(4, 4)));
+}
+
+TEST_F(AnimatedBackgroundTest, TheButtonsAnimatedLookIsDrawnAndHitWhereItsPixelsAre) {
+    animated_button_skin("menu/screen/glide", "data/anim/glide.a3d");
+    tolva::lyra::Control root;
+    ImageTextPushButton button(&root, "menu/screen/glide");
+
+    Lyra::MemoryImage first = draw(button, 30, 10);
+    EXPECT_EQ(at(first, 5, 5), kDrawnRed);
+    EXPECT_EQ(at(first, 15, 5), kEmpty);
+    EXPECT_TRUE(button.hit_test({105, 105}));
+    EXPECT_FALSE(button.hit_test({115, 105}));
+
+    button.update(0.5f);
+    Lyra::MemoryImage later = draw(button, 30, 10);
+    EXPECT_EQ(at(later, 5, 5), kEmpty);
+    EXPECT_EQ(at(later, 15, 5), kDrawnRed);
+    // Inside the rectangle but off the animation misses; outside it but on the animation hits.
+    EXPECT_FALSE(button.hit_test({105, 105}));
+    EXPECT_TRUE(button.hit_test({115, 105}));
+    EXPECT_FALSE(button.hit_test({125, 105}));
+}
+
+TEST_F(AnimatedBackgroundTest, AMissingAnimationLeavesTheLookToItsRectangle) {
+    animated_button_skin("menu/screen/plain", "data/anim/missing.a3d");
+    tolva::lyra::Control root;
+    ImageTextPushButton button(&root, "menu/screen/plain");
+    EXPECT_TRUE(button.hit_test({105, 105}));
+    EXPECT_FALSE(button.hit_test({115, 105}));
+}
+
+}  // namespace
