@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stage.hpp"
 #include "core/sub_level_graphics.hpp"
 #include "logic/game.hpp"
 
@@ -43,6 +44,15 @@ public:
     virtual void remove_saved_game() = 0;
     // True when the player's autosave was loaded into the desktop's game.
     virtual bool load_game() = 0;
+    // Whether the level catalogue holds the stage, and the stage of a sub-level id (false when
+    // the catalogue has no such sub-level); the autosave checks what it reads against them.
+    virtual bool is_valid_stage(const tolva::orx::core::Stage& stage) = 0;
+    virtual bool stage_of_sub_level(const std::string& id, tolva::orx::core::Stage& stage) = 0;
+    // A continued game: the renderers of the previous game go, the game clock restarts from the
+    // loaded time, and the game waits behind the pause screen.
+    virtual void clear_renderers() = 0;
+    virtual void set_time_mark(float game_time) = 0;
+    virtual void pause_continued_game() = 0;
 
     // ---- callbacks of the logic game ----
     virtual void on_object_added(const std::shared_ptr<tolva::orx::logic::Obj>& object) = 0;

@@ -95,6 +95,15 @@ public:
         ++loads;
         return load_result;
     }
+    bool is_valid_stage(const tolva::orx::core::Stage& stage) override { return stage == tolva::orx::core::Stage(0, 0); }
+    bool stage_of_sub_level(const std::string& id, tolva::orx::core::Stage& stage) override {
+        if (id != "1-1") return false;
+        stage = tolva::orx::core::Stage(0, 0);
+        return true;
+    }
+    void clear_renderers() override { ++renderer_clears; }
+    void set_time_mark(float t) override { time_mark = t; }
+    void pause_continued_game() override { ++pauses; }
     void on_object_added(const std::shared_ptr<tolva::orx::logic::Obj>&) override { ++added; }
     void on_object_changed(tolva::orx::logic::Obj*) override {}
     void on_game_action(const std::shared_ptr<tolva::orx::logic::GameAction>&) override {}
@@ -111,6 +120,9 @@ public:
     int removed = 0;
     int loads = 0;
     int added = 0;
+    int renderer_clears = 0;
+    int pauses = 0;
+    float time_mark = -1.0f;
     std::string background;
     std::vector<tolva::orx::gui::SpritePlacement> sprites;
     std::vector<tolva::orx::core::SubLevelAnimatedSpriteDescriptor> animated;
