@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "base/errors/exception.hpp"
 #include "core/campaign_player.hpp"
+#include "core/profile.hpp"
+#include "core/session.hpp"
 #include "gui/tuning.hpp"
 #include "lyra/skin.hpp"
 
@@ -115,6 +118,40 @@ int medal_level_by_time_crossing(int medal, float before, float after) {
         if (reached(limit) && before < limit && limit <= after) return level;
     }
     return -1;
+}
+
+std::wstring medal_tooltip_text(const core::CampaignPlayer& p, float session_time, const std::vector<std::string>& best_names,
+                                int medal, int level, bool won) {
+    if (!in_table(medal) || level < 0 || level >= kMedalLevels) return {};
+    const auto decimal = [](long long v) {
+        const std::string text = std::to_string(v);
+        return std::wstring(text.begin(), text.end());
+    };
+    std::map<std::wstring, std::wstring> values;
+    if (medal == medal_index::play_time) {
+        values[L"%time%"] = decimal(static_cast<long long>(p.best_session_time() / 60.0f));
+        values[L"%curtime%"] = decimal(static_cast<long long>(session_time / 60.0f));
+    } else if (medal == medal_index::quick_complete_sublevels) {
+        values[L"%count%"] = decimal(p.quick_best(static_cast<unsigned>(level)));
+    } else if (medal == medal_index::prize_place) {
+        const auto place = static_cast<std::size_t>(level);
+        const std::string name = place < best_names.size() ? best_names[place] : std::string();
+        values[L"%name%"] = std::wstring(name.begin(), name.end());
+    } else if (medal < medal_index::game_complete || medal > medal_index::game_complete_without_lost_life) {
+        values[L"%count%"] = decimal(p.medal_best(static_cast<unsigned>(medal)));
+    }
+    const std::string key = std::string(tuning::kTrophyMedalsPrefix) + kNames[medal] + std::to_string(level) +
+                            (won ? "/@exist" : "/@not_exist");
+    return tolva::lyra::skin().text(key, values);
+}
+
+std::wstring medal_tooltip_text(core::Session& session, int medal, int level, bool won) {
+    static const core::CampaignPlayer nobody;
+    auto profile = session.current_profile();
+    auto player = profile ? profile->property<core::CampaignPlayer>() : nullptr;
+    std::vector<std::string> names;
+    for (const auto& entry : session.best_results(kMedalLevels)) names.push_back(entry.player_name());
+    return medal_tooltip_text(player ? *player : nobody, session.session_time(), names, medal, level, won);
 }
 
 void MedalStrip::add_medal(int medal, int level) {

@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/streams/object_stream.hpp"
 #include "logic/medals.hpp"
 
 namespace tolva::orx::core {
 class CampaignPlayer;
+class Session;
 }
 
 namespace tolva::orx::gui {
@@ -51,6 +53,14 @@ int medal_level_by_value(int medal, std::uint32_t value, bool range);
 int medal_level_by_time(int medal, float seconds);
 // The first threshold that a time growing from `before` to `after` passed.
 int medal_level_by_time_crossing(int medal, float before, float after);
+
+// The tooltip of a medal level: the skin text "menu/trophy-room/medals/" + name + level +
+// "/@exist" (won) or "/@not_exist", with its placeholders filled from the player's records.
+// `best_names` are the player names of the best results, best first.
+std::wstring medal_tooltip_text(const tolva::orx::core::CampaignPlayer& player, float session_time,
+                                const std::vector<std::string>& best_names, int medal, int level, bool won);
+// The same for the current player of the session (the medal's own text when there is none).
+std::wstring medal_tooltip_text(tolva::orx::core::Session& session, int medal, int level, bool won);
 
 // The logic measures its own medals through the skin's norms.
 class SkinMedalRule : public tolva::orx::logic::MedalRule {

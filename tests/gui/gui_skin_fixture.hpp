@@ -17,7 +17,7 @@ class WithSkin : public skin_test::InDataFolder {
 protected:
     void Skin(const std::string& xml) {
         Write("data/skin.xml", xml);
-        Write("data/en.xml", "<menu/>");
+        if (!std::filesystem::exists(folder_ / "data/en.xml")) Write("data/en.xml", "<menu/>");
         tolva::lyra::set_skin_xml_path("data/skin.xml");
         tolva::lyra::set_skin_language("en");
         tolva::lyra::set_skin_language_xml_path("data/en.xml");

@@ -134,3 +134,24 @@ TEST_F(Medals, AStripReadBackKeepsItsPlacesAndCounts) {
     short_in.exceptions(0);
     EXPECT_THROW(copy.read(short_in), std::runtime_error);
 }
+
+TEST_F(Medals, TooltipsFillThePlaceholdersOfTheirMedal) {
+    Write("data/en.xml",
+          "<menu><trophy-room><medals>"
+          "<play_time1 exist=\"best %time% now %curtime%\"/>"
+          "<consume_red2 not_exist=\"eaten %count%\"/>"
+          "<prize_place1 exist=\"second: %name%\"/>"
+          "<prize_place2 exist=\"third: %name%\"/>"
+          "<game_complete0 exist=\"done %count%\"/>"
+          "</medals></trophy-room></menu>");
+    Skin(kSkin);
+    tolva::orx::core::CampaignPlayer p;
+    p.raise_best_session_time(185.0f);
+    p.raise_medal_best(0, 42);
+    const std::vector<std::string> names{"ann", "bo"};
+    EXPECT_EQ(gui::medal_tooltip_text(p, 61.0f, names, 16, 1, true), L"best 3 now 1");
+    EXPECT_EQ(gui::medal_tooltip_text(p, 0.0f, names, 0, 2, false), L"eaten 42");
+    EXPECT_EQ(gui::medal_tooltip_text(p, 0.0f, names, 23, 1, true), L"second: bo");
+    EXPECT_EQ(gui::medal_tooltip_text(p, 0.0f, names, 23, 2, true), L"third: ");
+    EXPECT_EQ(gui::medal_tooltip_text(p, 0.0f, names, 20, 0, true), L"done %count%");
+}
