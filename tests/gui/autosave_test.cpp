@@ -12,16 +12,9 @@
 
 namespace gui = tolva::orx::gui;
 namespace logic = tolva::orx::logic;
+using gui_test::saved_bytes;
 
 namespace {
-
-std::string saved_bytes(logic::Game& g) {
-    std::stringbuf buffer;
-    tolva::io::OStream out(&buffer);
-    out.write_header();
-    g.save(out);
-    return buffer.str();
-}
 
 struct Rig {
     gui_test::TestDesktop desktop;

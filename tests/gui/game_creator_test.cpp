@@ -10,6 +10,7 @@
 
 namespace gui = tolva::orx::gui;
 namespace logic = tolva::orx::logic;
+using gui_test::saved_bytes;
 using logic::Motion;
 using logic::Point;
 
@@ -21,14 +22,6 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return i;
     return a.size() == b.size() ? std::string::npos : n;
-}
-
-std::string saved_bytes(logic::Game& g) {
-    std::stringbuf buffer;
-    tolva::io::OStream out(&buffer);
-    out.write_header();
-    g.save(out);
-    return buffer.str();
 }
 
 // The test sub-level as the logic tests would build it by hand: 0.78125 times the design space,

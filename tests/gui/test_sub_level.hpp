@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@
 #include "gui_skin_fixture.hpp"
 
 namespace gui_test {
+
+// The logic's own measure of a game's state: the bytes of its save.
+inline std::string saved_bytes(tolva::orx::logic::Game& g) {
+    std::stringbuf buffer;
+    tolva::io::OStream out(&buffer);
+    out.write_header();
+    g.save(out);
+    return buffer.str();
+}
 
 inline tolva::orx::logic::WayDesc way_through(std::vector<tolva::orx::logic::Point> points) {
     tolva::orx::logic::WayDesc d;
