@@ -158,3 +158,15 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
     EXPECT_TRUE(loaded.autosave.load(loaded.game));
     EXPECT_EQ(loaded.strip.used_cells(), 0);
 }
+
+TEST_F(AutosaveTest, PlayersAndGameModesNeverShareAFile) {
+    Rig first(folder_ / "data");
+    Rig second(folder_ / "data");
+    const std::string campaign = first.autosave.path();
+    first.desktop.campaign.mode = 1;
+    const std::string single = first.autosave.path();
+    EXPECT_NE(campaign, single);
+    EXPECT_EQ(single, campaign + "S");
+    EXPECT_NE(second.autosave.path(), campaign);
+    EXPECT_EQ(std::filesystem::path(campaign).parent_path(), std::filesystem::path(gui::Autosave::folder()));
+}
