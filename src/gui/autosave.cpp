@@ -78,7 +78,8 @@ bool Autosave::save(tolva::orx::logic::Game& game) {
 bool Autosave::load(tolva::orx::logic::Game& game) {
     core::CampaignPlayer& p = desktop_->player();
     const std::string target = path();
-    if (!std::filesystem::exists(target)) return false;
+    std::error_code missing;
+    if (!std::filesystem::exists(target, missing)) return false;
     tolva::io::IFStream in;
     try {
         in.open(target.c_str());
