@@ -160,6 +160,17 @@ TEST_F(Creator, WayFilesReadTheMarkedCountAndRefuseDamage) {
     ASSERT_EQ(with_marker[0].points.size(), plain[0].points.size());
     EXPECT_EQ(with_marker[0].points[2].point(), plain[0].points[2].point());
 
+    // Format bytes of the file, the way and a point may hold anything.
+    std::string odd_formats = bytes;
+    odd_formats[header] = '\xAB';
+    odd_formats[header + 5] = '\x7F';
+    odd_formats[at + 4] = '\xEE';
+    test_support::write_file(marked_path, odd_formats);
+    const auto odd = gui::read_way_file(marked_path);
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].points[0].point(), plain[0].points[0].point());
+    EXPECT_EQ(odd[0].end_mark.point, plain[0].end_mark.point);
+
     std::string huge = bytes;
     huge.replace(at, 4, std::string("\x00\x00\x00\x40", 4));
     test_support::write_file(marked_path, huge);
