@@ -1,0 +1,39 @@
+// The in-game view's tuning values: a fresh application configuration gets each key with its
+// default, and a file's own value wins.
+#include <gtest/gtest.h>
+
+#include "gui/tuning.hpp"
+#include "lyra/config_store.hpp"
+
+namespace tuning = tolva::orx::gui::tuning;
+
+TEST(Tuning, AFreshConfigurationGetsEveryKeyWithItsDefault) {
+    auto& store = tolva::lyra::app_config();
+    store.clear();
+    store.read_all_values();
+    const struct {
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"sequence/@speed_for_sound_rolling", "100"}, {"debug/@auto_testing", "false"},
+        {"debug/@draw_stats", "true"},                {"bonus_name/@dh", "-10"},
+        {"bonuses/@high_speed_bonus_increment", "20"}, {"screen/@lx", "800"},
+        {"effect_head_and_tail_destroing/@num_stars1", "8"}, {"render/@zarvok_tail_offset", "-20"},
+        {"campaign_screen/@draw_level_dynamic_shine", "false"}, {"debug/@draw_control_rect", "false"},
+    };
+    for (const auto& c : cases) {
+        const auto* entry = store.find(c.key);
+        ASSERT_NE(entry, nullptr) << c.key;
+        EXPECT_EQ(entry->text(), c.text) << c.key;
+    }
+    EXPECT_FLOAT_EQ(tuning::bonus_speed_rotation.get(), 6.2831855f);
+    EXPECT_FLOAT_EQ(tuning::level_complete_time_star1.get(), 0.35f);
+    EXPECT_TRUE(tuning::draw_ways.get());
+
+    store.clear();
+    store.add("debug/@draw_ways", "false");
+    store.read_all_values();
+    EXPECT_FALSE(tuning::draw_ways.get());
+    store.clear();
+    store.read_all_values();
+}
