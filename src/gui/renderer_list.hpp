@@ -13,6 +13,10 @@ class RendererList {
 public:
     void add(RendererPtr renderer);
     void clear() { renderers_.clear(); }
+    template <class Predicate>
+    void remove_if(Predicate predicate) {
+        std::erase_if(renderers_, predicate);
+    }
     std::size_t size() const { return renderers_.size(); }
     const std::vector<RendererPtr>& renderers() const { return renderers_; }
 

@@ -37,7 +37,7 @@ class RendererTest : public SkinnedTest {
 protected:
     void SetUp() override {
         SkinnedTest::SetUp();
-        install("");
+        install(skin_nodes(), skin_texts());
         resources.add_picture("star_tail", 4, 4, 0xFF00FF00u);
         resources.add_picture("star_shining", 2, 2, 0xFF0000FFu);
         Lyra::MemoryImage* burst = resources.add_picture("burst", 16, 4, 0xFF000000u);
@@ -51,6 +51,9 @@ protected:
         portal->mCelCols = 2;
         portal->OnPixelsChanged();
     }
+
+    virtual std::string skin_nodes() const { return ""; }
+    virtual std::string skin_texts() const { return ""; }
 
     TestDesktop desktop;
 };
