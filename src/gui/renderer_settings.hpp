@@ -9,6 +9,9 @@ namespace tolva::orx::gui {
 inline float render_setting(const char* key, float default_value) {
     return lyra::config_get_float(lyra::app_config(), key, default_value);
 }
+inline int render_count(const char* key, int default_value) {
+    return lyra::config_get_int(lyra::app_config(), key, default_value);
+}
 inline bool render_switch(const char* key, bool default_value) {
     return lyra::config_get_bool(lyra::app_config(), key, default_value);
 }
