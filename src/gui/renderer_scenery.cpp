@@ -94,44 +94,34 @@ void ZarvokRegionRenderer::draw(Lyra::Graphics* graphics) {
                                centre.y - static_cast<float>(rect.mHeight) / 2.0f, d, &rect);
 }
 
-DoorRenderer::DoorRenderer(RendererHost* desktop, std::weak_ptr<logic::Door> door)
-    : BasicRenderer(desktop, 0), image_(lyra::skin().image("door")), door_(std::move(door)) {}
+PieceRenderer::PieceRenderer(RendererHost* desktop, const char* image_name, std::weak_ptr<logic::Obj> piece)
+    : BasicRenderer(desktop, 0), image_(lyra::skin().image(image_name)), piece_(std::move(piece)) {}
+
+DoorRenderer::DoorRenderer(RendererHost* desktop, const std::weak_ptr<logic::Door>& door)
+    : PieceRenderer(desktop, "door", door) {}
 
 int DoorRenderer::cel_of_opening(float opening, int cels) {
     const int k = static_cast<int>((1.0f - opening) * static_cast<float>(cels));
     return k >= cels ? cels - 1 : (k < 0 ? 0 : k);
 }
 
-bool DoorRenderer::is_finished() const {
-    return door_.expired();
-}
-std::weak_ptr<logic::Obj> DoorRenderer::object() const {
-    return door_;
-}
-
 void DoorRenderer::draw(Lyra::Graphics* graphics) {
-    const auto door = door_.lock();
+    const auto door = std::static_pointer_cast<logic::Door>(object().lock());
     if (!door) return;
+    Lyra::Image* picture = image();
     const Lyra::Rect rect =
-        image_->GetCellRect(cel_of_opening(door->openness(), image_->mCelRows * image_->mCelCols));
-    graphics->DrawImage(image_, rounded(door->position().x - static_cast<float>(rect.mWidth / 2)),
+        picture->GetCellRect(cel_of_opening(door->openness(), picture->mCelRows * picture->mCelCols));
+    graphics->DrawImage(picture, rounded(door->position().x - static_cast<float>(rect.mWidth / 2)),
                         rounded(door->position().y - static_cast<float>(rect.mHeight / 2)), rect);
 }
 
-LiftRenderer::LiftRenderer(RendererHost* desktop, std::weak_ptr<logic::Lift> lift)
-    : BasicRenderer(desktop, 0), image_(lyra::skin().image("lift")), lift_(std::move(lift)) {}
-
-bool LiftRenderer::is_finished() const {
-    return lift_.expired();
-}
-std::weak_ptr<logic::Obj> LiftRenderer::object() const {
-    return lift_;
-}
+LiftRenderer::LiftRenderer(RendererHost* desktop, const std::weak_ptr<logic::Lift>& lift)
+    : PieceRenderer(desktop, "lift", lift) {}
 
 void LiftRenderer::draw(Lyra::Graphics* graphics) {
-    const auto lift = lift_.lock();
+    const auto lift = std::static_pointer_cast<logic::Lift>(object().lock());
     if (!lift || lift->state() == logic::Lift::kIdle) return;
-    graphics->DrawImage(image_, rounded(lift->position().x - static_cast<float>(image_->GetWidth() / 2)),
+    graphics->DrawImage(image(), rounded(lift->position().x - static_cast<float>(image()->GetWidth() / 2)),
                         rounded(lift->position().y));
 }
 

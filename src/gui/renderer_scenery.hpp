@@ -38,39 +38,41 @@ private:
     std::weak_ptr<logic::ZarvokRegion> region_;
 };
 
-class DoorRenderer : public BasicRenderer {
+// A still piece of the way (door, lift) drawn from one skin image while its object lives; it stays
+// on screen while the game is paused.
+class PieceRenderer : public BasicRenderer {
 public:
-    DoorRenderer(RendererHost* desktop, std::weak_ptr<logic::Door> door);
+    PieceRenderer(RendererHost* desktop, const char* image_name, std::weak_ptr<logic::Obj> piece);
+
+    bool is_finished() const override { return piece_.expired(); }
+    void draw_under(Lyra::Graphics*) override {}
+    void update(float) override {}
+    std::weak_ptr<logic::Obj> object() const override { return piece_; }
+    bool visible_while_paused() const override { return true; }
+
+protected:
+    Lyra::Image* image() const { return image_; }
+
+private:
+    Lyra::Image* image_;
+    std::weak_ptr<logic::Obj> piece_;
+};
+
+class DoorRenderer : public PieceRenderer {
+public:
+    DoorRenderer(RendererHost* desktop, const std::weak_ptr<logic::Door>& door);
 
     // The cel shown for an opening among `cels`: open shows the first, closed the last.
     static int cel_of_opening(float opening, int cels);
 
-    bool is_finished() const override;
     void draw(Lyra::Graphics* graphics) override;
-    void draw_under(Lyra::Graphics*) override {}
-    void update(float) override {}
-    std::weak_ptr<logic::Obj> object() const override;
-    bool visible_while_paused() const override { return true; }
-
-private:
-    Lyra::Image* image_;
-    std::weak_ptr<logic::Door> door_;
 };
 
-class LiftRenderer : public BasicRenderer {
+class LiftRenderer : public PieceRenderer {
 public:
-    LiftRenderer(RendererHost* desktop, std::weak_ptr<logic::Lift> lift);
+    LiftRenderer(RendererHost* desktop, const std::weak_ptr<logic::Lift>& lift);
 
-    bool is_finished() const override;
     void draw(Lyra::Graphics* graphics) override;
-    void draw_under(Lyra::Graphics*) override {}
-    void update(float) override {}
-    std::weak_ptr<logic::Obj> object() const override;
-    bool visible_while_paused() const override { return true; }
-
-private:
-    Lyra::Image* image_;
-    std::weak_ptr<logic::Lift> lift_;
 };
 
 class PlatformRenderer : public BasicRenderer {

@@ -11,6 +11,7 @@
 #include "logic/ball.hpp"
 #include "logic/bonus_fall.hpp"
 #include "logic/game.hpp"
+#include "logic/lift.hpp"
 #include "logic/platform.hpp"
 #include "lyra/config_store.hpp"
 #include "renderer_fixture.hpp"
@@ -149,6 +150,43 @@ TEST_F(ObjectsTest, CelsFollowTheAngleAndDoorsShowTheirOpening) {
     EXPECT_EQ(DoorRenderer::cel_of_opening(0.0f, 8), 7);
     EXPECT_EQ(DoorRenderer::cel_of_opening(0.5f, 8), 4);
     EXPECT_EQ(DoorRenderer::cel_of_opening(1.0f, 8), 0);
+}
+
+TEST_F(ObjectsTest, ADoorShowsTheCelOfItsOpeningAndAnIdleLiftNothing) {
+    Lyra::MemoryImage* door_image = resources.add_picture("door", 32, 4, 0);
+    for (int i = 0; i < 32 * 4; ++i)
+        door_image->GetBits()[i] = 0xFF000000u | static_cast<unsigned>(((i % 32) / 4) * 16);
+    door_image->mCelCols = 8;
+    door_image->OnPixelsChanged();
+    resources.add_picture("lift", 10, 4, 0xFF00FF00u);
+    auto door = std::make_shared<logic::Door>();
+    door->set_position({10, 10});
+    door->assign_loaded(0.5f, logic::Door::kOpening, {});
+    auto lift = std::make_shared<logic::Lift>();
+    lift->set_position({30, 10});
+    create_renderers(desktop, door);
+    create_renderers(desktop, lift);
+    Canvas canvas(40, 20);
+    Lyra::Graphics graphics(&canvas.image);
+    desktop.frame(0.0f, &graphics, true);       // still drawn while paused
+    EXPECT_TRUE(canvas.near(9, 9, 0x000040u));  // cel 4 at (10 - 2, 10 - 2)
+    EXPECT_EQ(canvas.rgb(30, 11), 0u);          // the lift is idle
+}
+
+TEST_F(ObjectsTest, ALookChangeReplacesTheObjectsRenderersOnly) {
+    auto red = ball({20, 20}, 1000, 0, 1);
+    auto green = ball({40, 20}, 1000, 0, 2);
+    create_renderers(desktop, red);
+    create_renderers(desktop, green);
+    const auto old_green = desktop.list.renderers()[1];
+    red->set_kind({1, 0});  // turned into a bomb
+    tolva::orx::gui::recreate_renderers(desktop, desktop.list, red.get());
+    ASSERT_EQ(desktop.list.size(), 2u);
+    EXPECT_EQ(desktop.list.renderers()[0], old_green);
+    EXPECT_NE(dynamic_cast<GlowingObjRenderer*>(desktop.list.renderers()[1].get()), nullptr);
+    EXPECT_EQ(image_of(*red), "ball-bomb");
+    tolva::orx::gui::recreate_renderers(desktop, desktop.list, nullptr);
+    EXPECT_EQ(desktop.list.size(), 2u);
 }
 
 TEST_F(ObjectsTest, AFrameOfBallsABonusAndTheShooterMatchesItsStoredPictureOnBothRoads) {
