@@ -13,6 +13,7 @@
 #include "logic/game.hpp"
 #include "logic/lift.hpp"
 #include "logic/platform.hpp"
+#include "logic/zarvok_region.hpp"
 #include "lyra/config_store.hpp"
 #include "renderer_fixture.hpp"
 
@@ -171,6 +172,29 @@ TEST_F(ObjectsTest, ADoorShowsTheCelOfItsOpeningAndAnIdleLiftNothing) {
     desktop.frame(0.0f, &graphics, true);       // still drawn while paused
     EXPECT_TRUE(canvas.near(9, 9, 0x000040u));  // cel 4 at (10 - 2, 10 - 2)
     EXPECT_EQ(canvas.rgb(30, 11), 0u);          // the lift is idle
+}
+
+TEST_F(ObjectsTest, TheCreaturesTailTurnsItsCelsAndSitsBehindItsRegion) {
+    Lyra::MemoryImage* tail_image = resources.add_picture("zarvok_tail", 24, 6, 0);
+    for (int i = 0; i < 24 * 6; ++i)
+        tail_image->GetBits()[i] = 0xFF000000u | (((i % 24) / 6 + 1) * 0x30u) << 8;
+    tail_image->mCelCols = 4;
+    tail_image->OnPixelsChanged();
+    resources.add_picture("zarvok_head", 6, 6, 0xFFFFFFFFu);
+    auto tail = std::make_shared<logic::ZarvokRegion>(logic::ZarvokRegion::kTail, nullptr);
+    tail->set_position({30, 30});
+    tail->set_layer(1500);
+    create_renderers(desktop, tail);
+    ASSERT_EQ(desktop.list.size(), 1u);
+    EXPECT_EQ(desktop.list.renderers()[0]->layer(), BasicRenderer::kLayerUnset);
+    Canvas canvas(60, 60);
+    Lyra::Graphics graphics(&canvas.image);
+    desktop.frame(0.25f, &graphics);  // a quarter of the one-second cycle
+    EXPECT_EQ(desktop.list.renderers()[0]->layer(), 1500);
+    EXPECT_FLOAT_EQ(tail->angle(), std::numbers::pi_v<float> / 2.0f);
+    // Direction 0 puts the tail picture 20 pixels above the region (offset -20 along (sin, cos)).
+    EXPECT_TRUE(canvas.near(30, 10, 0x006000u)) << std::hex << canvas.rgb(30, 10);
+    EXPECT_EQ(canvas.rgb(30, 30), 0u);
 }
 
 TEST_F(ObjectsTest, ALookChangeReplacesTheObjectsRenderersOnly) {
