@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/graphics/font.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
 #include "gui/effect_builders.hpp"
+#include "gui/renderer_settings.hpp"
 #include "lyra/skin.hpp"
 
 namespace tolva::orx::gui {
@@ -63,6 +66,38 @@ void MedalDynamicRenderer::update(float dt) {
         desktop()->add_renderer(make_medal_effect(desktop(), position_, velocity_));
     }
     effect_timer_ -= dt;
+}
+
+MedalStaticRenderer::MedalStaticRenderer(RendererHost* desktop, int medal, int level, Lyra::Image* image,
+                                         math::Point2<int> cell_centre, std::string name)
+    : BasicRenderer(desktop, kLayer),
+      medal_(medal),
+      level_(level),
+      image_(image),
+      position_(cell_centre - math::Point2<int>{image->GetCellWidth() / 2, image->GetCellHeight() / 2}),
+      name_(std::move(name)) {}
+
+void MedalStaticRenderer::draw(Lyra::Graphics* graphics) {
+    graphics->DrawImage(image_, position_.x, position_.y);
+    if (count_ > 1) {
+        Lyra::Font* font = lyra::skin().font_by_id("menu/game/medals/font");
+        if (font != nullptr) {
+            const std::wstring text = std::to_wstring(count_);
+            graphics->SetFont(font);
+            graphics->SetColor(lyra::skin().color("menu/trophy-room/medals/num"));
+            // Right-aligned on the image's right edge, drawn at its bottom edge.
+            graphics->DrawString(text, position_.x + image_->GetWidth() - font->StringWidth(text),
+                                 position_.y + image_->GetHeight());
+        }
+    }
+    if (render_switch("debug/@draw_medal_name", true)) {
+        if (Lyra::Font* font = lyra::skin().find_font("DebugFont")) {
+            graphics->SetFont(font);
+            graphics->SetColor(Lyra::Color(0, 0, 0));
+            graphics->DrawString(std::wstring(name_.begin(), name_.end()) + std::to_wstring(level_),
+                                 position_.x, position_.y + 20);
+        }
+    }
 }
 
 }  // namespace tolva::orx::gui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/renderer_medal.hpp"
+#include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
 #include "renderer_fixture.hpp"
 
@@ -10,6 +11,7 @@ namespace gui_test {
 namespace {
 
 using tolva::orx::gui::MedalDynamicRenderer;
+using tolva::orx::gui::MedalStaticRenderer;
 using tolva::orx::gui::PointF;
 
 class MedalTest : public RendererTest {
@@ -21,7 +23,8 @@ protected:
     }
     std::string skin_nodes() const override {
         return "<trophy-room><medals><appearance_in_game position=\"100,0\" speed=\"0\" acceleration=\"400\" "
-               "scale_start=\"3\" dtime_effect=\"0.25\"/></medals></trophy-room>";
+               "scale_start=\"3\" dtime_effect=\"0.25\"/><num color=\"255,0,0\"/></medals></trophy-room>"
+               "<game><medals><font id=\"MedalFont\"/></medals></game>";
     }
     Lyra::MemoryImage* medal_image = nullptr;
 };
@@ -44,6 +47,29 @@ TEST_F(MedalTest, AMedalShrinksOnItsWayAndArrivesInTheFrameItPassesItsTarget) {
     for (int i = 0; i < 100 && desktop.list.size() > 0; ++i) desktop.frame(0.25f, nullptr);
     EXPECT_EQ(desktop.list.size(), 0u);  // the medal and its puffs have all ended
     EXPECT_EQ(arrived.size(), 1u);
+}
+
+TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsBottomRight) {
+    std::vector<std::string> drawn;
+    resources.add_font("MedalFont", new BoxFont(&drawn, 20));
+    resources.add_font("DebugFont", new BoxFont(&drawn, 10));
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_medal_name", false);
+    MedalStaticRenderer resting(&desktop, 4, 2, medal_image, {30, 40}, "Sniper");
+    EXPECT_EQ(resting.top_left(), (tolva::math::Point2<int>{25, 35}));
+    Canvas canvas(60, 80);
+    Lyra::Graphics graphics(&canvas.image);
+    resting.draw(&graphics);
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(canvas.near(25, 35, 0xC0A000u));
+    resting.increment_count();
+    resting.increment_count();
+    resting.draw(&graphics);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"3@25,45"}));  // 10 wide, its right end at x 35
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_medal_name", true);
+    drawn.clear();
+    resting.set_count(1);
+    resting.draw(&graphics);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Sniper2@25,55"}));
 }
 
 }  // namespace
