@@ -9,7 +9,7 @@
 
 namespace gui_test {
 
-class TestDesktop : public tolva::orx::gui::RendererHost {
+class RendererTestDesktop : public tolva::orx::gui::RendererHost {
 public:
     void add_renderer(std::shared_ptr<tolva::orx::gui::BasicRenderer> renderer) override {
         list.add(std::move(renderer));
@@ -55,7 +55,7 @@ protected:
     virtual std::string skin_nodes() const { return ""; }
     virtual std::string skin_texts() const { return ""; }
 
-    TestDesktop desktop;
+    RendererTestDesktop desktop;
 };
 
 }  // namespace gui_test
