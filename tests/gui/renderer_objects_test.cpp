@@ -9,6 +9,7 @@
 #include "gui/renderer_properties.hpp"
 #include "gui/renderer_scenery.hpp"
 #include "logic/ball.hpp"
+#include "logic/bonus.hpp"
 #include "logic/bonus_fall.hpp"
 #include "logic/game.hpp"
 #include "logic/lift.hpp"
@@ -195,6 +196,35 @@ TEST_F(ObjectsTest, TheCreaturesTailTurnsItsCelsAndSitsBehindItsRegion) {
     // Direction 0 puts the tail picture 20 pixels above the region (offset -20 along (sin, cos)).
     EXPECT_TRUE(canvas.near(30, 10, 0x006000u)) << std::hex << canvas.rgb(30, 10);
     EXPECT_EQ(canvas.rgb(30, 30), 0u);
+}
+
+TEST_F(ObjectsTest, SparksStartAtOnceWhileTheIntensifierRunsAndItsEndClearsTheSchedule) {
+    for (const char* name : {"red", "green", "blue", "yellow", "black", "grey", "purple", "wild", "white",
+                             "bomb", "lightning", "aiming_hit"}) {
+        resources.add_picture(std::string("platform_ball_") + name, 4, 4, 0xFF0000FFu);
+    }
+    auto shooter = game.platform();
+    game.add_object(shooter);
+    shooter->set_position({50, 70});
+    game.bonuses().add_effect(std::make_shared<logic::BonusIntensifierApplier>(&game));
+    ASSERT_TRUE(shooter->is_intensifier_active());
+    create_renderers(desktop, shooter);
+    auto renderer = std::dynamic_pointer_cast<PlatformRenderer>(desktop.list.renderers().at(0));
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->sparks().size(), 1u);
+    const auto& spark = *renderer->sparks()[0];
+    EXPECT_FALSE(spark.is_playing());
+    desktop.frame(0.01f, nullptr);
+    EXPECT_TRUE(spark.is_playing());
+    // Centred on the shooter's top-left (30, 65) plus the spark's offset (5, 0).
+    EXPECT_EQ(spark.position_float(), (PointF{33, 63}));
+    for (int i = 0; i < 4; ++i) desktop.frame(0.1f, nullptr);
+    EXPECT_FALSE(spark.is_playing());  // ended after 0.2 s; the next waits at least 0.5 s
+    game.bonuses().cancel_intensifier();
+    desktop.frame(0.01f, nullptr);
+    game.bonuses().add_effect(std::make_shared<logic::BonusIntensifierApplier>(&game));
+    desktop.frame(0.01f, nullptr);
+    EXPECT_TRUE(spark.is_playing());  // the schedule was cleared: shown at once
 }
 
 TEST_F(ObjectsTest, ALookChangeReplacesTheObjectsRenderersOnly) {
