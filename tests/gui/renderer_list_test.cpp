@@ -1,0 +1,62 @@
+// The desktop's renderer list: finished renderers dropped, layers drawn in ascending order with
+// the under pass of a layer before its main pass, unset layers skipped, and the pause filter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/renderer_list.hpp"
+
+namespace {
+
+using tolva::orx::gui::BasicRenderer;
+using tolva::orx::gui::RendererList;
+
+class NoteRenderer : public BasicRenderer {
+public:
+    NoteRenderer(std::vector<std::string>* notes, std::string name, int layer, bool paused_visible = false,
+                 float life = 100.0f)
+        : BasicRenderer(nullptr, layer),
+          notes_(notes),
+          name_(std::move(name)),
+          paused_visible_(paused_visible),
+          life_(life) {}
+    bool is_finished() const override { return life_ <= 0.0f; }
+    void draw(Lyra::Graphics*) override { notes_->push_back(name_); }
+    void draw_under(Lyra::Graphics*) override { notes_->push_back("_" + name_); }
+    void update(float dt) override { life_ -= dt; }
+    bool visible_while_paused() const override { return paused_visible_; }
+
+private:
+    std::vector<std::string>* notes_;
+    std::string name_;
+    bool paused_visible_;
+    float life_;
+};
+
+TEST(RendererList, LayersAscendWithEachLayersUnderPassBeforeItsMainPass) {
+    std::vector<std::string> notes;
+    RendererList list;
+    list.add(std::make_shared<NoteRenderer>(&notes, "c", 5000));
+    list.add(std::make_shared<NoteRenderer>(&notes, "a", 10));
+    list.add(std::make_shared<NoteRenderer>(&notes, "unset", BasicRenderer::kLayerUnset));
+    list.add(std::make_shared<NoteRenderer>(&notes, "b", 10));
+    list.add(std::make_shared<NoteRenderer>(&notes, "gone", 20, false, 0.5f));
+    list.update(1.0f);
+    EXPECT_EQ(list.size(), 4u);
+    list.draw(nullptr, false);
+    // Within one layer the order is not promised; these two kept theirs.
+    EXPECT_EQ(notes, (std::vector<std::string>{"_a", "_b", "a", "b", "_c", "c"}));
+}
+
+TEST(RendererList, WhilePausedOnlyRenderersVisibleWhilePausedAreDrawn) {
+    std::vector<std::string> notes;
+    RendererList list;
+    list.add(std::make_shared<NoteRenderer>(&notes, "star", 5000));
+    list.add(std::make_shared<NoteRenderer>(&notes, "medal", 6500, true));
+    list.update(0.0f);
+    list.draw(nullptr, true);
+    EXPECT_EQ(notes, (std::vector<std::string>{"_medal", "medal"}));
+}
+
+}  // namespace

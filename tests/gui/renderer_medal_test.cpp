@@ -1,0 +1,76 @@
+// The flying medal: it shrinks towards its cell, trails star puffs, and is handed to the strip in
+// the frame in which it reaches or passes its target.
+#include <gtest/gtest.h>
+
+#include "gui/renderer_medal.hpp"
+#include "lyra/config_store.hpp"
+#include "lyra/skin.hpp"
+#include "renderer_fixture.hpp"
+
+namespace gui_test {
+namespace {
+
+using tolva::orx::gui::MedalDynamicRenderer;
+using tolva::orx::gui::MedalStaticRenderer;
+using tolva::orx::gui::PointF;
+
+class MedalTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        resources.add_picture("effect_medal", 2, 2, 0xFFFFFF00u);
+        medal_image = resources.add_picture("medal", 10, 10, 0xFFC0A000u);
+    }
+    std::string skin_nodes() const override {
+        return "<trophy-room><medals><appearance_in_game position=\"100,0\" speed=\"0\" acceleration=\"400\" "
+               "scale_start=\"3\" dtime_effect=\"0.25\"/><num color=\"255,0,0\"/></medals></trophy-room>"
+               "<game><medals><font id=\"MedalFont\"/></medals></game>";
+    }
+    Lyra::MemoryImage* medal_image = nullptr;
+};
+
+TEST_F(MedalTest, AMedalShrinksOnItsWayAndArrivesInTheFrameItPassesItsTarget) {
+    std::vector<std::pair<int, int>> arrived;
+    auto medal = std::make_shared<MedalDynamicRenderer>(
+        &desktop, [&](int index, int level) { arrived.emplace_back(index, level); }, 4, 2, medal_image,
+        PointF{100, 50});
+    desktop.add_renderer(medal);
+    EXPECT_TRUE(medal->visible_while_paused());
+    desktop.frame(0.25f, nullptr);  // 400 px/s² for 0.25 s: (0, 25) after the step
+    EXPECT_EQ(medal->position(), (PointF{100, 25}));
+    EXPECT_FLOAT_EQ(medal->scale(), 2.0f);  // halfway: half of the extra size left
+    EXPECT_TRUE(arrived.empty());
+    EXPECT_EQ(desktop.list.size(), 2u);  // the medal and its first puff of stars
+    desktop.frame(0.25f, nullptr);       // y 25 + 200 * 0.25 = 75: past the target
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0], (std::pair{4, 2}));
+    for (int i = 0; i < 100 && desktop.list.size() > 0; ++i) desktop.frame(0.25f, nullptr);
+    EXPECT_EQ(desktop.list.size(), 0u);  // the medal and its puffs have all ended
+    EXPECT_EQ(arrived.size(), 1u);
+}
+
+TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsBottomRight) {
+    std::vector<std::string> drawn;
+    resources.add_font("MedalFont", new BoxFont(&drawn, 20));
+    resources.add_font("DebugFont", new BoxFont(&drawn, 10));
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_medal_name", false);
+    MedalStaticRenderer resting(&desktop, 4, 2, medal_image, {30, 40}, "Sniper");
+    EXPECT_EQ(resting.top_left(), (tolva::math::Point2<int>{25, 35}));
+    Canvas canvas(60, 80);
+    Lyra::Graphics graphics(&canvas.image);
+    resting.draw(&graphics);
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(canvas.near(25, 35, 0xC0A000u));
+    resting.increment_count();
+    resting.increment_count();
+    resting.draw(&graphics);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"3@25,45"}));  // 10 wide, its right end at x 35
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_medal_name", true);
+    drawn.clear();
+    resting.set_count(1);
+    resting.draw(&graphics);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Sniper2@25,55"}));
+}
+
+}  // namespace
+}  // namespace gui_test
