@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "engine/graphics/memory_image.hpp"
+#include "engine/graphics/stretch_filter.hpp"
 
 namespace Lyra {
 
 namespace {
+
+using stretch_filter::ComposePremultiplied;
+using stretch_filter::EnlargeFootprints;
+using stretch_filter::Footprint;
 
 int Channel(int value) {
     return std::clamp(value, 0, 255);
@@ -160,12 +165,6 @@ T* Grid(std::size_t count, bool cleared) {
     return grid.data();
 }
 
-// Where one source column or row lands in the grid, and with what weights.
-struct Footprint {
-    std::size_t first, second;
-    std::uint32_t firstWeight, secondWeight;
-};
-
 // The weight total of one output cell along a shrinking axis. Fine enough that the pieces' truncated
 // weights lose nothing visible; 255 x 2048 x 2048 still fits a cell's 32-bit sum.
 constexpr double kShrinkUnit = 2048.0;
@@ -195,23 +194,6 @@ void ShrinkFootprints(std::vector<Footprint>& out, int count, int origin, double
     }
 }
 
-// Linear interpolation when enlarging: grid cell i + 1 mixes source positions p and p + 1 (both
-// inside [0, last]) so that the first and last cells land on the edges of the fractional rect.
-void EnlargeFootprints(std::vector<Footprint>& out, int size, double from, double extent, double offset, int last,
-                       std::uint32_t unit) {
-    out.resize(static_cast<std::size_t>(size));
-    const double step = size == 1 ? extent : (extent - 1.0) / (size - 1);
-    for (int i = 0; i < size; ++i) {
-        const double at = i * step + from - offset;
-        const int p = static_cast<int>(at);
-        const auto w0 = static_cast<std::uint32_t>((1.0 - (at - p)) * unit);
-        const int q = std::clamp(p, 0, last);
-        const int r = std::clamp(p + 1, 0, last);
-        out[static_cast<std::size_t>(i)] = {static_cast<std::size_t>(q), static_cast<std::size_t>(r),
-                                            std::min(w0, unit), unit - std::min(w0, unit)};
-    }
-}
-
 // Scratch kept from call to call on each thread, so that a steady frame allocates nothing.
 struct FilterScratch {
     std::vector<Footprint> across, down;
@@ -223,19 +205,6 @@ FilterScratch& Scratch() {
     return scratch;
 }
 
-// Alpha times each colour channel, rounded to the nearest 255th.
-inline std::uint32_t Premultiply(std::uint32_t pixel) {
-    const std::uint32_t a = pixel >> 24;
-    auto scale = [a](std::uint32_t c) {
-        const std::uint32_t t = c * a + 128;
-        return (t + (t >> 8)) >> 8;
-    };
-    return a << 24 | scale((pixel >> 16) & 0xFF) << 16 | scale((pixel >> 8) & 0xFF) << 8 | scale(pixel & 0xFF);
-}
-
-// The filtered, premultiplied cell over the destination pixel. Filtering premultiplied colour keeps
-// the colour of see-through pixels out of the average, so soft edges and glows keep their colour;
-// the result is stored straight (not premultiplied), as every memory image holds its pixels.
 // A cell's sums carry their channels in units of the two axes' weight totals multiplied; a level is
 // the sum times the reciprocal of that product in 2^40ths, rounded to the nearest.
 struct SumScale {
@@ -250,31 +219,9 @@ struct SumScale {
 
 inline void ComposeFiltered(std::uint32_t& pixel, const Cell& cell, const SumScale& scale) {
     const std::uint32_t a = scale.Level(cell.sum[3]);
-    if (a == 0) return;
     // A premultiplied channel never exceeds its alpha; rounding could nudge it past.
     auto premultiplied = [&](int k) { return std::min(scale.Level(cell.sum[k]), a); };
-    if (a == 255) {
-        pixel = 0xFF000000u | premultiplied(2) << 16 | premultiplied(1) << 8 | premultiplied(0);
-        return;
-    }
-    const std::uint32_t keep = 255 - a;
-    const std::uint32_t da = pixel >> 24;
-    if (da == 255) {
-        auto mix = [&](int k, int shift) {
-            const std::uint32_t t = ((pixel >> shift) & 0xFF) * keep + 128;
-            return std::min<std::uint32_t>(premultiplied(k) + ((t + (t >> 8)) >> 8), 255) << shift;
-        };
-        pixel = 0xFF000000u | mix(2, 16) | mix(1, 8) | mix(0, 0);
-        return;
-    }
-    // A see-through destination: the straight colour is the premultiplied sum over the new alpha,
-    // all in 255ths: c = (P 255^2 + dC dA (255 - A)) / (A 255 + dA (255 - A)).
-    const std::uint32_t coverage = a * 255 + da * keep;
-    auto straight = [&](int k, int shift) {
-        const std::uint32_t sum = premultiplied(k) * 65025u + ((pixel >> shift) & 0xFF) * da * keep;
-        return std::min<std::uint32_t>((sum + coverage / 2) / coverage, 255) << shift;
-    };
-    pixel = (coverage + 127) / 255 << 24 | straight(2, 16) | straight(1, 8) | straight(0, 0);
+    ComposePremultiplied(pixel, premultiplied(0), premultiplied(1), premultiplied(2), a);
 }
 
 // The vertical pass over the horizontal grid h (one row per source row in the window) and the
@@ -438,16 +385,56 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
     const std::size_t gridWidth = static_cast<std::size_t>(dw) + 4;
     const std::size_t gridRows = static_cast<std::size_t>(dh) + 4;
     FilterScratch& scratch = Scratch();
-    if (scratch.row.size() < static_cast<std::size_t>(from->mWidth))
-        scratch.row.resize(static_cast<std::size_t>(from->mWidth));
+    // One spare word past the last column: the enlarging road reads a clamped pair as two words.
+    if (scratch.row.size() < static_cast<std::size_t>(from->mWidth) + 1)
+        scratch.row.resize(static_cast<std::size_t>(from->mWidth) + 1);
+
+    const bool shrinkX = dw <= f.mWidth;
+    const bool shrinkY = dh <= f.mHeight;
+    std::vector<Footprint>& across = scratch.across;
+    std::vector<Footprint>& down = scratch.down;
+    if (!shrinkX && !shrinkY) {
+        EnlargeFootprints(across, dw, f.mX, f.mWidth, 0.0, from->mWidth - 1, 257);
+        EnlargeFootprints(down, dh, f.mY, f.mHeight, std::trunc(f.mY), rows - 1, 256);
+        // Mirrored, the leftmost destination column shows the last footprint.
+        if (mirrored) std::reverse(across.begin(), across.end());
+        std::size_t low = across.front().first, high = across.front().second + 1;
+        for (const Footprint& fp : across)
+            low = std::min({low, fp.first, fp.second}), high = std::max({high, fp.first + 1, fp.second + 1});
+        struct Rows {
+            const MemoryImage* from;
+            const std::uint32_t* words;
+            std::uint32_t* row;
+            int y0;
+            std::size_t low, high;
+        } const source{from, words, scratch.row.data(), y0, low, high};
+        stretch_filter::EnlargeJob job{};
+        job.across = &across, job.down = &down, job.dw = dw, job.dh = dh;
+        job.firstPixel = GetBits() + static_cast<std::ptrdiff_t>(d.mY) * mWidth + d.mX;
+        job.destWidth = mWidth;
+        job.context = &source;
+        job.premultipliedRow = [](const void* context, int r) -> const std::uint32_t* {
+            const Rows& s = *static_cast<const Rows*>(context);
+            const std::size_t start = static_cast<std::size_t>(s.y0 + r) * static_cast<std::size_t>(s.from->mWidth);
+            if (s.words != nullptr) {
+                stretch_filter::PremultiplyRow(s.words + start + s.low, s.row + s.low, s.high - s.low);
+            } else {
+                for (std::size_t x = s.low; x < s.high; ++x)
+                    s.row[x] = s.from->mPalette[s.from->mPaletteIndices[start + x]];
+                stretch_filter::PremultiplyRow(s.row + s.low, s.row + s.low, s.high - s.low);
+            }
+            return s.row;
+        };
+        stretch_filter::DrawEnlarged(job);
+        OnPixelsChanged();
+        return;
+    }
 
     // Only cells 1 .. dw of a grid row are ever composed; the others catch coverage that falls
     // past the edges. Enlarging writes each composed cell once, so its grid needs no clearing.
-    const bool shrinkX = dw <= f.mWidth;
     const std::size_t gridCells = static_cast<std::size_t>(rows) * gridWidth;
     Cell* wide = shrinkX ? Grid<Cell, Pass::kAcross>(gridCells, true) : nullptr;
     Lanes* pairs = shrinkX ? nullptr : Grid<Lanes, Pass::kAcross>(gridCells, false);
-    std::vector<Footprint>& across = scratch.across;
     if (shrinkX)
         ShrinkFootprints(across, cols, x0, f.mX, f.mWidth, dw, kShrinkUnit, gridWidth - 1, false);
     else
@@ -464,11 +451,12 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
     for (int r = 0; r < rows; ++r) {
         const std::size_t rowStart =
             static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(from->mWidth);
-        if (words != nullptr)
-            for (std::size_t x = low; x < high; ++x) pixels[x] = Premultiply(words[rowStart + x]);
-        else
-            for (std::size_t x = low; x < high; ++x)
-                pixels[x] = Premultiply(from->mPalette[from->mPaletteIndices[rowStart + x]]);
+        if (words != nullptr) {
+            stretch_filter::PremultiplyRow(words + rowStart + low, pixels + low, high - low);
+        } else {
+            for (std::size_t x = low; x < high; ++x) pixels[x] = from->mPalette[from->mPaletteIndices[rowStart + x]];
+            stretch_filter::PremultiplyRow(pixels + low, pixels + low, high - low);
+        }
         if (shrinkX) {
             Cell* out = wide + static_cast<std::size_t>(r) * gridWidth;
             for (int k = 0; k < cols; ++k) {
@@ -494,8 +482,6 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
     }
 
     // Rows are counted within the window; when enlarging, the last one pairs with itself.
-    const bool shrinkY = dh <= f.mHeight;
-    std::vector<Footprint>& down = scratch.down;
     if (shrinkY)
         ShrinkFootprints(down, rows, y0, f.mY, f.mHeight, dh, kShrinkUnit, gridRows - 1, true);
     else

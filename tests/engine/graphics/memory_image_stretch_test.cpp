@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/dd_image_blit_wide.hpp"
+#include "engine/graphics/stretch_filter.hpp"
 #include "memory_image_pictures.hpp"
 
 namespace {
@@ -370,6 +372,28 @@ TEST(Stretch, ClippingOnWholeSourcePixelsChangesNoDrawnPixel) {
     }
 }
 
+TEST(FilteredStretch, MirroredEqualsNormalFlippedOnEveryRoad) {
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> picture(9 * 7), background(24 * 20);
+    for (auto& p : picture) p = random();
+    for (auto& p : background) p = random() | 0xFF000000u;
+    // Enlarging both ways (the 16-bit road), shrinking both, and one of each.
+    for (const Rect dest : {Rect(0, 0, 23, 19), Rect(0, 0, 5, 4), Rect(0, 0, 17, 5)}) {
+        SCOPED_TRACE(::testing::Message() << dest.mWidth << " x " << dest.mHeight);
+        MemoryImage source{nullptr}, normal{nullptr}, mirrored{nullptr};
+        Fill(source, 9, 7, picture);
+        std::vector<std::uint32_t> flippedBackground(static_cast<std::size_t>(dest.mWidth) * dest.mHeight);
+        std::vector<std::uint32_t> plainBackground(flippedBackground.size());
+        for (std::size_t i = 0; i < plainBackground.size(); ++i) plainBackground[i] = background[i];
+        flippedBackground = FlippedRows(plainBackground, dest.mWidth);
+        Fill(normal, dest.mWidth, dest.mHeight, plainBackground);
+        Fill(mirrored, dest.mWidth, dest.mHeight, flippedBackground);
+        normal.StretchBlt(&source, dest, Rect(0, 0, 9, 7), dest, kWhite, 0, false);
+        mirrored.StretchBltMirror(&source, dest, Rect(0, 0, 9, 7), dest, kWhite, 0, false);
+        EXPECT_EQ(FlippedRows(Pixels(mirrored), dest.mWidth), Pixels(normal));
+    }
+}
+
 // Locks the filtered road's four combinations of enlarging and shrinking per axis, one of them
 // mirrored, over a random picture with every alpha, as whole-image hashes.
 TEST(FilteredStretch, EachAxisCombinationMatchesItsHash) {
@@ -395,8 +419,44 @@ TEST(FilteredStretch, EachAxisCombinationMatchesItsHash) {
         hashes.push_back(h);
     }
     // Recorded once the hand-worked rows and the exact filter above held.
-    EXPECT_EQ(hashes, (std::vector<std::uint64_t>{2275360008789549427ull, 15406284662619997810ull,
+    EXPECT_EQ(hashes, (std::vector<std::uint64_t>{1075563380245121763ull, 15406284662619997810ull,
                                                   1527888200596296392ull, 4572470101659508702ull}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FilteredStretch, PremultiplyingARowRoundsAsOnePixelDoes) {
+    // Every alpha with every channel value, in an odd count so the one-pixel tail runs too.
+    std::vector<std::uint32_t> row;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t c = 0; c < 256; ++c) row.push_back(a << 24 | c << 16 | (255 - c) << 8 | (c * 7 & 0xFF));
+    row.push_back(0x80FF00FFu);
+    std::vector<std::uint32_t> out(row.size());
+    Lyra::stretch_filter::PremultiplyRow(row.data(), out.data(), row.size());
+    for (std::size_t i = 0; i < row.size(); ++i)
+        ASSERT_EQ(out[i], Lyra::stretch_filter::Premultiply(row[i])) << std::hex << row[i];
+}
+
+TEST(FilteredStretch, EnlargingGivesTheSamePixelsInEveryVectorWidth) {
+    std::mt19937 random(31);
+    std::vector<std::uint32_t> picture(29 * 17), background(97 * 61);
+    for (auto& p : picture) p = random();
+    // Mostly opaque destinations, with see-through ones mixed in so both compositions run.
+    for (auto& p : background) p = random() % 5 == 0 ? random() : random() | 0xFF000000u;
+    std::vector<std::vector<std::uint32_t>> drawn;
+    for (auto width : {Lyra::surface_pixels::VectorWidth::k256, Lyra::surface_pixels::VectorWidth::k128}) {
+        const auto before = Lyra::surface_pixels::CapBlendVectorWidth(width);
+        MemoryImage source{nullptr}, dest{nullptr};
+        Fill(source, 29, 17, picture);
+        Fill(dest, 97, 61, background);
+        dest.StretchBlt(&source, Rect(3, 2, 91, 57), Rect(1, 1, 27, 15), Rect(0, 0, 97, 61), kWhite, 0, false);
+        dest.StretchBltMirror(&source, Rect(0, 0, 43, 30), Rect(0, 0, 29, 17), Rect(0, 0, 97, 61), kWhite, 0, false);
+        drawn.push_back(Pixels(dest));
+        Lyra::surface_pixels::CapBlendVectorWidth(before);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 }  // namespace
