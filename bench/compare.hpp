@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace compare {
 
@@ -51,6 +52,14 @@ inline Difference Words565(const std::uint16_t* a, const std::uint16_t* b, std::
     }
     d.mean = count == 0 ? 0.0 : total / (static_cast<double>(count) * 3);
     return d;
+}
+
+// Two pictures of equal size, 32-bit words or 5-6-5 values held one per word.
+inline Difference Pictures(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, bool is565) {
+    if (a.size() != b.size()) return {255, 255.0};
+    if (!is565) return Words(a.data(), b.data(), a.size());
+    std::vector<std::uint16_t> x(a.begin(), a.end()), y(b.begin(), b.end());
+    return Words565(x.data(), y.data(), x.size());
 }
 
 inline void Report(benchmark::State& state, const Difference& d) {
