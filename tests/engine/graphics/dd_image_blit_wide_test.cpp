@@ -119,3 +119,21 @@ TEST(DDImageBlitWide, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DDImageBlitWide, OpaqueRunsCopyTheLowHalvesOfNativeWordsOnto16Bits) {
+    // Every run length up to 40 at every start alignment within a vector, with guards either side.
+    std::mt19937 random(16);
+    std::vector<std::uint32_t> words(64);
+    for (auto& w : words) w = static_cast<std::uint32_t>(random());
+    for (int start = 0; start < 8; ++start)
+        for (int count = 0; count <= 40; ++count) {
+            std::vector<std::uint16_t> out(56, 0xA5A5), expected(56, 0xA5A5);
+            Lyra::surface_pixels::kernels::CopyNative(out.data() + start + 1, words.data(), count);
+            for (int j = 0; j < count; ++j) expected[static_cast<std::size_t>(start + 1 + j)] = static_cast<std::uint16_t>(words[static_cast<std::size_t>(j)]);
+            ASSERT_EQ(out, expected) << "start " << start << ", " << count << " pixels";
+        }
+}
+
+}  // namespace
