@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/graphics/memory_image.hpp"
+#include "engine/graphics/memory_image_blit_wide.hpp"
 #include "engine/graphics/over_blend.hpp"
 
 namespace Lyra {
@@ -70,12 +71,7 @@ void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, con
                 if (first >> 24 == 255) {
                     for (int j = 0; j < n; ++j) d[k + j] = source.At(s + k + j);
                 } else if (first >> 24 != 0) {
-                    for (int j = 0; j < n; ++j) {
-                        const std::uint32_t sw = source.At(s + k + j), dw = d[k + j], a = sw >> 24;
-                        d[k + j] = 0xFF000000u |
-                                   (((((dw & 0xFF00FF) * (256 - a)) >> 8) + (((sw & 0xFF00FF) * a) >> 8)) & 0xFF00FF) |
-                                   (((((dw & 0xFF00) * (256 - a)) >> 8) + (((sw & 0xFF00) * a) >> 8)) & 0xFF00);
-                    }
+                    for (int j = 0; j < n; ++j) d[k + j] = memory_pixels::WhiteOverOpaque(d[k + j], source.At(s + k + j));
                 }
                 k += n;
             }
@@ -166,11 +162,21 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
     const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
                   std::clamp(color.mAlpha, 0, 255));
     const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
-    // The runs table also refreshes the source's flags, so it is fetched only for the runs way.
     const bool runsWay = drawMode == 0 && c == Color(255, 255, 255, 255) && !mHasAlpha && !mHasTrans;
-    const std::uint8_t* runs = runsWay ? from->GetRLAlphaData() : nullptr;
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     std::uint32_t* dest = GetBits();
+    if (runsWay && !palettized) {
+        // Words are blended whole rows at a time in vectors, which needs no run table.
+        if (area.width > 0 && area.height > 0)
+            memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(area.dy) * area.destStride + area.dx,
+                                               area.destStride,
+                                               words + static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx,
+                                               area.sourceStride, area.width, area.height);
+        OnPixelsChanged();
+        return;
+    }
+    // The runs table also refreshes the source's flags, so it is fetched only for the runs way.
+    const std::uint8_t* runs = runsWay ? from->GetRLAlphaData() : nullptr;
     auto draw = [&](const auto& texels) {
         if (drawMode == 0) NormalBlit(dest, texels, area, c, mHasAlpha || mHasTrans, runs);
         else AdditiveBlit(dest, texels, area, c, from->mHasAlpha);
