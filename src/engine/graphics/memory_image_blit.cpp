@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
+#include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/graphics/memory_image_blit_wide.hpp"
 #include "engine/graphics/over_blend.hpp"
@@ -12,6 +14,15 @@
 namespace Lyra {
 
 namespace {
+
+// The engine's own two kinds of picture are told by their exact type, a comparison of two
+// pointers; anything else takes the full cast. A line of text blits once per glyph.
+MemoryImage* AsMemoryImage(Image* image) {
+    const std::type_info& type = typeid(*image);
+    if (type == typeid(DDImage)) return static_cast<DDImage*>(image);
+    if (type == typeid(MemoryImage)) return static_cast<MemoryImage*>(image);
+    return dynamic_cast<MemoryImage*>(image);
+}
 
 struct WordSource {
     const std::uint32_t* words;
@@ -147,7 +158,7 @@ void AdditiveBlit(std::uint32_t* dest, const Source& source, const Area& area, c
 void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
     source->mUsedAsSource = true;
     if (drawMode != 0 && drawMode != 1) return;
-    auto* from = dynamic_cast<MemoryImage*>(source);
+    MemoryImage* from = AsMemoryImage(source);
     if (from == nullptr) return;
     // Cut the source rect to the source, then its placement to this image, moving both corners.
     const Rect inSource = sourceRect.Intersection(Rect(0, 0, from->mWidth, from->mHeight));
@@ -189,7 +200,7 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
 void MemoryImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
     source->mUsedAsSource = true;
     if (drawMode != 0 && drawMode != 1) return;
-    auto* from = dynamic_cast<MemoryImage*>(source);
+    MemoryImage* from = AsMemoryImage(source);
     if (from == nullptr) return;
     // Source column c lands on x + (right - c), right being the source rect's last column, so
     // what is cut off the source's left moves the placement's right edge, not its left.

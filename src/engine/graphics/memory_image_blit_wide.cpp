@@ -21,12 +21,15 @@ void OnePixelRow(std::uint32_t* d, const std::uint32_t* s, int from, int width) 
 
 #if ZARVOK_BLIT_AVX2
 
-// Four pixels by WhiteOverOpaque. The products of one 16-bit lane stay below 65,281, so their sum
-// never wraps; blue's low bytes are cleared before adding, which rounds its products one by one.
+// Four pixels by WhiteOverOpaque. An opaque pixel is weighed at 256, which gives it back whole; a
+// see-through one is put back from the destination. The products of one 16-bit lane stay below
+// 65,281, so their sum never wraps; blue's low bytes are cleared before adding, which rounds its
+// products one by one.
 inline __m128i Blend4(__m128i src, __m128i dst) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_srli_epi32(src, 24);
-    const __m128i both = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i weight = _mm_add_epi32(alpha, _mm_srli_epi32(_mm_add_epi32(alpha, _mm_set1_epi32(1)), 8));
+    const __m128i both = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), both);
     const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
     const __m128i roundApart = _mm_set1_epi32(static_cast<int>(0xFFFFFF00u));
@@ -39,9 +42,7 @@ inline __m128i Blend4(__m128i src, __m128i dst) {
                                     _mm_set1_epi32(0xFF00));
     const __m128i blended = _mm_or_si128(_mm_or_si128(rb, g), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
     const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
-    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
-    return _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, opaque), blended),
-                        _mm_or_si128(_mm_and_si128(clear, dst), _mm_and_si128(opaque, src)));
+    return _mm_or_si128(_mm_andnot_si128(clear, blended), _mm_and_si128(clear, dst));
 }
 
 // Whole vectors of four from `from`; returns where it stopped.
@@ -67,7 +68,9 @@ inline int Row128(std::uint32_t* d, const std::uint32_t* s, int from, int width)
 __attribute__((target("avx2"))) inline __m256i Blend8(__m256i src, __m256i dst) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_srli_epi32(src, 24);
-    const __m256i both = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i weight =
+        _mm256_add_epi32(alpha, _mm256_srli_epi32(_mm256_add_epi32(alpha, _mm256_set1_epi32(1)), 8));
+    const __m256i both = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
     const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), both);
     const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
     const __m256i roundApart = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u));
@@ -80,26 +83,21 @@ __attribute__((target("avx2"))) inline __m256i Blend8(__m256i src, __m256i dst) 
                                        _mm256_set1_epi32(0xFF00));
     const __m256i blended =
         _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-    const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
-    const __m256i opaque = _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255));
-    return _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(clear, opaque), blended),
-                           _mm256_or_si256(_mm256_and_si256(clear, dst), _mm256_and_si256(opaque, src)));
+    return _mm256_blendv_epi8(blended, dst, _mm256_cmpeq_epi32(alpha, zero));
 }
 
 __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t destStride,
                                              const std::uint32_t* source, std::ptrdiff_t sourceStride, int width,
                                              int height) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i allOnes = _mm256_set1_epi32(-1);
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = dest + row * destStride;
         const std::uint32_t* s = source + row * sourceStride;
         int k = 0;
         for (; k + 8 <= width; k += 8) {
             const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
-            const __m256i top = _mm256_srai_epi32(src, 24);
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, zero)) == -1) continue;
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, allOnes)) == -1) {
+            if (_mm256_testz_si256(src, alphas)) continue;  // all see-through
+            if (_mm256_testc_si256(src, alphas)) {  // all opaque
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), src);
                 continue;
             }
@@ -110,6 +108,7 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
         // The last one to seven pixels in one vector, the lanes past the row neither read nor written.
         const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + k), lanes);
+        if (_mm256_testz_si256(src, alphas)) continue;
         const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + k), lanes);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), lanes, Blend8(src, dst));
     }
