@@ -146,7 +146,10 @@ template <typename Text>
 void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const Color& color,
                      std::vector<Rect>* areas, int* width) {
     ScopedLock lock(ImageFontDrawLock);
-    std::fill(std::begin(GlyphOrderBuckets), std::end(GlyphOrderBuckets), GlyphOrderBucket{});
+    // Only the buckets between the lowest and highest order used are filled, walked and emptied
+    // again; the rest stay empty from one call to the next.
+    int firstBucket = kOrderBuckets;
+    int lastBucket = -1;
     if (areas != nullptr) areas->clear();
     if (!mFontData->mInitialized) {
         if (width != nullptr) *width = 0;
@@ -187,7 +190,10 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
             command.mSourceRect = LayerRect(active, ch);
             command.mDrawMode = layer.mDrawMode;
             command.mNext = nullptr;
-            GlyphOrderBucket& bucket = GlyphOrderBuckets[std::clamp<long long>(order + 128, 0, kOrderBuckets - 1)];
+            const int bucketIndex = static_cast<int>(std::clamp<long long>(order + 128, 0, kOrderBuckets - 1));
+            firstBucket = std::min(firstBucket, bucketIndex);
+            lastBucket = std::max(lastBucket, bucketIndex);
+            GlyphOrderBucket& bucket = GlyphOrderBuckets[bucketIndex];
             if (bucket.mLast != nullptr) {
                 bucket.mLast->mNext = &command;
             } else {
@@ -205,8 +211,11 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
     if (width != nullptr) *width = ClampToInt(penX - x);
 
     const Color contextColor = graphics->GetColor();
-    for (const GlyphOrderBucket& bucket : GlyphOrderBuckets) {
-        for (GlyphDrawCommand* command = bucket.mFirst; command != nullptr; command = command->mNext) {
+    for (int index = firstBucket; index <= lastBucket; ++index) {
+        GlyphOrderBucket& bucket = GlyphOrderBuckets[index];
+        const GlyphDrawCommand* first = bucket.mFirst;
+        bucket = GlyphOrderBucket{};
+        for (const GlyphDrawCommand* command = first; command != nullptr; command = command->mNext) {
             const int drawMode = graphics->GetDrawMode();
             if (command->mDrawMode != -1) graphics->SetDrawMode(command->mDrawMode);
             graphics->SetColor(command->mColor);
