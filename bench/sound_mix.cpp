@@ -153,36 +153,24 @@ void set_counters(benchmark::State& state) {
     state.counters["audio_s"] = benchmark::Counter(frames / kOutputRate, benchmark::Counter::kIsRate);
 }
 
-void OurMixer(benchmark::State& state) {
+// Times one side's periods after both have been compared.
+template <typename Timed>
+void Mix(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
-    OurSide ours(rate);
+    Timed timed(rate);
     {
+        OurSide ours(rate);
         PeerSide peer(rate);
         compare_once(state, ours, peer);
     }
     std::vector<std::int16_t> out(kPeriodFrames * 2);
     for (auto _ : state) {
-        ours.mix(out.data());
+        timed.mix(out.data());
         benchmark::DoNotOptimize(out.data());
     }
     set_counters(state);
 }
-BENCHMARK(OurMixer)->Name("BM_OurMixer32Voices")->Arg(48000)->Arg(44100)->Arg(22050);
-
-void PeerMixer(benchmark::State& state) {
-    const int rate = static_cast<int>(state.range(0));
-    PeerSide peer(rate);
-    {
-        OurSide ours(rate);
-        compare_once(state, ours, peer);
-    }
-    std::vector<std::int16_t> out(kPeriodFrames * 2);
-    for (auto _ : state) {
-        peer.mix(out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    set_counters(state);
-}
-BENCHMARK(PeerMixer)->Name("BM_SamplerateLinear32Voices")->Arg(48000)->Arg(44100)->Arg(22050);
+BENCHMARK(Mix<OurSide>)->Name("BM_OurMixer32Voices")->Arg(48000)->Arg(44100)->Arg(22050);
+BENCHMARK(Mix<PeerSide>)->Name("BM_SamplerateLinear32Voices")->Arg(48000)->Arg(44100)->Arg(22050);
 
 }  // namespace
