@@ -161,6 +161,10 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
 
     long long penX = x;
     int used = 0;
+    // A layer's scale changes only with its point size, and a font's layers mostly share one: the
+    // last one's scale is kept, which spares a division per glyph.
+    int scaledPointSize = 0;
+    double scaled = mScale;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const unsigned ch = MapChar(text[k]);
         const unsigned next = k + 1 < text.size() ? MapChar(text[k + 1]) : 0;
@@ -168,7 +172,11 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
         for (const ActiveFontLayer& active : mActiveLayers) {
             const FontLayer& layer = *active.mLayer;
             long long xpos = penX;
-            const double t = layer.mPointSize != 0 ? mScale * mPointSize / layer.mPointSize : mScale;
+            if (layer.mPointSize != scaledPointSize) {
+                scaledPointSize = layer.mPointSize;
+                scaled = scaledPointSize != 0 ? mScale * mPointSize / scaledPointSize : mScale;
+            }
+            const double t = scaled;
             const CharData& record = LayerChar(layer, ch);
             const int drawX = ClampToInt(xpos + TruncToInt(t * (static_cast<double>(layer.mOffset.mX) + record.mOffset.mX)));
             const int drawY = ClampToInt(
