@@ -296,6 +296,16 @@ struct TexturedStep {
                                         _mm_load_si128(reinterpret_cast<const __m128i*>(t + 4)));
         };
         for (; count >= 8; count -= 8, pixel += 8) {
+            // Eight texels side by side in one row (the 1:1 copy of an axis-aligned quad) are read
+            // as a blit reads them.
+            const std::int64_t first = raster_frame::ConsecutiveTexels(texels.width, texels.count, u, v, du, dv, 8);
+            if (first >= 0) {
+                const std::uint32_t* row = texels.pixels + first;
+                BlendEightTexels16<Packing>(pixel, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4)));
+                u += 8 * du, v += 8 * dv;
+                continue;
+            }
             fetch(8);
             blend(pixel);
         }

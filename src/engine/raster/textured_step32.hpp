@@ -255,6 +255,15 @@ struct TexturedStep {
         };
 #if defined(__SSE2__)
         for (; count >= 4; count -= 4, pixel += 4) {
+            // Four texels side by side in one row (the 1:1 copy of an axis-aligned quad) are read
+            // as a blit reads them.
+            const std::int64_t first = raster_frame::ConsecutiveTexels(width, texture.count, u, v, du, dv, 4);
+            if (first >= 0 && (pixel[0] & pixel[1] & pixel[2] & pixel[3]) >= 0xFF000000u) {
+                DrawFourSpriteTexelsOverOpaque(
+                    pixel, _mm_loadu_si128(reinterpret_cast<const __m128i*>(texture.pixels + first)));
+                u += 4 * du, v += 4 * dv;
+                continue;
+            }
             const std::uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
             if ((pixel[0] & pixel[1] & pixel[2] & pixel[3]) >= 0xFF000000u) {
                 DrawFourSpriteTexelsOverOpaque(pixel, _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1),

@@ -1,7 +1,8 @@
 // The plain translucent sprite's span walks against the one-pixel steps they stand in for, onto
 // 8888 (opaque, translucent and mixed destinations) and onto 565 and 555: random spans over a
 // texture whose alphas sit around the skip and opaque thresholds, with u and v stepping forwards,
-// backwards, across rows and past the texture, must leave the same pixels and nothing beside them.
+// backwards, across rows and past the texture, and often one column a pixel as a 1:1 quad reads
+// them, must leave the same pixels and nothing beside them.
 #include <array>
 #include <cstdint>
 #include <random>
@@ -42,6 +43,13 @@ Span RandomSpan(std::mt19937& random) {
     // Mostly the axis-aligned sprite (v still), sometimes sheared, shrunk or walking off the texture.
     s.du = static_cast<std::uint32_t>(between(-0x20000, 0x20000));
     s.dv = between(0, 2) == 0 ? static_cast<std::uint32_t>(between(-0x8000, 0x8000)) : 0u;
+    // Often the 1:1 copy of an axis-aligned quad, a column a pixel, or a step just beside it, with v
+    // still or creeping; the spans then read whole groups of texels side by side.
+    if (between(0, 2) == 0) {
+        const std::uint32_t nearOne[] = {0x10000, 0x10000, 0xFFFF, 0xFFF0, 0x10001, 0x8000};
+        s.du = nearOne[between(0, 5)];
+        s.dv = between(0, 3) == 0 ? static_cast<std::uint32_t>(between(-0x40, 0x40)) : 0u;
+    }
     if (between(0, 9) == 0) s.u = static_cast<std::uint32_t>(between(INT32_MIN, INT32_MAX));
     return s;
 }
