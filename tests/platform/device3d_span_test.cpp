@@ -1,6 +1,7 @@
 // The reference device's vector spans for textured pictures (four pixels at a time over X8R8G8B8,
 // eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
-// coordinates and span lengths, level spans (which read one texel row straight) among them.
+// coordinates and span lengths, level spans (which read one texel row straight) among them, some
+// of those reading one texel a pixel as a 1:1 quad does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,7 +25,8 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
     std::uniform_int_distribution<int> side(1, 40), length(0, 37), byte(0, 255);
     std::uniform_real_distribution<float> coordinate(-1.5f, 2.5f), slope(-0.2f, 0.2f);
     for (int round = 0; round < 300; ++round) {
-        const int w = side(random), h = side(random);
+        // Every fourth texture a power of two wide, so that one texel a pixel is an exact step.
+        const int w = round % 4 == 0 ? 8 << (round / 4 % 3) : side(random), h = side(random);
         auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
         const TextureLock lock = texture->lock();
         for (int y = 0; y < h; ++y) {
@@ -48,6 +50,12 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
         step.u = slope(random), step.v = slope(random);
         // Half the spans level, the sprite's usual case, some of them wholly inside the texture.
         if (round % 2 == 0) step.v = 0, start.u = std::abs(start.u) * 0.3f, step.u = std::abs(step.u) * 0.02f;
+        // Some of those one texel a pixel, the 1:1 copy of an axis-aligned quad, or a hair beside it.
+        if (round % 4 == 0) {
+            const float beside[] = {0.0f, 0.0f, -1e-4f, 1e-4f};
+            step.u = (1.0f + beside[length(random) % 4]) / static_cast<float>(w);
+            start.u = (static_cast<float>(length(random) % w) + 0.5f) / static_cast<float>(w);
+        }
         start.r = start.g = start.b = start.a = 255;
 
         auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());

@@ -201,8 +201,7 @@ void shade_span(const Texture3D* texture, std::uint8_t* row, int x, int count, c
 #if defined(__SSE2__)
 // The texel row a point-sampled span reads when it stays on one row and inside it from its first
 // pixel to its last (u moves in a straight line, so both ends inside means every pixel is), so
-// that its texels can be read without addressing each; null otherwise. (The 32-bit span measured
-// slower with it than with its addressed reads, so only the 16-bit one uses it.)
+// that its texels can be read without addressing each; null otherwise.
 inline const std::uint32_t* steady_texel_row(const Texture3D& texture, const FixedRamp& u, const FixedRamp& v,
                                              int count) {
     if (v.step != 0 || count <= 0) return nullptr;
@@ -211,6 +210,16 @@ inline const std::uint32_t* steady_texel_row(const Texture3D& texture, const Fix
     const std::int64_t w = texture.width(), h = texture.height();
     if (row < 0 || row >= h || first < 0 || first >= w || last < 0 || last >= w) return nullptr;
     return texture.expanded_row(static_cast<int>(row));
+}
+
+// Where a group of n pixels of a steady span reads n texels side by side (u one texel a pixel, as
+// the 1:1 copy of an axis-aligned quad does): the first of them, to be loaded whole; null
+// otherwise. Steps of at most one texel that gain n - 1 texels in n - 1 steps gain one each.
+inline const std::uint32_t* side_by_side_texels(const std::uint32_t* steady, const FixedRamp& u, int n) {
+    if (steady == nullptr || u.step <= 0 || u.step > (std::int64_t{1} << 32)) return nullptr;
+    const std::int64_t first = u.value >> 32;
+    if (((u.value + u.step * (n - 1)) >> 32) - first != n - 1) return nullptr;
+    return steady + first;
 }
 
 // The commonest textured draw, a picture's texels over an X8R8G8B8 target with point sampling and
@@ -235,14 +244,21 @@ void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, in
         sum = _mm_add_epi16(sum, half);
         return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
     };
+    const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        std::uint32_t texels[4];
-        for (std::uint32_t& texel : texels) {
-            texel = texture->sampled_argb(address<Address>(u.value >> 32, w), address<Address>(v.value >> 32, h));
-            u.value += u.step, v.value += v.step;
+        __m128i src;
+        if (const std::uint32_t* side = side_by_side_texels(steady, u, 4)) {
+            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(side));
+            u.value += 4 * u.step;
+        } else {
+            std::uint32_t texels[4];
+            for (std::uint32_t& texel : texels) {
+                texel = texture->sampled_argb(address<Address>(u.value >> 32, w), address<Address>(v.value >> 32, h));
+                u.value += u.step, v.value += v.step;
+            }
+            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
         }
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
         auto* at = reinterpret_cast<__m128i*>(row + 4 * static_cast<std::ptrdiff_t>(x + i));
         const __m128i dst = _mm_loadu_si128(at);
         const __m128i low = blend_pair(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
@@ -283,7 +299,11 @@ void shade_span_point_over_white_565(const Texture3D* texture, std::uint8_t* row
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         alignas(16) std::uint32_t texels[8];
-        if (steady != nullptr) {
+        const std::uint32_t* read = texels;
+        if (const std::uint32_t* side = side_by_side_texels(steady, u, 8)) {
+            read = side;
+            u.value += 8 * u.step;
+        } else if (steady != nullptr) {
             for (std::uint32_t& texel : texels) texel = steady[u.value >> 32], u.value += u.step;
         } else {
             for (std::uint32_t& texel : texels) {
@@ -291,8 +311,8 @@ void shade_span_point_over_white_565(const Texture3D* texture, std::uint8_t* row
                 u.value += u.step, v.value += v.step;
             }
         }
-        const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
-        const __m128i second = _mm_load_si128(reinterpret_cast<const __m128i*>(texels + 4));
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + 4));
         auto* at = reinterpret_cast<__m128i*>(row + 2 * static_cast<std::ptrdiff_t>(x + i));
         const __m128i dst = _mm_loadu_si128(at);
         const __m128i r5 = _mm_srli_epi16(dst, 11);
