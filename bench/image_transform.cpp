@@ -2,7 +2,9 @@
 // What one frame's rotated bilinear blit and filtered stretch cost the memory image, at 1x, 2x and
 // 4x the picture area (sides 128, 181 and 256), so the growth with the area shows; beside each,
 // pixman's bilinear transformed composite (OVER) of the same picture and placement in the same
-// run. Items are pixels of the picture drawn.
+// run, its transform chosen to sample the same points as ours. Both sides draw once before timing
+// and their outputs are compared (counters max_diff and mean_diff). Items are pixels of the picture
+// drawn.
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compare.hpp"
 #include "engine/graphics/memory_image.hpp"
 
 namespace {
@@ -46,35 +49,6 @@ struct Scene {
     Lyra::MemoryImage dest;
 };
 
-void OursRotated(benchmark::State& state) {
-    const int side = static_cast<int>(state.range(0));
-    Scene scene(side);
-    const float at = (kDestSide - side) / 2.0f, centre = side / 2.0f;
-    for (auto _ : state) {
-        scene.dest.BltRotated(&scene.source, at, at, Lyra::Rect(0, 0, side, side),
-                              Lyra::Rect(0, 0, kDestSide, kDestSide), Lyra::Color(255, 255, 255, 255), 0,
-                              kAngle, centre, centre);
-        benchmark::DoNotOptimize(scene.dest.mBits);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * side * side);
-}
-
-void OursStretchedFiltered(benchmark::State& state) {
-    const int side = static_cast<int>(state.range(0));
-    Scene scene(side);
-    const int out = static_cast<int>(side * kStretch);
-    const int at = (kDestSide - out) / 2;
-    for (auto _ : state) {
-        scene.dest.StretchBlt(&scene.source, Lyra::Rect(at, at, out, out), Lyra::Rect(0, 0, side, side),
-                              Lyra::Rect(0, 0, kDestSide, kDestSide), Lyra::Color(255, 255, 255, 255), 0,
-                              false);
-        benchmark::DoNotOptimize(scene.dest.mBits);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * side * side);
-}
-
 // The same picture premultiplied, as pixman reads it, and a destination of the same size.
 struct PixmanScene {
     explicit PixmanScene(int side) : pixels(Picture(side)), target(kDestSide * kDestSide, 0xFF204060) {
@@ -107,9 +81,18 @@ struct PixmanScene {
     pixman_image_t* dest = nullptr;
 };
 
-void PixmanRotated(benchmark::State& state) {
-    const int side = static_cast<int>(state.range(0));
-    PixmanScene scene(side);
+// Our rotated draw and pixman's of the same picture and placement.
+void DrawOursRotated(Scene& scene, int side) {
+    const float at = (kDestSide - side) / 2.0f, centre = side / 2.0f;
+    scene.dest.BltRotated(&scene.source, at, at, Lyra::Rect(0, 0, side, side), Lyra::Rect(0, 0, kDestSide, kDestSide),
+                          Lyra::Color(255, 255, 255, 255), 0, kAngle, centre, centre);
+}
+
+struct RotatedPlacement {
+    int at, box;
+};
+
+RotatedPlacement PlaceRotated(PixmanScene& scene, int side) {
     // The rotated picture's bounding box, centred in the destination like ours.
     const double c = std::cos(kAngle), s = std::sin(kAngle);
     const int box = static_cast<int>(std::ceil(side * (std::fabs(c) + std::fabs(s))));
@@ -118,9 +101,74 @@ void PixmanRotated(benchmark::State& state) {
     // Box pixel (x, y) maps back to the source by the opposite turn about both centres.
     const double m[6] = {c, -s, half - c * boxHalf + s * boxHalf, s, c, half - s * boxHalf - c * boxHalf};
     scene.SetInverse(m);
+    return {at, box};
+}
+
+void DrawOursStretched(Scene& scene, int side) {
+    const int out = static_cast<int>(side * kStretch);
+    const int at = (kDestSide - out) / 2;
+    scene.dest.StretchBlt(&scene.source, Lyra::Rect(at, at, out, out), Lyra::Rect(0, 0, side, side),
+                          Lyra::Rect(0, 0, kDestSide, kDestSide), Lyra::Color(255, 255, 255, 255), 0, false);
+}
+
+int PlaceStretched(PixmanScene& scene, int side) {
+    const int out = static_cast<int>(side * kStretch);
+    // Ours samples destination column i at source column i (side - 1) / (out - 1), corner to
+    // corner; pixman samples at pixel centres, so its scale is that step and its shift the rest.
+    const double step = (side - 1.0) / (out - 1.0);
+    const double m[6] = {step, 0, 0.5 - 0.5 * step, 0, step, 0.5 - 0.5 * step};
+    scene.SetInverse(m);
+    return out;
+}
+
+// Both sides draw once onto fresh copies of the background; what differs is counted.
+compare::Difference CompareOnce(int side, bool rotated) {
+    Scene ours(side);
+    PixmanScene theirs(side);
+    if (rotated) {
+        DrawOursRotated(ours, side);
+        const RotatedPlacement p = PlaceRotated(theirs, side);
+        pixman_image_composite32(PIXMAN_OP_OVER, theirs.source, nullptr, theirs.dest, 0, 0, 0, 0, p.at, p.at, p.box, p.box);
+    } else {
+        DrawOursStretched(ours, side);
+        const int out = PlaceStretched(theirs, side);
+        const int at = (kDestSide - out) / 2;
+        pixman_image_composite32(PIXMAN_OP_OVER, theirs.source, nullptr, theirs.dest, 0, 0, 0, 0, at, at, out, out);
+    }
+    return compare::Words(ours.dest.GetBits(), theirs.target.data(), theirs.target.size());
+}
+
+void OursRotated(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    compare::Report(state, CompareOnce(side, true));
+    Scene scene(side);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, scene.source, nullptr, scene.dest, 0, 0, 0, 0, at, at, box,
-                                 box);
+        DrawOursRotated(scene, side);
+        benchmark::DoNotOptimize(scene.dest.mBits);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void OursStretchedFiltered(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    compare::Report(state, CompareOnce(side, false));
+    Scene scene(side);
+    for (auto _ : state) {
+        DrawOursStretched(scene, side);
+        benchmark::DoNotOptimize(scene.dest.mBits);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void PixmanRotated(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    PixmanScene scene(side);
+    const RotatedPlacement p = PlaceRotated(scene, side);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, scene.source, nullptr, scene.dest, 0, 0, 0, 0, p.at, p.at, p.box,
+                                 p.box);
         benchmark::DoNotOptimize(scene.target.data());
         benchmark::ClobberMemory();
     }
@@ -130,10 +178,8 @@ void PixmanRotated(benchmark::State& state) {
 void PixmanStretchedBilinear(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     PixmanScene scene(side);
-    const int out = static_cast<int>(side * kStretch);
+    const int out = PlaceStretched(scene, side);
     const int at = (kDestSide - out) / 2;
-    const double m[6] = {1.0 / kStretch, 0, 0, 0, 1.0 / kStretch, 0};
-    scene.SetInverse(m);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, scene.source, nullptr, scene.dest, 0, 0, 0, 0, at, at, out,
                                  out);

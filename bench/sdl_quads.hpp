@@ -1,7 +1,9 @@
 // The work the triangle benchmarks share with SDL2's software renderer: one quad, `side` pixels
 // square, 8 pixels in from the corner of a 300 x 300 target, textured from a translucent 64 x 64
 // texture (varied colour and alpha, so that blending does real work at every pixel) or coloured by
-// its corners; and that quad drawn through SDL_RenderGeometry on a surface.
+// its corners; and that quad drawn through SDL_RenderGeometry on a surface, in either of the two
+// index orders (SDL draws a textured quad whose triangles share the top-left to bottom-right
+// diagonal as a scaled copy, a much faster road, so the contest reports both and the faster holds).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -27,43 +29,96 @@ inline std::vector<std::uint32_t> TranslucentTexture() {
     return pixels;
 }
 
+// The two ways to cut the quad (corners: 0 top left, 1 top right, 2 bottom left, 3 bottom right).
+enum class Diagonal { kTopRightToBottomLeft = 0, kTopLeftToBottomRight = 1 };
+
+// The background both sides start from: ARGB 0xFF204060, or its 5-6-5 neighbour.
+constexpr std::uint32_t kBackground8888 = 0xFF204060u;
+constexpr std::uint16_t kBackground565 = 0x2208u;
+
+// SDL's renderer on a surface of the target's layout, with the quad's vertices and indices.
 // cornerColors (ARGB, top left, top right, bottom left, bottom right) null: textured and white.
-inline void DrawWithSdl2(benchmark::State& state, int side, bool is565, const std::uint32_t* cornerColors) {
-    const bool textured = cornerColors == nullptr;
-    const Uint32 format = is565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kTargetSide, kTargetSide, is565 ? 16 : 32, format);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                        kTextureSide, kTextureSide)
-                                    : nullptr;
-    if (texture == nullptr) {
+class Sdl2Quad {
+public:
+    Sdl2Quad(int side, bool is565, const std::uint32_t* cornerColors, Diagonal diagonal) : textured_(cornerColors == nullptr) {
+        const Uint32 format = is565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kTargetSide, kTargetSide, is565 ? 16 : 32, format);
+        renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                 kTextureSide, kTextureSide)
+                             : nullptr;
+        if (texture_ == nullptr) return;
+        SDL_FillRect(surface_, nullptr, is565 ? kBackground565 : kBackground8888);
+        const std::vector<std::uint32_t> texels = TranslucentTexture();
+        SDL_UpdateTexture(texture_, nullptr, texels.data(), kTextureSide * 4);
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        const float l = kOffset, t = kOffset, r = l + side, b = t + side;
+        auto color = [&](int k) {
+            if (textured_) return SDL_Color{255, 255, 255, 255};
+            const std::uint32_t c = cornerColors[k];
+            return SDL_Color{Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)};
+        };
+        vertices_ = {SDL_Vertex{{l, t}, color(0), {0, 0}}, SDL_Vertex{{r, t}, color(1), {1, 0}},
+                     SDL_Vertex{{l, b}, color(2), {0, 1}}, SDL_Vertex{{r, b}, color(3), {1, 1}}};
+        indices_ = diagonal == Diagonal::kTopLeftToBottomRight ? std::vector<int>{0, 1, 3, 0, 3, 2}
+                                                               : std::vector<int>{0, 1, 2, 1, 3, 2};
+    }
+    ~Sdl2Quad() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    Sdl2Quad(const Sdl2Quad&) = delete;
+    Sdl2Quad& operator=(const Sdl2Quad&) = delete;
+
+    bool ok() const { return texture_ != nullptr; }
+    void Draw() {
+        SDL_RenderGeometry(renderer_, textured_ ? texture_ : nullptr, vertices_.data(), 4, indices_.data(), 6);
+        SDL_RenderFlush(renderer_);
+    }
+    const void* pixels() const { return surface_->pixels; }
+    int pitch() const { return surface_->pitch; }
+
+private:
+    bool textured_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+inline void DrawWithSdl2(benchmark::State& state, int side, bool is565, const std::uint32_t* cornerColors,
+                         Diagonal diagonal) {
+    Sdl2Quad quad(side, is565, cornerColors, diagonal);
+    if (!quad.ok()) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    SDL_FillRect(surface, nullptr, is565 ? 0x2040u : 0xFF204060u);
-    const std::vector<std::uint32_t> texels = TranslucentTexture();
-    SDL_UpdateTexture(texture, nullptr, texels.data(), kTextureSide * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const float l = kOffset, t = kOffset, r = l + side, b = t + side;
-    auto color = [&](int k) {
-        if (textured) return SDL_Color{255, 255, 255, 255};
-        const std::uint32_t c = cornerColors[k];
-        return SDL_Color{Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)};
-    };
-    const SDL_Vertex vertices[] = {{{l, t}, color(0), {0, 0}}, {{r, t}, color(1), {1, 0}},
-                                   {{l, b}, color(2), {0, 1}}, {{r, b}, color(3), {1, 1}}};
-    const int indices[] = {0, 1, 2, 1, 3, 2};
     for (auto _ : state) {
-        SDL_RenderGeometry(renderer, textured ? texture : nullptr, vertices, 4, indices, 6);
-        SDL_RenderFlush(renderer);
-        benchmark::DoNotOptimize(surface->pixels);
+        quad.Draw();
+        benchmark::DoNotOptimize(quad.pixels());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * side * side);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+}
+
+// SDL's picture of one quad over the background, as 32-bit words or 16-bit 5-6-5 ones widened into
+// words, row by row without padding.
+inline std::vector<std::uint32_t> Sdl2Picture(int side, bool is565, const std::uint32_t* cornerColors,
+                                              Diagonal diagonal) {
+    Sdl2Quad quad(side, is565, cornerColors, diagonal);
+    std::vector<std::uint32_t> out;
+    if (!quad.ok()) return out;
+    quad.Draw();
+    for (int y = 0; y < kTargetSide; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(quad.pixels()) + static_cast<std::ptrdiff_t>(y) * quad.pitch();
+        for (int x = 0; x < kTargetSide; ++x)
+            out.push_back(is565 ? reinterpret_cast<const std::uint16_t*>(row)[x]
+                                : reinterpret_cast<const std::uint32_t*>(row)[x]);
+    }
+    return out;
 }
 
 }  // namespace quads

@@ -1,24 +1,31 @@
-// links: zarvok_platform PkgConfig::SDL2
-// What mixing 32 playing voices costs our mixer per period of 1024 output frames (44.1 kHz 16-bit
-// stereo), with sources at the output rate and at half of it (interpolated), beside SDL2's own
-// SDL_MixAudioFormat adding 32 ready-made stereo buffers at a volume, which does no pitch or pan.
+// links: zarvok_platform PkgConfig::SAMPLERATE
+// What mixing 32 playing voices costs our mixer per period of 1024 output frames (48 kHz 16-bit
+// stereo) with sources at 48,000, 44,100 and 22,050 Hz, beside libsamplerate's linear converter
+// doing the same work: each voice resampled by its own converter, then added with its volume and
+// pan, the sum saturated to 16 bits. Both sides mix one period first and their outputs are compared
+// (largest and mean difference in 16-bit sample units), so a fast but wrong mix shows it.
 // Items are output frames; "audio_s" is seconds of audio mixed per second, so 100 / audio_s is
 // the share of one core that playing takes, in percent.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
+#include <samplerate.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "platform/audio_mixer.hpp"
 #include "platform/headless/headless_audio.hpp"
 
 namespace {
 
 constexpr int kVoices = 32;
 constexpr std::size_t kPeriodFrames = 1024;
-constexpr int kOutputRate = 44100;
+constexpr int kOutputRate = 48000;
 
 std::shared_ptr<platform::PcmBuffer> noise(int rate, int frames) {
     auto buffer = std::make_shared<platform::PcmBuffer>();
@@ -33,54 +40,137 @@ std::shared_ptr<platform::PcmBuffer> noise(int rate, int frames) {
     return buffer;
 }
 
+// The voices' settings, the same on both sides.
+int volume_of(int v) { return -300 - 20 * v; }
+int pan_of(int v) { return (v % 5 - 2) * 400; }
+std::size_t start_of(int v, int rate) { return static_cast<std::size_t>(v) * 997 % static_cast<std::size_t>(rate); }
+
+// Our mixer over one looped second of noise at `rate`.
+struct OurSide {
+    platform::HeadlessAudio device{kOutputRate};
+
+    explicit OurSide(int rate) {
+        const auto buffer = noise(rate, rate);
+        platform::AudioMixer& mixer = device.mixer();
+        for (int v = 0; v < kVoices; ++v) {
+            const platform::VoiceId voice = mixer.create_voice(buffer);
+            mixer.set_volume(voice, volume_of(v));
+            mixer.set_pan(voice, pan_of(v));
+            mixer.set_position(voice, start_of(v, rate));
+            mixer.play(voice, true);
+        }
+    }
+    void mix(std::int16_t* out) { device.mixer().mix(out, kPeriodFrames); }
+};
+
+// The peer: one SRC_LINEAR converter per voice over the same noise, held as floats on the 16-bit
+// scale (the library's own sample type, converted once as a program using it would keep its
+// sounds). The loop is unrolled twice so a period's input never wraps. The converter's output
+// trails its input by one source frame, so each voice reads one frame further on than ours starts.
+struct PeerSide {
+    struct Voice {
+        SRC_STATE* converter = nullptr;
+        std::size_t read = 0;  // source frame
+        float left = 0.0f;
+        float right = 0.0f;
+    };
+    std::vector<float> source;  // two loops, interleaved stereo
+    std::size_t loop_frames;
+    double ratio;
+    std::vector<Voice> voices;
+    std::vector<float> scratch = std::vector<float>(kPeriodFrames * 2);
+    std::vector<float> sum = std::vector<float>(kPeriodFrames * 2);
+
+    explicit PeerSide(int rate) : loop_frames(static_cast<std::size_t>(rate)), ratio(static_cast<double>(kOutputRate) / rate) {
+        const auto buffer = noise(rate, rate);
+        const auto* samples = reinterpret_cast<const std::int16_t*>(buffer->bytes.data());
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t i = 0; i < loop_frames * 2; ++i) source.push_back(static_cast<float>(samples[i]));
+        for (int v = 0; v < kVoices; ++v) {
+            int error = 0;
+            Voice voice;
+            voice.converter = src_new(SRC_LINEAR, 2, &error);
+            if (voice.converter == nullptr) throw std::runtime_error(src_strerror(error));
+            const double volume = platform::gain_of_hundredths_db(volume_of(v));
+            const int pan = pan_of(v);
+            voice.left = static_cast<float>(volume * (pan > 0 ? platform::gain_of_hundredths_db(-pan) : 1.0));
+            voice.right = static_cast<float>(volume * (pan < 0 ? platform::gain_of_hundredths_db(pan) : 1.0));
+            voice.read = (start_of(v, rate) + 1) % loop_frames;
+            voices.push_back(voice);
+        }
+    }
+    PeerSide(const PeerSide&) = delete;
+    PeerSide& operator=(const PeerSide&) = delete;
+    ~PeerSide() {
+        for (Voice& voice : voices) src_delete(voice.converter);
+    }
+
+    void mix(std::int16_t* out) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        const long window = static_cast<long>(static_cast<double>(kPeriodFrames) / ratio) + 4;
+        for (Voice& voice : voices) {
+            SRC_DATA data{};
+            data.data_in = source.data() + voice.read * 2;
+            data.input_frames = window;
+            data.data_out = scratch.data();
+            data.output_frames = static_cast<long>(kPeriodFrames);
+            data.src_ratio = ratio;
+            if (src_process(voice.converter, &data) != 0 || data.output_frames_gen != static_cast<long>(kPeriodFrames))
+                throw std::runtime_error("the converter gave a short period");
+            voice.read = (voice.read + static_cast<std::size_t>(data.input_frames_used)) % loop_frames;
+            for (std::size_t k = 0; k < kPeriodFrames; ++k) {
+                sum[2 * k] += scratch[2 * k] * voice.left;
+                sum[2 * k + 1] += scratch[2 * k + 1] * voice.right;
+            }
+        }
+        for (std::size_t i = 0; i < kPeriodFrames * 2; ++i)
+            out[i] = static_cast<std::int16_t>(std::lrintf(std::clamp(sum[i], -32768.0f, 32767.0f)));
+    }
+};
+
+// Both sides mix a first period (the converter settles on its first call), then the second period
+// of each is compared.
+void compare_once(benchmark::State& state, OurSide& ours, PeerSide& peer) {
+    std::vector<std::int16_t> a(kPeriodFrames * 2), b(kPeriodFrames * 2);
+    ours.mix(a.data());
+    peer.mix(b.data());
+    ours.mix(a.data());
+    peer.mix(b.data());
+    int largest = 0;
+    double total = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int diff = std::abs(a[i] - b[i]);
+        largest = std::max(largest, diff);
+        total += diff;
+    }
+    state.counters["max_diff"] = largest;
+    state.counters["mean_diff"] = total / static_cast<double>(a.size());
+}
+
 void set_counters(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations()) * kPeriodFrames;
     state.SetItemsProcessed(static_cast<std::int64_t>(frames));
     state.counters["audio_s"] = benchmark::Counter(frames / kOutputRate, benchmark::Counter::kIsRate);
 }
 
-void OurMixer(benchmark::State& state, int sourceRate) {
-    platform::HeadlessAudio device;
-    platform::AudioMixer& mixer = device.mixer();
-    const auto buffer = noise(sourceRate, sourceRate);  // one second, looped
-    for (int v = 0; v < kVoices; ++v) {
-        const platform::VoiceId voice = mixer.create_voice(buffer);
-        mixer.set_volume(voice, -300 - 20 * v);
-        mixer.set_pan(voice, (v % 5 - 2) * 400);
-        mixer.set_position(voice, static_cast<std::size_t>(v) * 997);
-        mixer.play(voice, true);
+// Times one side's periods after both have been compared.
+template <typename Timed>
+void Mix(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(0));
+    Timed timed(rate);
+    {
+        OurSide ours(rate);
+        PeerSide peer(rate);
+        compare_once(state, ours, peer);
     }
     std::vector<std::int16_t> out(kPeriodFrames * 2);
     for (auto _ : state) {
-        mixer.mix(out.data(), kPeriodFrames);
+        timed.mix(out.data());
         benchmark::DoNotOptimize(out.data());
     }
     set_counters(state);
 }
-
-void BM_OurMixer32VoicesAtTheOutputRate(benchmark::State& state) { OurMixer(state, kOutputRate); }
-BENCHMARK(BM_OurMixer32VoicesAtTheOutputRate);
-
-void BM_OurMixer32VoicesAtHalfRate(benchmark::State& state) { OurMixer(state, kOutputRate / 2); }
-BENCHMARK(BM_OurMixer32VoicesAtHalfRate);
-
-void BM_Sdl2MixAudioFormat32Buffers(benchmark::State& state) {
-    const auto buffer = noise(kOutputRate, kOutputRate);
-    const std::size_t periodBytes = kPeriodFrames * 4;
-    std::vector<std::uint8_t> out(periodBytes);
-    std::size_t offset = 0;
-    for (auto _ : state) {
-        std::fill(out.begin(), out.end(), 0);
-        for (int v = 0; v < kVoices; ++v) {
-            const std::size_t start = (offset + static_cast<std::size_t>(v) * 997 * 4) % (buffer->bytes.size() - periodBytes);
-            SDL_MixAudioFormat(out.data(), buffer->bytes.data() + (start & ~std::size_t{3}), AUDIO_S16SYS,
-                               static_cast<Uint32>(periodBytes), 96 - v);
-        }
-        offset += periodBytes;
-        benchmark::DoNotOptimize(out.data());
-    }
-    set_counters(state);
-}
-BENCHMARK(BM_Sdl2MixAudioFormat32Buffers);
+BENCHMARK(Mix<OurSide>)->Name("BM_OurMixer32Voices")->Arg(48000)->Arg(44100)->Arg(22050);
+BENCHMARK(Mix<PeerSide>)->Name("BM_SamplerateLinear32Voices")->Arg(48000)->Arg(44100)->Arg(22050);
 
 }  // namespace

@@ -1,9 +1,13 @@
-// The reference device's four-pixel span for textured pictures over X8R8G8B8 targets gives exactly
-// what the general span loop gives, for random texels, targets, coordinates and span lengths.
+// The reference device's vector spans for textured pictures (four pixels at a time over X8R8G8B8,
+// eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
+// coordinates and span lengths, level spans (which read one texel row straight) among them, some
+// of those reading one texel a pixel as a 1:1 quad does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "platform/device3d.hpp"
@@ -15,12 +19,14 @@ namespace {
 using namespace platform;
 using namespace platform::reference3d;
 
-template <TextureAddress Address>
+template <TargetFormat Format, TextureAddress Address>
 void ExpectSameAsGeneralLoop(std::mt19937& random) {
+    using Pixel = std::conditional_t<Format == TargetFormat::R5G6B5, std::uint16_t, std::uint32_t>;
     std::uniform_int_distribution<int> side(1, 40), length(0, 37), byte(0, 255);
     std::uniform_real_distribution<float> coordinate(-1.5f, 2.5f), slope(-0.2f, 0.2f);
     for (int round = 0; round < 300; ++round) {
-        const int w = side(random), h = side(random);
+        // Every fourth texture a power of two wide, so that one texel a pixel is an exact step.
+        const int w = round % 4 == 0 ? 8 << (round / 4 % 3) : side(random), h = side(random);
         auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
         const TextureLock lock = texture->lock();
         for (int y = 0; y < h; ++y) {
@@ -36,26 +42,44 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
         texture->unlock();
 
         const int count = length(random), x = length(random) % 5;
-        std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count + 3));
-        for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
-        std::vector<std::uint32_t> expected = target;
+        std::vector<Pixel> target(static_cast<std::size_t>(x + count + 3));
+        for (Pixel& pixel : target) pixel = static_cast<Pixel>(random());
+        std::vector<Pixel> expected = target;
         Attributes start, step;
         start.u = coordinate(random), start.v = coordinate(random);
         step.u = slope(random), step.v = slope(random);
+        // Half the spans level, the sprite's usual case, some of them wholly inside the texture.
+        if (round % 2 == 0) step.v = 0, start.u = std::abs(start.u) * 0.3f, step.u = std::abs(step.u) * 0.02f;
+        // Some of those one texel a pixel, the 1:1 copy of an axis-aligned quad, or a hair beside it.
+        if (round % 4 == 0) {
+            const float beside[] = {0.0f, 0.0f, -1e-4f, 1e-4f};
+            step.u = (1.0f + beside[length(random) % 4]) / static_cast<float>(w);
+            start.u = (static_cast<float>(length(random) % w) + 0.5f) / static_cast<float>(w);
+        }
         start.r = start.g = start.b = start.a = 255;
 
-        shade_span<TargetFormat::X8R8G8B8, Sampling::Point, Address, BlendMode::AlphaOver, ColourMode::White>(
-            texture.get(), reinterpret_cast<std::uint8_t*>(expected.data()), x, count, start, step);
-        shade_span_point_over_white<Address>(texture.get(), reinterpret_cast<std::uint8_t*>(target.data()), x, count,
-                                             start, step);
+        auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
+        auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
+        shade_span<Format, Sampling::Point, Address, BlendMode::AlphaOver, ColourMode::White>(
+            texture.get(), expected_row, x, count, start, step);
+        if constexpr (Format == TargetFormat::R5G6B5)
+            shade_span_point_over_white_565<Address>(texture.get(), target_row, x, count, start, step);
+        else
+            shade_span_point_over_white<Address>(texture.get(), target_row, x, count, start, step);
         ASSERT_EQ(target, expected) << "round " << round << ", " << w << " x " << h << ", " << count << " pixels";
     }
 }
 
 TEST(Device3DSpans, FourAtATimeOverX8R8G8B8MatchesTheGeneralLoop) {
     std::mt19937 random(20261212);
-    ExpectSameAsGeneralLoop<TextureAddress::Clamp>(random);
-    ExpectSameAsGeneralLoop<TextureAddress::Wrap>(random);
+    ExpectSameAsGeneralLoop<TargetFormat::X8R8G8B8, TextureAddress::Clamp>(random);
+    ExpectSameAsGeneralLoop<TargetFormat::X8R8G8B8, TextureAddress::Wrap>(random);
+}
+
+TEST(Device3DSpans, EightAtATimeOver565MatchesTheGeneralLoop) {
+    std::mt19937 random(20261213);
+    ExpectSameAsGeneralLoop<TargetFormat::R5G6B5, TextureAddress::Clamp>(random);
+    ExpectSameAsGeneralLoop<TargetFormat::R5G6B5, TextureAddress::Wrap>(random);
 }
 
 }  // namespace

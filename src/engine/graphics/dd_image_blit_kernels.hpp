@@ -47,6 +47,22 @@ inline void CopyNative(Pixel* d, const std::uint32_t* n, int count) {
             copy4(count - 4);
             return;
         }
+    } else {
+        // 16-bit layouts: eight words' low halves packed into one store (each half sign-extended
+        // first, so that the signed pack keeps its bits), overlapping at the ends as above.
+        if (count >= 8) {
+            const auto copy8 = [d, n](int at) {
+                const auto low = [](__m128i w) { return _mm_srai_epi32(_mm_slli_epi32(w, 16), 16); };
+                const __m128i a = low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n + at)));
+                const __m128i b = low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n + at + 4)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_packs_epi32(a, b));
+            };
+            copy8(0);
+            j = static_cast<int>(8 - ((reinterpret_cast<std::uintptr_t>(d) & 15) >> 1));
+            for (; j + 8 < count; j += 8) copy8(j);
+            copy8(count - 8);
+            return;
+        }
     }
 #endif
     for (; j < count; ++j) d[j] = static_cast<Pixel>(n[j]);

@@ -146,7 +146,10 @@ template <typename Text>
 void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const Color& color,
                      std::vector<Rect>* areas, int* width) {
     ScopedLock lock(ImageFontDrawLock);
-    std::fill(std::begin(GlyphOrderBuckets), std::end(GlyphOrderBuckets), GlyphOrderBucket{});
+    // Only the buckets between the lowest and highest order used are filled, walked and emptied
+    // again; the rest stay empty from one call to the next.
+    int firstBucket = kOrderBuckets;
+    int lastBucket = -1;
     if (areas != nullptr) areas->clear();
     if (!mFontData->mInitialized) {
         if (width != nullptr) *width = 0;
@@ -158,6 +161,10 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
 
     long long penX = x;
     int used = 0;
+    // A layer's scale changes only with its point size, and a font's layers mostly share one: the
+    // last one's scale is kept, which spares a division per glyph.
+    int scaledPointSize = 0;
+    double scaled = mScale;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const unsigned ch = MapChar(text[k]);
         const unsigned next = k + 1 < text.size() ? MapChar(text[k + 1]) : 0;
@@ -165,7 +172,11 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
         for (const ActiveFontLayer& active : mActiveLayers) {
             const FontLayer& layer = *active.mLayer;
             long long xpos = penX;
-            const double t = layer.mPointSize != 0 ? mScale * mPointSize / layer.mPointSize : mScale;
+            if (layer.mPointSize != scaledPointSize) {
+                scaledPointSize = layer.mPointSize;
+                scaled = scaledPointSize != 0 ? mScale * mPointSize / scaledPointSize : mScale;
+            }
+            const double t = scaled;
             const CharData& record = LayerChar(layer, ch);
             const int drawX = ClampToInt(xpos + TruncToInt(t * (static_cast<double>(layer.mOffset.mX) + record.mOffset.mX)));
             const int drawY = ClampToInt(
@@ -187,7 +198,10 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
             command.mSourceRect = LayerRect(active, ch);
             command.mDrawMode = layer.mDrawMode;
             command.mNext = nullptr;
-            GlyphOrderBucket& bucket = GlyphOrderBuckets[std::clamp<long long>(order + 128, 0, kOrderBuckets - 1)];
+            const int bucketIndex = static_cast<int>(std::clamp<long long>(order + 128, 0, kOrderBuckets - 1));
+            firstBucket = std::min(firstBucket, bucketIndex);
+            lastBucket = std::max(lastBucket, bucketIndex);
+            GlyphOrderBucket& bucket = GlyphOrderBuckets[bucketIndex];
             if (bucket.mLast != nullptr) {
                 bucket.mLast->mNext = &command;
             } else {
@@ -205,8 +219,11 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
     if (width != nullptr) *width = ClampToInt(penX - x);
 
     const Color contextColor = graphics->GetColor();
-    for (const GlyphOrderBucket& bucket : GlyphOrderBuckets) {
-        for (GlyphDrawCommand* command = bucket.mFirst; command != nullptr; command = command->mNext) {
+    for (int index = firstBucket; index <= lastBucket; ++index) {
+        GlyphOrderBucket& bucket = GlyphOrderBuckets[index];
+        const GlyphDrawCommand* first = bucket.mFirst;
+        bucket = GlyphOrderBucket{};
+        for (const GlyphDrawCommand* command = first; command != nullptr; command = command->mNext) {
             const int drawMode = graphics->GetDrawMode();
             if (command->mDrawMode != -1) graphics->SetDrawMode(command->mDrawMode);
             graphics->SetColor(command->mColor);

@@ -4,13 +4,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
+#include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "engine/graphics/memory_image_blit_wide.hpp"
 #include "engine/graphics/over_blend.hpp"
 
 namespace Lyra {
 
 namespace {
+
+// The engine's own two kinds of picture are told by their exact type, a comparison of two
+// pointers; anything else takes the full cast. A line of text blits once per glyph.
+MemoryImage* AsMemoryImage(Image* image) {
+    const std::type_info& type = typeid(*image);
+    if (type == typeid(DDImage)) return static_cast<DDImage*>(image);
+    if (type == typeid(MemoryImage)) return static_cast<MemoryImage*>(image);
+    return dynamic_cast<MemoryImage*>(image);
+}
 
 struct WordSource {
     const std::uint32_t* words;
@@ -70,12 +82,7 @@ void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, con
                 if (first >> 24 == 255) {
                     for (int j = 0; j < n; ++j) d[k + j] = source.At(s + k + j);
                 } else if (first >> 24 != 0) {
-                    for (int j = 0; j < n; ++j) {
-                        const std::uint32_t sw = source.At(s + k + j), dw = d[k + j], a = sw >> 24;
-                        d[k + j] = 0xFF000000u |
-                                   (((((dw & 0xFF00FF) * (256 - a)) >> 8) + (((sw & 0xFF00FF) * a) >> 8)) & 0xFF00FF) |
-                                   (((((dw & 0xFF00) * (256 - a)) >> 8) + (((sw & 0xFF00) * a) >> 8)) & 0xFF00);
-                    }
+                    for (int j = 0; j < n; ++j) d[k + j] = memory_pixels::WhiteOverOpaque(d[k + j], source.At(s + k + j));
                 }
                 k += n;
             }
@@ -151,7 +158,7 @@ void AdditiveBlit(std::uint32_t* dest, const Source& source, const Area& area, c
 void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
     source->mUsedAsSource = true;
     if (drawMode != 0 && drawMode != 1) return;
-    auto* from = dynamic_cast<MemoryImage*>(source);
+    MemoryImage* from = AsMemoryImage(source);
     if (from == nullptr) return;
     // Cut the source rect to the source, then its placement to this image, moving both corners.
     const Rect inSource = sourceRect.Intersection(Rect(0, 0, from->mWidth, from->mHeight));
@@ -166,11 +173,21 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
     const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
                   std::clamp(color.mAlpha, 0, 255));
     const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
-    // The runs table also refreshes the source's flags, so it is fetched only for the runs way.
     const bool runsWay = drawMode == 0 && c == Color(255, 255, 255, 255) && !mHasAlpha && !mHasTrans;
-    const std::uint8_t* runs = runsWay ? from->GetRLAlphaData() : nullptr;
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     std::uint32_t* dest = GetBits();
+    if (runsWay && !palettized) {
+        // Words are blended whole rows at a time in vectors, which needs no run table.
+        if (area.width > 0 && area.height > 0)
+            memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(area.dy) * area.destStride + area.dx,
+                                               area.destStride,
+                                               words + static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx,
+                                               area.sourceStride, area.width, area.height);
+        OnPixelsChanged();
+        return;
+    }
+    // The runs table also refreshes the source's flags, so it is fetched only for the runs way.
+    const std::uint8_t* runs = runsWay ? from->GetRLAlphaData() : nullptr;
     auto draw = [&](const auto& texels) {
         if (drawMode == 0) NormalBlit(dest, texels, area, c, mHasAlpha || mHasTrans, runs);
         else AdditiveBlit(dest, texels, area, c, from->mHasAlpha);
@@ -183,7 +200,7 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
 void MemoryImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
     source->mUsedAsSource = true;
     if (drawMode != 0 && drawMode != 1) return;
-    auto* from = dynamic_cast<MemoryImage*>(source);
+    MemoryImage* from = AsMemoryImage(source);
     if (from == nullptr) return;
     // Source column c lands on x + (right - c), right being the source rect's last column, so
     // what is cut off the source's left moves the placement's right edge, not its left.

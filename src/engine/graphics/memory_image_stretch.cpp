@@ -1,6 +1,7 @@
 // Stretched blits into a memory image: the shared clipping into a fractional source rect, a coarse
-// path that takes the nearest source pixel, and a filtered path that resamples each axis into
-// integer grids (257ths across, 256ths down) before composing. Leans on the memory image's pixels.
+// path that takes the nearest source pixel, and a filtered path that resamples the premultiplied
+// picture along each axis into integer grids (257ths across, 256ths down) before composing it over
+// the destination. Leans on the memory image's pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -8,10 +9,15 @@
 #include <vector>
 
 #include "engine/graphics/memory_image.hpp"
+#include "engine/graphics/stretch_filter.hpp"
 
 namespace Lyra {
 
 namespace {
+
+using stretch_filter::ComposePremultiplied;
+using stretch_filter::EnlargeFootprints;
+using stretch_filter::Footprint;
 
 int Channel(int value) {
     return std::clamp(value, 0, 255);
@@ -159,16 +165,14 @@ T* Grid(std::size_t count, bool cleared) {
     return grid.data();
 }
 
-// Where one source column or row lands in the grid, and with what weights.
-struct Footprint {
-    std::size_t first, second;
-    std::uint32_t firstWeight, secondWeight;
-};
+// The weight total of one output cell along a shrinking axis. Fine enough that the pieces' truncated
+// weights lose nothing visible; 255 x 2048 x 2048 still fits a cell's 32-bit sum.
+constexpr double kShrinkUnit = 2048.0;
 
 // Area average when shrinking or keeping the size: source cell k covers [a, b) of the grid.
-std::vector<Footprint> ShrinkFootprints(int count, int origin, double from, double extent, int size,
-                                        double unit, std::size_t lastCell, bool floorIndices) {
-    std::vector<Footprint> out(static_cast<std::size_t>(count));
+void ShrinkFootprints(std::vector<Footprint>& out, int count, int origin, double from, double extent, int size,
+                      double unit, std::size_t lastCell, bool floorIndices) {
+    out.resize(static_cast<std::size_t>(count));
     const double ratio = size / extent;
     const double start = (origin - from) * ratio + 1.0;
     for (int k = 0; k < count; ++k) {
@@ -188,44 +192,36 @@ std::vector<Footprint> ShrinkFootprints(int count, int origin, double from, doub
                  static_cast<std::uint32_t>((b - cb) * unit)};
         }
     }
-    return out;
 }
 
-// Linear interpolation when enlarging: grid cell i + 1 mixes source positions p and p + 1 (both
-// inside [0, last]) so that the first and last cells land on the edges of the fractional rect.
-std::vector<Footprint> EnlargeFootprints(int size, double from, double extent, double offset, int last,
-                                         std::uint32_t unit) {
-    std::vector<Footprint> out(static_cast<std::size_t>(size));
-    const double step = size == 1 ? extent : (extent - 1.0) / (size - 1);
-    for (int i = 0; i < size; ++i) {
-        const double at = i * step + from - offset;
-        const int p = static_cast<int>(at);
-        const auto w0 = static_cast<std::uint32_t>((1.0 - (at - p)) * unit);
-        const int q = std::clamp(p, 0, last);
-        const int r = std::clamp(p + 1, 0, last);
-        out[static_cast<std::size_t>(i)] = {static_cast<std::size_t>(q), static_cast<std::size_t>(r),
-                                            std::min(w0, unit), unit - std::min(w0, unit)};
-    }
-    return out;
+// Scratch kept from call to call on each thread, so that a steady frame allocates nothing.
+struct FilterScratch {
+    std::vector<Footprint> across, down;
+    std::vector<std::uint32_t> row;  // one source row, premultiplied over the columns the filter reads
+};
+
+FilterScratch& Scratch() {
+    thread_local FilterScratch scratch;
+    return scratch;
 }
 
-// Rule B: the filtered channels over the destination by the filtered alpha.
-inline void ComposeFiltered(std::uint32_t& pixel, const Cell& cell) {
-    const std::uint32_t a = std::min<std::uint32_t>(cell.sum[3] >> 16, 255);
-    if (a == 0) return;
-    auto channel = [&](int k) { return std::min<std::uint32_t>(cell.sum[k] >> 16, 255); };
-    // Full coverage keeps nothing of the destination: its share (256 - 255) / 256 rounds away.
-    if (a == 255) {
-        pixel = 0xFF000000u | ((channel(2) * 255) >> 8) << 16 | ((channel(1) * 255) >> 8) << 8 |
-                ((channel(0) * 255) >> 8);
-        return;
+// A cell's sums carry their channels in units of the two axes' weight totals multiplied; a level is
+// the sum times the reciprocal of that product in 2^40ths, rounded to the nearest.
+struct SumScale {
+    SumScale() = default;
+    explicit SumScale(double unitProduct)
+        : multiplier(static_cast<std::uint64_t>(std::llround(0x1p40 / unitProduct))) {}
+    std::uint32_t Level(std::uint32_t sum) const {
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>((sum * multiplier + (1ull << 39)) >> 40, 255));
     }
-    const std::uint32_t da = pixel >> 24;
-    const std::uint32_t na = da + (255 - da) * a / 255;
-    auto mix = [&](int k, int shift) {
-        return (((pixel >> shift) & 0xFF) * (256 - a) / 256 + channel(k) * a / 256) << shift;
-    };
-    pixel = na << 24 | mix(2, 16) | mix(1, 8) | mix(0, 0);
+    std::uint64_t multiplier = 0;
+};
+
+inline void ComposeFiltered(std::uint32_t& pixel, const Cell& cell, const SumScale& scale) {
+    const std::uint32_t a = scale.Level(cell.sum[3]);
+    // A premultiplied channel never exceeds its alpha; rounding could nudge it past.
+    auto premultiplied = [&](int k) { return std::min(scale.Level(cell.sum[k]), a); };
+    ComposePremultiplied(pixel, premultiplied(0), premultiplied(1), premultiplied(2), a);
 }
 
 // The vertical pass over the horizontal grid h (one row per source row in the window) and the
@@ -237,6 +233,7 @@ struct FilterRows {
     std::size_t gridWidth, gridRows;
     std::uint32_t* firstPixel;  // the first pixel written of the first row
     int destWidth, direction;
+    SumScale scale;
 };
 
 template <typename T>
@@ -254,7 +251,7 @@ void ComposeRows(const T* h, const FilterRows& w) {
         for (int i = 0; i < w.dh; ++i) {
             std::uint32_t* out = destRow(i);
             const Cell* cells = v + static_cast<std::size_t>(i + 1) * w.gridWidth + 1;
-            for (std::size_t j = 0; j < dw; ++j, out += w.direction) ComposeFiltered(*out, cells[j]);
+            for (std::size_t j = 0; j < dw; ++j, out += w.direction) ComposeFiltered(*out, cells[j], w.scale);
         }
         return;
     }
@@ -268,7 +265,7 @@ void ComposeRows(const T* h, const FilterRows& w) {
             const Lanes a = LanesOf(upper[j]), b = LanesOf(lower[j]);
             const Cell cell = Widen(Lanes{a.low * fp.firstWeight + b.low * fp.secondWeight,
                                           a.high * fp.firstWeight + b.high * fp.secondWeight});
-            ComposeFiltered(*out, cell);
+            ComposeFiltered(*out, cell, w.scale);
         }
     }
 }
@@ -387,24 +384,79 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     const std::size_t gridWidth = static_cast<std::size_t>(dw) + 4;
     const std::size_t gridRows = static_cast<std::size_t>(dh) + 4;
-    std::vector<std::uint32_t> line(palettized ? static_cast<std::size_t>(from->mWidth) : 0);
+    FilterScratch& scratch = Scratch();
+    // One spare word past the last column: the enlarging road reads a clamped pair as two words.
+    if (scratch.row.size() < static_cast<std::size_t>(from->mWidth) + 1)
+        scratch.row.resize(static_cast<std::size_t>(from->mWidth) + 1);
+
+    const bool shrinkX = dw <= f.mWidth;
+    const bool shrinkY = dh <= f.mHeight;
+    std::vector<Footprint>& across = scratch.across;
+    std::vector<Footprint>& down = scratch.down;
+    if (!shrinkX && !shrinkY) {
+        EnlargeFootprints(across, dw, f.mX, f.mWidth, 0.0, from->mWidth - 1, 257);
+        EnlargeFootprints(down, dh, f.mY, f.mHeight, std::trunc(f.mY), rows - 1, 256);
+        // Mirrored, the leftmost destination column shows the last footprint.
+        if (mirrored) std::reverse(across.begin(), across.end());
+        std::size_t low = across.front().first, high = across.front().second + 1;
+        for (const Footprint& fp : across)
+            low = std::min({low, fp.first, fp.second}), high = std::max({high, fp.first + 1, fp.second + 1});
+        struct Rows {
+            const MemoryImage* from;
+            const std::uint32_t* words;
+            std::uint32_t* row;
+            int y0;
+            std::size_t low, high;
+        } const source{from, words, scratch.row.data(), y0, low, high};
+        stretch_filter::EnlargeJob job{};
+        job.across = &across, job.down = &down, job.dw = dw, job.dh = dh;
+        job.firstPixel = GetBits() + static_cast<std::ptrdiff_t>(d.mY) * mWidth + d.mX;
+        job.destWidth = mWidth;
+        job.context = &source;
+        job.premultipliedRow = [](const void* context, int r) -> const std::uint32_t* {
+            const Rows& s = *static_cast<const Rows*>(context);
+            const std::size_t start = static_cast<std::size_t>(s.y0 + r) * static_cast<std::size_t>(s.from->mWidth);
+            if (s.words != nullptr) {
+                stretch_filter::PremultiplyRow(s.words + start + s.low, s.row + s.low, s.high - s.low);
+            } else {
+                for (std::size_t x = s.low; x < s.high; ++x)
+                    s.row[x] = s.from->mPalette[s.from->mPaletteIndices[start + x]];
+                stretch_filter::PremultiplyRow(s.row + s.low, s.row + s.low, s.high - s.low);
+            }
+            return s.row;
+        };
+        stretch_filter::DrawEnlarged(job);
+        OnPixelsChanged();
+        return;
+    }
 
     // Only cells 1 .. dw of a grid row are ever composed; the others catch coverage that falls
     // past the edges. Enlarging writes each composed cell once, so its grid needs no clearing.
-    const bool shrinkX = dw <= f.mWidth;
     const std::size_t gridCells = static_cast<std::size_t>(rows) * gridWidth;
     Cell* wide = shrinkX ? Grid<Cell, Pass::kAcross>(gridCells, true) : nullptr;
     Lanes* pairs = shrinkX ? nullptr : Grid<Lanes, Pass::kAcross>(gridCells, false);
-    const std::vector<Footprint> across =
-        shrinkX ? ShrinkFootprints(cols, x0, f.mX, f.mWidth, dw, 257.0, gridWidth - 1, false)
-                : EnlargeFootprints(dw, f.mX, f.mWidth, 0.0, from->mWidth - 1, 257);
+    if (shrinkX)
+        ShrinkFootprints(across, cols, x0, f.mX, f.mWidth, dw, kShrinkUnit, gridWidth - 1, false);
+    else
+        EnlargeFootprints(across, dw, f.mX, f.mWidth, 0.0, from->mWidth - 1, 257);
+    // The source columns the filter reads: the window when shrinking, the footprints' pairs when
+    // enlarging (they are clamped into the picture, not into the window).
+    std::size_t low = static_cast<std::size_t>(x0), high = static_cast<std::size_t>(x0 + cols);
+    if (!shrinkX) {
+        low = across.front().first, high = across.front().second + 1;
+        for (const Footprint& fp : across)
+            low = std::min({low, fp.first, fp.second}), high = std::max({high, fp.first + 1, fp.second + 1});
+    }
+    std::uint32_t* pixels = scratch.row.data();
     for (int r = 0; r < rows; ++r) {
         const std::size_t rowStart =
             static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(from->mWidth);
-        const std::uint32_t* pixels = words != nullptr ? words + rowStart : line.data();
-        if (words == nullptr)
-            for (int x = 0; x < from->mWidth; ++x)
-                line[static_cast<std::size_t>(x)] = from->mPalette[from->mPaletteIndices[rowStart + x]];
+        if (words != nullptr) {
+            stretch_filter::PremultiplyRow(words + rowStart + low, pixels + low, high - low);
+        } else {
+            for (std::size_t x = low; x < high; ++x) pixels[x] = from->mPalette[from->mPaletteIndices[rowStart + x]];
+            stretch_filter::PremultiplyRow(pixels + low, pixels + low, high - low);
+        }
         if (shrinkX) {
             Cell* out = wide + static_cast<std::size_t>(r) * gridWidth;
             for (int k = 0; k < cols; ++k) {
@@ -430,16 +482,17 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
     }
 
     // Rows are counted within the window; when enlarging, the last one pairs with itself.
-    const bool shrinkY = dh <= f.mHeight;
-    const std::vector<Footprint> down =
-        shrinkY ? ShrinkFootprints(rows, y0, f.mY, f.mHeight, dh, 256.0, gridRows - 1, true)
-                : EnlargeFootprints(dh, f.mY, f.mHeight, std::trunc(f.mY), rows - 1, 256);
+    if (shrinkY)
+        ShrinkFootprints(down, rows, y0, f.mY, f.mHeight, dh, kShrinkUnit, gridRows - 1, true);
+    else
+        EnlargeFootprints(down, dh, f.mY, f.mHeight, std::trunc(f.mY), rows - 1, 256);
     FilterRows w{};
     w.down = down.data(), w.shrinkY = shrinkY;
     w.rows = rows, w.dw = dw, w.dh = dh;
     w.gridWidth = gridWidth, w.gridRows = gridRows;
     w.firstPixel = GetBits() + static_cast<std::ptrdiff_t>(d.mY) * mWidth + (mirrored ? d.mX + dw - 1 : d.mX);
     w.destWidth = mWidth, w.direction = mirrored ? -1 : 1;
+    w.scale = SumScale((shrinkX ? kShrinkUnit : 257.0) * (shrinkY ? kShrinkUnit : 256.0));
     if (shrinkX)
         ComposeRows(wide, w);
     else

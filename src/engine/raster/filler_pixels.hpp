@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/raster/software_triangles.hpp"
 #include "engine/raster/triangle_frame.hpp"
 
@@ -113,6 +117,7 @@ template <std::uint32_t kRedShift, std::uint32_t kRedMask, std::uint32_t kGreenS
 struct Packing16 {
     using Pixel = std::uint16_t;
     static constexpr std::uint32_t kRedBlue = kRedMask | 0x1f;
+    static constexpr int kRedField = 19 - static_cast<int>(kRedShift);  // the red field's lowest bit
 
     static std::uint16_t Pack(std::uint32_t c) {
         return static_cast<std::uint16_t>(((c >> kRedShift) & kRedMask) | ((c >> kGreenShift) & kGreenMask) |
@@ -131,6 +136,20 @@ struct Packing16 {
 
 using Packing565 = Packing16<8, 0xf800, 5, 0x7e0>;
 using Packing555 = Packing16<9, 0x7c00, 6, 0x3e0>;
+
+// The template arguments of a 16-bit packing, for the vector steps.
+template <class P>
+struct Fields16;
+template <std::uint32_t kRS, std::uint32_t kRM, std::uint32_t kGS, std::uint32_t kGM>
+struct Fields16<Packing16<kRS, kRM, kGS, kGM>> {
+    static constexpr std::uint32_t kRedShift = kRS, kRedMask = kRM, kGreenShift = kGS, kGreenMask = kGM;
+};
+template <class P>
+constexpr std::uint32_t kRedMask16() { return Fields16<P>::kRedMask; }
+template <class P>
+constexpr std::uint32_t kGreenShift16() { return Fields16<P>::kGreenShift; }
+template <class P>
+constexpr std::uint32_t kGreenMask16() { return Fields16<P>::kGreenMask; }
 
 // 888 destinations: the top byte is never read and always written as 0xff; the destination
 // keeps (255 - a) / 256 of each channel.
@@ -156,6 +175,52 @@ inline Factor4 ColourFactors(const SoftwareColor* color) {
     return {ClampChannel(color->alpha), ClampChannel(color->red), ClampChannel(color->green),
             ClampChannel(color->blue)};
 }
+
+#if defined(__SSE2__)
+// Eight point-sampled texels blended onto eight 16-bit pixels with WriteSample's arithmetic: the
+// colour scaled by its alpha and packed, plus each destination field times (255 - a) >> 3 over 32;
+// faint texels keep the pixel, nearly opaque ones are packed whole.
+template <class Packing>
+inline void BlendEightTexels16(std::uint16_t* pixel, __m128i low, __m128i high) {
+    const __m128i zero = _mm_setzero_si128();
+    auto scaled = [&](__m128i texels) {
+        auto half = [&](__m128i t) {
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+            return _mm_srli_epi16(_mm_mullo_epi16(t, alpha), 8);
+        };
+        return _mm_packus_epi16(half(_mm_unpacklo_epi8(texels, zero)), half(_mm_unpackhi_epi8(texels, zero)));
+    };
+    auto pack = [&](__m128i c) {
+        const __m128i fields = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, static_cast<int>(Fields16<Packing>::kRedShift)),
+                                       _mm_set1_epi32(static_cast<int>(kRedMask16<Packing>()))),
+                         _mm_and_si128(_mm_srli_epi32(c, static_cast<int>(kGreenShift16<Packing>())),
+                                       _mm_set1_epi32(static_cast<int>(kGreenMask16<Packing>())))),
+            _mm_and_si128(_mm_srli_epi32(c, 3), _mm_set1_epi32(0x1f)));
+        // Sign-extend the low halves so that the signed pack keeps their bits.
+        return _mm_srai_epi32(_mm_slli_epi32(fields, 16), 16);
+    };
+    const __m128i colour = _mm_packs_epi32(pack(scaled(low)), pack(scaled(high)));
+    const __m128i solid = _mm_packs_epi32(pack(low), pack(high));
+    const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(low, 24), _mm_srli_epi32(high, 24));
+    const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+    const __m128i f = _mm_srli_epi16(_mm_sub_epi16(_mm_set1_epi16(255), alpha), 3);
+    constexpr int kRed = Packing::kRedField;
+    const __m128i red = _mm_srli_epi16(_mm_and_si128(dest, _mm_set1_epi16(static_cast<short>(kRedMask16<Packing>()))), kRed);
+    const __m128i green = _mm_srli_epi16(_mm_and_si128(dest, _mm_set1_epi16(static_cast<short>(kGreenMask16<Packing>()))), 5);
+    const __m128i blue = _mm_and_si128(dest, _mm_set1_epi16(0x1f));
+    const __m128i keep = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(red, f), 5), kRed),
+                     _mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(green, f), 5), 5)),
+        _mm_srli_epi16(_mm_mullo_epi16(blue, f), 5));
+    __m128i out = _mm_add_epi16(colour, keep);
+    const __m128i opaque = _mm_cmpgt_epi16(alpha, _mm_set1_epi16(static_cast<short>(kOpaqueAlpha - 1)));
+    const __m128i faint = _mm_cmplt_epi16(alpha, _mm_set1_epi16(static_cast<short>(kSkipAlpha + 1)));
+    out = _mm_or_si128(_mm_and_si128(opaque, solid), _mm_andnot_si128(opaque, out));
+    out = _mm_or_si128(_mm_and_si128(faint, dest), _mm_andnot_si128(faint, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), out);
+}
+#endif
 
 // The pixel step of every textured member. c holds the interpolated attributes: u, v without
 // vertex colours; alpha, red, green, blue, u, v with them. The draw colour acts once on a pixel.
@@ -210,6 +275,57 @@ struct TexturedStep {
         }
     }
 
+    // The plain point-sampled blend onto 16 bits walks its span eight pixels at a time, with the
+    // same pixels as the one-pixel step; a last group of fewer than eight is blended in a copy.
+    void Span(Pixel* pixel, std::int64_t count, const std::uint32_t* c, const std::uint32_t* dc) const
+        requires(!kSmooth && kBlend && kFactors == Factors::kNone && requires { Packing::kRedField; })
+    {
+        std::uint32_t u = c[kU], v = c[kU + 1];
+        const std::uint32_t du = dc[kU], dv = dc[kU + 1];
+#if defined(__SSE2__)
+        alignas(16) std::uint32_t t[8];
+        auto fetch = [&](int n) {
+            for (int k = 0; k < 8; ++k) {
+                // Texels past the span are transparent, so they leave their pixels alone.
+                t[k] = k < n ? texels.Point(u, v) : 0u;
+                if (k < n) u += du, v += dv;
+            }
+        };
+        auto blend = [&](Pixel* at) {
+            BlendEightTexels16<Packing>(at, _mm_load_si128(reinterpret_cast<const __m128i*>(t)),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(t + 4)));
+        };
+        for (; count >= 8; count -= 8, pixel += 8) {
+            // Eight texels side by side in one row (the 1:1 copy of an axis-aligned quad) are read
+            // as a blit reads them.
+            const std::int64_t first = raster_frame::ConsecutiveTexels(texels.width, texels.count, u, v, du, dv, 8);
+            if (first >= 0) {
+                const std::uint32_t* row = texels.pixels + first;
+                BlendEightTexels16<Packing>(pixel, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4)));
+                u += 8 * du, v += 8 * dv;
+                continue;
+            }
+            fetch(8);
+            blend(pixel);
+        }
+        if (count > 0) {
+            Pixel copy[8] = {};
+            std::copy_n(pixel, count, copy);
+            fetch(static_cast<int>(count));
+            blend(copy);
+            std::copy_n(copy, count, pixel);
+        }
+#else
+        for (; count > 0; --count, ++pixel) {
+            std::uint32_t cc[6] = {};  // room for every attribute a textured step reads
+            cc[kU] = u, cc[kU + 1] = v;
+            (*this)(pixel, cc);
+            u += du, v += dv;
+        }
+#endif
+    }
+
     // Opaque from the threshold on, without reading the destination. A filtered sample arrives
     // weighted; a point sample is straight and is weighted by its alpha only when blended.
     static void WriteSample(Pixel* pixel, std::uint32_t colour, std::uint32_t alpha) {
@@ -220,6 +336,7 @@ struct TexturedStep {
         }
     }
 };
+
 
 // A whole textured member: the frame around the pixel step.
 template <class Packing, bool kSmooth, bool kBlend, Factors kFactors>

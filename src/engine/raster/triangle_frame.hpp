@@ -174,4 +174,21 @@ void FillTriangle(const SoftwareFixedVertex* vertices, void* destination, int pi
     }
 }
 
+// Where n texels that the points (u + k du, v + k dv), k < n, read lie one after another along a
+// row of a picture `width` texels wide with `count` texels in all: the index of the first, or -1
+// when they do not (a column is skipped or read twice, the row changes, a coordinate wraps, or a
+// point reads past the texels). Such a group can be loaded whole, as a blit reads its source. The
+// steps are bounded so both coordinates move one way: equal integer parts at both ends of v then
+// hold all along, and n - 1 whole columns gained in steps of at most one column mean one each.
+inline std::int64_t ConsecutiveTexels(std::uint32_t width, std::uint64_t count, std::uint32_t u, std::uint32_t v,
+                                      std::uint32_t du, std::uint32_t dv, int n) {
+    const std::int32_t signedDv = static_cast<std::int32_t>(dv);
+    if (du == 0 || du > 0x10000u || signedDv < -0x10000 || signedDv > 0x10000) return -1;
+    const auto steps = static_cast<std::uint32_t>(n - 1);
+    if (((u + steps * du) >> 16) - (u >> 16) != steps || ((v + steps * dv) >> 16) != (v >> 16)) return -1;
+    const std::uint32_t first = width * (v >> 16) + (u >> 16);
+    if (static_cast<std::uint64_t>(first) + steps >= count) return -1;
+    return first;
+}
+
 }  // namespace Lyra::raster_frame

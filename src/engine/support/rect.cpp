@@ -5,22 +5,6 @@
 
 namespace Lyra {
 
-namespace {
-
-template <typename R>
-R IntersectionOf(const R& a, const R& b) {
-    const auto left = std::max(a.mX, b.mX);
-    const auto top = std::max(a.mY, b.mY);
-    const auto right = std::min(a.mX + a.mWidth, b.mX + b.mWidth);
-    const auto bottom = std::min(a.mY + a.mHeight, b.mY + b.mHeight);
-    if (right - left < 0 || bottom - top < 0) return R();
-    return R(left, top, right - left, bottom - top);
-}
-
-}  // namespace
-
-Rect Rect::Intersection(const Rect& other) const { return IntersectionOf(*this, other); }
-
 bool Rect::Intersects(const Rect& other) const {
     return other.mX + other.mWidth > mX && other.mY + other.mHeight > mY && other.mX < mX + mWidth &&
            other.mY < mY + mHeight;
@@ -34,6 +18,13 @@ Rect Rect::Union(const Rect& other) const {
     return Rect(left, top, right - left, bottom - top);
 }
 
-FRect FRect::Intersection(const FRect& other) const { return IntersectionOf(*this, other); }
+FRect FRect::Intersection(const FRect& other) const {
+    const double left = std::max(mX, other.mX);
+    const double top = std::max(mY, other.mY);
+    const double right = std::min(mX + mWidth, other.mX + other.mWidth);
+    const double bottom = std::min(mY + mHeight, other.mY + other.mHeight);
+    if (right - left < 0 || bottom - top < 0) return FRect();
+    return FRect(left, top, right - left, bottom - top);
+}
 
 }  // namespace Lyra

@@ -18,7 +18,15 @@ struct Rect {
 
     // A result of zero width or height keeps its position (rectangles sharing an edge meet in a
     // line there); a negative extent gives the all-zero rectangle.
-    Rect Intersection(const Rect& other) const;
+    // Inline: every blit and clip takes one, many per glyph of a line of text.
+    Rect Intersection(const Rect& other) const {
+        const int left = mX > other.mX ? mX : other.mX;
+        const int top = mY > other.mY ? mY : other.mY;
+        const int right = mX + mWidth < other.mX + other.mWidth ? mX + mWidth : other.mX + other.mWidth;
+        const int bottom = mY + mHeight < other.mY + other.mHeight ? mY + mHeight : other.mY + other.mHeight;
+        if (right - left < 0 || bottom - top < 0) return Rect();
+        return Rect(left, top, right - left, bottom - top);
+    }
     // Strict comparisons: rectangles that only touch do not overlap. Extents are not tested, so an
     // empty rectangle strictly inside the other counts as overlapping.
     bool Intersects(const Rect& other) const;

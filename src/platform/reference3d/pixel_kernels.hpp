@@ -199,6 +199,29 @@ void shade_span(const Texture3D* texture, std::uint8_t* row, int x, int count, c
 }
 
 #if defined(__SSE2__)
+// The texel row a point-sampled span reads when it stays on one row and inside it from its first
+// pixel to its last (u moves in a straight line, so both ends inside means every pixel is), so
+// that its texels can be read without addressing each; null otherwise.
+inline const std::uint32_t* steady_texel_row(const Texture3D& texture, const FixedRamp& u, const FixedRamp& v,
+                                             int count) {
+    if (v.step != 0 || count <= 0) return nullptr;
+    const std::int64_t row = v.value >> 32;
+    const std::int64_t first = u.value >> 32, last = (u.value + u.step * (count - 1)) >> 32;
+    const std::int64_t w = texture.width(), h = texture.height();
+    if (row < 0 || row >= h || first < 0 || first >= w || last < 0 || last >= w) return nullptr;
+    return texture.expanded_row(static_cast<int>(row));
+}
+
+// Where a group of n pixels of a steady span reads n texels side by side (u one texel a pixel, as
+// the 1:1 copy of an axis-aligned quad does): the first of them, to be loaded whole; null
+// otherwise. Steps of at most one texel that gain n - 1 texels in n - 1 steps gain one each.
+inline const std::uint32_t* side_by_side_texels(const std::uint32_t* steady, const FixedRamp& u, int n) {
+    if (steady == nullptr || u.step <= 0 || u.step > (std::int64_t{1} << 32)) return nullptr;
+    const std::int64_t first = u.value >> 32;
+    if (((u.value + u.step * (n - 1)) >> 32) - first != n - 1) return nullptr;
+    return steady + first;
+}
+
 // The commonest textured draw, a picture's texels over an X8R8G8B8 target with point sampling and
 // a white diffuse colour, four pixels at a time: the same texels and the same arithmetic as
 // shade_span, with the four channel blends of a pixel side by side in 16-bit lanes (a product and
@@ -221,14 +244,21 @@ void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, in
         sum = _mm_add_epi16(sum, half);
         return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
     };
+    const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        std::uint32_t texels[4];
-        for (std::uint32_t& texel : texels) {
-            texel = texture->sampled_argb(address<Address>(u.value >> 32, w), address<Address>(v.value >> 32, h));
-            u.value += u.step, v.value += v.step;
+        __m128i src;
+        if (const std::uint32_t* side = side_by_side_texels(steady, u, 4)) {
+            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(side));
+            u.value += 4 * u.step;
+        } else {
+            std::uint32_t texels[4];
+            for (std::uint32_t& texel : texels) {
+                texel = texture->sampled_argb(address<Address>(u.value >> 32, w), address<Address>(v.value >> 32, h));
+                u.value += u.step, v.value += v.step;
+            }
+            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
         }
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
         auto* at = reinterpret_cast<__m128i*>(row + 4 * static_cast<std::ptrdiff_t>(x + i));
         const __m128i dst = _mm_loadu_si128(at);
         const __m128i low = blend_pair(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
@@ -236,6 +266,71 @@ void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, in
         _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
     using Target = TargetPixel<TargetFormat::X8R8G8B8>;
+    for (; i < count; ++i) {
+        const Colour t = sample<Sampling::Point, Address>(*texture, u.value, v.value);
+        u.value += u.step, v.value += v.step;
+        Target::write(row, x + i, blend<BlendMode::AlphaOver>(t, Target::read(row, x + i)));
+    }
+}
+
+// The same draw over a 5-6-5 target, eight pixels at a time: the destination widened by repeating
+// its top bits, each channel blended as blend<AlphaOver> does (in 16-bit lanes, one pixel a lane),
+// and narrowed by truncation, as TargetPixel<R5G6B5> reads and writes one pixel.
+template <TextureAddress Address>
+void shade_span_point_over_white_565(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                     const Attributes& start, const Attributes& step) {
+    const int w = texture->width(), h = texture->height();
+    FixedRamp u = fixed_ramp(start.u * static_cast<double>(w), step.u * static_cast<double>(w), count);
+    FixedRamp v = fixed_ramp(start.v * static_cast<double>(h), step.v * static_cast<double>(h), count);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    // One channel of four texels in 32-bit lanes, for two groups, as eight 16-bit lanes.
+    const auto channel_of = [&](__m128i first, __m128i second, int shift) {
+        return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(first, shift), byte),
+                               _mm_and_si128(_mm_srli_epi32(second, shift), byte));
+    };
+    const auto mix = [&](__m128i s, __m128i d, __m128i a) {
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        sum = _mm_add_epi16(sum, half);
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+    };
+    const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        alignas(16) std::uint32_t texels[8];
+        const std::uint32_t* read = texels;
+        if (const std::uint32_t* side = side_by_side_texels(steady, u, 8)) {
+            read = side;
+            u.value += 8 * u.step;
+        } else if (steady != nullptr) {
+            for (std::uint32_t& texel : texels) texel = steady[u.value >> 32], u.value += u.step;
+        } else {
+            for (std::uint32_t& texel : texels) {
+                texel = texture->sampled_argb(address<Address>(u.value >> 32, w), address<Address>(v.value >> 32, h));
+                u.value += u.step, v.value += v.step;
+            }
+        }
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + 4));
+        auto* at = reinterpret_cast<__m128i*>(row + 2 * static_cast<std::ptrdiff_t>(x + i));
+        const __m128i dst = _mm_loadu_si128(at);
+        const __m128i r5 = _mm_srli_epi16(dst, 11);
+        const __m128i g6 = _mm_and_si128(_mm_srli_epi16(dst, 5), _mm_set1_epi16(63));
+        const __m128i b5 = _mm_and_si128(dst, _mm_set1_epi16(31));
+        const __m128i dr = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
+        const __m128i dg = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+        const __m128i db = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
+        const __m128i a = channel_of(first, second, 24);
+        const __m128i r = mix(channel_of(first, second, 16), dr, a);
+        const __m128i g = mix(channel_of(first, second, 8), dg, a);
+        const __m128i b = mix(channel_of(first, second, 0), db, a);
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11),
+                                                      _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
+                                         _mm_srli_epi16(b, 3));
+        _mm_storeu_si128(at, out);
+    }
+    using Target = TargetPixel<TargetFormat::R5G6B5>;
     for (; i < count; ++i) {
         const Colour t = sample<Sampling::Point, Address>(*texture, u.value, v.value);
         u.value += u.step, v.value += v.step;

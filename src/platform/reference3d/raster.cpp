@@ -56,6 +56,58 @@ Edge make_edge(Point a, Point b) {
     return {dx, dy, a.x, a.y, is_top_left ? 0 : 1};
 }
 
+// Where one edge bounds the rows of a triangle. Along row py, E(px) = c + step px must reach the
+// edge's bias: a rising step bounds the span on the left at ceil((bias - c) / step), a falling one
+// on the right at floor((c - bias) / -step). The numerator moves by the same amount every row, so
+// its quotient and remainder are carried from row to row: the same bounds as dividing afresh.
+class EdgeBound {
+public:
+    EdgeBound() = default;
+    EdgeBound(const Edge& e, std::int64_t first_row) {
+        const std::int64_t c = e.dx * (first_row * kSubpixels - e.ay) + e.dy * e.ax;
+        const std::int64_t step = -e.dy * kSubpixels;
+        const std::int64_t row_step = e.dx * kSubpixels;  // how much c moves from one row to the next
+        if (step > 0) {
+            kind_ = Kind::Left, divisor_ = step;
+            start(e.bias - c, -row_step);
+        } else if (step < 0) {
+            kind_ = Kind::Right, divisor_ = -step;
+            start(c - e.bias, row_step);
+        } else {
+            kind_ = Kind::Level, c_ = c, row_step_ = row_step, bias_ = e.bias;
+        }
+    }
+    void limit(std::int64_t& left, std::int64_t& right) const {
+        switch (kind_) {
+        case Kind::Left: left = std::max(left, quotient_ + (remainder_ != 0 ? 1 : 0)); break;
+        case Kind::Right: right = std::min(right, quotient_); break;
+        case Kind::Level:
+            if (c_ < bias_) right = left - 1;
+            break;
+        }
+    }
+    void next_row() {
+        if (kind_ == Kind::Level) {
+            c_ += row_step_;
+            return;
+        }
+        quotient_ += quotient_step_, remainder_ += remainder_step_;
+        if (remainder_ >= divisor_) remainder_ -= divisor_, ++quotient_;
+    }
+
+private:
+    enum class Kind { Left, Right, Level };
+    void start(std::int64_t numerator, std::int64_t per_row) {
+        quotient_ = floor_div(numerator, divisor_);
+        remainder_ = numerator - quotient_ * divisor_;
+        quotient_step_ = floor_div(per_row, divisor_);
+        remainder_step_ = per_row - quotient_step_ * divisor_;
+    }
+    Kind kind_ = Kind::Level;
+    std::int64_t divisor_ = 1, quotient_ = 0, remainder_ = 0, quotient_step_ = 0, remainder_step_ = 0;
+    std::int64_t c_ = 0, row_step_ = 0, bias_ = 0;
+};
+
 template <TargetFormat F, Sampling S, TextureAddress A, BlendMode B>
 void fill_colour_modes(SpanFunction (&spans)[3]) {
     spans[static_cast<int>(ColourMode::Varying)] = &shade_span<F, S, A, B, ColourMode::Varying>;
@@ -64,6 +116,8 @@ void fill_colour_modes(SpanFunction (&spans)[3]) {
 #if defined(__SSE2__)
     if constexpr (F == TargetFormat::X8R8G8B8 && S == Sampling::Point && B == BlendMode::AlphaOver)
         spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white<A>;
+    if constexpr (F == TargetFormat::R5G6B5 && S == Sampling::Point && B == BlendMode::AlphaOver)
+        spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white_565<A>;
 #endif
 }
 
@@ -150,20 +204,13 @@ void draw_triangle(const RasterState& state, const Vertex3D& va, const Vertex3D&
     }
 
     const SpanFunction span = state.spans[static_cast<int>(colour_mode_of(va, vb, vc))];
+    std::array<EdgeBound, 3> bounds;
+    for (std::size_t k = 0; k < 3; ++k) bounds[k] = EdgeBound(edges[k], first_row);
     for (std::int64_t py = first_row; py <= last_row; ++py) {
         std::int64_t left = clip.x, right = static_cast<std::int64_t>(clip.x) + clip.width - 1;
-        const std::int64_t sy = py * kSubpixels;
-        for (const Edge& e : edges) {
-            // E(px) = c + step * px must reach the edge's bias.
-            const std::int64_t c = e.dx * (sy - e.ay) + e.dy * e.ax;
-            const std::int64_t step = -e.dy * kSubpixels;
-            if (step > 0) {
-                left = std::max(left, ceil_div(e.bias - c, step));
-            } else if (step < 0) {
-                right = std::min(right, floor_div(c - e.bias, -step));
-            } else if (c < e.bias) {
-                right = left - 1;
-            }
+        for (EdgeBound& bound : bounds) {
+            bound.limit(left, right);
+            bound.next_row();
         }
         if (left > right) continue;
         const Attributes start = a0 + ddx * static_cast<float>(static_cast<double>(left) - x0) +

@@ -13,6 +13,7 @@
 #include "engine/graphics/dd_image_blit_kernels.hpp"
 #include "engine/graphics/dd_image_blit_wide.hpp"
 #include "memory_image_pictures.hpp"
+#include "random_pictures.hpp"
 
 namespace {
 
@@ -21,38 +22,8 @@ using Lyra::surface_pixels::VectorWidth;
 using Lyra::surface_pixels::Xrgb8888;
 using memory_image_pictures::Fill;
 using memory_image_pictures::kWhite;
-
-// Restores the width cap the test found.
-class WidthCap {
-public:
-    explicit WidthCap(VectorWidth cap) : former_(Lyra::surface_pixels::CapBlendVectorWidth(cap)) {}
-    ~WidthCap() { Lyra::surface_pixels::CapBlendVectorWidth(former_); }
-    WidthCap(const WidthCap&) = delete;
-    WidthCap& operator=(const WidthCap&) = delete;
-
-private:
-    VectorWidth former_;
-};
-
-// Rows of runs of one class each (see-through, opaque, partial), 1 to 40 pixels long, partial
-// alphas anywhere in 1 .. 254.
-std::vector<std::uint32_t> RandomPicture(std::mt19937& random, int width, int height) {
-    std::vector<std::uint32_t> words;
-    std::uniform_int_distribution<int> runLength(1, 40), kind(0, 2), partial(1, 254);
-    std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width;) {
-            const int cls = kind(random);
-            for (int n = runLength(random); n > 0 && x < width; --n, ++x) {
-                const std::uint32_t alpha = cls == 0   ? 0u
-                                            : cls == 1 ? 255u
-                                                       : static_cast<std::uint32_t>(partial(random));
-                words.push_back(alpha << 24 | colour(random));
-            }
-        }
-    }
-    return words;
-}
+using random_pictures::RandomPicture;
+using random_pictures::WidthCap;
 
 TEST(DDImageBlitWide, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
     std::mt19937 random(20261212);
@@ -116,6 +87,24 @@ TEST(DDImageBlitWide, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DDImageBlitWide, OpaqueRunsCopyTheLowHalvesOfNativeWordsOnto16Bits) {
+    // Every run length up to 40 at every start alignment within a vector, with guards either side.
+    std::mt19937 random(16);
+    std::vector<std::uint32_t> words(64);
+    for (auto& w : words) w = static_cast<std::uint32_t>(random());
+    for (int start = 0; start < 8; ++start)
+        for (int count = 0; count <= 40; ++count) {
+            std::vector<std::uint16_t> out(56, 0xA5A5), expected(56, 0xA5A5);
+            Lyra::surface_pixels::kernels::CopyNative(out.data() + start + 1, words.data(), count);
+            for (int j = 0; j < count; ++j) expected[static_cast<std::size_t>(start + 1 + j)] = static_cast<std::uint16_t>(words[static_cast<std::size_t>(j)]);
+            ASSERT_EQ(out, expected) << "start " << start << ", " << count << " pixels";
+        }
 }
 
 }  // namespace

@@ -136,10 +136,10 @@ TEST(DDImageStretch, SurfaceLostUnderTheCallersLockLeavesACountThatSaysSo) {
 }
 
 TEST(DDImageStretch, FilteredStretchGoesThroughAScratchPictureAndThePlainBlit) {
-    // Same size, opaque grey 0x80: the filter gives 127 at alpha 255 (128 x 255 / 256), which the
-    // plain blit then copies as its NativeAlpha word.
+    // Same size, opaque grey 0x80: the filter gives it back whole at alpha 255, which the plain blit
+    // then copies as its NativeAlpha word.
     const std::pair<PixelLayout, std::uint32_t> cases[] = {
-        {PixelLayout::rgb565, 0x7BEF}, {PixelLayout::rgb555, 0x3DEF}, {PixelLayout::xrgb8888, 0xFF7F7F7F}};
+        {PixelLayout::rgb565, 0x8410}, {PixelLayout::rgb555, 0x4210}, {PixelLayout::xrgb8888, 0xFF808080}};
     for (const auto& [layout, expected] : cases) {
         SCOPED_TRACE(LayoutName(layout));
         Canvas canvas(layout, 3, 2, 0);
@@ -149,6 +149,21 @@ TEST(DDImageStretch, FilteredStretchGoesThroughAScratchPictureAndThePlainBlit) {
                                  false);
         EXPECT_EQ(canvas.Pixels(),
                   (std::vector<std::uint32_t>{0, expected, expected, 0, expected, expected}));
+    }
+}
+
+TEST(DDImageStretch, FilteredHalfTransparentPictureIsComposedOverTheSurfaceOnce) {
+    // Half-transparent red over blue: the scratch picture keeps the picture's own colour and alpha,
+    // so the plain blit's one composition gives about half red and half blue, not a quarter red.
+    Canvas canvas(PixelLayout::xrgb8888, 2, 2, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) canvas.Set(x, y, 0x0000FF);
+    Lyra::MemoryImage source;
+    Fill(source, 1, 1, {0x80FF0000});
+    canvas.image->StretchBlt(&source, Rect(0, 0, 2, 2), Rect(0, 0, 1, 1), Rect(0, 0, 2, 2), kWhite, 0, false);
+    for (std::uint32_t pixel : canvas.Pixels()) {
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 128, 2) << std::hex << pixel;
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 127, 2) << std::hex << pixel;
     }
 }
 

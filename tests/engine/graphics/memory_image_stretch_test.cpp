@@ -1,14 +1,19 @@
 // Stretched blits into memory images: the clipping arithmetic, the filtered weights worked by hand
-// (same size, enlarging, shrinking), the coarse composition rule, tint and additive on single
-// pixels, clamped sampling past the source, and mirrored draws that equal normal ones flipped.
+// (same size, enlarging, shrinking) and against an exact premultiplied filter, the coarse
+// composition rule, tint and additive on single pixels, clamped sampling past the source, and
+// mirrored draws that equal normal ones flipped.
 #include "engine/graphics/memory_image.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/dd_image_blit_wide.hpp"
+#include "engine/graphics/stretch_filter.hpp"
 #include "memory_image_pictures.hpp"
 
 namespace {
@@ -69,13 +74,15 @@ struct FilteredCase {
 
 TEST(FilteredStretch, HandWorkedRowsMatch) {
     const FilteredCase cases[] = {
-        // Weight 257 x 256 gives the channel back; rule B with alpha 255 turns 255 into 254.
-        {"same size", 2, {0xFFFFFFFF, 0xFF102030}, 2, {0xFFFEFEFE, 0xFF0F1F2F}},
-        // Weights (257, 0), (171, 86), (85, 172), last column alone: blues 0, 85, 171, 255,
-        // then x 255 / 256.
-        {"enlarge 2 to 4", 2, {0xFF000000, 0xFF0000FF}, 4, {0xFF000000, 0xFF000054, 0xFF0000AA, 0xFF0000FE}},
-        // 128 of 257 from each of two columns: (0 + 100) / 2 = 50 and (200 + 255) / 2 = 227.
-        {"shrink 4 to 2", 4, {0xFF000000, 0xFF000064, 0xFF0000C8, 0xFF0000FF}, 2, {0xFF000031, 0xFF0000E2}},
+        // Weight 257 x 256 gives the channel back, and full coverage takes it whole.
+        {"same size", 2, {0xFFFFFFFF, 0xFF102030}, 2, {0xFFFFFFFF, 0xFF102030}},
+        // Weights (257, 0), (171, 86), (85, 172), last column alone: blues 0, 85, 171, 255.
+        {"enlarge 2 to 4", 2, {0xFF000000, 0xFF0000FF}, 4, {0xFF000000, 0xFF000055, 0xFF0000AB, 0xFF0000FF}},
+        // Half of each of two columns: (0 + 100) / 2 = 50 and (200 + 255) / 2 = 227.5, rounded.
+        {"shrink 4 to 2", 4, {0xFF000000, 0xFF000064, 0xFF0000C8, 0xFF0000FF}, 2, {0xFF000032, 0xFF0000E4}},
+        // A see-through pixel's colour takes no part: half of the red pixel over nothing is still red,
+        // at alpha 127.5, rounded.
+        {"shrink beside see-through", 2, {0xFFFF0000, 0x0000FF00}, 1, {0x80FF0000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,18 +102,123 @@ TEST(FilteredStretch, EnlargingDownNeverReadsBelowTheWindowAndPairsTheLastRowWit
     Fill(dest, 1, 4, std::vector<std::uint32_t>(4, 0));
     dest.StretchBlt(&source, Rect(0, 0, 1, 4), Rect(0, 0, 1, 2), Rect(0, 0, 1, 4), kWhite, 0, false);
     // Across, row 1 sums 255 x 257 = 65535. Down weights (256, 0), (170, 86), (85, 171), then row 1
-    // with itself: 65535 x 86 >> 16 = 85, 65535 x 171 >> 16 = 170, 255; then x 255 / 256 by rule B.
+    // with itself: 255 x 86 / 256 = 85.7 and 255 x 171 / 256 = 170.3 round to 86 and 170, then 255.
     // No red: the row below the window stays unread.
-    EXPECT_EQ(Pixels(dest), (std::vector<std::uint32_t>{0xFF000000, 0xFF000054, 0xFF0000A9, 0xFF0000FE}));
+    EXPECT_EQ(Pixels(dest), (std::vector<std::uint32_t>{0xFF000000, 0xFF000056, 0xFF0000AA, 0xFF0000FF}));
 }
 
-TEST(FilteredStretch, HalfTransparentOverOpaqueUsesRuleB) {
-    MemoryImage source{nullptr}, dest{nullptr};
-    Fill(source, 1, 1, {0x80FF0000});
-    Fill(dest, 1, 1, {0xFF0000FF});
-    dest.StretchBlt(&source, Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), kWhite, 0, false);
-    // A = 128: red 255 x 128 / 256 = 127, blue 255 x 128 / 256 = 127, alpha stays 255.
-    EXPECT_EQ(Pixels(dest), std::vector<std::uint32_t>{0xFF7F007F});
+TEST(FilteredStretch, HalfTransparentComposesOverOpaqueAndOverHalfTransparent) {
+    struct Case {
+        std::uint32_t source, dest, expected;
+    } cases[] = {
+        // 128 / 255 of red over blue: red 128, blue 255 x 127 / 255 = 127.
+        {0x80FF0000, 0xFF0000FF, 0xFF80007F},
+        // Over half-transparent blue: alpha 128 + 128 x 127 / 255 = 192; the red share is 128 of 192.
+        {0x80FF0000, 0x800000FF, 0xC0AA0055},
+        // Over nothing the picture's own colour and alpha stay.
+        {0x80FF0000, 0x00000000, 0x80FF0000},
+    };
+    for (const auto& c : cases) {
+        MemoryImage source{nullptr}, dest{nullptr};
+        Fill(source, 1, 1, {c.source});
+        Fill(dest, 1, 1, {c.dest});
+        dest.StretchBlt(&source, Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), kWhite, 0, false);
+        EXPECT_EQ(Pixels(dest), std::vector<std::uint32_t>{c.expected}) << std::hex << c.dest;
+    }
+}
+
+// The exact filter in doubles: bilinear on the premultiplied picture at the filtered path's sample
+// points when enlarging an axis, the area average of the premultiplied pixels when shrinking it,
+// then the picture over the destination, stored straight.
+struct ExactStretch {
+    int sourceWidth, sourceHeight;
+    const std::vector<std::uint32_t>& source;
+
+    double Channel(int x, int y, int shift) const {
+        const std::uint32_t p = source[static_cast<std::size_t>(y) * sourceWidth + x];
+        const double alpha = (p >> 24) / 255.0;
+        return shift == 24 ? alpha : ((p >> shift) & 0xFF) * alpha;
+    }
+    // The weights of every source index along one axis for destination index i.
+    static std::vector<double> Weights(int i, int size, double extent, int count) {
+        std::vector<double> w(static_cast<std::size_t>(count), 0.0);
+        if (size > extent) {
+            const double at = size == 1 ? 0.0 : i * (extent - 1.0) / (size - 1);
+            const int p = static_cast<int>(at);
+            w[static_cast<std::size_t>(std::min(p, count - 1))] += 1.0 - (at - p);
+            w[static_cast<std::size_t>(std::min(p + 1, count - 1))] += at - p;
+        } else {
+            const double from = i * extent / size, to = (i + 1) * extent / size;
+            for (int k = 0; k < count; ++k)
+                w[static_cast<std::size_t>(k)] = std::max(0.0, std::min(to, k + 1.0) - std::max(from, double(k))) /
+                                                 (to - from);
+        }
+        return w;
+    }
+    std::uint32_t Over(int i, int j, int dw, int dh, std::uint32_t dest) const {
+        const auto across = Weights(j, dw, sourceWidth, sourceWidth);
+        const auto down = Weights(i, dh, sourceHeight, sourceHeight);
+        double sum[4] = {0, 0, 0, 0};  // blue, green, red premultiplied, alpha
+        for (int y = 0; y < sourceHeight; ++y)
+            for (int x = 0; x < sourceWidth; ++x) {
+                const double w = across[static_cast<std::size_t>(x)] * down[static_cast<std::size_t>(y)];
+                if (w == 0.0) continue;
+                for (int k = 0; k < 4; ++k) sum[k] += w * Channel(x, y, k == 3 ? 24 : 8 * k);
+            }
+        const double da = (dest >> 24) / 255.0;
+        const double alpha = sum[3] + da * (1.0 - sum[3]);
+        std::uint32_t out = static_cast<std::uint32_t>(std::lround(alpha * 255.0)) << 24;
+        for (int k = 0; k < 3; ++k) {
+            const double dc = ((dest >> (8 * k)) & 0xFF) * da;
+            const double c = alpha > 0 ? (sum[k] + dc * (1.0 - sum[3])) / alpha : 0.0;
+            out |= static_cast<std::uint32_t>(std::clamp(std::lround(c), 0L, 255L)) << (8 * k);
+        }
+        return out;
+    }
+};
+
+double Premultiplied(std::uint32_t pixel, int shift) {
+    const double channel = (pixel >> shift) & 0xFF;
+    return shift == 24 ? channel : channel * (pixel >> 24) / 255.0;
+}
+
+TEST(FilteredStretch, MatchesTheExactPremultipliedFilterWithinTwoLevels) {
+    std::mt19937 random(99);
+    // A glow: colour everywhere, alpha falling from the middle to nothing at the rim, plus noise.
+    const int sw = 13, sh = 11;
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(sw) * sh);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const double d = std::hypot(x - 6.0, y - 5.0) / 6.0;
+            const auto alpha = static_cast<std::uint32_t>(std::clamp(255.0 * (1.0 - d), 0.0, 255.0));
+            picture[static_cast<std::size_t>(y) * sw + x] = alpha << 24 | (random() & 0xFFFFFF);
+        }
+    const struct {
+        int dw, dh;
+    } sizes[] = {{31, 27}, {20, 17}, {6, 5}, {9, 8}, {13, 11}};
+    for (std::uint32_t background : {0xFF204060u, 0x80A0C0E0u, 0x00000000u})
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(::testing::Message() << size.dw << " x " << size.dh << " over " << std::hex << background);
+            MemoryImage source{nullptr}, dest{nullptr};
+            Fill(source, sw, sh, picture);
+            Fill(dest, size.dw, size.dh,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(size.dw) * size.dh, background));
+            dest.StretchBlt(&source, Rect(0, 0, size.dw, size.dh), Rect(0, 0, sw, sh),
+                            Rect(0, 0, size.dw, size.dh), kWhite, 0, false);
+            const ExactStretch exact{sw, sh, picture};
+            const auto drawn = Pixels(dest);
+            double largest = 0;
+            for (int i = 0; i < size.dh; ++i)
+                for (int j = 0; j < size.dw; ++j) {
+                    const std::uint32_t want = exact.Over(i, j, size.dw, size.dh, background);
+                    const std::uint32_t got = drawn[static_cast<std::size_t>(i) * size.dw + j];
+                    // Compared premultiplied: a colour under a faint alpha is barely seen, and
+                    // stored straight it is only defined to a few levels.
+                    for (int shift = 0; shift < 32; shift += 8)
+                        largest = std::max(largest, std::fabs(Premultiplied(want, shift) - Premultiplied(got, shift)));
+                }
+            EXPECT_LE(largest, 2.0);
+        }
 }
 
 TEST(FilteredStretch, PalettizedSourceIsReadThroughItsTableAndStaysPalettized) {
@@ -260,6 +372,28 @@ TEST(Stretch, ClippingOnWholeSourcePixelsChangesNoDrawnPixel) {
     }
 }
 
+TEST(FilteredStretch, MirroredEqualsNormalFlippedOnEveryRoad) {
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> picture(9 * 7), background(24 * 20);
+    for (auto& p : picture) p = random();
+    for (auto& p : background) p = random() | 0xFF000000u;
+    // Enlarging both ways (the 16-bit road), shrinking both, and one of each.
+    for (const Rect dest : {Rect(0, 0, 23, 19), Rect(0, 0, 5, 4), Rect(0, 0, 17, 5)}) {
+        SCOPED_TRACE(::testing::Message() << dest.mWidth << " x " << dest.mHeight);
+        MemoryImage source{nullptr}, normal{nullptr}, mirrored{nullptr};
+        Fill(source, 9, 7, picture);
+        std::vector<std::uint32_t> flippedBackground(static_cast<std::size_t>(dest.mWidth) * dest.mHeight);
+        std::vector<std::uint32_t> plainBackground(flippedBackground.size());
+        for (std::size_t i = 0; i < plainBackground.size(); ++i) plainBackground[i] = background[i];
+        flippedBackground = FlippedRows(plainBackground, dest.mWidth);
+        Fill(normal, dest.mWidth, dest.mHeight, plainBackground);
+        Fill(mirrored, dest.mWidth, dest.mHeight, flippedBackground);
+        normal.StretchBlt(&source, dest, Rect(0, 0, 9, 7), dest, kWhite, 0, false);
+        mirrored.StretchBltMirror(&source, dest, Rect(0, 0, 9, 7), dest, kWhite, 0, false);
+        EXPECT_EQ(FlippedRows(Pixels(mirrored), dest.mWidth), Pixels(normal));
+    }
+}
+
 // Locks the filtered road's four combinations of enlarging and shrinking per axis, one of them
 // mirrored, over a random picture with every alpha, as whole-image hashes.
 TEST(FilteredStretch, EachAxisCombinationMatchesItsHash) {
@@ -284,9 +418,45 @@ TEST(FilteredStretch, EachAxisCombinationMatchesItsHash) {
             for (int b = 0; b < 4; ++b) h = (h ^ ((p >> (8 * b)) & 0xFF)) * 1099511628211ull;
         hashes.push_back(h);
     }
-    // Recorded once the hand-worked rows above held.
-    EXPECT_EQ(hashes, (std::vector<std::uint64_t>{2437547166888097893ull, 10886442325578880872ull,
-                                                  818925638970866988ull, 3225388317207618137ull}));
+    // Recorded once the hand-worked rows and the exact filter above held.
+    EXPECT_EQ(hashes, (std::vector<std::uint64_t>{1075563380245121763ull, 15406284662619997810ull,
+                                                  1527888200596296392ull, 4572470101659508702ull}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FilteredStretch, PremultiplyingARowRoundsAsOnePixelDoes) {
+    // Every alpha with every channel value, in an odd count so the one-pixel tail runs too.
+    std::vector<std::uint32_t> row;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t c = 0; c < 256; ++c) row.push_back(a << 24 | c << 16 | (255 - c) << 8 | (c * 7 & 0xFF));
+    row.push_back(0x80FF00FFu);
+    std::vector<std::uint32_t> out(row.size());
+    Lyra::stretch_filter::PremultiplyRow(row.data(), out.data(), row.size());
+    for (std::size_t i = 0; i < row.size(); ++i)
+        ASSERT_EQ(out[i], Lyra::stretch_filter::Premultiply(row[i])) << std::hex << row[i];
+}
+
+TEST(FilteredStretch, EnlargingGivesTheSamePixelsInEveryVectorWidth) {
+    std::mt19937 random(31);
+    std::vector<std::uint32_t> picture(29 * 17), background(97 * 61);
+    for (auto& p : picture) p = random();
+    // Mostly opaque destinations, with see-through ones mixed in so both compositions run.
+    for (auto& p : background) p = random() % 5 == 0 ? random() : random() | 0xFF000000u;
+    std::vector<std::vector<std::uint32_t>> drawn;
+    for (auto width : {Lyra::surface_pixels::VectorWidth::k256, Lyra::surface_pixels::VectorWidth::k128}) {
+        const auto before = Lyra::surface_pixels::CapBlendVectorWidth(width);
+        MemoryImage source{nullptr}, dest{nullptr};
+        Fill(source, 29, 17, picture);
+        Fill(dest, 97, 61, background);
+        dest.StretchBlt(&source, Rect(3, 2, 91, 57), Rect(1, 1, 27, 15), Rect(0, 0, 97, 61), kWhite, 0, false);
+        dest.StretchBltMirror(&source, Rect(0, 0, 43, 30), Rect(0, 0, 29, 17), Rect(0, 0, 97, 61), kWhite, 0, false);
+        drawn.push_back(Pixels(dest));
+        Lyra::surface_pixels::CapBlendVectorWidth(before);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// The white blit onto an opaque memory image drawn in each vector width (128-bit, and 256-bit where
+// the processor offers AVX2) against its one-pixel rule: random pictures of see-through, opaque and
+// partial runs, every alpha against the extreme channel values, odd widths, sources read from inside
+// a wider picture and placements cut on every side.
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/memory_image.hpp"
+#include "engine/graphics/memory_image_blit_wide.hpp"
+#include "memory_image_pictures.hpp"
+#include "random_pictures.hpp"
+
+namespace {
+
+using Lyra::MemoryImage;
+using Lyra::Rect;
+using Lyra::memory_pixels::WhiteOverOpaque;
+using Lyra::surface_pixels::VectorWidth;
+using memory_image_pictures::Fill;
+using memory_image_pictures::kWhite;
+using memory_image_pictures::Pixels;
+using random_pictures::RandomPicture;
+using random_pictures::WidthCap;
+using Words = std::vector<std::uint32_t>;
+
+TEST(MemoryImageBlitWide, TheOnePixelRuleIsTheHandWorkedBlend) {
+    // a = 128 over 0xFF000080: red (0xFF x 128 + 0 x 128) >> 8 = 0x7F, blue 0x80 x 128 >> 8 = 0x40.
+    EXPECT_EQ(WhiteOverOpaque(0xFF000080u, 0x80FF0000u), 0xFF7F0040u);
+    // Blue rounds each product down on its own, red and green their sum: 0x7F + 0x7F against 0xFF.
+    EXPECT_EQ(WhiteOverOpaque(0xFFFFFFFFu, 0x80FFFFFFu), 0xFFFFFFFEu);
+    EXPECT_EQ(WhiteOverOpaque(0x12345678u, 0x00FFFFFFu), 0x12345678u);
+    EXPECT_EQ(WhiteOverOpaque(0x12345678u, 0xFF010203u), 0xFF010203u);
+}
+
+// Draws `source`'s area at (x, y) on a picture of `before` with each vector width and compares
+// with the rule applied pixel by pixel.
+void ExpectEachWidthFollowsTheRule(MemoryImage& source, const Rect& area, int x, int y, int destWidth,
+                                   int destHeight, const Words& before) {
+    const std::uint32_t* words = source.GetBits();
+    Words expected = before;
+    for (int row = 0; row < area.mHeight; ++row)
+        for (int column = 0; column < area.mWidth; ++column) {
+            const int dx = x + column, dy = y + row;
+            if (dx < 0 || dy < 0 || dx >= destWidth || dy >= destHeight) continue;
+            std::uint32_t& d = expected[static_cast<std::size_t>(dy) * destWidth + dx];
+            d = WhiteOverOpaque(d, words[static_cast<std::size_t>(area.mY + row) * source.GetWidth() + area.mX + column]);
+        }
+    for (const VectorWidth cap : {VectorWidth::k128, VectorWidth::k256}) {
+        SCOPED_TRACE(cap == VectorWidth::k128 ? "128-bit" : "256-bit");
+        const WidthCap capped(cap);
+        MemoryImage dest(nullptr);
+        Fill(dest, destWidth, destHeight, before);
+        ASSERT_FALSE(dest.mHasAlpha || dest.mHasTrans);
+        dest.Blt(&source, x, y, area, kWhite, 0);
+        EXPECT_EQ(Pixels(dest), expected);
+    }
+}
+
+TEST(MemoryImageBlitWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 33, 61, 64, 67};
+    struct Place {
+        int x, y;
+    };
+    // At 9 the picture is cut on the right, at -5, -2 on the left and top.
+    const Place places[] = {{0, 0}, {3, 1}, {-5, -2}, {9, 2}};
+    for (const int width : widths) {
+        const int height = 5;
+        // The drawn area lies inside a picture two pixels wider on each side, so rows are read
+        // from the middle of longer ones.
+        const int sourceWidth = width + 4;
+        MemoryImage source(nullptr);
+        Fill(source, sourceWidth, height + 1, RandomPicture(random, sourceWidth, height + 1));
+        for (const Place& place : places) {
+            SCOPED_TRACE("width " + std::to_string(width) + " at " + std::to_string(place.x) + "," +
+                         std::to_string(place.y));
+            const int destWidth = width + 4, destHeight = height + 1;
+            Words before;
+            for (int i = 0; i < destWidth * destHeight; ++i) before.push_back(0xFF000000u | colour(random));
+            ExpectEachWidthFollowsTheRule(source, Rect(2, 1, width, height), place.x, place.y, destWidth, destHeight,
+                                          before);
+        }
+    }
+}
+
+TEST(MemoryImageBlitWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {
+    // Row r pairs a destination channel value with a source one, the same in all three channels;
+    // column a is the source's alpha.
+    const std::uint32_t pairs[][2] = {{255, 255}, {255, 0}, {0, 255}, {1, 254}, {128, 127}, {254, 1}};
+    const int rows = static_cast<int>(std::size(pairs));
+    Words sourceWords, before;
+    for (const auto& pair : pairs)
+        for (std::uint32_t a = 0; a < 256; ++a) {
+            sourceWords.push_back(a << 24 | pair[1] * 0x010101u);
+            before.push_back(0xFF000000u | pair[0] * 0x010101u);
+        }
+    MemoryImage source(nullptr);
+    Fill(source, 256, rows, sourceWords);
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, 256, rows), 0, 0, 256, rows, before);
+}
+
+}  // namespace
