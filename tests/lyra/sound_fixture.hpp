@@ -7,12 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "base/logging/log.hpp"
+#include "log_text.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/sound/dsound_manager.hpp"
 #include "engine/sound/music_streaming.hpp"
@@ -42,22 +40,6 @@ inline std::string make_level_wave(int frames, std::int16_t level) {
     std::string out = "RIFF";
     put(out, static_cast<std::uint32_t>(body.size()), 4);
     return out + body;
-}
-
-// The program log as written so far.
-inline std::string program_log_text() {
-    tolva::LogFileBuf* buffer = tolva::default_log_stream()->log_buffer();
-    buffer->pubsync();
-    std::ifstream in(buffer->opened_path());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline int count_of(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
 }
 
 class SoundApp : public ::testing::Test {

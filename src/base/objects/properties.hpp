@@ -152,6 +152,7 @@ public:
     const std::map<std::string, std::shared_ptr<PropertyNode>>& nodes() const { return nodes_; }
 
     void register_holder(PropertyHolder& holder);
+    const std::set<PropertyHolder*>& holders() const { return holders_; }
     void unregister_holder(PropertyHolder& holder);
     void property_changed(Property& property);
     void add_listener(PropertyManagerEvents& listener) { listeners_.insert(&listener); }

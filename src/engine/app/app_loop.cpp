@@ -92,7 +92,7 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
     if (mLoopState == LOOP_MESSAGES) {
         platform::Message message;
         while (!mShutdown && mWindowSystem != nullptr && mWindowSystem->peek_message(message)) {
-            MainWindowProc(message);
+            WindowProc(message);
         }
         if (!ProcessDeferredMessages(true)) mLoopState = LOOP_UPDATE_DUE;
     } else if (mFrameStepMode == 0) {

@@ -21,7 +21,7 @@ bool StandStillStep(LyraAppBase& app) {
     platform::Message message;
     while (windows->peek_message(message)) {
         if (message.msg == platform::wm::kClose && message.window == app.mMainWindow) return false;
-        app.MainWindowProc(message);
+        app.WindowProc(message);
     }
     app.ProcessDeferredMessages(false);
     app.Redraw();

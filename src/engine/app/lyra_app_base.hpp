@@ -259,6 +259,9 @@ public:
 
     // ---- window procedure and input queue (app_window.cpp) ----
     std::intptr_t MainWindowProc(const platform::Message& message);
+    // Where the loop hands every message: the engine's procedure, unless a derived application
+    // puts its own in front of it (and passes on to this one).
+    virtual std::intptr_t WindowProc(const platform::Message& message) { return MainWindowProc(message); }
     // One queued message (oneOnly) or all of them; whether messages remain.
     bool ProcessDeferredMessages(bool oneOnly);
     void UpdateActiveState();

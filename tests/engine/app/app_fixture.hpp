@@ -178,6 +178,19 @@ private:
     static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 };
 
+// Passes of the application's loop until everything queued was handed out or the loop stopped;
+// false when it never got there.
+inline bool DrainAppInput(Lyra::LyraAppBase& app, const platform::HeadlessWindowSystem& headless) {
+    for (int pass = 0; pass < 1000; ++pass) {
+        if (!app.ProcessOneStep(nullptr)) return true;
+        if (app.mInputQueue.empty() && headless.pending_messages() == 0 &&
+            app.mLoopState != Lyra::LyraAppBase::LOOP_MESSAGES) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // An application with a headless desktop on a fake clock and scripted message boxes.
 class AppTest : public ::testing::Test {
 protected:
@@ -212,14 +225,7 @@ protected:
 
     // Passes of the loop until everything queued was handed out (or the loop stopped).
     void DrainInput() {
-        for (int pass = 0; pass < 1000; ++pass) {
-            if (!app->ProcessOneStep(nullptr)) return;
-            if (app->mInputQueue.empty() && headless().pending_messages() == 0 &&
-                app->mLoopState != Lyra::LyraAppBase::LOOP_MESSAGES) {
-                return;
-            }
-        }
-        FAIL() << "the input was not handed out";
+        if (!DrainAppInput(*app, headless())) FAIL() << "the input was not handed out";
     }
     void TearDownWidget() {
         if (app && app->mWidgetManager) app->mWidgetManager->RemoveWidget(&widget);

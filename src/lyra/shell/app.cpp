@@ -1,0 +1,125 @@
+// The shell's life: construction with the framework's resource manager, Init's configuration and
+// property managers, the fixed-step tick, the background sleep and the orderly exit.
+#include "lyra/shell/app.hpp"
+
+#include <cfenv>
+
+#include "base/timing/profile_timer.hpp"
+#include "engine/widgets/widget_manager.hpp"
+#include "lyra/app_settings.hpp"
+#include "lyra/config_files.hpp"
+#include "lyra/resource_manager.hpp"
+#include "lyra/shell/app_impl.hpp"
+#include "lyra/shell/property_window.hpp"
+#include "lyra/sounds.hpp"
+#include "platform/clock.hpp"
+
+namespace tolva::lyra {
+namespace {
+
+// The background sleep starts after this long inactive.
+constexpr std::uint64_t kInactiveBeforeSleepMs = 5000;
+constexpr std::uint32_t kInactiveSleepMs = 10;
+// At most this many steps' worth of time is taken in at once; the rest of a stall is dropped.
+constexpr std::uint64_t kMaxStepsPerTick = 5;
+
+}  // namespace
+
+std::uint64_t step_ms_from_dt(float dt_seconds) {
+    // The single-precision value times 1000 in double: 0.01f lies just below 0.01, so the default
+    // step is 9 ms (a float product would round back up to 10).
+    const double step = static_cast<double>(dt_seconds) * 1000.0;
+    const std::uint64_t whole = step >= 1.0 && step < 1.0e9 ? static_cast<std::uint64_t>(step) : 0;
+    return whole == 0 ? 1 : whole;
+}
+
+App_Impl_::App_Impl_(App& owner) : app(owner) {
+    inactivity_watch.start();
+    tick_watch.start();
+    set_property_registry(&registry);
+}
+
+App_Impl_::~App_Impl_() {
+    registry.erase(kCommonPropertyManagerId);
+    registry.erase(kLangPropertyManagerId);
+    set_property_registry(nullptr);
+    if (visual_holders_manager() == &visual_holders) publish_visual_holders_manager(nullptr);
+}
+
+App::App() : impl_(std::make_unique<App_Impl_>(*this)) {
+    auto manager = std::make_unique<ResourceManager>(this);
+    impl_->resource_manager = manager.get();
+    mResourceManager = std::move(manager);
+}
+
+App::~App() {
+    destroy_property_window();
+    // The editor's widget belongs to the editor, not to the widget tree that is deleted below.
+    impl_->visual_holders.switch_off();
+    impl_->subclassed = false;
+    release_all_sounds();
+    if (mWidgetManager != nullptr) mWidgetManager->RemoveAllWidgets(true, true);
+    save_user_configuration(config_file_paths(impl_->application_name));
+    impl_.reset();
+}
+
+void App::set_application_name(const std::string& name) { impl_->application_name = name; }
+void App::set_properties_file(const std::string& file) { impl_->properties_file = file; }
+void App::set_language_properties_file(const std::string& file) { impl_->language_properties_file = file; }
+ShellScreenSystem* App::screen_system() const { return impl_->screen_system; }
+ResourceManager* App::resource_manager() const { return impl_->resource_manager; }
+std::uint64_t App::step_ms() const { return impl_->step_ms; }
+
+void App::Init() {
+    load_configuration(config_file_paths(impl_->application_name));
+    impl_->step_ms = step_ms_from_dt(g_app_dt.get());
+
+    LyraAppBase::Init();
+    impl_->screen_system = create_screen_system();
+    if (g_app_use_visual_property_holders.get()) publish_visual_holders_manager(&impl_->visual_holders);
+    register_property_manager(impl_->registry, kCommonPropertyManagerId, impl_->properties_file);
+    register_property_manager(impl_->registry, kLangPropertyManagerId, impl_->language_properties_file);
+}
+
+bool App::RunUntilUpdated() {
+    LyraAppBase::RunUntilUpdated();
+    tick();
+    const bool active = mActive && !mMinimized;
+    if (!active && impl_->inactivity_watch.is_stopped()) {
+        impl_->inactivity_watch.start();
+    } else if (active && !impl_->inactivity_watch.is_stopped()) {
+        impl_->inactivity_watch.stop();
+    }
+    if (active) return true;
+    if (impl_->inactivity_watch.measure_ms() > kInactiveBeforeSleepMs) platform::clock().sleep_ms(kInactiveSleepMs);
+    return true;
+}
+
+void App::tick() {
+    ProfileTimer profile("App_Impl_::tick()");
+    App_Impl_& s = *impl_;
+    const std::uint64_t now = s.tick_watch.measure_ms();
+    std::uint64_t elapsed = now - s.last_tick_ms;
+    if (s.accumulated_ms + elapsed >= s.step_ms) {
+        elapsed = std::min(elapsed, kMaxStepsPerTick * s.step_ms);
+        s.accumulated_ms += elapsed;
+        s.last_tick_ms = now;
+    }
+    while (s.accumulated_ms >= s.step_ms) {
+        // Every step starts from the same floating-point state, whatever a library left behind.
+        std::fesetenv(FE_DFL_ENV);
+        s.accumulated_ms -= s.step_ms;
+        // The first step of a tick takes the whole queue; the queue is emptied in every case.
+        std::deque<platform::Message> queued;
+        queued.swap(s.input_queue);
+        if (s.screen_system != nullptr) {
+            for (const platform::Message& message : queued) {
+                s.screen_system->handle_input_message(message.msg, message.wparam, message.lparam);
+            }
+            s.screen_system->update();
+        }
+    }
+    if (exit_requested()) Shutdown();
+}
+
+}  // namespace tolva::lyra

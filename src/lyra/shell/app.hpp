@@ -1,0 +1,61 @@
+// The framework's application base between the engine's application object and the game's: it
+// loads the application and user configuration, runs a fixed-step tick over the engine's update
+// loop, puts its own window procedure in front of the engine's to queue input for the screens,
+// offers the developer keys of the layout tools (F9, Ctrl+H), centres the window and saves the
+// user configuration at exit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/app/lyra_app_base.hpp"
+#include "lyra/shell/shell_screen_system.hpp"
+
+namespace tolva::lyra {
+
+class App_Impl_;
+class ResourceManager;
+
+// The tick's step for "app/@dt" seconds (a single-precision value) times 1000, truncated, at least 1.
+std::uint64_t step_ms_from_dt(float dt_seconds);
+
+class App : public Lyra::LyraAppBase {
+public:
+    App();
+    // Shuts the property window down, gives the window back its engine procedure, deletes every
+    // widget, saves the user configuration, then releases the property managers.
+    ~App() override;
+
+    void set_application_name(const std::string& name);
+    void set_properties_file(const std::string& file);
+    void set_language_properties_file(const std::string& file);
+
+    ShellScreenSystem* screen_system() const;
+    ResourceManager* resource_manager() const;
+    // The tick's fixed step: "app/@dt" seconds as whole milliseconds (at least 1).
+    std::uint64_t step_ms() const;
+
+    void Init() override;
+    void CreateMainWindow() override;
+    // The engine's update step, then the shell's tick, then the background sleep.
+    bool RunUntilUpdated() override;
+    bool update_app() { return App::RunUntilUpdated(); }
+    std::intptr_t WindowProc(const platform::Message& message) override;
+
+    // One tick: fixed steps for the time elapsed, each routing the queued input and updating the
+    // screens, then the exit question.
+    void tick();
+
+    // Asked after every tick; true shuts the engine down.
+    virtual bool exit_requested() = 0;
+    // The screen system to tick, made during Init.
+    virtual ShellScreenSystem* create_screen_system() = 0;
+    // Asked when the window is asked to close; false keeps it open.
+    virtual bool can_close() { return true; }
+
+private:
+    std::unique_ptr<App_Impl_> impl_;
+};
+
+}  // namespace tolva::lyra
