@@ -2,6 +2,7 @@
 #include "gui/screen_system.hpp"
 
 #include "gui/game_app.hpp"
+#include "gui/logo_screen.hpp"
 #include "gui/session_controller.hpp"
 
 namespace tolva::orx::gui {
@@ -36,8 +37,27 @@ SingleSessionController::SingleSessionController(ScreenSystem* system, core::Pro
     set_session(session_.get());
 }
 
-SingleSessionController::~SingleSessionController() = default;
+SingleSessionController::~SingleSessionController() {
+    destroy_logo_screen();
+    loading_screen_.reset();
+}
 
-void SingleSessionController::start() {}
+void SingleSessionController::start() {
+    show_logo_screen(screen_system(), [this] { on_logos_finished(); });
+}
+
+void SingleSessionController::on_logos_finished() {
+    LoadingScreen* loading = create_loading_screen("menu/loading", 1);
+    loading->set_on_finished([this] { on_loading_finished(); });
+    screen_system()->push_screen(loading);
+}
+
+void SingleSessionController::on_loading_finished() { destroy_logo_screen(); }
+
+LoadingScreen* SessionControllerBase::create_loading_screen(const std::string& name, int flag) {
+    auto made = std::make_unique<LoadingScreen>(system_, name, flag);
+    loading_screen_.swap(made);
+    return loading_screen_.get();
+}
 
 }  // namespace tolva::orx::gui

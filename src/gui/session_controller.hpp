@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/session.hpp"
+#include "gui/loading_screen.hpp"
 
 namespace tolva::orx::gui {
 
@@ -24,6 +25,10 @@ public:
     core::Profiles& profiles() const { return *profiles_; }
     core::Session* session() const { return session_; }
 
+    // Each create operation builds the new screen first, then destroys the one of its kind made
+    // before; the caller must have taken that one off the stack.
+    LoadingScreen* create_loading_screen(const std::string& name, int flag);
+
 protected:
     void set_session(core::Session* session) { session_ = session; }
 
@@ -31,6 +36,10 @@ private:
     ScreenSystem* system_;
     core::Profiles* profiles_;
     core::Session* session_ = nullptr;
+
+protected:
+    // Screen slots, destroyed before the session.
+    std::unique_ptr<LoadingScreen> loading_screen_;
 };
 
 class SingleSessionController final : public SessionControllerBase {
@@ -40,6 +49,9 @@ public:
 
     void start() override;
     void update() override {}
+
+    void on_logos_finished();
+    void on_loading_finished();
 
 private:
     std::unique_ptr<core::SingleSession> session_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../engine/app/app_fixture.hpp"
+#include "engine/resources/image_file.hpp"
 #include "gui/game_app.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
@@ -24,10 +25,34 @@ public:
     bool OverrideChangeDir(const std::string&) override { return true; }
 };
 
-// The small data folder: the start file and a skin with the window name.
+inline void write_picture(const std::filesystem::path& path, int width, int height) {
+    std::filesystem::create_directories(path.parent_path());
+    ImageLib::Image image(width, height);
+    image.mBits.assign(static_cast<std::size_t>(width) * height, 0xFF336699u);
+    ASSERT_TRUE(ImageLib::WritePNG(path.string(), image)) << ImageLib::GetLastError();
+}
+
+// The small data folder: the start file, a skin with the window name, the cursors in "Init" and a
+// "Common" group of three pictures, one of them missing.
 inline void write_test_data(const std::filesystem::path& folder) {
     using test_support::write_file;
     write_file(folder / "play.url", "[InternetShortcut]\r\n");
+    for (const char* name : {"pointer", "hand", "dragging", "aiming"}) {
+        write_picture(folder / "data" / "cursors" / (std::string(name) + ".png"), 4, 4);
+    }
+    write_picture(folder / "data" / "gui" / "one.png", 2, 2);
+    write_picture(folder / "data" / "gui" / "two.png", 2, 2);
+    write_file(folder / "data" / "resources.xml",
+               "<ResourceManifest><Resources id=\"Init\">"
+               "<Image path=\"data/cursors/pointer.png\" id=\"cursor/pointer\"/>"
+               "<Image path=\"data/cursors/hand.png\" id=\"cursor/hand\"/>"
+               "<Image path=\"data/cursors/dragging.png\" id=\"cursor/dragging\"/>"
+               "<Image path=\"data/cursors/aiming.png\" id=\"cursor/aiming\"/>"
+               "</Resources><Resources id=\"Common\">"
+               "<Image path=\"data/gui/one.png\" id=\"one\"/>"
+               "<Image path=\"data/gui/lost.png\" id=\"lost\"/>"
+               "<Image path=\"data/gui/two.png\" id=\"two\"/>"
+               "</Resources></ResourceManifest>");
     write_file(folder / "data" / "Skin.xml",
                "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <menu window_name=\"Zarvok\"/>\r\n"
                "</root>\r\n");

@@ -1,0 +1,63 @@
+// The start-up flow driven through the shell's tick: the logo sequence, then the loading screen,
+// which loads "Common" in slices, reports a broken entry with its id and file, counts it as done
+// and leaves with the cursors installed.
+#include <gtest/gtest.h>
+
+#include "gui/loading_screen.hpp"
+#include "gui/logo_screen.hpp"
+#include "gui/screen_system.hpp"
+#include "gui/session_controller.hpp"
+#include "lyra/resource_manager.hpp"
+#include "game_app_fixture.hpp"
+
+namespace {
+
+using namespace game_test;
+
+class SessionFlow : public GameAppTest {
+protected:
+    tolva::orx::gui::ScreenSystem& screens() { return *app->game_screen_system(); }
+    // Steps until the predicate holds; false after too many.
+    template <class Predicate>
+    bool step_until(Predicate done, int limit = 5000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+};
+
+TEST_F(SessionFlow, LogoThenLoadingWhichNeverHangsOnABrokenEntry) {
+    testing::internal::CaptureStderr();
+    start();
+    EXPECT_FALSE(screens().controller_started());
+    step();
+    EXPECT_TRUE(screens().controller_started());
+    EXPECT_TRUE(tolva::orx::gui::logo_screen_exists());
+
+    tolva::orx::gui::LoadingScreen* loading = nullptr;
+    ASSERT_TRUE(step_until([&] {
+        auto* top = dynamic_cast<tolva::orx::gui::LoadingScreen*>(screens().top_screen());
+        if (top != nullptr) loading = top;
+        return loading != nullptr;
+    })) << "the logo sequence ends in the loading screen";
+    EXPECT_TRUE(tolva::orx::gui::logo_screen_exists()) << "kept until loading has finished";
+    EXPECT_FALSE(app->exit_requested());
+
+    const bool finished = step_until([&] { return loading->done(); });
+    const std::string reported = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(finished) << "loading reaches its end";
+    EXPECT_EQ(loading->failed_entries(), 1);
+    EXPECT_NE(reported.find("Resource \"lost\" (data/gui/lost.png) of group \"Common\""), std::string::npos)
+        << "reported with its id and file:\n" << reported;
+    const tolva::lyra::ResourceManager& resources = *app->resource_manager();
+    EXPECT_EQ(resources.loaded_count(), resources.total_count());
+    EXPECT_NE(resources.FindImage("two").GetMemoryImage(), nullptr) << "the entry after the broken one loaded";
+
+    ASSERT_TRUE(step_until([&] { return !screens().contains_screen(loading); })) << "it closes by itself";
+    EXPECT_FALSE(tolva::orx::gui::logo_screen_exists()) << "the logo screen is destroyed after loading";
+    EXPECT_TRUE(screens().custom_cursors_enabled() == false) << "image cursors follow the user setting (off)";
+}
+
+}  // namespace
