@@ -114,7 +114,14 @@ lyra::ShellScreenSystem* GameApp::create_screen_system() {
 
 bool GameApp::can_close() {
     if (screen_system_ == nullptr) return true;
-    return true;
+    screens::Screen* top = screen_system_->top_screen();
+    // Nothing but loading is happening: closing needs no question.
+    if (dynamic_cast<gui::LoadingScreen*>(top) != nullptr) return true;
+    if (dynamic_cast<gui::ConfirmCloseGameScreen*>(top) != nullptr) return false;
+    gui::ConfirmCloseGameScreen* confirm = screen_system_->screen_factory()->create_confirm_close_game_screen();
+    confirm->set_result_callback([this] { confirm_exit(); });
+    screen_system_->push_modal_screen(confirm);
+    return false;
 }
 
 std::string GameApp::statistics_file_path() { return core::statistics_file_path(); }

@@ -39,6 +39,7 @@ SingleSessionController::SingleSessionController(ScreenSystem* system, core::Pro
 
 SingleSessionController::~SingleSessionController() {
     destroy_logo_screen();
+    confirm_close_game_screen_.reset();
     loading_screen_.reset();
 }
 
@@ -53,6 +54,12 @@ void SingleSessionController::on_logos_finished() {
 }
 
 void SingleSessionController::on_loading_finished() { destroy_logo_screen(); }
+
+ConfirmCloseGameScreen* SessionControllerBase::create_confirm_close_game_screen() {
+    auto made = std::make_unique<ConfirmCloseGameScreen>(system_);
+    confirm_close_game_screen_.swap(made);
+    return confirm_close_game_screen_.get();
+}
 
 LoadingScreen* SessionControllerBase::create_loading_screen(const std::string& name, int flag) {
     auto made = std::make_unique<LoadingScreen>(system_, name, flag);

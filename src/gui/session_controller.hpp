@@ -6,6 +6,7 @@
 
 #include "core/session.hpp"
 #include "gui/loading_screen.hpp"
+#include "gui/modal_screen_with_text.hpp"
 
 namespace tolva::orx::gui {
 
@@ -28,6 +29,7 @@ public:
     // Each create operation builds the new screen first, then destroys the one of its kind made
     // before; the caller must have taken that one off the stack.
     LoadingScreen* create_loading_screen(const std::string& name, int flag);
+    ConfirmCloseGameScreen* create_confirm_close_game_screen();
 
 protected:
     void set_session(core::Session* session) { session_ = session; }
@@ -40,6 +42,7 @@ private:
 protected:
     // Screen slots, destroyed before the session.
     std::unique_ptr<LoadingScreen> loading_screen_;
+    std::unique_ptr<ConfirmCloseGameScreen> confirm_close_game_screen_;
 };
 
 class SingleSessionController final : public SessionControllerBase {

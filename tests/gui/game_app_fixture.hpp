@@ -44,6 +44,7 @@ inline void write_test_data(const std::filesystem::path& folder) {
     write_picture(folder / "data" / "gui" / "two.png", 2, 2);
     write_file(folder / "data" / "resources.xml",
                "<ResourceManifest><Resources id=\"Init\">"
+               "<Font path=\"!sys:DejaVu Sans\" id=\"font_dialog\" size=\"14\"/>"
                "<Image path=\"data/cursors/pointer.png\" id=\"cursor/pointer\"/>"
                "<Image path=\"data/cursors/hand.png\" id=\"cursor/hand\"/>"
                "<Image path=\"data/cursors/dragging.png\" id=\"cursor/dragging\"/>"
@@ -54,11 +55,15 @@ inline void write_test_data(const std::filesystem::path& folder) {
                "<Image path=\"data/gui/two.png\" id=\"two\"/>"
                "</Resources></ResourceManifest>");
     write_file(folder / "data" / "Skin.xml",
-               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <menu window_name=\"Zarvok\"/>\r\n"
-               "</root>\r\n");
+               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <menu window_name=\"Zarvok\">\r\n"
+               "    <dialogs><small><title x=\"0\" y=\"12\"><font id=\"font_dialog\"/></title>"
+               "<text><font id=\"font_dialog\"/></text></small></dialogs>\r\n"
+               "    <confirm-close-game type=\"small\"><text x=\"20\" y=\"60\"/></confirm-close-game>\r\n"
+               "  </menu>\r\n</root>\r\n");
     write_file(folder / "Data" / "en.xml",
-               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <menu window_name=\"Zarvok Test\"/>\r\n"
-               "</root>\r\n");
+               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<menu>\r\n  <window_name>Zarvok Test</window_name>\r\n"
+               "  <confirm-close-game title=\"Leave the game?\" text=\"Do you really want to quit?\"/>\r\n"
+               "</menu>\r\n");
 }
 
 class GameAppTest : public ::testing::Test {

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "gui/loading_screen.hpp"
+#include "gui/screen_bases.hpp"
 #include "gui/logo_screen.hpp"
 #include "gui/screen_system.hpp"
 #include "gui/session_controller.hpp"
 #include "lyra/resource_manager.hpp"
 #include "game_app_fixture.hpp"
 
-namespace {
-
-using namespace game_test;
+namespace game_test {
 
 class SessionFlow : public GameAppTest {
 protected:
@@ -27,6 +26,12 @@ protected:
         return done();
     }
 };
+
+}  // namespace game_test
+
+namespace {
+
+using namespace game_test;
 
 TEST_F(SessionFlow, LogoThenLoadingWhichNeverHangsOnABrokenEntry) {
     testing::internal::CaptureStderr();
@@ -58,6 +63,63 @@ TEST_F(SessionFlow, LogoThenLoadingWhichNeverHangsOnABrokenEntry) {
     ASSERT_TRUE(step_until([&] { return !screens().contains_screen(loading); })) << "it closes by itself";
     EXPECT_FALSE(tolva::orx::gui::logo_screen_exists()) << "the logo screen is destroyed after loading";
     EXPECT_TRUE(screens().custom_cursors_enabled() == false) << "image cursors follow the user setting (off)";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game_test;
+using tolva::orx::gui::ConfirmCloseGameScreen;
+
+class CloseRequest : public SessionFlow {};
+
+TEST_F(CloseRequest, OnEachKindOfTopScreen) {
+    app = make_app();
+    EXPECT_TRUE(app->can_close()) << "no screen system yet: close at once";
+    app->Init();
+    ASSERT_TRUE(step_until([&] { return dynamic_cast<tolva::orx::gui::LoadingScreen*>(screens().top_screen()) != nullptr; }));
+    // A full screen over the loading screen stands for any screen that is neither.
+    tolva::orx::gui::BasicScreen other(&screens(), "menu/other");
+    screens().push_screen(&other);
+    step();
+    ASSERT_EQ(screens().top_screen(), &other);
+    const auto* logo = &other;
+
+    // Over any screen but loading the close request asks.
+    EXPECT_FALSE(app->can_close());
+    step();
+    auto* confirm = dynamic_cast<ConfirmCloseGameScreen*>(screens().top_screen());
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->is_modal());
+    EXPECT_EQ(confirm->title().text(), L"Leave the game?");
+    EXPECT_EQ(confirm->text().text(), L"Do you really want to quit?");
+
+    // A second request while it is on top is ignored.
+    EXPECT_FALSE(app->can_close());
+    step();
+    EXPECT_EQ(screens().top_screen(), confirm);
+    EXPECT_EQ(screens().stack().size(), 3u) << "loading, the other screen, one confirmation";
+
+    // Escape (cancel) only takes it away.
+    confirm->on_escape();
+    step();
+    EXPECT_EQ(screens().top_screen(), logo);
+    EXPECT_FALSE(app->exit_requested());
+
+    // Asked again: a new dialog; Enter (ok) ends the program after the tick.
+    EXPECT_FALSE(app->can_close());
+    step();
+    confirm = dynamic_cast<ConfirmCloseGameScreen*>(screens().top_screen());
+    ASSERT_NE(confirm, nullptr);
+    confirm->on_enter();
+    EXPECT_TRUE(app->exit_requested());
+}
+
+TEST_F(CloseRequest, WhileLoadingClosesAtOnce) {
+    start();
+    ASSERT_TRUE(step_until([&] { return dynamic_cast<tolva::orx::gui::LoadingScreen*>(screens().top_screen()) != nullptr; }));
+    EXPECT_TRUE(app->can_close());
 }
 
 }  // namespace
