@@ -116,6 +116,33 @@ TEST_F(CloseRequest, OnEachKindOfTopScreen) {
     EXPECT_TRUE(app->exit_requested());
 }
 
+// The keys reach the dialog through the shell's input queue and the screens' routing.
+TEST_F(CloseRequest, EnterAndEscapeKeysAnswerTheConfirmation) {
+    start();
+    ASSERT_TRUE(step_until([&] { return dynamic_cast<tolva::orx::gui::LoadingScreen*>(screens().top_screen()) != nullptr; }));
+    tolva::orx::gui::BasicScreen other(&screens(), "menu/other");
+    screens().push_screen(&other);
+    step();
+    const auto key = [&](std::uintptr_t code) {
+        app->WindowProc(platform::Message{app->mMainWindow, platform::wm::kKeyDown, code, 0, 0});
+        app->WindowProc(platform::Message{app->mMainWindow, platform::wm::kKeyUp, code, 0, 0});
+        step();
+        step();
+    };
+    EXPECT_FALSE(app->can_close());
+    step();
+    ASSERT_NE(dynamic_cast<ConfirmCloseGameScreen*>(screens().top_screen()), nullptr);
+    key(27);
+    EXPECT_EQ(screens().top_screen(), &other) << "Escape cancels";
+    EXPECT_FALSE(app->exit_requested());
+    EXPECT_FALSE(app->can_close());
+    step();
+    ASSERT_NE(dynamic_cast<ConfirmCloseGameScreen*>(screens().top_screen()), nullptr);
+    key(13);
+    EXPECT_EQ(screens().top_screen(), &other) << "Enter confirms and the dialog is gone";
+    EXPECT_TRUE(app->exit_requested());
+}
+
 TEST_F(CloseRequest, WhileLoadingClosesAtOnce) {
     start();
     ASSERT_TRUE(step_until([&] { return dynamic_cast<tolva::orx::gui::LoadingScreen*>(screens().top_screen()) != nullptr; }));
