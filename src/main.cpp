@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
             Lyra::CrashCatcher::SetApplication(app.get());
             return app;
         };
+        setup.before_app_destroyed = [] { Lyra::CrashCatcher::SetApplication(nullptr); };
         exitCode = tolva::orx::run_program(setup);
-        Lyra::CrashCatcher::SetApplication(nullptr);
     }
     platform::set_message_box_backend(nullptr);
     // A failed run ends with a non-zero code the shell can see.

@@ -62,6 +62,7 @@ int run_program(const ProgramSetup& setup) {
         // Destroying the application still writes the statistics, profiles and user settings.
         clear_skin_caches();
         try {
+            if (setup.before_app_destroyed) setup.before_app_destroyed();
             app.reset();
         } catch (const std::exception&) {
             // The first error is the one the player saw; nothing more can be saved.
@@ -70,12 +71,15 @@ int run_program(const ProgramSetup& setup) {
     } catch (...) {
         show_error_box("Error", "The game stopped on an unknown error.");
         try {
+            if (setup.before_app_destroyed) setup.before_app_destroyed();
             app.reset();
         } catch (...) {
+            // Nothing more can be saved.
         }
         return -1;
     }
     clear_skin_caches();
+    if (setup.before_app_destroyed) setup.before_app_destroyed();
     app.reset();
     open_start_file_address(setup.program_folder);
     start_launcher(setup.program_folder);

@@ -16,6 +16,9 @@ struct ProgramSetup {
     // Builds the application with its window system, display and sound attached. Anything it
     // throws is reported like a failure of the run.
     std::function<std::unique_ptr<GameApp>()> make_app;
+    // Called just before the application is destroyed (whatever ended the run), so that
+    // nothing keeps pointing at it.
+    std::function<void()> before_app_destroyed;
 };
 
 // 0 after a normal run or a failed start file check; -1 when an exception ended the run, after

@@ -118,6 +118,7 @@ protected:
             ++made;
             return make();
         };
+        setup.before_app_destroyed = [this] { ++destroy_notices; };
         return tolva::orx::run_program(setup);
     }
     std::unique_ptr<tolva::orx::GameApp> with_desktop(std::unique_ptr<TestGameApp> made) {
@@ -126,6 +127,7 @@ protected:
         return made;
     }
     int made = 0;
+    int destroy_notices = 0;
 };
 
 TEST_F(ProgramRun, MissingStartFileShowsTheCorruptionBoxAndEndsWithZero) {
@@ -153,6 +155,7 @@ TEST_F(ProgramRun, ExceptionOutOfInitialisationIsReportedAndTheFilesAreStillWrit
     EXPECT_TRUE(fs::exists(tolva::orx::GameApp::statistics_file_path()));
     EXPECT_TRUE(fs::exists(profiles_file()));
     EXPECT_TRUE(fs::exists(user_file()));
+    EXPECT_EQ(destroy_notices, 1) << "told before the application went";
 }
 
 }  // namespace
