@@ -1,7 +1,6 @@
-// Program entry: installs the crash handler, opens the desktop through the SDL window system and
-// runs the engine's application object in its 800 x 600 window, presenting through the SDL
-// display, until the window is closed. The screens do not exist yet, so the frames are black;
-// without a display it says so and ends.
+// Program entry: installs the crash handlers, opens the SDL desktop, display, sound and message
+// boxes, and hands the rest of the run to the game's program run, which builds the game
+// application on them. Without a display it says so and ends.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,9 +8,12 @@
 #include "base/errors/crash_dump.hpp"
 #include "engine/app/crash_report.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "gui/game_app.hpp"
+#include "gui/program_entry.hpp"
 #include "platform/audio_mixer.hpp"
 #include "platform/display.hpp"
 #include "platform/message_box.hpp"
+#include "platform/paths.hpp"
 #include "platform/window_system.hpp"
 
 int main(int argc, char** argv) {
@@ -41,28 +43,34 @@ int main(int argc, char** argv) {
     const std::unique_ptr<platform::MessageBoxBackend> boxes = platform::make_sdl_message_boxes(windows.get());
     platform::set_message_box_backend(boxes.get());
     int exitCode = 0;
-    {
+    if (isReportMode) {
         Lyra::LyraAppBase app;
         app.mProductName = "Zarvok";
         app.mProductVersion = "1.0";
         app.mTitle = L"Zarvok";
-        app.mWidth = 800;
-        app.mHeight = 600;
         app.mRegKey = "Tolvarin\\Zarvok";
         app.SetMessageBoxBackend(boxes.get());
         app.SetWindowSystem(std::move(windows));
         app.SetDisplay(std::move(display));
         app.SetAudioDevice(std::move(audio));
-        if (isReportMode) {
-            exitCode = Lyra::CrashCatcher::RunReportMode(app, reportMode);
-        } else {
-            app.SetCommandLine(Lyra::LyraAppBase::JoinCommandLine(argc, argv));
-            Lyra::CrashCatcher::SetApplication(&app);
-            app.Init();
-            app.Run();
-            Lyra::CrashCatcher::SetApplication(nullptr);
-        }
+        exitCode = Lyra::CrashCatcher::RunReportMode(app, reportMode);
+    } else {
+        tolva::orx::ProgramSetup setup;
+        setup.program_folder = platform::program_folder();
+        setup.make_app = [&]() {
+            auto app = std::make_unique<tolva::orx::GameApp>();
+            app->SetMessageBoxBackend(boxes.get());
+            app->SetWindowSystem(std::move(windows));
+            app->SetDisplay(std::move(display));
+            app->SetAudioDevice(std::move(audio));
+            app->SetCommandLine(Lyra::LyraAppBase::JoinCommandLine(argc, argv));
+            Lyra::CrashCatcher::SetApplication(app.get());
+            return app;
+        };
+        setup.before_app_destroyed = [] { Lyra::CrashCatcher::SetApplication(nullptr); };
+        exitCode = tolva::orx::run_program(setup);
     }
     platform::set_message_box_backend(nullptr);
-    return exitCode;
+    // A failed run ends with a non-zero code the shell can see.
+    return exitCode == 0 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // Group loading one entry per call and the language folder's files.
 #include "lyra/resource_manager.hpp"
 
+#include <iterator>
+
 #include "lyra/app_paths.hpp"
 #include "lyra/key_value_file.hpp"
 #include "lyra/raise.hpp"
@@ -28,6 +30,19 @@ bool ResourceManager::load_next() {
     // the count still says that the whole group is there.
     loaded_ = total_;
     return false;
+}
+
+ResourceManager::FailedEntry ResourceManager::skip_failed_entry() {
+    FailedEntry failed;
+    failed.error = GetErrorText();
+    if (mCurResGroupList != nullptr && mCurResGroupListItr != mCurResGroupList->begin()) {
+        const BaseRes* res = *std::prev(mCurResGroupListItr);
+        failed.id = res->mId;
+        failed.path = res->mPath;
+    }
+    ClearError();
+    if (loaded_ < total_) ++loaded_;
+    return failed;
 }
 
 void ResourceManager::prefer_local_path(BaseRes& res) const {

@@ -19,6 +19,14 @@ public:
     // Loads the next entry: true when one was loaded; false, with the group marked loaded, when
     // none is left. Throws "Can't load resources" when an entry failed (the error text says which).
     bool load_next();
+    // After load_next threw: the failed entry's id and file and the error, with the error cleared
+    // and the entry counted, so that the group's loading goes on with the next entry.
+    struct FailedEntry {
+        std::string id;
+        std::string path;
+        std::string error;
+    };
+    FailedEntry skip_failed_entry();
     int loaded_count() const { return loaded_; }
     int total_count() const { return total_; }
 

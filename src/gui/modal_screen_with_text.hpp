@@ -1,0 +1,54 @@
+// The small dialogs: the dialog node names its words ("@title", "@text") and a dialog type; the
+// background, fonts and colours come from "menu/dialogs/" followed by that type. The close
+// confirmation is the simplest of them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/screen_bases.hpp"
+#include "lyra/gui/string_spot.hpp"
+#include "lyra/gui/text_spot.hpp"
+
+namespace tolva::lyra {
+class ImageTextPushButton;
+}
+
+namespace tolva::orx::gui {
+
+class ModalScreenWithText : public BasicModalScreen {
+public:
+    ModalScreenWithText(ScreenSystem* system, const std::string& name);
+    ~ModalScreenWithText() override;
+
+    void draw(Lyra::Graphics* graphics) override;
+    const lyra::StringSpot& title() const { return title_; }
+    const lyra::TextSpot& text() const { return text_; }
+
+private:
+    lyra::StringSpot title_;
+    lyra::TextSpot text_;
+};
+
+class ConfirmCloseGameScreen final : public ModalScreenWithText {
+public:
+    explicit ConfirmCloseGameScreen(ScreenSystem* system);
+    ~ConfirmCloseGameScreen() override;
+
+    void set_result_callback(std::function<void()> callback) { result_ = std::move(callback); }
+    // Ok and Enter: the dialog pops itself, then reports; cancel and Escape only pop it.
+    void on_enter() override;
+    void on_escape() override;
+    lyra::ImageTextPushButton* ok_button() const { return ok_.get(); }
+    lyra::ImageTextPushButton* cancel_button() const { return cancel_.get(); }
+
+private:
+    std::function<void()> result_;
+    std::unique_ptr<lyra::ImageTextPushButton> ok_;
+    std::unique_ptr<lyra::ImageTextPushButton> cancel_;
+};
+
+extern const char* const kConfirmCloseGameNode;  // "menu/confirm-close-game"
+
+}  // namespace tolva::orx::gui

@@ -1,0 +1,31 @@
+// The program's run from the entry: the start file check, the game application built, initialised
+// and run inside one exception guard, and the actions after a normal exit.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tolva::orx {
+
+class GameApp;
+
+struct ProgramSetup {
+    // The executable's folder; it becomes the current folder.
+    std::string program_folder;
+    // Builds the application with its window system, display and sound attached. Anything it
+    // throws is reported like a failure of the run.
+    std::function<std::unique_ptr<GameApp>()> make_app;
+    // Called just before the application is destroyed (whatever ended the run), so that
+    // nothing keeps pointing at it.
+    std::function<void()> before_app_destroyed;
+};
+
+// 0 after a normal run or a failed start file check; -1 when an exception ended the run, after
+// one message box with its text and after the application wrote what it could.
+int run_program(const ProgramSetup& setup);
+
+// The box shown when "play.url" is missing.
+extern const char* const kCorruptInstallationText;
+
+}  // namespace tolva::orx

@@ -1,0 +1,116 @@
+// A game application on the headless desktop and a fake clock, run from a small data folder in
+// the test's temporary home, which is also the current folder (as the executable's folder is).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../engine/app/app_fixture.hpp"
+#include "engine/resources/image_file.hpp"
+#include "gui/game_app.hpp"
+#include "lyra/config_store.hpp"
+#include "lyra/skin.hpp"
+#include "lyra/skin_settings.hpp"
+#include "test_support/temp_home.hpp"
+
+namespace game_test {
+
+class TestGameApp : public tolva::orx::GameApp {
+public:
+    ~TestGameApp() override { Shutdown(); }
+    void RestoreResolutionAndExit(int exitCode) override { throw app_test::ExitRequested{exitCode}; }
+    bool OverrideChangeDir(const std::string&) override { return true; }
+};
+
+inline void write_picture(const std::filesystem::path& path, int width, int height) {
+    std::filesystem::create_directories(path.parent_path());
+    ImageLib::Image image(width, height);
+    image.mBits.assign(static_cast<std::size_t>(width) * height, 0xFF336699u);
+    ASSERT_TRUE(ImageLib::WritePNG(path.string(), image)) << ImageLib::GetLastError();
+}
+
+// The small data folder: the start file, a skin with the window name, the cursors in "Init" and a
+// "Common" group of three pictures, one of them missing.
+inline void write_test_data(const std::filesystem::path& folder) {
+    using test_support::write_file;
+    write_file(folder / "play.url", "[InternetShortcut]\r\n");
+    for (const char* name : {"pointer", "hand", "dragging", "aiming"}) {
+        write_picture(folder / "data" / "cursors" / (std::string(name) + ".png"), 4, 4);
+    }
+    write_picture(folder / "data" / "gui" / "one.png", 2, 2);
+    write_picture(folder / "data" / "gui" / "two.png", 2, 2);
+    write_file(folder / "data" / "resources.xml",
+               "<ResourceManifest><Resources id=\"Init\">"
+               "<Font path=\"!sys:DejaVu Sans\" id=\"font_dialog\" size=\"14\"/>"
+               "<Image path=\"data/cursors/pointer.png\" id=\"cursor/pointer\"/>"
+               "<Image path=\"data/cursors/hand.png\" id=\"cursor/hand\"/>"
+               "<Image path=\"data/cursors/dragging.png\" id=\"cursor/dragging\"/>"
+               "<Image path=\"data/cursors/aiming.png\" id=\"cursor/aiming\"/>"
+               "</Resources><Resources id=\"Common\">"
+               "<Image path=\"data/gui/one.png\" id=\"one\"/>"
+               "<Image path=\"data/gui/lost.png\" id=\"lost\"/>"
+               "<Image path=\"data/gui/two.png\" id=\"two\"/>"
+               "</Resources></ResourceManifest>");
+    write_file(folder / "data" / "Skin.xml",
+               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <menu window_name=\"Zarvok\">\r\n"
+               "    <dialogs><small><title x=\"0\" y=\"12\"><font id=\"font_dialog\"/></title>"
+               "<text><font id=\"font_dialog\"/></text></small></dialogs>\r\n"
+               "    <confirm-close-game type=\"small\"><text x=\"20\" y=\"60\"/></confirm-close-game>\r\n"
+               "  </menu>\r\n</root>\r\n");
+    write_file(folder / "Data" / "en.xml",
+               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<menu>\r\n  <window_name>Zarvok Test</window_name>\r\n"
+               "  <confirm-close-game title=\"Leave the game?\" text=\"Do you really want to quit?\"/>\r\n"
+               "</menu>\r\n");
+}
+
+class GameAppTest : public ::testing::Test {
+protected:
+    GameAppTest() {
+        boxes.set_sink([](const std::string&) {});
+        platform::set_message_box_backend(&boxes);
+        folder = test_support::current_home().root() / "game";
+        std::filesystem::create_directories(folder);
+        write_test_data(folder);
+        saved_folder = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        tolva::lyra::app_config().clear();
+        tolva::lyra::user_config().clear();
+    }
+    ~GameAppTest() override {
+        app.reset();
+        tolva::lyra::destroy_skins();
+        tolva::lyra::reset_skin_settings();
+        std::filesystem::current_path(saved_folder);
+        platform::set_message_box_backend(nullptr);
+    }
+
+    std::unique_ptr<TestGameApp> make_app() {
+        auto made = std::make_unique<TestGameApp>();
+        auto windows = std::make_unique<app_test::FakeTimeDesktop>(clock);
+        desktop = windows.get();
+        made->SetWindowSystem(std::move(windows));
+        return made;
+    }
+    void start() {
+        app = make_app();
+        app->Init();
+    }
+    // One tick with a whole step's time, so the screen system runs once.
+    void step() {
+        clock.advance_ms(app->step_ms());
+        app->tick();
+    }
+
+    platform::FakeClock clock{1000};
+    platform::ScopedClock scoped_clock{clock};
+    platform::HeadlessMessageBoxes boxes;
+    app_test::FakeTimeDesktop* desktop = nullptr;
+    std::filesystem::path folder;
+    std::filesystem::path saved_folder;
+    std::unique_ptr<TestGameApp> app;
+};
+
+}  // namespace game_test
