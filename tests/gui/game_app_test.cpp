@@ -63,7 +63,7 @@ TEST_F(GameAppTest, RefusedThreeDIsWrittenOffAndStaysOff) {
 }
 
 TEST_F(GameAppTest, DamagedStatisticsFileDoesNotStopTheStartUp) {
-    for (const std::string bytes : {std::string(), std::string("\0\x05garbage-record", 16)}) {
+    for (const std::string& bytes : {std::string(), std::string("\0\x05garbage-record", 16)}) {
         tolva::lyra::app_config().clear();
         tolva::lyra::user_config().clear();
         test_support::write_file(tolva::orx::GameApp::statistics_file_path(), bytes);
