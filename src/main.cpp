@@ -12,6 +12,7 @@
 #include "platform/audio_mixer.hpp"
 #include "platform/display.hpp"
 #include "platform/message_box.hpp"
+#include "platform/termination_signals.hpp"
 #include "platform/window_system.hpp"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
     Lyra::CrashCatcher::ReportModeOptions reportMode;
     const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
     if (!isReportMode) Lyra::CrashCatcher::Install([](const platform::CrashContext& c) { tolva::write_minidump(c); });
+
+    // A logout, a kill or Ctrl+C closes the window as its close button does, so the settings are
+    // written and the exit code is 0.
+    if (!platform::install_termination_signals()) {
+        std::fprintf(stderr, "zarvok: termination signals cannot be caught\n");
+    }
 
     std::string error;
     std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);
