@@ -2,19 +2,14 @@
 // libpng for gigabytes, and a progressive JPEG of endless empty scans. Each is refused without the
 // allocation or the work, while real files of the same kinds still load.
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <cstdio>
-// jpeglib.h needs FILE declared before it.
-#include <jpeglib.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/resources/image_file.hpp"
+#include "image_writers.hpp"
 #include "pak_fixture.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,28 +39,8 @@ protected:
 
 // A 4 x 4 grey PNG written by libpng with one text chunk before its pixels.
 std::string GreyPngWithText() {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_text text{};
-    text.compression = PNG_TEXT_COMPRESSION_NONE;
-    text.key = const_cast<char*>("Comment");
-    text.text = const_cast<char*>("made for a test");
-    png_set_text(png, info, &text, 1);
-    png_write_info(png, info);
-    std::vector<png_byte> row(4, 0x80);
-    for (int y = 0; y < 4; ++y) png_write_row(png, row.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    const std::vector<std::vector<std::uint8_t>> rows(4, std::vector<std::uint8_t>(4, 0x80));
+    return image_writers::PngBytes(4, 4, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, rows, {}, {}, "made for a test");
 }
 
 #ifdef ZARVOK_HAS_ASAN
@@ -116,29 +91,7 @@ TEST_F(ImageFileDamageTest, APngThatLibpngOnlyWarnsAboutStillLoads) {
 // An 8 x 8 grey progressive JPEG as libjpeg writes it, with its last scan repeated `repeats` more
 // times (the decoder takes a repeated refinement scan with a warning).
 std::string ProgressiveJpeg(int repeats) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 8;
-    info.image_height = 8;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(8, 0x40);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const std::string file(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
+    const std::string file = image_writers::GreyJpeg(8, 8, 0x40, true);
     // Entropy-coded bytes stuff every 0xFF, so the last FF DA is the last scan's marker.
     const std::size_t lastScan = file.rfind("\xFF\xDA");
     const std::size_t end = file.size() - 2;  // the end-of-image marker

@@ -6,7 +6,6 @@
 #include "engine/support/debug_trace.hpp"
 #include "engine/graphics/image_font.hpp"
 #include "engine/graphics/memory_image.hpp"
-#include "engine/resources/pak_writer.hpp"
 #include "resource_fixture.hpp"
 
 namespace resource_test {
@@ -331,12 +330,8 @@ TEST_F(ManagerTest, ACopyOfAStripFontKeepsItsPictureAfterTheSourceIsUnloaded) {
 TEST_F(ManagerTest, AStripFontLoadsFromAnArchive) {
     Flat("src/fonts/strip.png", 6, 2, 0xFF0000FF);
     Write("src/fonts/w.txt", "2 2\na 3\nb 3\n");
-    std::vector<Lyra::PakMember> members;
-    ASSERT_TRUE(Lyra::CollectPakMembers((mFolder / "src").string(), members));
-    ASSERT_TRUE(Lyra::WritePakArchive((mFolder / "main.pak").string(), members));
-    std::filesystem::remove_all(mFolder / "src");
     PakInterface pak;
-    ASSERT_TRUE(pak.AddArchive("main.pak"));
+    ASSERT_TRUE(PackIntoArchive("src", "main.pak", pak));
     ASSERT_TRUE(Manifest(kStripFontGroup));
     ASSERT_TRUE(manager->LoadGroup("a")) << manager->GetErrorText();
     auto* font = dynamic_cast<Lyra::ImageFont*>(manager->FindFont("strip"));
