@@ -22,7 +22,7 @@ constexpr std::size_t kMessageTextLimit = 255;
 
 std::wstring Limited(const std::wstring& text) { return text.substr(0, kMessageTextLimit); }
 
-// A widths file names each of 256 characters at most once: anything near this size is not one.
+// A widths file holds a width for each of at most 256 characters: a file near this size is not one.
 constexpr std::size_t kMaxWidthsFileBytes = 1 << 20;
 
 }  // namespace

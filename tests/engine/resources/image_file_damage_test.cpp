@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../../../tools/fuzz_seeds/jpeg_sample.hpp"
 #include "engine/resources/image_file.hpp"
-#include "image_writers.hpp"
+#include "png_bytes.hpp"
 #include "pak_fixture.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,7 +41,7 @@ protected:
 // A 4 x 4 grey PNG written by libpng with one text chunk before its pixels.
 std::string GreyPngWithText() {
     const std::vector<std::vector<std::uint8_t>> rows(4, std::vector<std::uint8_t>(4, 0x80));
-    return image_writers::PngBytes(4, 4, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, rows, {}, {}, "made for a test");
+    return png_bytes::PngBytes(4, 4, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, rows, {}, {}, "made for a test");
 }
 
 #ifdef ZARVOK_HAS_ASAN
@@ -91,7 +92,7 @@ TEST_F(ImageFileDamageTest, APngThatLibpngOnlyWarnsAboutStillLoads) {
 // An 8 x 8 grey progressive JPEG as libjpeg writes it, with its last scan repeated `repeats` more
 // times (the decoder takes a repeated refinement scan with a warning).
 std::string ProgressiveJpeg(int repeats) {
-    const std::string file = image_writers::GreyJpeg(8, 8, 0x40, true);
+    const std::string file = jpeg_sample::grey(8, 8, 0x40, true);
     // Entropy-coded bytes stuff every 0xFF, so the last FF DA is the last scan's marker.
     const std::size_t lastScan = file.rfind("\xFF\xDA");
     const std::size_t end = file.size() - 2;  // the end-of-image marker

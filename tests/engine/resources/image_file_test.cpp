@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "../../../tools/fuzz_seeds/image_samples.hpp"
+#include "../../../tools/fuzz_seeds/jpeg_sample.hpp"
 #include "../../../tools/fuzz_seeds/jpeg2000_sample.hpp"
 #include "engine/resources/image_file.hpp"
 #include "engine/resources/pak.hpp"
-#include "image_writers.hpp"
+#include "png_bytes.hpp"
 #include "pak_fixture.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
 
 using ImageLib::Image;
-using image_writers::GreyJpeg;
-using image_writers::PngBytes;
+using png_bytes::PngBytes;
 using Pixels = std::vector<std::uint32_t>;
 
 class ImageFileTest : public pak_test::InTempFolder {
@@ -237,7 +237,7 @@ TEST_F(ImageFileTest, PngFormatsAreConvertedByTheLibrary) {
 }
 
 TEST_F(ImageFileTest, JpegPicturesDecodeOpaque) {
-    auto grey = Load(Put("g.jpg", GreyJpeg(8, 8, 0x40)));
+    auto grey = Load(Put("g.jpg", jpeg_sample::grey(8, 8, 0x40)));
     ASSERT_NE(grey, nullptr) << ImageLib::GetLastError();
     EXPECT_EQ(PixelsOf(grey.get()), Pixels(64, 0xFF404040));
 

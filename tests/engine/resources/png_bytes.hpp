@@ -1,19 +1,13 @@
-// Picture files written by the libraries' own writers for the image tests: PNG in any of its
-// formats, and grey JPEG pictures.
+// PNG files written by libpng itself for the image tests, in any of the format's forms.
 #pragma once
 
 #include <png.h>
 
-#include <cstdio>
-// jpeglib.h needs FILE declared before it.
-#include <jpeglib.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace image_writers {
+namespace png_bytes {
 
 // libpng writing a file of its own, with whatever format the case needs (a text chunk before the
 // pixels when a comment is given).
@@ -49,33 +43,4 @@ inline std::string PngBytes(int width, int height, int depth, int colourType, in
     return out;
 }
 
-// libjpeg writing a grey picture of one value, baseline or in its simple progression of scans.
-inline std::string GreyJpeg(int width, int height, std::uint8_t value, bool progressive = false) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(width, value);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
-}
-
-}  // namespace image_writers
+}  // namespace png_bytes
