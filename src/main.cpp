@@ -14,6 +14,7 @@
 #include "platform/display.hpp"
 #include "platform/message_box.hpp"
 #include "platform/paths.hpp"
+#include "platform/termination_signals.hpp"
 #include "platform/window_system.hpp"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
     Lyra::CrashCatcher::ReportModeOptions reportMode;
     const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
     if (!isReportMode) Lyra::CrashCatcher::Install([](const platform::CrashContext& c) { tolva::write_minidump(c); });
+
+    // A logout, a kill or Ctrl+C closes the window as its close button does, so the settings are
+    // written and the exit code is 0.
+    if (!platform::install_termination_signals()) {
+        std::fprintf(stderr, "zarvok: termination signals cannot be caught\n");
+    }
 
     std::string error;
     std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);

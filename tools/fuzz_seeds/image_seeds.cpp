@@ -8,6 +8,7 @@
 #include "engine/resources/image_file.hpp"
 #include "image_samples.hpp"
 #include "jpeg2000_sample.hpp"
+#include "jpeg_sample.hpp"
 #include "seeds.hpp"
 
 namespace {
@@ -79,6 +80,7 @@ ZARVOK_SEEDS(image_jpeg) {
         seeds.add_file(path.filename().string(),
                        written(ImageLib::WriteJPEG(path.string(), *sample_image(17, 9), quality), path));
     }
+    seeds.add("progressive.jpg", jpeg_sample::grey(16, 8, 0x5A, true));
 }
 
 ZARVOK_SEEDS(image_j2k) {

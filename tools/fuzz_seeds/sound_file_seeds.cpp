@@ -1,5 +1,6 @@
 // Seeds of the sound decoders, each led by the byte that picks its decoder: cached copies as the
-// sound cache writes them (mono and stereo, 8 and 16 bits, scrambled), AU files in the three
+// sound cache writes them (mono and stereo, 8 and 16 bits, scrambled), a WAVE file with a padded
+// chunk as other programs write them, AU files in the three
 // encodings the game reads, and short Ogg Vorbis streams encoded by libvorbisenc.
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,30 @@ std::string cached_copy(const platform::PcmBuffer& pcm, const std::string& sourc
     key.mSize = 1234;
     key.mContentHash = 0x0123456789ABCDEFull;
     return Lyra::BuildCachedSound(pcm, key);
+}
+
+void put32le(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A WAVE file as other programs write it: 8-bit mono, with an odd-sized "LIST" chunk and its pad
+// byte before the data.
+std::string wave_with_padded_chunk() {
+    std::string body = "WAVEfmt ";
+    put32le(body, 16);
+    body += std::string("\x01\x00\x01\x00", 4);  // PCM, one channel
+    put32le(body, 8000);
+    put32le(body, 8000);
+    body += std::string("\x01\x00\x08\x00", 4);  // one byte a frame, 8 bits
+    body += "LIST";
+    put32le(body, 5);
+    body += std::string("INFO\x21\x00", 6);
+    body += "data";
+    put32le(body, 6);
+    body += std::string("\x80\x90\xA0\x90\x80\x70", 6);
+    std::string out = "RIFF";
+    put32le(out, static_cast<std::uint32_t>(body.size()));
+    return out + body;
 }
 
 void put32be(std::string& out, std::uint32_t v) {
@@ -81,6 +106,7 @@ std::string ogg(const std::filesystem::path& scratch, int channels, int rate, in
 ZARVOK_SEEDS(sound_file) {
     seeds.add("wave-mono16.bin", "W" + cached_copy(ramp(1, 22050, 16, 24), "sounds\\pop.ogg"));
     seeds.add("wave-stereo8.bin", "W" + cached_copy(ramp(2, 11025, 8, 16), "sounds\\voice\\hello.au"));
+    seeds.add("wave-padded-chunk.bin", "W" + wave_with_padded_chunk());
     seeds.add("au-mulaw.bin", "A" + au(1, 1, std::string("\xFF\x80\x00\xF0\x0F\x7F\x70\xC3", 8)));
     seeds.add("au-linear8.bin", "A" + au(2, 2, std::string("\x00\x7F\x80\xFF\x10\xF0", 6)));
     seeds.add("au-linear16.bin", "A" + au(3, 1, std::string("\x12\x34\x80\x00\x7F\xFF", 6)));

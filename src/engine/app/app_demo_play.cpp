@@ -2,8 +2,10 @@
 // handing recorded answers to the synchronised queries, and the controls a developer types while
 // a demo plays (speed, pause, single steps, jumps, markers, sound). A damaged record or one that
 // does not fit what the program asks for stops playback with a message instead of guessing.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/support/debug_trace.hpp"
 #include "engine/app/demo_file.hpp"
@@ -25,6 +27,15 @@ constexpr const char* kJumpTimeValue = "DemoJumpTime";
 constexpr std::size_t kMaxJumpTimeText = 500;
 // Jump keys '4' to '9': this long before the end of the demo.
 constexpr int kJumpBeforeEndMs[] = {120000, 90000, 60000, 30000, 10000, 5000};
+// A typed jump time is held within a hundred years.
+constexpr long long kMaxJumpSeconds = 100LL * 366 * 24 * 3600;
+
+// An update count worked out in 64 bits, brought back into the int the loop counts in.
+int ClampedUpdate(long long update) {
+    constexpr long long kLow = std::numeric_limits<int>::min();
+    constexpr long long kHigh = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(update, kLow, kHigh));
+}
 
 bool IsSynchronisedKind(int kind) {
     return kind == DEMO_REGISTRY_READ || kind == DEMO_REGISTRY_WRITE || kind == DEMO_FILE_READ ||
@@ -316,7 +327,8 @@ bool LyraAppBase::HandleDemoControlChar(wchar_t character) {
             break;
     }
     if (lower >= L'4' && lower <= L'9') {
-        mDemoJumpTarget = mDemoLength - kJumpBeforeEndMs[lower - L'4'] / mUpdatePeriod;
+        const long long target = static_cast<long long>(mDemoLength) - kJumpBeforeEndMs[lower - L'4'] / mUpdatePeriod;
+        mDemoJumpTarget = ClampedUpdate(target);
         return true;
     }
     return false;
@@ -326,7 +338,7 @@ std::vector<std::pair<std::string, int>> LyraAppBase::DemoMarkerListEntries() co
     std::vector<std::pair<std::string, int>> entries;
     for (const DemoMarker& marker : mDemoMarkers) {
         if (marker.mUpdateCount <= mUpdateCount) continue;
-        const long long seconds = static_cast<long long>(mDemoLength - marker.mUpdateCount) * mUpdatePeriod / 1000;
+        const long long seconds = (static_cast<long long>(mDemoLength) - marker.mUpdateCount) * mUpdatePeriod / 1000;
         entries.emplace_back(FormatString("%s (%02d:%02d:%02d)", marker.mName.c_str(), static_cast<int>(seconds / 3600),
                                           static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)),
                              marker.mUpdateCount);
@@ -352,11 +364,12 @@ void LyraAppBase::JumpToDemoTime(const std::string& text) {
         const std::size_t colon = text.find(':', start);
         int number = 0;
         StringToInt(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start), number);
-        seconds = seconds * 60 + number;
+        // Held within a span no demo reaches, so that many fields cannot overflow.
+        seconds = std::clamp(seconds * 60 + number, -kMaxJumpSeconds, kMaxJumpSeconds);
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
-    mDemoJumpTarget = static_cast<int>(mDemoLength - (seconds + 1) * 1000 / mUpdatePeriod);
+    mDemoJumpTarget = ClampedUpdate(static_cast<long long>(mDemoLength) - (seconds + 1) * 1000 / mUpdatePeriod);
 }
 
 void LyraAppBase::ShowJumpToTimeDialog() {

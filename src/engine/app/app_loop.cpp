@@ -2,7 +2,7 @@
 // fixed 10 ms updates scaled by the speed factor with a capped backlog and bursts, fractional
 // updates between vsync-synchronised frames, a draw after every run of updates, and deferred
 // deletions by nesting depth. Where nothing is due the pass waits for input or the next update
-// instead of spinning.
+// instead of spinning. A termination signal is taken at the start of a pass and closes the window.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "engine/widgets/widget.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
+#include "platform/termination_signals.hpp"
 #include "platform/thread.hpp"
 
 namespace Lyra {
@@ -90,6 +91,7 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
     ++mNestingDepth;
 
     if (mLoopState == LOOP_MESSAGES) {
+        if (const int signal = platform::take_termination_request(); signal != 0) CloseForTermination(signal);
         platform::Message message;
         while (!mShutdown && mWindowSystem != nullptr && mWindowSystem->peek_message(message)) {
             WindowProc(message);
@@ -124,6 +126,18 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
 
     --mNestingDepth;
     return true;
+}
+
+void LyraAppBase::CloseForTermination(int signal) {
+    OutputDebugFormat(L"Signal %d: closing\r\n", signal);
+    // The window's own close, through the window system's queue like the one its button sends, so
+    // that everything a close does at its end happens here too.
+    if (mWindowSystem != nullptr && mMainWindow != 0) {
+        mWindowSystem->post_message(platform::Message{mMainWindow, platform::wm::kClose, 0, 0, 0});
+    } else {
+        mClosedByUser = true;
+        Shutdown();
+    }
 }
 
 bool LyraAppBase::TimedUpdateStep(bool allowSleep) {

@@ -111,7 +111,8 @@ void LyraAppBase::DrawDemoTimeOverlay() {
     if (overlays.mDemoTimeRendered && platform::ms_difference(now, overlays.mLastDemoTimeRefresh) < refreshMs) return;
     overlays.mDemoTimeRendered = true;
     overlays.mLastDemoTimeRefresh = now;
-    const long long seconds = std::max(0LL, static_cast<long long>(mDemoLength - mUpdateCount) * mUpdatePeriod / 1000);
+    const long long left = static_cast<long long>(mDemoLength) - mUpdateCount;
+    const long long seconds = std::max(0LL, left * mUpdatePeriod / 1000);
     overlays.Render(*this, overlays.mDemoTime,
                     FormatString("%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
                                  static_cast<int>(seconds % 60)));

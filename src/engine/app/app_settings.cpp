@@ -2,6 +2,7 @@
 // typed reads and writes (a value name with a backslash names a subkey), the settings read at
 // start and written at shutdown, and whole-file reads through the archive file system. Nothing is
 // read or written while the registry key is empty.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -32,8 +33,8 @@ bool IsStoredType(std::uint32_t type) {
            type == static_cast<std::uint32_t>(platform::RegistryType::dword);
 }
 
-// Volumes are stored in whole percent, truncated.
-int VolumePercent(double volume) { return static_cast<int>(volume * 100.0); }
+// Volumes are stored in whole percent, rounded: 0.29 * 100 is 28.999..., which must come back as 29.
+int VolumePercent(double volume) { return static_cast<int>(std::lround(volume * 100.0)); }
 
 }  // namespace
 
@@ -148,11 +149,12 @@ void LyraAppBase::ReadSettings() {
     int number = 0;
     if (LoadRegistryInt("MusicVolume", number)) mMusicVolume = number / 100.0;
     if (LoadRegistryInt("SfxVolume", number)) mSfxVolume = number / 100.0;
-    if (LoadRegistryInt("Muted", number)) mMuteCount = number;
+    bool flag = false;
+    // Written as a flag (muted by the player, automatic mutes left out), so read as one.
+    if (LoadRegistryBool("Muted", flag)) mMuteCount = flag ? 1 : 0;
     if (LoadRegistryInt("ScreenMode", number)) mIsWindowed = number == 0;
     if (LoadRegistryInt("PreferredX", number)) mPreferredX = number;
     if (LoadRegistryInt("PreferredY", number)) mPreferredY = number;
-    bool flag = false;
     if (LoadRegistryBool("CustomCursors", flag)) EnableCustomCursors(flag);
     if (LoadRegistryBool("WaitForVSync", flag)) mWaitForVSync = flag;
     if (LoadRegistryBool("InProgress", flag)) mLastShutdownWasClean = !flag;

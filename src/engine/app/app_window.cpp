@@ -73,13 +73,16 @@ void LyraAppBase::PositionWindowedMainWindow(platform::WindowSpec& spec) {
     const int outerWidth = outer.width();
     const int outerHeight = outer.height();
     if (mPreferredX != -1) {
-        // The remembered place, kept inside the work area by a small margin.
-        int x = std::max(mPreferredX, work.left + kWindowMargin);
-        int y = std::max(mPreferredY, work.top + kWindowMargin);
-        if (x + outerWidth >= work.right - kWindowMargin) x = work.right - outerWidth - kWindowMargin;
-        if (y + outerHeight >= work.bottom - kWindowMargin) y = work.bottom - outerHeight - kWindowMargin;
-        spec.x = x;
-        spec.y = y;
+        // The remembered place, kept inside the work area by a small margin. A stored place is
+        // outside input, so the sums are made in 64 bits, where no int can overflow them.
+        const long long right = static_cast<long long>(work.right) - outerWidth - kWindowMargin;
+        const long long bottom = static_cast<long long>(work.bottom) - outerHeight - kWindowMargin;
+        long long x = std::max<long long>(mPreferredX, work.left + kWindowMargin);
+        long long y = std::max<long long>(mPreferredY, work.top + kWindowMargin);
+        if (x >= right) x = right;
+        if (y >= bottom) y = bottom;
+        spec.x = static_cast<int>(x);
+        spec.y = static_cast<int>(y);
     } else {
         spec.x = (work.width() - outerWidth) / 2 + work.left;
         spec.y = static_cast<int>((work.height() - outerHeight) * kWindowHeightPlacement) + work.top;

@@ -3,6 +3,7 @@
 #include "engine/app/demo_file.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace Lyra {
 
@@ -37,6 +38,8 @@ private:
 };
 
 constexpr const char* kInvalidDemo = "Invalid demo file.";
+// Lengths and update counts are played back as ints; a stored value above this is damage.
+constexpr std::uint32_t kMaxDemoCount = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
 
 bool ReadMarkerBlock(const std::uint8_t* bytes, std::size_t size, DemoFileContents& contents) {
     ByteReader block(bytes, size);
@@ -51,7 +54,7 @@ bool ReadMarkerBlock(const std::uint8_t* bytes, std::size_t size, DemoFileConten
         if (!block.U16(length)) return false;
         const auto signedLength = static_cast<std::int16_t>(length);
         if (signedLength > 0 && !block.Text(static_cast<std::size_t>(signedLength), name)) return false;
-        if (!block.U32(updateCount)) return false;
+        if (!block.U32(updateCount) || updateCount > kMaxDemoCount) return false;
         contents.markers.emplace_back(name, static_cast<int>(updateCount));
         ++found;
     }
@@ -111,7 +114,7 @@ bool ParseDemoFile(const std::uint8_t* bytes, std::size_t size, const std::strin
         file.Text(blockLength, skipped);
     }
     std::uint32_t demoLength = 0;
-    if (!file.U32(demoLength) || file.Remaining() == 0 ||
+    if (!file.U32(demoLength) || demoLength > kMaxDemoCount || file.Remaining() == 0 ||
         file.Remaining() > static_cast<std::size_t>(Buffer::kMaxBytes)) {
         error = kInvalidDemo;
         return false;

@@ -5,6 +5,7 @@
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/widgets/dialog.hpp"
 #include "platform/messages.hpp"
+#include "platform/termination_signals.hpp"
 
 namespace Lyra {
 namespace {
@@ -18,6 +19,12 @@ bool StillWaiting(LyraAppBase& app, Dialog* dialog) {
 bool StandStillStep(LyraAppBase& app) {
     platform::WindowSystem* windows = app.GetWindowSystem();
     if (windows == nullptr) return false;
+    if (const int signal = platform::take_termination_request(); signal != 0) {
+        // The window's close is left queued for the main loop, so that the program ends as it does
+        // on a close, not only the dialog.
+        app.CloseForTermination(signal);
+        return false;
+    }
     platform::Message message;
     while (windows->peek_message(message)) {
         if (message.msg == platform::wm::kClose && message.window == app.mMainWindow) return false;

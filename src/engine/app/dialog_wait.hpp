@@ -11,7 +11,8 @@ class LyraAppBase;
 enum class UnderDialog { runs, stands_still };
 
 // Loops until the dialog has an answer, leaves the screen or the program shuts down; the answer,
-// or Dialog::kNoResult. While the program stands still, closing its window closes the dialog.
+// or Dialog::kNoResult. While the program stands still, closing its window closes the dialog; a
+// termination signal closes the dialog and then the program.
 int WaitForDialogAnswer(LyraAppBase& app, Dialog* dialog, UnderDialog underDialog);
 
 }  // namespace Lyra

@@ -252,6 +252,9 @@ public:
 
     // ---- loop and timing (app_loop.cpp) ----
     void ProcessDeferredDeletes();
+    // A SIGTERM, SIGINT or SIGHUP the loop took: the main window is closed as its close button
+    // does (without a window, the loop shuts down).
+    void CloseForTermination(int signal);
     void AccumulateLag();
     void ClearUpdateBacklog(bool relax);
     // Follows the desktop's screen saver (app_screensaver.cpp): sets or clears the pause.

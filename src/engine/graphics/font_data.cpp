@@ -3,13 +3,14 @@
 // images through the application's shared images, and the error messages with file and line.
 #include "engine/graphics/font_data.hpp"
 
-#include <fstream>
+#include <sstream>
 
 #include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/support/paths.hpp"
 #include "engine/support/strings.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "engine/resources/pak.hpp"
 #include "platform/codepage.hpp"
 
 namespace Lyra {
@@ -20,6 +21,9 @@ namespace {
 constexpr std::size_t kMessageTextLimit = 255;
 
 std::wstring Limited(const std::wstring& text) { return text.substr(0, kMessageTextLimit); }
+
+// A widths file holds a width for each of at most 256 characters: a file near this size is not one.
+constexpr std::size_t kMaxWidthsFileBytes = 1 << 20;
 
 }  // namespace
 
@@ -79,6 +83,26 @@ FontData::~FontData() {
 void FontData::DeleteDefines() {
     for (auto& [name, value] : mDefines) delete value;
     mDefines.clear();
+    mDefineTokens = 0;
+}
+
+void FontData::UnbindDefine(const std::wstring& key) {
+    const auto found = mDefines.find(key);
+    if (found == mDefines.end()) return;
+    mDefineTokens -= CountTokens(found->second);
+    delete found->second;
+    mDefines.erase(found);
+}
+
+bool FontData::BindDefine(const std::wstring& key, DataElement* value) {
+    const std::size_t tokens = CountTokens(value);
+    if (mDefineTokens + tokens > kMaxDefineTableTokens) {
+        delete value;
+        return Error(L"Too Many Defined Values");
+    }
+    mDefines[key] = value;
+    mDefineTokens += tokens;
+    return true;
 }
 
 void FontData::Release() {
@@ -110,21 +134,24 @@ bool FontData::Load(LyraAppBase* app, const std::string& path) {
     return mInitialized;
 }
 
-bool FontData::LoadLegacy(MemoryImage* stripImage, const std::string& widthsPath) {
+bool FontData::LoadLegacy(std::shared_ptr<MemoryImage> stripImage, const std::string& widthsPath) {
     if (mInitialized) return false;
     FontLayer& layer = AddLayer(nullptr);
     mLayersByName.emplace(std::wstring(), &layer);
-    // The caller keeps the strip alive and deletes it; the reference does not own it.
-    layer.mImage = stripImage;
-    const int imageHeight = stripImage != nullptr ? stripImage->GetHeight() : 0;
+    // Kept alive by the data, which every copy of the font shares; the layer refers to it.
+    mStripImage = std::move(stripImage);
+    layer.mImage = mStripImage.get();
+    const int imageWidth = mStripImage != nullptr ? mStripImage->GetWidth() : 0;
+    const int imageHeight = mStripImage != nullptr ? mStripImage->GetHeight() : 0;
     layer.mDefaultHeight = imageHeight;
     layer.mAscent = imageHeight;
 
-    std::ifstream widths(widthsPath);
-    if (!widths) {
+    std::string text;
+    if (!PakReadAll(widthsPath, text, kMaxWidthsFileBytes)) {
         OutputDebugFormat(L"Failed to load font widths file %ls\n", platform::utf8_to_wide(widthsPath).c_str());
         return false;
     }
+    std::istringstream widths(text);
     mSourceFile = widthsPath;
     layer.GetCharData(0);
     int value = 0;
@@ -132,16 +159,23 @@ bool FontData::LoadLegacy(MemoryImage* stripImage, const std::string& widthsPath
         layer.GetCharData(L' ').mWidth = value;
         if (widths >> value) layer.mAscent = value;
     }
+    // Each glyph takes the next width of the strip; widths that run past its end are a damaged
+    // file, not glyphs to draw from outside the picture.
     int x = 0;
     for (;;) {
         char c = 0;
         if (!(widths >> c) || c == 0) break;
-        int width = 0;
+        long long width = 0;
         if (!(widths >> width)) width = 0;
+        if (width < 0 || width > imageWidth - x) {
+            OutputDebugFormat(L"Font widths file %ls runs past its strip\n",
+                              platform::utf8_to_wide(widthsPath).c_str());
+            return false;
+        }
         CharData& record = layer.GetCharData(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-        record.mImageRect = Rect(x, 0, width, imageHeight);
-        record.mWidth = width;
-        x += width;
+        record.mImageRect = Rect(x, 0, static_cast<int>(width), imageHeight);
+        record.mWidth = static_cast<int>(width);
+        x += static_cast<int>(width);
     }
     // A strip that lists only one case serves the other through the character map.
     for (int upper = 'A'; upper <= 'Z'; ++upper) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,10 @@ public:
     // images fail to load and errors are only logged). False, and logged, when the file cannot be
     // opened or a command fails; a font data loads at most once.
     bool Load(LyraAppBase* app, const std::string& path);
-    // A font of one image strip (not taken over) and its widths file.
-    bool LoadLegacy(MemoryImage* stripImage, const std::string& widthsPath);
+    // A font of one image strip, which the data keeps alive for every font that shares it, and its
+    // widths file, read through the archive file system. False when the file cannot be read or its
+    // widths run past the strip.
+    bool LoadLegacy(std::shared_ptr<MemoryImage> stripImage, const std::string& widthsPath);
 
     bool GetLayer(const DataElement* element, FontLayer*& layer);
 
@@ -120,12 +123,21 @@ public:
     std::map<std::wstring, FontLayer*> mLayersByName;
     std::string mSourceFile;
     std::string mErrorHeader;
+    // A strip font's picture.
+    std::shared_ptr<MemoryImage> mStripImage;
 
 private:
     FontLayer& AddLayer(const FontLayer* copyFrom);
     bool BindLayerName(const std::wstring& name, FontLayer& layer);
     bool SetLayerImage(FontLayer& layer, const std::wstring& path);
     void DeleteDefines();
+    // Deletes the value bound to key, if any.
+    void UnbindDefine(const std::wstring& key);
+    // Binds an unbound key to value, which it takes over; fails (deleting value) when the table
+    // would hold more than kMaxDefineTableTokens.
+    bool BindDefine(const std::wstring& key, DataElement* value);
+
+    std::size_t mDefineTokens = 0;
 };
 
 }  // namespace Lyra

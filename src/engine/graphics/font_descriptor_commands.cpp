@@ -152,11 +152,8 @@ bool FontData::HandleCommand(ListDataElement* command) {
                 read.TypeFault();
             } else {
                 key = WStringToUpper(TokenText(read.At(0)));
-                const auto old = mDefines.find(key);
-                if (old != mDefines.end()) {
-                    delete old->second;
-                    mDefines.erase(old);
-                }
+                // The old value goes first: a value that names its own key does not resolve.
+                UnbindDefine(key);
                 DataElement* value = nullptr;
                 if (read.At(1)->mIsList) {
                     auto* resolved = new ListDataElement();
@@ -170,7 +167,7 @@ bool FontData::HandleCommand(ListDataElement* command) {
                 } else {
                     value = read.At(1)->Duplicate();
                 }
-                mDefines[key] = value;
+                if (!BindDefine(key, value)) return false;
             }
         }
     } else if (name == L"CREATEHORZSPANRECTLIST") {
@@ -189,9 +186,8 @@ bool FontData::HandleCommand(ListDataElement* command) {
                 x += width;
             }
             const std::wstring key = WStringToUpper(TokenText(read.At(0)));
-            DataElement*& slot = mDefines[key];
-            delete slot;
-            slot = spans;
+            UnbindDefine(key);
+            if (!BindDefine(key, spans)) return false;
         }
     } else if (name == L"SETDEFAULTPOINTSIZE") {
         int value = 0;

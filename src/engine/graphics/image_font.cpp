@@ -17,6 +17,11 @@ CriticalSection ImageFontDrawLock;
 
 namespace {
 
+// A layer drawn at a size far from its own would rescale its glyphs into a strip of gigabytes: such
+// a layer is left out. No real font scales a layer by more than a few times.
+constexpr double kMaxLayerScale = 100.0;
+constexpr std::int64_t kMaxStripPixels = std::int64_t{1} << 24;
+
 // Truncated toward zero and held inside int, so that a descriptor's huge values cannot overflow.
 int TruncToInt(double value) {
     if (!(value == value)) return 0;
@@ -64,10 +69,10 @@ ImageFont::ImageFont(LyraAppBase* app, const std::string& path) {
     Construct();
 }
 
-ImageFont::ImageFont(Image* strip, const std::string& widthsPath) {
+ImageFont::ImageFont(std::shared_ptr<Image> strip, const std::string& widthsPath) {
     mFontData = new FontData();
     mFontData->AddRef();
-    mFontData->LoadLegacy(dynamic_cast<MemoryImage*>(strip), widthsPath);
+    mFontData->LoadLegacy(std::dynamic_pointer_cast<MemoryImage>(std::move(strip)), widthsPath);
     Construct();
 }
 
@@ -171,6 +176,10 @@ void ImageFont::GenerateActiveFontLayers() {
             e = mPointSize * mScale;
         }
         const auto scaled = [&](int value) { return TruncToInt(value * e / c); };
+        if (rescale && !(std::abs(e / c) <= kMaxLayerScale)) {
+            mActiveLayers.pop_back();
+            continue;
+        }
 
         if (!rescale) {
             active.mImage = layer.mImage.GetMemoryImage();
@@ -184,10 +193,7 @@ void ImageFont::GenerateActiveFontLayers() {
             }
         } else {
             // Every glyph of every page side by side in one row, at its rescaled size.
-            auto* strip = new MemoryImage(mFontData->mApp);
-            active.mImage = strip;
-            active.mOwnsImage = true;
-            int x = 0;
+            std::int64_t x = 0;
             int maxHeight = 0;
             for (int page = 0; page < FontLayer::kPageSize; ++page) {
                 const FontLayer::CharPage* chars = layer.mCharPages[page];
@@ -197,13 +203,21 @@ void ImageFont::GenerateActiveFontLayers() {
                     const Rect& source = (*chars)[i].mImageRect;
                     const int w = std::max(0, scaled(source.mWidth));
                     const int h = std::max(0, scaled(source.mHeight));
-                    (*rects)[i] = Rect(x, 0, w, h);
+                    (*rects)[i] = Rect(static_cast<int>(std::min<std::int64_t>(x, kMaxStripPixels)), 0, w, h);
                     maxHeight = std::max(maxHeight, h);
                     x += w;
                 }
                 active.mRectPages[page] = rects;
             }
-            strip->Create(x, maxHeight);
+            // Divided, not multiplied: a glyph's height alone may be near the int limit.
+            if (x > kMaxStripPixels || (maxHeight > 0 && x > kMaxStripPixels / maxHeight)) {
+                mActiveLayers.pop_back();
+                continue;
+            }
+            auto* strip = new MemoryImage(mFontData->mApp);
+            active.mImage = strip;
+            active.mOwnsImage = true;
+            strip->Create(static_cast<int>(x), maxHeight);
             const bool hasPixels = x > 0 && maxHeight > 0;
             if (hasPixels) strip->Clear();
             if (MemoryImage* image = layer.mImage.GetMemoryImage(); image != nullptr && hasPixels) {

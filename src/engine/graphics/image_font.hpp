@@ -6,6 +6,7 @@
 
 #include <array>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,8 @@ public:
 
     // A font from a descriptor file; app loads its images and shows its errors (null: neither).
     ImageFont(LyraAppBase* app, const std::string& path);
-    // A font of one image strip (not taken over) and its widths file.
-    ImageFont(Image* strip, const std::string& widthsPath);
+    // A font of one image strip, kept alive by the font and its copies, and its widths file.
+    ImageFont(std::shared_ptr<Image> strip, const std::string& widthsPath);
     ImageFont(const ImageFont& other);
     ImageFont& operator=(const ImageFont&) = delete;
     ~ImageFont() override;

@@ -246,27 +246,48 @@ std::wstring DescParserW::Unquote(const std::wstring& token) {
 }
 
 bool DescParserW::ResolveValues(const ListDataElement& source, ListDataElement& destination) {
+    std::size_t tokens = 1;
+    return ResolveInto(source, destination, tokens);
+}
+
+bool DescParserW::ResolveInto(const ListDataElement& source, ListDataElement& destination, std::size_t& tokens) {
     destination.Clear();
     for (const DataElement* element : source.mElements) {
         if (element == nullptr) continue;
-        if (element->mIsList) {
+        const DataElement* value = element;
+        if (!element->mIsList) {
+            const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mText;
+            if (!text.empty() && text.front() != L'\'' && text.front() != L'"' && !IsLiteral(text)) {
+                value = LookupDefine(text);
+                if (value == nullptr) return Error(L"Unable to Dereference \"" + text + L"\"");
+            }
+        }
+        // Counted before the copy is made, so that an oversized value is never built; a list of the
+        // command's own counts itself here and its items as they are resolved.
+        const bool ownList = value == element && element->mIsList;
+        tokens += ownList ? 1 : CountTokens(value);
+        if (tokens > kMaxValueTokens) return Error(L"Value Too Large");
+        if (value != element) {
+            destination.mElements.push_back(value->Duplicate());
+        } else if (element->mIsList) {
             auto* sublist = new ListDataElement();
             destination.mElements.push_back(sublist);
-            if (!ResolveValues(static_cast<const ListDataElement&>(*element), *sublist)) return false;
-            continue;
-        }
-        const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mText;
-        if (text.empty() || text.front() == L'\'' || text.front() == L'"') {
-            destination.mElements.push_back(new SingleDataElementW(Unquote(text)));
-        } else if (IsLiteral(text)) {
-            destination.mElements.push_back(element->Duplicate());
+            if (!ResolveInto(static_cast<const ListDataElement&>(*element), *sublist, tokens)) return false;
         } else {
-            const DataElement* value = LookupDefine(text);
-            if (value == nullptr) return Error(L"Unable to Dereference \"" + text + L"\"");
-            destination.mElements.push_back(value->Duplicate());
+            const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mText;
+            const bool quoted = text.empty() || text.front() == L'\'' || text.front() == L'"';
+            destination.mElements.push_back(quoted ? new SingleDataElementW(Unquote(text)) : element->Duplicate());
         }
     }
     return true;
+}
+
+std::size_t DescParserW::CountTokens(const DataElement* element) {
+    if (element == nullptr) return 0;
+    if (!element->mIsList) return 1;
+    std::size_t count = 1;
+    for (const DataElement* item : static_cast<const ListDataElement*>(element)->mElements) count += CountTokens(item);
+    return count;
 }
 
 bool DescParserW::ToString(const DataElement* element, std::wstring& out) {

@@ -21,6 +21,11 @@ public:
     enum { END_AT_SEMICOLON = 1, END_AT_UNINDENTED_LINE = 2 };
     // Lists nest at most this deep; deeper text is refused instead of exhausting the stack.
     static constexpr int kMaxListDepth = 64;
+    // Values made of other values grow with every line that doubles them; one resolved value, and
+    // all defined values together, hold at most this many tokens and lists (a real font's longest
+    // list, its image map, has about five per character).
+    static constexpr std::size_t kMaxValueTokens = 16384;
+    static constexpr std::size_t kMaxDefineTableTokens = 131072;
 
     DescParserW() = default;
     DescParserW(const DescParserW&) = delete;
@@ -53,8 +58,11 @@ public:
     // Without the enclosing quote characters q; a run of n q's between them stands for n - 1.
     static std::wstring Unquote(const std::wstring& token);
     // Copies source into destination with quoted tokens unquoted, literals kept and names replaced
-    // by copies of their values; an unbound name fails.
+    // by copies of their values; an unbound name fails, and so does a result of more than
+    // kMaxValueTokens tokens and lists.
     bool ResolveValues(const ListDataElement& source, ListDataElement& destination);
+    // The tokens and lists a value holds, itself included (0 for null).
+    static std::size_t CountTokens(const DataElement* element);
     bool ToString(const DataElement* element, std::wstring& out);
     bool ToStringVector(const DataElement* element, std::vector<std::wstring>& out);
     bool ToList(const DataElement* element, ListDataElement& out);
@@ -73,6 +81,7 @@ public:
 
 private:
     bool ParseCommands(const std::wstring& text);
+    bool ResolveInto(const ListDataElement& source, ListDataElement& destination, std::size_t& tokens);
     int mListDepth = 0;
 };
 

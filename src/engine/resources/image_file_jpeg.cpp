@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kSourceBufferBytes = 4096;
 constexpr JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+// Every scan of a progressive file walks the whole picture again, so a small file of empty scans
+// can keep the decoder busy for minutes. Real encoders write about ten scans; far more is refused.
+constexpr int kMaxProgressiveScans = 100;
 
 struct ErrorManager {
     jpeg_error_mgr mPublic;
@@ -47,6 +50,18 @@ struct PakSource {
     bool mStarted = false;
     JOCTET mBuffer[kSourceBufferBytes];
 };
+
+// Called by the library as it works through the file; fails the read past the scan limit.
+void LimitScans(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->progressive_mode && decompress->input_scan_number > kMaxProgressiveScans) {
+        auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+        std::snprintf(errors->mMessage, sizeof errors->mMessage, "a progressive JPEG of more than %d scans",
+                      kMaxProgressiveScans);
+        std::longjmp(errors->mJump, 1);
+    }
+}
 
 void InitSource(j_decompress_ptr) {}
 
@@ -157,6 +172,9 @@ Image* LoadJPEG(const std::string& path) {
     source->mPublic.bytes_in_buffer = 0;
     source->mPublic.next_input_byte = nullptr;
     info.src = &source->mPublic;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = &LimitScans;
+    info.progress = &progress;
 
     Image* result = nullptr;
     std::string reason;

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +52,18 @@ void WriteToString(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void FlushNothing(png_structp) {}
+
+// The library's memory, each request capped at the largest picture the reader accepts: a damaged
+// chunk length must not make it ask for gigabytes. A refused request is the library's own "out of
+// memory", which skips an ancillary chunk and fails a critical one.
+constexpr png_alloc_size_t kMaxPngAllocation = static_cast<png_alloc_size_t>(kMaxImagePixels) * 4;
+
+png_voidp AllocateCapped(png_structp, png_alloc_size_t size) {
+    if (size > kMaxPngAllocation) return nullptr;
+    return std::malloc(size);
+}
+
+void FreeCapped(png_structp, png_voidp memory) { std::free(memory); }
 
 // Reads the header and asks for 8-bit BGRA rows; false on a library error.
 bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height, png_size_t* rowBytes) {
@@ -100,7 +113,8 @@ Image* LoadPNG(const std::string& path) {
     PngContext context;
     context.mFile = PakOpen(path, "rb");
     if (context.mFile == nullptr) return FailImage("cannot open " + path);
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &context, &OnError, &OnWarning, nullptr,
+                                               &AllocateCapped, &FreeCapped);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     Image* result = nullptr;
     std::string reason;

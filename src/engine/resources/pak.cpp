@@ -412,3 +412,22 @@ bool PakFileExists(const std::string& name) {
     if (PakInterfaceBase* pak = GetPakInterface()) return pak->FileExists(name);
     return Lyra::RealPathExists(name);
 }
+
+bool PakReadAll(const std::string& name, std::string& bytes, std::size_t maxBytes) {
+    bytes.clear();
+    PakFile* file = PakOpen(name, "rb");
+    if (file == nullptr) return false;
+    char chunk[16384];
+    bool fits = true;
+    for (;;) {
+        const int got = PakRead(chunk, 1, static_cast<int>(sizeof chunk), file);
+        if (got <= 0) break;
+        if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) {
+            fits = false;
+            break;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    PakClose(file);
+    return fits;
+}

@@ -153,6 +153,9 @@ int PakUngetChar(int character, PakFile* file);
 char* PakGetLine(char* buffer, int length, PakFile* file);
 int PakAtEnd(PakFile* file);
 bool PakFileExists(const std::string& name);
+// The whole file's bytes, read through the published instance like every data file; false when it
+// cannot be opened or holds more than maxBytes.
+bool PakReadAll(const std::string& name, std::string& bytes, std::size_t maxBytes);
 
 // Rules out, cheaply, names that no read open could find, for a caller that tries many names in
 // turn: the archives' directory first, then one listing per real folder, kept for the probe's

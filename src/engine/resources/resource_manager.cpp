@@ -51,8 +51,7 @@ void ResourceManager::SoundRes::DeleteResource() {
 void ResourceManager::FontRes::DeleteResource() {
     delete mFont;
     mFont = nullptr;
-    delete mImage;
-    mImage = nullptr;
+    mImage.reset();
 }
 
 ResourceManager::ResourceManager(LyraAppBase* app) : mApp(app) {}
@@ -233,7 +232,7 @@ bool ResourceManager::LoadFontEntry(FontRes* res) {
     if (res->mSysFont) {
         font = new SysFont(res->mPath, res->mSize, res->mBold, res->mItalic, res->mUnderline);
     } else if (!res->mImagePath.empty()) {
-        Image* strip = mApp != nullptr ? mApp->LoadImageFile(res->mImagePath, true) : nullptr;
+        std::shared_ptr<Image> strip(mApp != nullptr ? mApp->LoadImageFile(res->mImagePath, true) : nullptr);
         if (strip == nullptr) return Fail(FormatString("Failed to load image: %s", res->mImagePath.c_str()));
         res->mImage = strip;
         font = new ImageFont(strip, res->mPath);
@@ -249,10 +248,7 @@ bool ResourceManager::LoadFontEntry(FontRes* res) {
     if (auto* imageFont = dynamic_cast<ImageFont*>(font)) {
         if (imageFont->mFontData == nullptr || !imageFont->mFontData->mInitialized) {
             delete font;
-            if (res->mImage != nullptr) {
-                delete res->mImage;
-                res->mImage = nullptr;
-            }
+            res->mImage.reset();
             return Fail(FormatString("Failed to load font: %s", res->mPath.c_str()));
         }
         if (!res->mTags.empty()) {

@@ -90,7 +90,8 @@ public:
         bool IsLoaded() const override { return mFont != nullptr; }
 
         Font* mFont = nullptr;       // owned
-        Image* mImage = nullptr;     // the legacy strip picture, owned
+        // The legacy strip picture, shared with the font, which keeps it for its copies.
+        std::shared_ptr<Image> mImage;
         std::string mImagePath;
         std::string mTags;
         bool mSysFont = false;

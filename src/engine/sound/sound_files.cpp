@@ -157,6 +157,12 @@ std::int16_t MuLawToSample(std::uint8_t byte) {
     return static_cast<std::int16_t>((inverted & 0x80) != 0 ? -magnitude : magnitude);
 }
 
+// Whether four printable characters, a chunk's tag, stand at this position of the file.
+bool IsChunkTagAt(const std::uint8_t* data, std::size_t size, std::uint64_t position) {
+    if (position > size || size - position < 4) return false;
+    return std::all_of(data + position, data + position + 4, [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 SoundDecodeResult DecodeWaveFile(const std::uint8_t* data, std::size_t size) {
     ByteCursor in(data, size);
     char tag[5];
@@ -207,9 +213,11 @@ SoundDecodeResult DecodeWaveFile(const std::uint8_t* data, std::size_t size) {
             }
             return Finish(std::move(result));
         }
-        // Chunks follow each other directly, without the pad byte RIFF puts after odd sizes: the
-        // cached copies are written that way.
-        if (!in.SeekTo(static_cast<std::uint64_t>(chunkStart) + chunkSize)) break;
+        // RIFF pads a chunk of odd size with one byte, but the cached copies are written without
+        // it: the next chunk is where a tag stands, right after the chunk or one byte later.
+        const std::uint64_t unpadded = static_cast<std::uint64_t>(chunkStart) + chunkSize;
+        const bool padded = (chunkSize & 1u) != 0 && !IsChunkTagAt(data, size, unpadded);
+        if (!in.SeekTo(padded ? unpadded + 1 : unpadded)) break;
     }
     return Failure("no data chunk");
 }

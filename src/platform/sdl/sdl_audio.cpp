@@ -2,12 +2,18 @@
 // is counted by SDL, so it starts and stops here independently of the window system's video.
 #include "platform/sdl/sdl_audio.hpp"
 
+#include <alsa/asoundlib.h>
+
 namespace platform::sdl {
 
 namespace {
 
 // About 23 ms at 44.1 kHz: short enough that a sound starts promptly, long enough not to starve.
 constexpr Uint16 kPeriodFrames = 1024;
+
+// ALSA prints its own errors to the terminal as SDL tries it (ten lines on a machine without a
+// sound card); the program says "no sound" once, with SDL's reason, instead.
+extern "C" void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 
 void quit_audio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -23,6 +29,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string* error) {
         if (error != nullptr) *error = reason;
         return nullptr;
     };
+    snd_lib_error_set_handler(&ignore_alsa_error);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         const std::string reason = std::string("SDL audio cannot start: ") + SDL_GetError();
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();

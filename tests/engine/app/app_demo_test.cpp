@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "app_fixture.hpp"
 #include "engine/app/crash_upload.hpp"
@@ -589,6 +590,46 @@ TEST(DemoStream, RecordsEndingOnAByteBoundaryEndThePlaybackSoUpdatesRunOn) {
     EXPECT_FALSE(app.DemoRecordDue()) << "no update may wait for a record that is not there";
     EXPECT_TRUE(app.mMouseInWindow);
     EXPECT_FALSE(app.mDemoFailed);
+}
+
+TEST(DemoFileDamage, ALengthOrUpdateCountAboveTheIntRangeIsADamagedDemo) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kWrapped = std::numeric_limits<int>::min();  // stored as 0x80000000
+    const struct {
+        int length;
+        int marker;
+        bool valid;
+    } cases[] = {{kMax, kMax, true}, {kWrapped, 5, false}, {100, kWrapped, false}};
+    for (const auto& c : cases) {
+        Lyra::DemoFileContents contents;
+        contents.productVersion = "1.2.3";
+        contents.markers = {{"bridge", c.marker}};
+        contents.demoLength = c.length;
+        contents.records = {0x10};
+        const std::vector<std::uint8_t> bytes = Lyra::BuildDemoFile(contents);
+        Lyra::DemoFileContents parsed;
+        std::string error;
+        EXPECT_EQ(Lyra::ParseDemoFile(bytes.data(), bytes.size(), "1.2.3", parsed, error), c.valid) << c.length;
+        if (!c.valid) {
+            EXPECT_EQ(error, "Invalid demo file.");
+        }
+    }
+}
+
+TEST(DemoFileDamage, DemoTimesAreWorkedOutWithoutOverflow) {
+    TestApp app;
+    app.mDemoLength = std::numeric_limits<int>::max();
+    app.mDemoMarkers = {{"end", std::numeric_limits<int>::max()}};
+    ASSERT_EQ(app.DemoMarkerListEntries().size(), 1u);
+    EXPECT_EQ(app.DemoMarkerListEntries().front().first, "end (00:00:00)");
+    // A typed time of many fields would pass any 64-bit count of seconds; it jumps nowhere.
+    std::string text = "99999";
+    for (int i = 0; i < 20; ++i) text += ":99999";
+    app.mDemoLength = 1000;
+    app.JumpToDemoTime(text);
+    EXPECT_LT(app.mDemoJumpTarget, 0);
+    app.JumpToDemoTime("0:1");
+    EXPECT_EQ(app.mDemoJumpTarget, 800);
 }
 
 }  // namespace

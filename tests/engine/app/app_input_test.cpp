@@ -3,6 +3,8 @@
 // the placement of the main window.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 
 #include "app_fixture.hpp"
@@ -186,6 +188,10 @@ TEST_F(AppInput, TheWindowIsPlacedInTheWorkArea) {
         // Kept 4 pixels inside the work area.
         {0, 0, 4, 4},
         {900, 700, 1024 - outer.width() - 4, 768 - outer.height() - 4},
+        // A damaged stored place is brought into the work area without overflowing.
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1024 - outer.width() - 4,
+         768 - outer.height() - 4},
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 4, 768 - outer.height() - 4},
     };
     for (const auto& c : cases) {
         app->mPreferredX = c.preferredX;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <thread>
 
 #include "app_fixture.hpp"
 #include "engine/support/debug_trace.hpp"
+#include "platform/termination_signals.hpp"
 
 namespace app_test {
 namespace {
@@ -202,6 +204,29 @@ TEST_F(AppLoop, RunEndsWhenTheWindowIsClosedAndReportsItsCounts) {
     EXPECT_GT(app->mUpdateCount, 0);
     EXPECT_NE(trace.find("Update Count  = " + std::to_string(app->mUpdateCount) + "\r\n"), std::string::npos);
     EXPECT_NE(trace.find("Draw Count    = "), std::string::npos);
+}
+
+TEST_F(AppLoop, ATerminationSignalClosesTheWindowAsItsCloseButtonDoes) {
+    struct sigaction saved {};
+    sigaction(SIGTERM, nullptr, &saved);
+    ASSERT_TRUE(platform::install_termination_signals());
+    std::string trace;
+    Lyra::ScopedDebugTraceSink sink([&trace](std::string_view text) { trace += text; });
+    StartWithWidget();
+    app->mStartLoadingThread = false;
+    std::thread killer([this] {
+        clock.wait_until_ms(clock.now_ms() + 500, [] { return false; });
+        std::raise(SIGTERM);
+    });
+    app->Run();
+    killer.join();
+    sigaction(SIGTERM, &saved, nullptr);
+    EXPECT_TRUE(app->mShutdown);
+    EXPECT_TRUE(app->mClosedByUser) << "the close went through the window's own close";
+    EXPECT_TRUE(app->exitCodes.empty());
+    EXPECT_NE(trace.find("Signal 15: closing"), std::string::npos);
+    EXPECT_NE(trace.find("Update Count  = "), std::string::npos) << "Run ended as after a close";
+    EXPECT_EQ(platform::take_termination_request(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // whole-file reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app_fixture.hpp"
@@ -29,7 +30,7 @@ TEST(Settings, WrittenAtShutdownAndReadAtTheNextStart) {
     {
         SettingsApp app;
         app.ReadSettings();
-        app.mMusicVolume = 0.857;
+        app.mMusicVolume = 0.853;
         app.mSfxVolume = 0.5;
         app.Mute(false);  // the player's own
         app.Mute(true);   // focus loss
@@ -65,6 +66,39 @@ TEST(Settings, WrittenAtShutdownAndReadAtTheNextStart) {
     SettingsApp afterCrash;
     afterCrash.ReadSettings();
     EXPECT_FALSE(afterCrash.mLastShutdownWasClean);
+}
+
+TEST(Settings, EveryWholePercentOfVolumeComesBackAsItWasSet) {
+    for (int percent = 0; percent <= 100; ++percent) {
+        SettingsApp app;
+        app.mMusicVolume = percent / 100.0;
+        app.mSfxVolume = percent / 100.0;
+        app.WriteSettings();
+        SettingsApp next;
+        next.ReadSettings();
+        EXPECT_EQ(std::lround(next.mMusicVolume * 100.0), percent);
+        platform::RegistryStore store(platform::default_registry_path());
+        EXPECT_EQ(store.get_dword(kKey, "MusicVolume"), static_cast<std::uint32_t>(percent));
+        EXPECT_EQ(store.get_dword(kKey, "SfxVolume"), static_cast<std::uint32_t>(percent));
+    }
+}
+
+TEST(Settings, MutedIsReadAsTheFlagItIsWrittenAs) {
+    for (const std::uint32_t stored : {1u, 5u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        {
+            platform::RegistryStore store(platform::default_registry_path());
+            ASSERT_TRUE(store.set_dword(kKey, "Muted", stored));
+        }
+        SettingsApp app;
+        app.ReadSettings();
+        EXPECT_TRUE(app.IsMuted()) << stored;
+        // An automatic mute and unmute leave it muted; one unmute of the player's own ends it.
+        app.Mute(true);
+        app.Unmute(true);
+        EXPECT_TRUE(app.IsMuted()) << stored;
+        app.Unmute(false);
+        EXPECT_FALSE(app.IsMuted()) << stored;
+    }
 }
 
 TEST(Settings, AnEmptyRegistryKeyReadsAndWritesNothing) {

@@ -1,8 +1,10 @@
 // The playback dialogs "Marker List" and "Jump To Time" as the engine's own dialogs, answered by
 // scripted live input while a demo plays: what they show, what an answer sets, that cancelling or
-// closing changes nothing, and that the demo stands still under them.
+// closing changes nothing, that the demo stands still under them, and that a termination signal
+// meanwhile ends the program.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -16,6 +18,7 @@
 #include "platform/headless/headless_display.hpp"
 #include "platform/paths.hpp"
 #include "platform/registry_store.hpp"
+#include "platform/termination_signals.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace app_test {
@@ -239,6 +242,21 @@ TEST_F(DemoDialogs, ClosingTheMarkerListChoosesNothing) {
     EXPECT_FALSE(demoApp->mShutdown) << "the close was the dialog's";
     EXPECT_EQ(demoApp->GetDialog(9110), nullptr);
     EXPECT_TRUE(demoApp->mPlayingDemo);
+}
+
+TEST_F(DemoDialogs, ATerminationSignalWhileStandingStillEndsTheDialogAndThenTheProgram) {
+    struct sigaction saved {};
+    sigaction(SIGTERM, nullptr, &saved);
+    ASSERT_TRUE(platform::install_termination_signals());
+    Start();
+    demoApp->onDialog = [](Lyra::Dialog*) { std::raise(SIGTERM); };
+    Control('L');
+    EXPECT_EQ(demoApp->GetDialog(9110), nullptr);
+    EXPECT_EQ(demoApp->mDemoJumpTarget, 0);
+    for (int pass = 0; pass < 100 && !demoApp->mShutdown; ++pass) demoApp->ProcessOneStep(nullptr);
+    sigaction(SIGTERM, &saved, nullptr);
+    EXPECT_TRUE(demoApp->mShutdown);
+    EXPECT_TRUE(demoApp->mClosedByUser);
 }
 
 TEST_F(DemoDialogs, JumpToTimeAnswersWithOkOrReturnAndCancelOrCloseChangeNothing) {

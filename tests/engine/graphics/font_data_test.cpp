@@ -192,13 +192,13 @@ TEST_F(FontDataTest, KerningForACharacterOfAnEmptyPageDropsTheRestOfThePairs) {
 }
 
 TEST_F(FontDataTest, AStripFontReadsItsWidthsFileAndMapsTheMissingCase) {
-    Lyra::MemoryImage strip(nullptr);
-    strip.Create(11, 6);
+    const auto strip = std::make_shared<Lyra::MemoryImage>(nullptr);
+    strip->Create(11, 6);
     const auto widths = test_support::current_home().root() / "strip.txt";
     test_support::write_file(widths, "4 12\na 5\nb 6\n");
     {
         FontData data;
-        ASSERT_TRUE(data.LoadLegacy(&strip, widths.string()));
+        ASSERT_TRUE(data.LoadLegacy(strip, widths.string()));
         const FontLayer& layer = *data.mLayersByName.at(L"");
         EXPECT_EQ((*layer.mCharPages[0])[' '].mWidth, 4);
         EXPECT_EQ(layer.mAscent, 12);
@@ -207,15 +207,16 @@ TEST_F(FontDataTest, AStripFontReadsItsWidthsFileAndMapsTheMissingCase) {
         EXPECT_EQ(data.mCharMap['A'], 'a');
         EXPECT_EQ(data.mCharMap['B'], 'b');
         EXPECT_EQ(data.mCharMap['a'], 'a');
-        EXPECT_FALSE(data.LoadLegacy(&strip, widths.string()));
+        EXPECT_FALSE(data.LoadLegacy(strip, widths.string()));
     }
-    // The strip belongs to the caller and outlives the data.
-    EXPECT_EQ(strip.GetWidth(), 11);
+    // The strip is shared: the data let go of it and the caller's stays whole.
+    EXPECT_EQ(strip.use_count(), 1);
+    EXPECT_EQ(strip->GetWidth(), 11);
 
     std::string log;
     Lyra::ScopedDebugTraceSink sink([&](std::string_view text) { log += text; });
     FontData missing;
-    EXPECT_FALSE(missing.LoadLegacy(&strip, widths.string() + ".absent"));
+    EXPECT_FALSE(missing.LoadLegacy(strip, widths.string() + ".absent"));
     EXPECT_FALSE(missing.mInitialized);
     EXPECT_NE(log.find("Failed to load font widths file"), std::string::npos);
 }

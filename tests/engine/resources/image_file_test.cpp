@@ -14,16 +14,18 @@
 #include <vector>
 
 #include "../../../tools/fuzz_seeds/image_samples.hpp"
+#include "../../../tools/fuzz_seeds/jpeg_sample.hpp"
 #include "../../../tools/fuzz_seeds/jpeg2000_sample.hpp"
 #include "engine/resources/image_file.hpp"
 #include "engine/resources/pak.hpp"
-#include "engine/resources/pak_writer.hpp"
+#include "png_bytes.hpp"
 #include "pak_fixture.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
 
 using ImageLib::Image;
+using png_bytes::PngBytes;
 using Pixels = std::vector<std::uint32_t>;
 
 class ImageFileTest : public pak_test::InTempFolder {
@@ -37,60 +39,6 @@ protected:
 
 std::unique_ptr<Image> Load(const std::string& path, bool alpha = false) {
     return std::unique_ptr<Image>(ImageLib::LoadImageFile(path, alpha));
-}
-
-// libpng writing a file of its own, with whatever format the case needs.
-std::string PngBytes(int width, int height, int depth, int colourType, int interlace,
-                     const std::vector<std::vector<std::uint8_t>>& rows, const std::vector<png_color>& palette = {},
-                     const std::vector<png_byte>& trns = {}) {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, depth, colourType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!trns.empty()) png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()), nullptr);
-    png_write_info(png, info);
-    std::vector<png_bytep> pointers;
-    for (const auto& row : rows) pointers.push_back(const_cast<png_bytep>(row.data()));
-    png_write_image(png, pointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-// libjpeg writing a grey picture of one value.
-std::string GreyJpeg(int width, int height, std::uint8_t value) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(width, value);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(buffer), size);
-    free(buffer);
-    return bytes;
 }
 
 const Pixels kTwoByTwo = {0x80112233, 0xFF445566, 0x00778899, 0x01AABBCC};
@@ -289,7 +237,7 @@ TEST_F(ImageFileTest, PngFormatsAreConvertedByTheLibrary) {
 }
 
 TEST_F(ImageFileTest, JpegPicturesDecodeOpaque) {
-    auto grey = Load(Put("g.jpg", GreyJpeg(8, 8, 0x40)));
+    auto grey = Load(Put("g.jpg", jpeg_sample::grey(8, 8, 0x40)));
     ASSERT_NE(grey, nullptr) << ImageLib::GetLastError();
     EXPECT_EQ(PixelsOf(grey.get()), Pixels(64, 0xFF404040));
 
@@ -461,12 +409,8 @@ TEST_F(ImageFileTest, PicturesLoadFromAnArchive) {
                 (std::filesystem::create_directories(mFolder / "src/images"),
                  ImageLib::WritePNG((mFolder / "src/images/p.png").string(), picture)));
     Write("src/images/q.tga", image_samples::tga(2, 2, kTwoByTwo));
-    std::vector<Lyra::PakMember> members;
-    ASSERT_TRUE(Lyra::CollectPakMembers((mFolder / "src").string(), members));
-    ASSERT_TRUE(Lyra::WritePakArchive((mFolder / "main.pak").string(), members));
-    std::filesystem::remove_all(mFolder / "src");
     PakInterface pak;
-    ASSERT_TRUE(pak.AddArchive("main.pak"));
+    ASSERT_TRUE(PackIntoArchive("src", "main.pak", pak));
     for (const char* name : {"images/p.png", "IMAGES\\Q.TGA", "images/q"}) {
         auto image = Load(name);
         ASSERT_NE(image, nullptr) << name << ": " << ImageLib::GetLastError();

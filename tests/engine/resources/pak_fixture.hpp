@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/resources/pak.hpp"
+#include "engine/resources/pak_writer.hpp"
 
 #include "test_support/temp_home.hpp"
 
@@ -51,6 +52,16 @@ protected:
         std::filesystem::current_path(mFolder);
     }
     void TearDown() override { std::filesystem::current_path(mSaved); }
+
+    // Packs the folder under the current one into an archive there, removes the folder, and
+    // registers the archive with pak.
+    bool PackIntoArchive(const std::string& folder, const std::string& archive, PakInterface& pak) {
+        std::vector<Lyra::PakMember> members;
+        if (!Lyra::CollectPakMembers((mFolder / folder).string(), members)) return false;
+        if (!Lyra::WritePakArchive((mFolder / archive).string(), members)) return false;
+        std::filesystem::remove_all(mFolder / folder);
+        return pak.AddArchive(archive);
+    }
 
     void Write(const std::string& relative, const std::string& bytes) {
         const std::filesystem::path path = mFolder / relative;

@@ -11,7 +11,6 @@
 #include "../../../tools/fuzz_seeds/image_samples.hpp"
 #include "engine/resources/image_file.hpp"
 #include "engine/resources/pak.hpp"
-#include "engine/resources/pak_writer.hpp"
 #include "pak_fixture.hpp"
 
 namespace {
@@ -66,12 +65,8 @@ TEST_F(PakMissProbeTest, AlphaPicturesInAnArchiveOrInAnotherCaseAreStillMerged) 
     Write("src/images/a_.tga", image_samples::tga(2, 1, mask));
     Write("disk/b.tga", image_samples::tga(2, 1, colour));
     Write("disk/_B.TGA", image_samples::tga(2, 1, mask));
-    std::vector<Lyra::PakMember> members;
-    ASSERT_TRUE(Lyra::CollectPakMembers((mFolder / "src").string(), members));
-    ASSERT_TRUE(Lyra::WritePakArchive((mFolder / "main.pak").string(), members));
-    std::filesystem::remove_all(mFolder / "src");
     PakInterface pak;
-    ASSERT_TRUE(pak.AddArchive("main.pak"));
+    ASSERT_TRUE(PackIntoArchive("src", "main.pak", pak));
 
     const std::vector<std::uint32_t> merged = {0x00102030, 0x80405060};
     for (const char* name : {"images/a.tga", "IMAGES/A", "disk/b.tga", "DISK\\b"}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/support/debug_trace.hpp"
+#include "engine/graphics/image_font.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "resource_fixture.hpp"
 
@@ -301,6 +302,42 @@ TEST_F(ManagerTest, FontsLoadByKindAndCopiesNeedALoadedSource) {
     manager->UnloadGroup("a");
     EXPECT_EQ(manager->FindFont("sys"), nullptr);
     EXPECT_NE(manager->FindFont("copy"), nullptr);  // a copy is its own font
+}
+
+const std::string kStripFontGroup =
+    "<Resources id=\"a\"><Font path=\"fonts/w.txt\" image=\"fonts/strip.png\" id=\"strip\"/></Resources>";
+
+// The first pixel of the strip a strip font's drawing reads from.
+std::uint32_t FirstStripPixel(Lyra::Font* font) {
+    auto* imageFont = dynamic_cast<Lyra::ImageFont*>(font);
+    if (imageFont == nullptr || imageFont->mActiveLayers.empty()) return 0;
+    Lyra::MemoryImage* strip = imageFont->mActiveLayers.front().mImage;
+    return strip != nullptr ? strip->GetBits()[0] : 0;
+}
+
+TEST_F(ManagerTest, ACopyOfAStripFontKeepsItsPictureAfterTheSourceIsUnloaded) {
+    Flat("fonts/strip.png", 6, 2, 0xFF00FF00);
+    Write("fonts/w.txt", "2 2\na 3\nb 3\n");
+    ASSERT_TRUE(Manifest(kStripFontGroup + "<Resources id=\"b\"><Font path=\"!ref:strip\" id=\"copy\"/></Resources>"));
+    ASSERT_TRUE(manager->LoadGroup("a")) << manager->GetErrorText();
+    ASSERT_TRUE(manager->LoadGroup("b")) << manager->GetErrorText();
+    manager->UnloadGroup("a");
+    app->CleanSharedImages();
+    ASSERT_EQ(manager->FindFont("strip"), nullptr);
+    EXPECT_EQ(FirstStripPixel(manager->FindFont("copy")), 0xFF00FF00u);
+}
+
+TEST_F(ManagerTest, AStripFontLoadsFromAnArchive) {
+    Flat("src/fonts/strip.png", 6, 2, 0xFF0000FF);
+    Write("src/fonts/w.txt", "2 2\na 3\nb 3\n");
+    PakInterface pak;
+    ASSERT_TRUE(PackIntoArchive("src", "main.pak", pak));
+    ASSERT_TRUE(Manifest(kStripFontGroup));
+    ASSERT_TRUE(manager->LoadGroup("a")) << manager->GetErrorText();
+    auto* font = dynamic_cast<Lyra::ImageFont*>(manager->FindFont("strip"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->StringWidth(L"ab"), 6);
+    EXPECT_EQ(FirstStripPixel(font), 0xFF0000FFu);
 }
 
 }  // namespace

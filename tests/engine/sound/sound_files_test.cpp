@@ -118,6 +118,20 @@ TEST(SoundFiles, WaveFormatsAndDamage) {
     }
 }
 
+TEST(SoundFiles, AnOddSizedChunkBeforeTheDataLoadsWithOrWithoutItsPadByte) {
+    // RIFF pads a chunk of odd size with one byte (real files do); our cached copies do not.
+    const std::string plain = make_wave(1, 22050, 16, samples16({7, -7}));
+    const std::size_t dataAt = plain.find("data");
+    for (const bool padded : {true, false}) {
+        std::string file = plain.substr(0, dataAt) + std::string("LIST\x03\0\0\0abc", 11);
+        if (padded) file += '\0';
+        file += plain.substr(dataAt);
+        const SoundDecodeResult result = decode(&Lyra::DecodeWaveFile, file);
+        ASSERT_TRUE(result.ok) << (padded ? "padded: " : "unpadded: ") << result.error;
+        EXPECT_EQ(bytes_of(result.sound.mPcm), samples16({7, -7}));
+    }
+}
+
 TEST(SoundFiles, OggVorbisDecodesToTheSignalItEncodes) {
     const int rate = 22050;
     const std::vector<float> signal = sine(rate / 2, rate, 441.0, 0.5);

@@ -1,0 +1,34 @@
+// The termination handlers: each stores its signal in a lock-free atomic, which is all a handler
+// may safely do; the main loop reads and clears it between its passes.
+#include "platform/termination_signals.hpp"
+
+#include <atomic>
+#include <csignal>
+
+namespace platform {
+
+namespace {
+
+std::atomic<int> pending_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+
+extern "C" void note_termination(int signal_number) { pending_signal.store(signal_number); }
+
+}  // namespace
+
+bool install_termination_signals() {
+    struct sigaction action {};
+    action.sa_handler = &note_termination;
+    sigemptyset(&action.sa_mask);
+    // Interrupted waits resume: the loop's own waits are short, and nothing else must fail for it.
+    action.sa_flags = SA_RESTART;
+    bool installed = true;
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        if (sigaction(signal_number, &action, nullptr) != 0) installed = false;
+    }
+    return installed;
+}
+
+int take_termination_request() { return pending_signal.exchange(0); }
+
+}  // namespace platform

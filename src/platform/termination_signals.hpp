@@ -1,0 +1,14 @@
+// Requests from outside to end the program (a logout's SIGHUP, a kill's SIGTERM, Ctrl+C's SIGINT).
+// The handlers only note the request; the main loop takes it and ends the program as the window's
+// close does, so that nothing is cut off halfway and the settings are written.
+#pragma once
+
+namespace platform {
+
+// Installs the handlers for SIGTERM, SIGINT and SIGHUP; false when the system refused one.
+bool install_termination_signals();
+
+// The signal of a request not yet taken, and forgets it; 0 when none came.
+int take_termination_request();
+
+}  // namespace platform
