@@ -131,9 +131,11 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
 void LyraAppBase::CloseForTermination(int signal) {
     OutputDebugFormat(L"Signal %d: closing\r\n", signal);
     // The window's own close, through the window system's queue like the one its button sends, so
-    // that everything a close does at its end happens here too.
+    // that everything a close does at its end happens here too. Its first parameter marks it as a
+    // close that asks nothing: a logout or a kill cannot wait for an answer, and the application
+    // layer asks its confirming question only for a close whose parameter is 0.
     if (mWindowSystem != nullptr && mMainWindow != 0) {
-        mWindowSystem->post_message(platform::Message{mMainWindow, platform::wm::kClose, 0, 0, 0});
+        mWindowSystem->post_message(platform::Message{mMainWindow, platform::wm::kClose, 1, 0, 0});
     } else {
         mClosedByUser = true;
         Shutdown();

@@ -103,6 +103,14 @@ TEST_F(ShellTest, CloseRequestAsksTheGame) {
     EXPECT_TRUE(app->mShutdown);
 }
 
+TEST_F(ShellTest, ATerminationSignalClosesWithoutAskingTheGame) {
+    start();
+    app->closing_allowed = false;  // the window's own close would be refused
+    app->CloseForTermination(15);
+    drain();
+    EXPECT_TRUE(app->mShutdown);
+}
+
 TEST_F(ShellTest, ExitRequestShutsTheEngineDown) {
     start();
     app->tick();
