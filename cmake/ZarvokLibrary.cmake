@@ -88,3 +88,33 @@ function(zarvok_link_listed target source)
     target_link_libraries(${target} PRIVATE ${links})
   endif()
 endfunction()
+
+# A test program that opens real windows through the SDL2 back end: CTest runs it whole on a virtual
+# X display of its own (one display for all its tests: xvfb-run -a may race when started in
+# parallel), with SDL's dummy audio driver and the folder's leak suppressions. Without xvfb-run the
+# program is reported as skipped, not passed.
+#   zarvok_window_test(NAME engine_sdl_tests DEPENDS zarvok_engine_app)
+function(zarvok_window_test)
+  cmake_parse_arguments(ZW "" "NAME" "DEPENDS" ${ARGN})
+  if(NOT TARGET zarvok_platform_sdl)
+    return()
+  endif()
+  if(NOT TARGET PkgConfig::SDL2)
+    pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
+  endif()
+  zarvok_folder_sources(sources "*.cpp")
+  add_executable(${ZW_NAME} ${sources})
+  # The tests inject SDL's own events and read the windows' pixels, so they see SDL's headers.
+  target_link_libraries(${ZW_NAME} PRIVATE ${ZW_DEPENDS} zarvok_platform_sdl PkgConfig::SDL2 zarvok_test_support
+                        GTest::gtest GTest::gmock)
+  zarvok_links_library(${ZW_NAME} zarvok_base has_log)
+  if(has_log AND TARGET zarvok_test_program_log)
+    target_sources(${ZW_NAME} PRIVATE $<TARGET_OBJECTS:zarvok_test_program_log>)
+  endif()
+  add_test(NAME ${ZW_NAME}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/platform/sdl/run_on_virtual_display.sh $<TARGET_FILE:${ZW_NAME}>)
+  set_tests_properties(${ZW_NAME} PROPERTIES
+    SKIP_REGULAR_EXPRESSION "xvfb-run is not installed"
+    TIMEOUT 120
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_suppressions.txt;SDL_AUDIODRIVER=dummy")
+endfunction()
