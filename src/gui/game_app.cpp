@@ -9,6 +9,8 @@
 #include "gui/data_path.hpp"
 #include "gui/game_settings.hpp"
 #include "gui/screen_system.hpp"
+#include "gui/loading_screen.hpp"
+#include "gui/modal_screen_with_text.hpp"
 #include "gui/session_controller.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/resource_manager.hpp"

@@ -1,8 +1,7 @@
-// The game screen system and the single-player session controller.
+// The game screen system: the current session controller, started at the first update.
 #include "gui/screen_system.hpp"
 
 #include "gui/game_app.hpp"
-#include "gui/logo_screen.hpp"
 #include "gui/session_controller.hpp"
 
 namespace tolva::orx::gui {
@@ -30,41 +29,6 @@ void ScreenSystem::on_update() {
         started_ = true;
     }
     if (controller_ != nullptr) controller_->update();
-}
-
-SingleSessionController::SingleSessionController(ScreenSystem* system, core::Profiles& profiles)
-    : SessionControllerBase(system, profiles), session_(std::make_unique<core::SingleSession>(profiles)) {
-    set_session(session_.get());
-}
-
-SingleSessionController::~SingleSessionController() {
-    destroy_logo_screen();
-    confirm_close_game_screen_.reset();
-    loading_screen_.reset();
-}
-
-void SingleSessionController::start() {
-    show_logo_screen(screen_system(), [this] { on_logos_finished(); });
-}
-
-void SingleSessionController::on_logos_finished() {
-    LoadingScreen* loading = create_loading_screen("menu/loading", 1);
-    loading->set_on_finished([this] { on_loading_finished(); });
-    screen_system()->push_screen(loading);
-}
-
-void SingleSessionController::on_loading_finished() { destroy_logo_screen(); }
-
-ConfirmCloseGameScreen* SessionControllerBase::create_confirm_close_game_screen() {
-    auto made = std::make_unique<ConfirmCloseGameScreen>(system_);
-    confirm_close_game_screen_.swap(made);
-    return confirm_close_game_screen_.get();
-}
-
-LoadingScreen* SessionControllerBase::create_loading_screen(const std::string& name, int flag) {
-    auto made = std::make_unique<LoadingScreen>(system_, name, flag);
-    loading_screen_.swap(made);
-    return loading_screen_.get();
 }
 
 }  // namespace tolva::orx::gui

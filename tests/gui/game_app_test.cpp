@@ -12,6 +12,7 @@
 #include "gui/game_settings.hpp"
 #include "gui/program_entry.hpp"
 #include "gui/screen_system.hpp"
+#include "gui/modal_screen_with_text.hpp"
 #include "gui/session_controller.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"

@@ -7,6 +7,7 @@
 #include "gui/screen_bases.hpp"
 #include "gui/logo_screen.hpp"
 #include "gui/screen_system.hpp"
+#include "gui/modal_screen_with_text.hpp"
 #include "gui/session_controller.hpp"
 #include "lyra/resource_manager.hpp"
 #include "game_app_fixture.hpp"
