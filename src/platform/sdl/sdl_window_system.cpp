@@ -9,6 +9,7 @@
 
 #include "platform/messages.hpp"
 #include "platform/sdl/window_presentation.hpp"
+#include "platform/sdl/x11_window_check.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -17,6 +18,9 @@ namespace {
 // shows what the real frame is.
 constexpr int kAssumedFrameSide = 4;
 constexpr int kAssumedFrameCaption = 28;
+
+// How long a window manager that offers full screen is given to carry a request out.
+constexpr Uint32 kFullScreenWaitMs = 1500;
 
 constexpr int kVkF4 = vk::kF1 + 3;
 // The low four bits of kSysCommand's wparam are the system's own.
@@ -153,6 +157,9 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     record.sdl = window;
     record.windowed_client = {spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};
     if (!spec.full_screen) record.windowed_client = client_rect_of(window);
+    // A refused full screen leaves a window of the size asked for, which the frame then fits;
+    // whoever asked learns of the refusal when it switches the window to full screen.
+    if (spec.full_screen && !full_screen_granted(window)) return_to_window(record);
     record.pointer_inside = SDL_GetMouseFocus() == window;
     windows_.emplace(id, record);
     by_sdl_id_[SDL_GetWindowID(window)] = id;
@@ -285,14 +292,43 @@ bool SdlWindowSystem::set_full_screen(WindowId window, bool full_screen) {
         last_error_ = std::string(full_screen ? "full screen" : "windowed mode") + " was refused: " + sdl_error_line();
         return false;
     }
-    if (!full_screen && was_full_screen) {
-        // Without a window manager (or with one that forgets), nothing gives the window its size
-        // back; asking for the size it already has again is harmless.
-        const Rect& windowed = record->windowed_client;
-        SDL_SetWindowSize(record->sdl, windowed.width(), windowed.height());
-        SDL_SetWindowPosition(record->sdl, windowed.left, windowed.top);
+    if (full_screen && !full_screen_granted(record->sdl)) {
+        return_to_window(*record);
+        return false;
     }
+    if (!full_screen && was_full_screen) return_to_window(*record);
     return true;
+}
+
+bool SdlWindowSystem::full_screen_granted(SDL_Window* window) {
+    const std::optional<bool> offered = x11_full_screen_offered(window);
+    if (!offered) return true;  // not X11: SDL's word stands
+    if (!*offered) {
+        last_error_ = "full screen was refused: no window manager runs that offers it";
+        return false;
+    }
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) return true;
+    const Rect covered{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        if (x11_client_rect(window) == covered) return true;
+        if (SDL_GetTicks() - start >= kFullScreenWaitMs) break;
+        SDL_Delay(10);
+    }
+    last_error_ = "full screen was refused: the window manager left the window at its size";
+    return false;
+}
+
+void SdlWindowSystem::return_to_window(WindowRecord& record) {
+    SDL_SetWindowFullscreen(record.sdl, 0);
+    // Without a window manager (or with one that forgets), nothing gives the window its size
+    // back, and SDL would go on drawing at the size it only asked for; asking for the size the
+    // window already has again is harmless.
+    const Rect& windowed = record.windowed_client;
+    SDL_SetWindowSize(record.sdl, windowed.width(), windowed.height());
+    SDL_SetWindowPosition(record.sdl, windowed.left, windowed.top);
 }
 
 bool SdlWindowSystem::is_full_screen(WindowId window) const {

@@ -127,6 +127,11 @@ private:
     static Rect client_rect_of(SDL_Window* window);
     Point window_size(const WindowRecord& record) const;
     Point client_point(const WindowRecord& record, int x, int y) const;
+    // Whether the system really shows the window full screen after SDL was asked to; false, with
+    // the reason in last_error_, when it refused.
+    bool full_screen_granted(SDL_Window* window);
+    // Back to the window's windowed place and size, with SDL's idea of its size the real one.
+    void return_to_window(WindowRecord& record);
 
     // --- the pump (sdl_message_pump.cpp) ---
     void push(WindowId window, std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam);

@@ -8,10 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "fake_window_manager.hpp"
 #include "platform/display.hpp"
 #include "platform/headless/headless_window_system.hpp"
 #include "platform/sdl/mouse_translation.hpp"
 #include "sdl_window_fixture.hpp"
+#include "x_server_pixels.hpp"
 
 namespace {
 
@@ -63,7 +65,21 @@ protected:
     void TearDown() override {
         display.reset();
         SdlWindowTest::TearDown();
+        manager.reset();
         SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
+
+    // The window system and display opened again with a window manager that grants full screen.
+    void ReopenUnderAWindowManager() {
+        display.reset();
+        windows.reset();
+        manager = std::make_unique<FakeWindowManager>(FakeWindowManager::Answer::grant);
+        ASSERT_TRUE(manager->running());
+        std::string error;
+        windows = sdl::SdlWindowSystem::open(&error);
+        ASSERT_TRUE(windows) << error;
+        display = make_sdl_display(*windows, &error);
+        ASSERT_TRUE(display) << error;
     }
 
     Screenshot screenshot(WindowId window) {
@@ -108,6 +124,7 @@ protected:
     }
 
     std::unique_ptr<Display> display;
+    std::unique_ptr<FakeWindowManager> manager;
 };
 
 TEST_F(SdlDisplayTest, TheWindowIsBlackBeforeTheFirstPresent) {
@@ -122,6 +139,7 @@ TEST_F(SdlDisplayTest, TheWindowIsBlackBeforeTheFirstPresent) {
 }
 
 TEST_F(SdlDisplayTest, FramesShowInAWindowInFullScreenAndBackInEachLayout) {
+    ReopenUnderAWindowManager();
     const WindowId window = open_main_window();
     ASSERT_NE(window, 0u);
     for (const PixelLayout layout : {PixelLayout::xrgb8888, PixelLayout::rgb565, PixelLayout::rgb555}) {
@@ -207,6 +225,31 @@ TEST_F(SdlDisplayTest, FaultsRefuseTheModeChangeAndLoseTheFrame) {
     frame->restore();
     EXPECT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
     EXPECT_EQ(display->present(window + 100, *frame), SurfaceResult::failed) << "no such window";
+}
+
+// Without a window manager full screen is refused; the frame presented next fits the window the
+// X server really shows, whole and unscaled, not the top-left of a frame drawn for the screen.
+TEST_F(SdlDisplayTest, ARefusedFullScreenLeavesTheFrameFittedToTheRealWindow) {
+    for (const bool asked_full_at_creation : {false, true}) {
+        SCOPED_TRACE(asked_full_at_creation ? "made full screen" : "made a window");
+        const WindowId window = open_main_window(asked_full_at_creation);
+        ASSERT_NE(window, 0u);
+        EXPECT_EQ(display->set_full_screen(window, true), SurfaceResult::refused);
+        settle();
+        const auto frame = patched_frame(window, PixelLayout::xrgb8888);
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+        const ServerPixels shown = server_pixels(windows->sdl_window(window));
+        ASSERT_EQ(shown.width, 800);
+        ASSERT_EQ(shown.height, 600);
+        for (const Patch& patch : kPatches) {
+            const Point centre{(patch.rect.left + patch.rect.right) / 2, (patch.rect.top + patch.rect.bottom) / 2};
+            EXPECT_PRED2(close_to, shown.at(centre.x, centre.y), patch.rgb) << centre.x << "," << centre.y;
+        }
+        EXPECT_PRED2(close_to, shown.at(400, 300), kGrey);
+        windows->destroy_window(window);
+        settle();
+    }
 }
 
 TEST(SdlDisplayMaking, AnotherWindowSystemGetsNoSdlDisplay) {

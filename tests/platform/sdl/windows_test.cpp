@@ -4,13 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "fake_window_manager.hpp"
 #include "platform/clock.hpp"
+#include "platform/sdl/x11_window_check.hpp"
 #include "sdl_window_fixture.hpp"
 
 namespace {
 
 using namespace sdl_test;
 using namespace platform;
+using platform::sdl::SdlWindowSystem;
+using platform::sdl::x11_client_rect;
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnvironment {
@@ -65,19 +69,72 @@ TEST_F(SdlWindowTest, AWindowOfNoSizeIsRefusedWithAReason) {
     EXPECT_NE(windows->last_error().find("0 x 600"), std::string::npos) << windows->last_error();
 }
 
-TEST_F(SdlWindowTest, FullScreenGoesOnAndBackToTheWindow) {
+// What SDL draws at is what the X server shows: no part of the frame falls outside the window.
+void ExpectTheRealSize(SdlWindowSystem& windows, WindowId window, int width, int height) {
+    SDL_Window* sdl = windows.sdl_window(window);
+    const std::optional<Rect> real = x11_client_rect(sdl);
+    ASSERT_TRUE(real.has_value());
+    EXPECT_EQ(real->width(), width);
+    EXPECT_EQ(real->height(), height);
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(sdl, &sdlWidth, &sdlHeight);
+    EXPECT_EQ(sdlWidth, width);
+    EXPECT_EQ(sdlHeight, height);
+}
+
+// The bare virtual display runs no window manager, so nothing can make a window full screen.
+TEST_F(SdlWindowTest, WithoutAWindowManagerFullScreenIsRefusedAndTheWindowKeepsItsSize) {
+    const WindowId window = open_main_window();
+    EXPECT_FALSE(windows->set_full_screen(window, true));
+    EXPECT_NE(windows->last_error().find("no window manager"), std::string::npos) << windows->last_error();
+    EXPECT_FALSE(windows->is_full_screen(window));
+    settle();
+    ExpectTheRealSize(*windows, window, 800, 600);
+
+    const WindowId asked_full = open_main_window(true);
+    EXPECT_FALSE(windows->is_full_screen(asked_full));
+    ExpectTheRealSize(*windows, asked_full, 800, 600);
+}
+
+class FullScreenUnderAWindowManager : public SdlWindowTest {
+protected:
+    // The window system is opened again once the manager runs, as a program started on its desktop.
+    void OpenUnder(FakeWindowManager::Answer answer) {
+        windows.reset();
+        manager = std::make_unique<FakeWindowManager>(answer);
+        ASSERT_TRUE(manager->running());
+        std::string error;
+        windows = SdlWindowSystem::open(&error);
+        ASSERT_TRUE(windows) << error;
+    }
+    void TearDown() override {
+        SdlWindowTest::TearDown();
+        manager.reset();
+    }
+    std::unique_ptr<FakeWindowManager> manager;
+};
+
+TEST_F(FullScreenUnderAWindowManager, AGrantedRequestCoversTheScreenAndGoesBackToTheWindow) {
+    OpenUnder(FakeWindowManager::Answer::grant);
     const WindowId window = open_main_window();
     ASSERT_TRUE(windows->set_full_screen(window, true)) << windows->last_error();
     EXPECT_TRUE(windows->is_full_screen(window));
+    EXPECT_EQ(x11_client_rect(windows->sdl_window(window)), (Rect{0, 0, 1024, 768}));
     settle();
     ASSERT_TRUE(windows->set_full_screen(window, false)) << windows->last_error();
     EXPECT_FALSE(windows->is_full_screen(window));
     settle();
-    EXPECT_EQ(windows->client_rect_on_screen(window).width(), 800);
-    EXPECT_EQ(windows->client_rect_on_screen(window).height(), 600);
+    ExpectTheRealSize(*windows, window, 800, 600);
+}
 
-    const WindowId full = open_main_window(true);
-    EXPECT_TRUE(windows->is_full_screen(full));
+TEST_F(FullScreenUnderAWindowManager, ARequestTheManagerIgnoresIsRefusedAndTheWindowKeepsItsSize) {
+    OpenUnder(FakeWindowManager::Answer::ignore);
+    const WindowId window = open_main_window();
+    EXPECT_FALSE(windows->set_full_screen(window, true));
+    EXPECT_NE(windows->last_error().find("left the window at its size"), std::string::npos) << windows->last_error();
+    EXPECT_FALSE(windows->is_full_screen(window));
+    settle();
+    ExpectTheRealSize(*windows, window, 800, 600);
 }
 
 TEST_F(SdlWindowTest, TheCloseButtonAndTheDefaultAnswerDestroyTheWindow) {

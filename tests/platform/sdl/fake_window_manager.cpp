@@ -1,0 +1,76 @@
+// The stand-in window manager: its hints on the root window and its thread answering requests.
+#include "fake_window_manager.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace sdl_test {
+
+struct FakeWindowManager::Impl {
+    explicit Impl(Answer answer) : answer(answer), display(XOpenDisplay(nullptr)) {
+        if (display == nullptr) return;
+        root = DefaultRootWindow(display);
+        check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+        const Atom supporting = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        XChangeProperty(display, root, supporting, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+        XChangeProperty(display, check, supporting, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+        state = XInternAtom(display, "_NET_WM_STATE", False);
+        full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        const Atom supported[] = {state, full_screen};
+        XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(supported), 2);
+        // Requests come as client messages sent to the root window for its substructure.
+        XSelectInput(display, root, SubstructureNotifyMask);
+        XSync(display, False);
+        thread = std::thread([this] { serve(); });
+    }
+    ~Impl() {
+        if (display == nullptr) return;
+        stop = true;
+        thread.join();
+        XDeleteProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+        XDeleteProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False));
+        XDestroyWindow(display, check);
+        XCloseDisplay(display);
+    }
+
+    void serve() {
+        while (!stop) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                const bool asks_full_screen = event.type == ClientMessage && event.xclient.message_type == state &&
+                                              event.xclient.data.l[0] == 1 &&
+                                              static_cast<Atom>(event.xclient.data.l[1]) == full_screen;
+                if (asks_full_screen && answer == Answer::grant) {
+                    const Screen* screen = DefaultScreenOfDisplay(display);
+                    XMoveResizeWindow(display, event.xclient.window, 0, 0, static_cast<unsigned>(screen->width),
+                                      static_cast<unsigned>(screen->height));
+                    XSync(display, False);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    Answer answer;
+    ::Display* display;
+    ::Window root = 0;
+    ::Window check = 0;
+    Atom state = None;
+    Atom full_screen = None;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+FakeWindowManager::FakeWindowManager(Answer answer) : impl_(std::make_unique<Impl>(answer)) {}
+FakeWindowManager::~FakeWindowManager() = default;
+bool FakeWindowManager::running() const { return impl_->display != nullptr; }
+
+}  // namespace sdl_test
