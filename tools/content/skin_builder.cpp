@@ -35,25 +35,25 @@ void SkinBuilder::text(const std::string& key, const std::string& value) {
 
 void SkinBuilder::font(const std::string& node, const std::string& base) {
     set(node + "/font", "id", base);
-    out_.add_font("Common", "menu/" + node + "/font", "!ref:" + base);
+    out_.add_font(group_, "menu/" + node + "/font", "!ref:" + base);
 }
 
 void SkinBuilder::image(const std::string& id, int w, int h, const Painter& paint) {
     Canvas canvas(w, h);
     paint(canvas.cr(), w, h);
     canvas.save(out_, path_of(id));
-    out_.add_image("Common", id, path_of(id));
+    out_.add_image(group_, id, path_of(id));
 }
 
 void SkinBuilder::animation(const std::string& id, int cel_w, int cel_h, int cels, const CelPainter& paint) {
     paint_strip(cel_w, cel_h, cels, paint)->save(out_, path_of(id));
-    out_.add_image("Common", id, path_of(id), cels);
+    out_.add_image(group_, id, path_of(id), cels);
     cels_[id] = cels;
 }
 
 void SkinBuilder::alias(const std::string& id, const std::string& same_as) {
     const auto found = cels_.find(same_as);
-    out_.add_image("Common", id, path_of(same_as), found == cels_.end() ? 1 : found->second);
+    out_.add_image(group_, id, path_of(same_as), found == cels_.end() ? 1 : found->second);
 }
 
 void SkinBuilder::screen(const std::string& node, int w, int h, const Painter& background) {

@@ -36,7 +36,9 @@ public:
     // Both font forms: node X/font with @id, and a manifest font "X/font" referring to the base.
     void font(const std::string& node, const std::string& base);
 
-    // A picture under data/images/gui/ entered under the id (group "Common").
+    // The manifest group the pictures and fonts entered from now on belong to ("Common" at first).
+    void set_group(const std::string& group) { group_ = group; }
+    // A picture under data/images/gui/ entered under the id (in the current group).
     void image(const std::string& id, int w, int h, const Painter& paint);
     // An animation strip under data/images/gui/ (cels in one row), entered under the id.
     void animation(const std::string& id, int cel_w, int cel_h, int cels, const CelPainter& paint);
@@ -67,6 +69,7 @@ public:
 
 private:
     Output& out_;
+    std::string group_ = "Common";
     XmlAttributes& texts_;
     XmlAttributes skin_;
     XmlAttributes common_;

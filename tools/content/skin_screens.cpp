@@ -41,7 +41,9 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.button_style("small", 150, 44, 0x00897B);
     dialog_styles(skin);
 
-    // Loading: the logo over a progress bar.
+    // Loading: the logo over a progress bar. Its pictures come with "Init", loaded at start, so
+    // the screen that loads "Common" can show them while it does.
+    skin.set_group("Init");
     skin.screen("loading", 800, 600, [](cairo_t* cr, double w, double h) {
         paint_screen(cr, w, h, kSkyTop, kSkyBottom, "");
         paint_logo(cr, w / 2, h * 0.38, 110);
@@ -53,6 +55,7 @@ void build_menu_screens(SkinBuilder& skin) {
         panel(cr, 0, 0, w, h, 9, hex(0xAED581), hex(0x558B2F), hex(0x33691E), 1.5);
     });
     skin.image_button("loading/continue", 300, 520, 200, 52, 0x43A047, "Play!");
+    skin.set_group("Common");
 
     // Main menu.
     skin.screen("main", 800, 600, [](cairo_t* cr, double w, double h) {

@@ -155,6 +155,18 @@ TEST_F(ResourcesTest, TheStartUpAndCommonGroupsLoadWithEveryPictureAndFontTheGam
         EXPECT_LE(manager->FindImage(cursor).GetMemoryImage()->GetWidth(), 64);
 }
 
+// The loading screen shows while it loads "Common", so its own pictures must come with the
+// group loaded at start; otherwise the player sees the last logo frozen until loading ends.
+TEST_F(ResourcesTest, TheLoadingScreenShowsWithTheStartUpGroupAlone) {
+    ASSERT_TRUE(manager->ReadManifestFile("data/resources.xml") && manager->LoadGroup("Init")) << manager->GetErrorText();
+    for (const char* id : {"menu/loading/background", "menu/loading/progress-background", "menu/loading/progress",
+                           "menu/loading/continue/normal", "menu/loading/continue/active",
+                           "menu/loading/continue/selected", "menu/loading/continue/disabled"}) {
+        EXPECT_TRUE(has_image(id)) << id;
+    }
+    EXPECT_FALSE(has_image("menu/main/background")) << "the menus still load with Common";
+}
+
 TEST_F(ResourcesTest, EverySkinFontResolvesBothAsANodeAndAsAManifestFont) {
     ASSERT_TRUE(load_groups()) << manager->GetErrorText();
     int fonts = 0;
