@@ -1,0 +1,104 @@
+// The real program as a process of the test's own: started with the test's environment (its
+// temporary home included) less some variables, its terminal output in one file, watched through
+// its settings file, and killed if the test ends before it does.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support/temp_home.hpp"
+
+extern "C" char** environ;
+
+namespace program_test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+inline fs::path SettingsFile() { return test_support::current_home().root() / "config/Tolvarin/Zarvok/registry.txt"; }
+
+inline std::string ReadIfThere(const fs::path& path) {
+    return fs::exists(path) ? test_support::read_file(path) : std::string();
+}
+
+// The program started with this process's environment (its temporary home included), less the
+// named variables; its standard output and error go to one file.
+class ProgramProcess {
+public:
+    ProgramProcess(const std::vector<std::string>& unset, const fs::path& output) {
+        std::vector<std::string> kept;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            bool drop = name == "LSAN_OPTIONS";
+            for (const std::string& unwanted : unset) drop = drop || name == unwanted;
+            if (!drop) kept.push_back(text);
+        }
+        // SDL's D-Bus connection keeps a buffer to the end, which is not the program's leak.
+        kept.push_back(std::string("LSAN_OPTIONS=suppressions=") + ZARVOK_LSAN_SUPPRESSIONS);
+        std::vector<char*> environment;
+        for (std::string& text : kept) environment.push_back(text.data());
+        environment.push_back(nullptr);
+        const std::string program = ZARVOK_PROGRAM;
+        char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        mPid = fork();
+        if (mPid == 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            execve(program.c_str(), arguments, environment.data());
+            _exit(127);
+        }
+        close(out);
+    }
+    ~ProgramProcess() {
+        if (mPid > 0 && !mStatus) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    // Whether its main loop runs: the settings read at start mark the run as in progress.
+    bool WaitUntilRunning() {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (ReadIfThere(SettingsFile()).find("\"InProgress\"=dword:00000001") != std::string::npos) {
+                // A few passes of the loop, so that the signal meets the running program.
+                std::this_thread::sleep_for(300ms);
+                return true;
+            }
+            if (Ended()) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    // The wait status once it ended within the time, else nothing.
+    std::optional<int> WaitForEnd(std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!Ended() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+        return mStatus;
+    }
+    pid_t Pid() const { return mPid; }
+
+private:
+    bool Ended() {
+        if (mStatus) return true;
+        int status = 0;
+        if (waitpid(mPid, &status, WNOHANG) == mPid) mStatus = status;
+        return mStatus.has_value();
+    }
+
+    pid_t mPid = -1;
+    std::optional<int> mStatus;
+};
+
+}  // namespace program_test

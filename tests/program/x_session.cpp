@@ -1,0 +1,149 @@
+// The test's X connection: window lookup by process id, read-back, and the X test extension.
+#include "x_session.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace program_test {
+namespace {
+
+// A pause between injected events, as between a player's movements, so that the program sees
+// each one in its own pass of its loop.
+void pause_between_events() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
+
+// The program's windows come and go (a switch of screen mode makes a new one); asking about one
+// that has just gone must not end the test through Xlib's default handler, which exits.
+int ignore_x_error(::Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+struct XSession::Impl {
+    ::Display* display = nullptr;
+    Atom pid_atom = None;
+};
+
+XSession::XSession() : impl_(std::make_unique<Impl>()) {
+    impl_->display = XOpenDisplay(nullptr);
+    if (impl_->display == nullptr) {
+        unusable_ = "the X display cannot be opened";
+        return;
+    }
+    XSetErrorHandler(ignore_x_error);
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(impl_->display, &event_base, &error_base, &major, &minor)) {
+        unusable_ = "the X server has no test extension to inject input with";
+        return;
+    }
+    impl_->pid_atom = XInternAtom(impl_->display, "_NET_WM_PID", False);
+}
+
+XSession::~XSession() {
+    if (impl_->display != nullptr) XCloseDisplay(impl_->display);
+}
+
+std::optional<WindowPlace> XSession::window_of(pid_t pid) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return std::nullopt;
+    const ::Window root = DefaultRootWindow(display);
+    ::Window root_back = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root_back, &parent, &children, &count) == 0) return std::nullopt;
+    std::optional<WindowPlace> found;
+    // The last child is the top of the stacking order: the newest window of the program.
+    for (unsigned int i = count; i-- > 0 && !found;) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const int status = XGetWindowProperty(display, children[i], impl_->pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                                              &format, &items, &remaining, &data);
+        if (status == Success && data != nullptr && items == 1 && format == 32 &&
+            static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+            found = WindowPlace{children[i], x, y, attributes.width, attributes.height};
+        }
+        if (data != nullptr) XFree(data);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+Picture XSession::picture(const WindowPlace& place) {
+    Picture picture;
+    if (impl_->display == nullptr || place.width <= 0 || place.height <= 0) return picture;
+    XImage* image = XGetImage(impl_->display, place.window, 0, 0, static_cast<unsigned>(place.width),
+                              static_cast<unsigned>(place.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return picture;
+    picture.width = place.width;
+    picture.height = place.height;
+    picture.rgb.reserve(static_cast<std::size_t>(place.width) * place.height);
+    for (int y = 0; y < place.height; ++y) {
+        for (int x = 0; x < place.width; ++x) {
+            picture.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+void XSession::move_pointer(const WindowPlace& place, int x, int y) {
+    if (impl_->display == nullptr) return;
+    XTestFakeMotionEvent(impl_->display, DefaultScreen(impl_->display), place.left + x, place.top + y, CurrentTime);
+    XFlush(impl_->display);
+    pause_between_events();
+}
+
+void XSession::click(const WindowPlace& place, int x, int y) {
+    if (impl_->display == nullptr) return;
+    move_pointer(place, x, y);
+    XTestFakeButtonEvent(impl_->display, 1, True, CurrentTime);
+    XFlush(impl_->display);
+    pause_between_events();
+    XTestFakeButtonEvent(impl_->display, 1, False, CurrentTime);
+    XFlush(impl_->display);
+    pause_between_events();
+}
+
+void XSession::key(const std::string& name) {
+    if (impl_->display == nullptr) return;
+    const KeySym symbol = XStringToKeysym(name.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(impl_->display, symbol);
+    if (code == 0) return;
+    XTestFakeKeyEvent(impl_->display, code, True, CurrentTime);
+    XFlush(impl_->display);
+    pause_between_events();
+    XTestFakeKeyEvent(impl_->display, code, False, CurrentTime);
+    XFlush(impl_->display);
+    pause_between_events();
+}
+
+void XSession::ask_to_close(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = place.window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, place.window, False, NoEventMask, &event);
+    XFlush(display);
+    pause_between_events();
+}
+
+void XSession::type(const std::string& text) {
+    for (const char letter : text) key(std::string(1, letter));
+}
+
+}  // namespace program_test

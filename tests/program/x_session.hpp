@@ -1,0 +1,61 @@
+// The test's own connection to the virtual X display, used as a player's hands and eyes on the
+// real program: its window found by the program's process id, what the X server shows of it read
+// back, and mouse and keyboard input injected through the X test extension, so the program gets
+// it exactly as it gets a player's.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace program_test {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row by row
+    std::uint32_t at(int x, int y) const { return rgb.at(static_cast<std::size_t>(y) * width + x); }
+    bool empty() const { return rgb.empty(); }
+};
+
+struct WindowPlace {
+    unsigned long window = 0;
+    int left = 0, top = 0, width = 0, height = 0;  // the client area on the screen
+};
+
+class XSession {
+public:
+    XSession();  // on $DISPLAY
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Why the session cannot drive a program (no display, no test extension); empty when it can.
+    const std::string& unusable_reason() const { return unusable_; }
+
+    // The mapped top-level window of the process, found by the process id it names; nothing
+    // while it has none.
+    std::optional<WindowPlace> window_of(pid_t pid);
+    // What the X server shows in the window; empty when the window has gone.
+    Picture picture(const WindowPlace& place);
+
+    // A left click at a point of the window's client area: the pointer moves there first.
+    void click(const WindowPlace& place, int x, int y);
+    void move_pointer(const WindowPlace& place, int x, int y);
+    // A key pressed and released, named as X names its keys ("Return", "Escape", "a").
+    void key(const std::string& name);
+    // The close request a window manager sends when the player clicks the window's close box.
+    void ask_to_close(const WindowPlace& place);
+    // Letters and digits typed one key after the other.
+    void type(const std::string& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string unusable_;
+};
+
+}  // namespace program_test
