@@ -18,6 +18,7 @@
 #include "gui/modal_screen_with_text.hpp"
 #include "gui/new_player_screen.hpp"
 #include "gui/options_screen.hpp"
+#include "gui/play_flow.hpp"
 #include "gui/screen_system.hpp"
 #include "gui/select_player_screen.hpp"
 #include "gui/session_controller.hpp"
@@ -194,8 +195,13 @@ void MainMenuScreen::on_new_player(const std::string& name) {
     add_and_log_on_player(session(), name);
 }
 
+void MainMenuScreen::play() {
+    if (session().has_current_profile()) start_play(*screen_factory());
+}
+
 void MainMenuScreen::open_options() {
     OptionsScreen* options = screen_factory()->create_options_screen();
+    options->set_result_callback([this](OptionsScreen::ButtonId button) { on_options_closed(button); });
     screen_system()->push_modal_screen(options);
 }
 
@@ -207,6 +213,7 @@ void MainMenuScreen::open_trophy_room() { screen_system()->push_screen(screen_fa
 
 void MainMenuScreen::open_help() {
     HelpScreen* help = screen_factory()->create_help_screen();
+    help->set_result_callback([this] { screen_system()->pop_screen(); });
     screen_system()->push_modal_screen(help);
 }
 

@@ -26,10 +26,9 @@ public:
     void on_enter_top() override;
     void draw(Lyra::Graphics* graphics) override;
 
-    // Results of the screens the menu opens.
+    // Results of the screens the menu opens; the play button's road (game mode, continue offer)
+    // is the play flow's.
     void on_new_player(const std::string& name);
-    void on_game_mode(bool pop_first, int button);
-    void on_continue(int button);
     void on_options_closed(int button);
     void on_exit_confirmed();
 
@@ -41,7 +40,6 @@ private:
     void check_player();
     void greet_and_apply_debug_start();
     void play();
-    void continue_decision();
     void open_options();
     void open_results();
     void open_trophy_room();

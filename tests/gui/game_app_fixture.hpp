@@ -33,7 +33,8 @@ inline void write_picture(const std::filesystem::path& path, int width, int heig
 }
 
 // The menus' part of the small data folder: fonts for the edit field and the list, the logos of
-// the main menu, and the nodes and texts of the main menu, the player screens and the credits.
+// the main menu, and the nodes and texts of the main menu, the player screens, the credits and a
+// help page without effects.
 inline constexpr const char* kMenuTestFonts =
     "<Font path=\"!sys:DejaVu Sans\" id=\"menu/new-player/edit/font\" size=\"14\"/>"
     "<Font path=\"!sys:DejaVu Sans\" id=\"menu/select-player/list-box/font\" size=\"14\"/>";
@@ -59,7 +60,8 @@ inline constexpr const char* kMenuTestSkin =
     "    <confirm-remove-player type=\"small\"><text x=\"20\" y=\"60\"/>"
     "<name position=\"0,120\" color=\"200,50,0\"><font id=\"font_dialog\"/></name>"
     "<ok position=\"50,160\" type=\"small\"/><cancel position=\"220,160\" type=\"small\"/></confirm-remove-player>\r\n"
-    "    <credits dimensions=\"800,600\"><ok position=\"350,500\" type=\"small\"/></credits>\r\n";
+    "    <credits dimensions=\"800,600\"><ok position=\"350,500\" type=\"small\"/></credits>\r\n"
+    "    <help dimensions=\"800,600\" static_effects_size=\"0\" movable_effects_size=\"0\"/>\r\n";
 inline constexpr const char* kMenuTestTexts =
     "  <main publisher_text=\"Made by the test team\"><welcome>Welcome, %name%!</welcome></main>\r\n"
     "  <confirm-remove-player title=\"Remove player\" text=\"Remove this player?\"/>\r\n"

@@ -7,20 +7,26 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/files/text_convert.hpp"
 #include "core/campaign_player.hpp"
 #include "core/session.hpp"
 #include "gui/confirm_remove_player_screen.hpp"
+#include "gui/best_results_screen.hpp"
+#include "gui/campaign_screen.hpp"
 #include "gui/credits_screen.hpp"
+#include "gui/help_screen.hpp"
 #include "gui/loading_screen.hpp"
 #include "gui/logo_screen.hpp"
 #include "gui/main_menu_screen.hpp"
 #include "gui/modal_screen_with_text.hpp"
 #include "gui/new_player_screen.hpp"
+#include "gui/options_screen.hpp"
 #include "gui/select_player_screen.hpp"
 #include "gui/session_controller.hpp"
+#include "gui/trophy_screen.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
 #include "lyra/gui/edit_box.hpp"
@@ -241,6 +247,42 @@ TEST_F(MenuFlow, TheLastPlayerIsLoggedOnAgainAtTheNextStart) {
     ASSERT_TRUE(reach_main_menu());
     EXPECT_NE(player->top_as<gui::MainMenuScreen>(), nullptr) << player->top_name();
     EXPECT_EQ(current_name(), "Ann");
+}
+
+// Options and help come modally and the menu takes them away whatever their answer; results,
+// the trophy room and, for a new player, the campaign map come as full screens over it.
+TEST_F(MenuFlow, TheButtonsOpenTheirScreens) {
+    launch();
+    auto* menu = walk_to_main_menu_as_first_player(*player, L"Ann");
+    ASSERT_NE(menu, nullptr);
+    player->press("options");
+    auto* options = player->top_as<gui::OptionsScreen>();
+    ASSERT_NE(options, nullptr) << player->top_name();
+    EXPECT_TRUE(options->is_modal());
+    player->escape();
+    EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu) << player->top_name();
+
+    player->press("help");
+    auto* help = player->top_as<gui::HelpScreen>();
+    ASSERT_NE(help, nullptr) << player->top_name();
+    EXPECT_TRUE(help->is_modal());
+    player->escape();
+    EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu) << player->top_name();
+
+    const auto full_screen_over_menu = [&](const char* button, auto* expected) {
+        player->press(button);
+        using Screen = std::remove_pointer_t<decltype(expected)>;
+        auto* shown = player->top_as<Screen>();
+        EXPECT_NE(shown, nullptr) << button << " opened " << player->top_name();
+        if (shown == nullptr) return;
+        EXPECT_FALSE(shown->is_modal()) << button;
+        app->game_screen_system()->pop_screen();
+        player->step(2);
+        EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu);
+    };
+    full_screen_over_menu("results", static_cast<gui::BestResultsScreen*>(nullptr));
+    full_screen_over_menu("trophy_room", static_cast<gui::TrophyScreen*>(nullptr));
+    full_screen_over_menu("play", static_cast<gui::CampaignScreen*>(nullptr));
 }
 
 TEST_F(MenuFlow, ExitAsksAndOnlyOkEndsTheProgram) {
