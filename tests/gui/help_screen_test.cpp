@@ -109,3 +109,53 @@ TEST_F(HelpTest, EscapeClosesWithoutTouchingTheFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace game_test;
+using tolva::orx::gui::HelpScreen;
+
+// The help node's effect counts replaced before the game starts.
+class HelpCounts : public HelpTest {
+protected:
+    void with_counts(const std::string& attributes) {
+        const std::filesystem::path skin = folder / "data" / "Skin.xml";
+        std::string text = test_support::read_file(skin);
+        const std::string counts = "static_effects_size=\"1\" movable_effects_size=\"2\"";
+        text.replace(text.find(counts), counts.size(), attributes);
+        test_support::write_file(skin, text);
+    }
+    void SetUp() override {}
+};
+
+TEST_F(HelpCounts, NoEffectsShowNone) {
+    with_counts("static_effects_size=\"0\" movable_effects_size=\"0\"");
+    start_at_main_menu();
+    HelpScreen* help = open();
+    step();
+    EXPECT_TRUE(help->static_effects().empty());
+    EXPECT_TRUE(help->movable_effects().empty());
+}
+
+TEST_F(HelpCounts, AMissingOrMalformedCountFailsWhileTheScreenIsBuilt) {
+    for (const char* counts : {"movable_effects_size=\"0\"", "static_effects_size=\"two\" movable_effects_size=\"0\""}) {
+        SCOPED_TRACE(counts);
+        with_counts(counts);
+        start_at_main_menu();
+        try {
+            factory().create_help_screen();
+            ADD_FAILURE() << "built without its count";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("static_effects_size"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(factory().screen_in_slot(tolva::orx::gui::ScreenKind::help), nullptr) << "the slot keeps what it had";
+        bottom.reset();
+        app.reset();
+        tolva::lyra::destroy_skins();
+        tolva::lyra::user_config().clear();
+        tolva::lyra::app_config().clear();
+        write_menu_screens_data(folder);
+    }
+}
+
+}  // namespace

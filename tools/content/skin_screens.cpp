@@ -160,9 +160,9 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.dialog("continue-saved-game", "wide", "Welcome back!", "You have a saved game. Go on where you stopped?");
     skin.label("continue-saved-game/score", 60, 150, 0x004D40, kFontText);
     skin.label("continue-saved-game/game-stage", 60, 180, 0x004D40, kFontText);
-    skin.text("continue-saved-game/score", "Score: %score%");
-    skin.text("continue-saved-game/stage", "Stage: %stage%");
-    skin.text("continue-saved-game/game-stage", "Stage: %stage%");
+    // The game puts a space and the number after each.
+    skin.text("continue-saved-game/score", "Score:");
+    skin.text("continue-saved-game/stage", "Stage:");
     skin.text_button("continue-saved-game/load-saved-game", 30, 260, "small", "load-saved-game", "Continue");
     skin.text_button("continue-saved-game/start-new-game", 185, 260, "small", "start-new-game", "New Game");
     skin.text_button("continue-saved-game/cancel", 340, 260, "small", "cancel", "Cancel");
@@ -216,6 +216,8 @@ void build_menu_screens(SkinBuilder& skin) {
                           "Burst enough balls to finish the stage before a chain",
                           "reaches the den!"},
                          hex(0x3E2723));
+        // The check box beside it is ticked to skip this page before the next campaign start.
+        paint_text_lines(cr, 120, 460, 17, {"Don't show this page again"}, hex(0xFFFFFF));
     });
     skin.set("help", "static_effects_size", "2");
     skin.set("help", "movable_effects_size", "1");
@@ -244,7 +246,7 @@ void build_menu_screens(SkinBuilder& skin) {
     });
     skin.text_button("help/ok", 290, 500, "big", "ok", "OK");
     skin.check_button("help/show-again", 80, 440, 28);
-    skin.text("help/show-again", "Show this page at the start");
+    skin.text("help/show-again", "Don't show this page again");
 
     // Credits.
     skin.screen("credits", 800, 600, [](cairo_t* cr, double w, double h) {
