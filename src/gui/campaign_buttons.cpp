@@ -194,6 +194,7 @@ void SubLevelButton::set_available(bool available) {
 }
 
 void SubLevelButton::set_record(bool record) {
+    record_ = record;
     current_image_ = record ? record_image_ : plain_image_;
 }
 

@@ -71,7 +71,7 @@ public:
 
     bool is_available() const { return available_; }
     bool is_shining() const { return shining_; }
-    bool shows_record() const { return current_image_ == record_image_ && record_image_ != plain_image_; }
+    bool shows_record() const { return record_; }
     const lyra::AnimationSpot& shine() const { return shine_; }
     const lyra::AnimationSpot& hover() const { return hover_; }
 
@@ -90,6 +90,7 @@ private:
     math::Point2<int> image_position_;
     bool available_ = false;
     bool shining_ = false;
+    bool record_ = false;
     int game_mode_;
 };
 
