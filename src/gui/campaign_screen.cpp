@@ -31,8 +31,8 @@ constexpr std::uint32_t kSingleGameMode = 1;
 // The time the developer switch books on every sub-level record, so that each counts as used.
 constexpr float kOpenedRecordTime = 3600.0f;
 
-// The help and statistics screens take their opener's callback and table through these while those
-// screens are still being built; a screen without them is opened without the help page before it.
+// The help screen takes its opener's close callback through this while that screen is still being
+// built; without it the game starts without the help page before it.
 template <class Screen, class Callback>
 bool give_result_callback(Screen* screen, Callback callback) {
     if constexpr (requires { screen->set_result_callback(callback); }) {
@@ -40,13 +40,6 @@ bool give_result_callback(Screen* screen, Callback callback) {
         return true;
     } else {
         return false;
-    }
-}
-template <class Screen>
-void fill_whole_game_table(Screen* screen, const core::Statistics& yours, const core::Statistics& best) {
-    if constexpr (requires { screen->build_table(1, yours, best); }) {
-        screen->set_stage(1, core::Stage());
-        screen->build_table(1, yours, best);
     }
 }
 
@@ -296,8 +289,9 @@ void CampaignScreen::push_game_screen() {
 
 void CampaignScreen::show_statistics() {
     StatsScreen* stats = screen_factory()->create_stats_screen();
-    if (!give_result_callback(stats, [this](auto...) { screen_system()->pop_screen(); })) return;
-    fill_whole_game_table(stats, player().best_statistics, session().statistics());
+    stats->set_result_callback([this](StatsScreen::ButtonId) { screen_system()->pop_screen(); });
+    stats->set_stage(StatsScreen::kGame, core::Stage());
+    stats->build_table(StatsScreen::kGame, player().best_statistics, session().statistics());
     screen_system()->push_modal_screen(stats);
 }
 

@@ -16,6 +16,9 @@
 #include "gui/medal_tiles.hpp"
 #include "gui/screen_system.hpp"
 #include "gui/session_controller.hpp"
+#include "gui/stats_screen.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/string_spot.hpp"
 #include "gui/trophy_screen.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/gui/text_tooltip.hpp"
@@ -45,7 +48,11 @@ std::string campaign_skin() {
             nodes += "<" + name + " position=\"" + at + "\" dimensions=\"20,20\"/>";
         }
     }
-    return nodes + "</sublevel-button></campaign>";
+    nodes += "</sublevel-button></campaign>";
+    // What the whole-game statistics page needs to lay out its table.
+    nodes += "<mission-complete><table position=\"10,10\" string_height=\"20\" column1=\"200\" column2=\"300\" "
+             "tooltip_width=\"80\"/></mission-complete>";
+    return nodes;
 }
 
 class CampaignMap : public GameAppTest {
@@ -304,6 +311,24 @@ TEST_F(CampaignMap, StartAtOnceGoesStraightToTheGameAndBackPopsTheMap) {
     map->on_escape();
     step();
     EXPECT_NE(dynamic_cast<gui::LoadingScreen*>(screens().top_screen()), nullptr);
+}
+
+TEST_F(CampaignMap, TheStatisticsButtonShowsTheWholeGameAndItsOkReturns) {
+    core::CampaignPlayer& p = start_with_player();
+    p.best_statistics.update_time(30.0f);
+    p.best_statistics.score().value = 4321;
+    gui::CampaignScreen* map = open_map();
+    map->stats_button()->set_selected(true);
+    step();
+    auto* stats = dynamic_cast<gui::StatsScreen*>(screens().top_screen());
+    ASSERT_NE(stats, nullptr);
+    EXPECT_TRUE(stats->is_modal());
+    bool shown = false;
+    for (const auto& cell : stats->row_cells()) shown = shown || cell->text() == L"4321";
+    EXPECT_TRUE(shown) << "the player's whole-game score is in the table";
+    stats->ok_button()->set_selected(true);
+    step();
+    EXPECT_EQ(screens().top_screen(), map);
 }
 
 // ---- the trophy room ----
