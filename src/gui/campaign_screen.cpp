@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/logging/log.hpp"
 #include "core/campaign_player.hpp"
 #include "core/session.hpp"
 #include "gui/campaign_buttons.hpp"
@@ -259,6 +260,13 @@ void CampaignScreen::on_sub_level_clicked(unsigned level, unsigned sub_level) {
 }
 
 void CampaignScreen::start_game() {
+    // A profile can name a stage the catalogue no longer has (fewer levels than when it was
+    // saved, or an empty catalogue); the game would fail to build it, so it is not started.
+    if (!session().levels().contains(selected_)) {
+        tolva::log_error.write("The campaign has no stage " + core::stage_to_string(selected_) + " to start")
+            .apply(tolva::log_endl);
+        return;
+    }
     core::CampaignPlayer& p = player();
     if (session().has_current_profile() && session().saved_game_exists()) session().remove_saved_game();
     p.set_current_stage(selected_);

@@ -313,6 +313,24 @@ TEST_F(CampaignMap, StartAtOnceGoesStraightToTheGameAndBackPopsTheMap) {
     EXPECT_NE(dynamic_cast<gui::LoadingScreen*>(screens().top_screen()), nullptr);
 }
 
+TEST_F(CampaignMap, AStageTheCatalogueLacksIsNotStarted) {
+    core::CampaignPlayer& p = start_with_player();
+    p.set_show_help(false);
+    // A profile from a longer campaign: its level 2 has no sub-levels here, level 5 none at all.
+    for (const core::Stage stage : {core::Stage(2, 0), core::Stage(5, 0)}) {
+        p.set_current_stage(stage);
+        gui::CampaignScreen* map = open_map(false, true);
+        EXPECT_EQ(map->selected_stage(), stage);
+        map->start_game();
+        step();
+        EXPECT_EQ(screens().top_screen(), map) << "no game screen";
+        EXPECT_EQ(factory().screen_in_slot(gui::ScreenKind::game), nullptr);
+        EXPECT_EQ(p.current_stage(), stage);
+        screens().pop_screen();
+        step();
+    }
+}
+
 TEST_F(CampaignMap, TheStatisticsButtonShowsTheWholeGameAndItsOkReturns) {
     core::CampaignPlayer& p = start_with_player();
     p.best_statistics.update_time(30.0f);
