@@ -32,18 +32,6 @@ constexpr std::uint32_t kSingleGameMode = 1;
 // The time the developer switch books on every sub-level record, so that each counts as used.
 constexpr float kOpenedRecordTime = 3600.0f;
 
-// The help screen takes its opener's close callback through this while that screen is still being
-// built; without it the game starts without the help page before it.
-template <class Screen, class Callback>
-bool give_result_callback(Screen* screen, Callback callback) {
-    if constexpr (requires { screen->set_result_callback(callback); }) {
-        screen->set_result_callback(std::move(callback));
-        return true;
-    } else {
-        return false;
-    }
-}
-
 std::wstring decimal(std::uint32_t value) {
     return std::to_wstring(value);
 }
@@ -280,13 +268,12 @@ void CampaignScreen::start_game() {
     continuation_ = true;
     if (p.show_help()) {
         HelpScreen* help = screen_factory()->create_help_screen();
-        if (give_result_callback(help, [this] {
-                screen_system()->pop_screen();
-                push_game_screen();
-            })) {
-            screen_system()->push_modal_screen(help);
-            return;
-        }
+        help->set_result_callback([this] {
+            screen_system()->pop_screen();
+            push_game_screen();
+        });
+        screen_system()->push_modal_screen(help);
+        return;
     }
     push_game_screen();
 }

@@ -12,6 +12,7 @@
 #include "gui/campaign_buttons.hpp"
 #include "gui/campaign_screen.hpp"
 #include "gui/game_screen.hpp"
+#include "gui/help_screen.hpp"
 #include "gui/loading_screen.hpp"
 #include "gui/medal_tiles.hpp"
 #include "gui/screen_system.hpp"
@@ -52,6 +53,8 @@ std::string campaign_skin() {
     // What the whole-game statistics page needs to lay out its table.
     nodes += "<mission-complete><table position=\"10,10\" string_height=\"20\" column1=\"200\" column2=\"300\" "
              "tooltip_width=\"80\"/></mission-complete>";
+    // The help page without decorations.
+    nodes += "<help static_effects_size=\"0\" movable_effects_size=\"0\"/>";
     return nodes;
 }
 
@@ -217,6 +220,23 @@ TEST_F(CampaignMap, ClickingTheChosenSubLevelStartsTheGameThere) {
     EXPECT_TRUE(map->level_buttons()[0]->is_lit());
     map->on_level_clicked(0);
     EXPECT_EQ(map->selected_stage(), core::Stage(1, 0)) << "level clicks are ignored in the progress view";
+}
+
+TEST_F(CampaignMap, TheHelpComesFirstWhileThePlayerAsksForItThenTheGame) {
+    core::CampaignPlayer& p = start_with_player();
+    ASSERT_TRUE(p.show_help()) << "a new player sees the help";
+    gui::CampaignScreen* map = open_map();
+    map->start_game();
+    step();
+    auto* help = dynamic_cast<gui::HelpScreen*>(screens().top_screen());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->is_modal());
+    EXPECT_FALSE(game_on_top());
+    help->on_escape();
+    step();
+    EXPECT_TRUE(game_on_top()) << "closing the help starts the game";
+    EXPECT_TRUE(screens().contains_screen(map));
+    EXPECT_FALSE(screens().contains_screen(help));
 }
 
 TEST_F(CampaignMap, TheRunRecordIsResetOnAFreshStartAndKeptOnAContinuation) {
