@@ -48,6 +48,9 @@ public:
 
     // ---- the running game: its elapsed time(), score() and restart_after_life_lost() ----
     virtual tolva::orx::logic::Game& game() = 0;
+    // Seconds of game time since the sub-level began; the game's own clock unless the desktop
+    // keeps another.
+    virtual float elapsed_time();
 
     // ---- where the effects go (their builders take it) ----
     virtual RendererHost* renderer_host() = 0;
