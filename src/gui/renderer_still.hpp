@@ -49,6 +49,9 @@ public:
     float age() const { return kLifetime - remaining_; }
     float alpha() const { return alpha_; }
     PointF position() const { return position_; }
+    const std::vector<std::wstring>& lines() const { return lines_; }
+    const Lyra::Color& color() const { return color_; }
+    Lyra::Font* font() const { return font_; }
 
     bool is_finished() const override { return remaining_ <= 0.0f; }
     void draw(Lyra::Graphics* graphics) override;
