@@ -319,3 +319,77 @@ TEST_F(GameDesktop, TheAimingCursorShowsOnlyForAnAimingBallOffTheHud) {
 
 }  // namespace
 }  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+class Overlays : public GameDesktop {
+protected:
+    std::vector<std::string> drawn_with_debug_font() {
+        std::vector<std::string> drawn;
+        resources.add_font("DebugFont", new BoxFont(&drawn, 12));
+        for (const char* key : {"debug/@draw_stats", "debug/@draw_medals_stats"})
+            tolva::lyra::config_set_bool(tolva::lyra::app_config(), key, true);
+        tolva::lyra::app_config().read_all_values();
+        Lyra::Graphics graphics(&canvas.image);
+        desktop->draw(&graphics);
+        return drawn;
+    }
+};
+
+std::vector<std::string> lines_at_x(const std::vector<std::string>& drawn, const std::string& x) {
+    std::vector<std::string> out;
+    for (const auto& d : drawn) {
+        if (d.find("@" + x + ",") != std::string::npos) out.push_back(d);
+    }
+    return out;
+}
+
+TEST_F(Overlays, GameValuesLeaveOutTheNextChainWhenNoneIsPendingAndMedalLinesStep20) {
+    start();
+    const std::vector<std::string> drawn = drawn_with_debug_font();
+    const auto values = lines_at_x(drawn, "30");
+    ASSERT_GE(values.size(), 6u);
+    EXPECT_EQ(values[0], "Lifes: " + std::to_string(desktop->game().lives()) + "@30,100");
+    EXPECT_EQ(values[1], "Points: 0@30,120");
+    const bool pending = !desktop->game().next_sequence_time().empty();
+    bool has_next = false;
+    for (const auto& v : values) has_next = has_next || v.rfind("TimeForNextSequence: ", 0) == 0;
+    EXPECT_EQ(has_next, pending);
+    // The word's letters start at y 240 whether or not the chain line is there.
+    bool word_at_240 = false;
+    for (const auto& d : drawn) word_at_240 = word_at_240 || d.find("@30,240") != std::string::npos;
+    EXPECT_TRUE(word_at_240);
+
+    const auto medals = lines_at_x(drawn, "400");
+    ASSERT_GE(medals.size(), 10u);
+    EXPECT_EQ(medals[0].rfind("play_time: ", 0), 0u);
+    for (std::size_t i = 0; i < medals.size(); ++i) {
+        EXPECT_NE(medals[i].find("@400," + std::to_string(100 + 20 * i)), std::string::npos) << medals[i];
+    }
+}
+
+TEST_F(Overlays, WaysAreDrawnAsTheirPolylinesWithTheirMarks) {
+    start();
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_ways", true);
+    tolva::lyra::app_config().read_all_values();
+    Canvas blank(800, 600);
+    Lyra::Graphics graphics(&blank.image);
+    desktop->draw(&graphics);
+    const auto& way = *desktop->game().ways().front();
+    const auto a = way.points()[0];
+    const auto b = way.points()[1];
+    // Half way along the first segment the line is drawn in its orange.
+    const int x = static_cast<int>((a.x + b.x) / 2), y = static_cast<int>((a.y + b.y) / 2);
+    EXPECT_EQ(blank.rgb(x, y), 0xFF8040u);
+    // The contour's end mark is a green square centred on its point; its entry mark lies on its
+    // first flagged point, whose blue square is drawn over the red one.
+    const auto& contour = *desktop->game().contour();
+    const auto end = contour.end_mark().point;
+    EXPECT_EQ(blank.rgb(static_cast<int>(end.x) - 1, static_cast<int>(end.y) + 1), 0x00FF00u);
+    const auto entry = contour.entry_mark().point;
+    EXPECT_EQ(blank.rgb(static_cast<int>(entry.x) - 1, static_cast<int>(entry.y) + 1), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace gui_test
