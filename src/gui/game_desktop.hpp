@@ -28,6 +28,7 @@ class Game;
 namespace tolva::orx::gui {
 
 class BasicRenderer;
+class GameActionHost;
 class ImageRenderer;
 class Interface;
 class MedalStrip;
@@ -80,6 +81,8 @@ public:
     tolva::orx::logic::Game& game();
     Interface& hud();
     MedalStrip& medal_strip();
+    // The face the reactions to game events work on (tests post events through it).
+    GameActionHost& action_host();
     bool is_game_running() const;
 
     void add_renderer(std::shared_ptr<BasicRenderer> renderer);

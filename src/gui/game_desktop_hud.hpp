@@ -33,8 +33,10 @@ public:
 
     const std::string& word() const;
     const std::vector<bool>& collected_letters() const;
-    // The width of the progress bar now.
+    // What the HUD shows now.
     int progress_width() const;
+    const std::wstring& score_text() const;
+    const std::wstring& stage_text() const;
 
     // Control: the HUD takes no input of its own (its menu button does).
     tolva::lyra::EventFilterResult wants_event(tolva::lyra::events::Event& event) override;
