@@ -13,6 +13,7 @@
 #include "gui/screen_system.hpp"
 #include "gui/session_controller.hpp"
 #include "lyra/gui/control.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
 #include "platform/messages.hpp"
 
 namespace game_test {
