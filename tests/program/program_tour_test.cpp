@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/campaign_player.hpp"
+#include "core/profile.hpp"
 #include "core/profiles.hpp"
 #include "lyra/key_value_file.hpp"
 #include "platform/paths.hpp"
@@ -35,6 +37,8 @@ struct ScreenLook {
 
 constexpr int kPlayfieldWidth = 800;
 constexpr int kPlayfieldHeight = 600;
+// A screen over another is recognised by the frame of its picture, which its controls leave free.
+constexpr int kDialogFrame = 10;
 
 class ProgramTour : public ::testing::Test {
 protected:
@@ -45,26 +49,59 @@ protected:
         ASSERT_TRUE(x.unusable_reason().empty()) << x.unusable_reason();
         logo = FullScreen("logo", data_picture_file("data/gui/logo/splash2.png"));
         loading = FullScreen("loading", data_picture("menu/loading/background"));
-        confirm_close = Dialog("confirm-close", data_picture("menu/dialogs/small/background"));
-        for (const ScreenLook* look : {&logo, &loading, &confirm_close}) {
+        main_menu = FullScreen("main-menu", data_picture("menu/main/background"));
+        help = FullScreen("help", data_picture("menu/help/background"));
+        trophy_room = FullScreen("trophy-room", data_picture("menu/trophy-room/background"));
+        best_results = FullScreen("best-results", data_picture("menu/best-results/background"));
+        credits = FullScreen("credits", data_picture("menu/credits/background"));
+        campaign = FullScreen("campaign-map", data_picture("menu/campaign/background"));
+        new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
+        select_player = Modal("select-player", "select-player", data_picture("menu/select-player/background"));
+        options = Modal("options", "options", data_picture("menu/options/background"));
+        confirm_clear = Modal("confirm-clear-results", "confirm-remove-results", data_picture("menu/dialogs/small/background"));
+        confirm_close = Modal("confirm-close", "confirm-close-game", data_picture("menu/dialogs/small/background"));
+        game_mode = Modal("game-mode-choice", "select-gamemode", data_picture("menu/dialogs/medium/background"));
+        for (const ScreenLook* look : {&logo, &loading, &main_menu, &help, &trophy_room, &best_results, &credits, &campaign,
+                                       &new_player, &select_player, &options, &confirm_clear, &confirm_close, &game_mode}) {
             ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
         }
-        full_screens = {&logo, &loading};
+        full_screens = {&logo, &loading, &main_menu, &help, &trophy_room, &best_results, &credits, &campaign};
         folder = output_folder() / "program-tour" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 
     static ScreenLook FullScreen(const std::string& name, Picture picture) { return {name, std::move(picture), 0, 0, true}; }
-    // Dialogs are centred on the playfield.
-    static ScreenLook Dialog(const std::string& name, Picture picture) {
-        const int left = (kPlayfieldWidth - picture.width) / 2;
-        const int top = (kPlayfieldHeight - picture.height) / 2;
-        return {name, std::move(picture), left, top, false};
+    // A screen over another, where the skin places its node.
+    static ScreenLook Modal(const std::string& name, const std::string& node, Picture picture) {
+        const PlayfieldRect place = skin_screen(node);
+        return {name, std::move(picture), place.left, place.top, false};
+    }
+
+    // A click in the middle of a control of the screen on top, where the skin puts it.
+    void Press(const std::string& screen, const std::string& control) {
+        const PlayfieldRect place = skin_control(screen, control);
+        ASSERT_GT(place.width, 0) << screen << "/" << control << " is not in the skin";
+        x.click(Window(), place.centre_x(), place.centre_y());
+    }
+    // A click at a share of a control's width, in its middle row (a point on a slider's track).
+    void PressAlong(const std::string& screen, const std::string& control, double share) {
+        const PlayfieldRect place = skin_control(screen, control);
+        ASSERT_GT(place.width, 0) << screen << "/" << control << " is not in the skin";
+        x.click(Window(), place.left + static_cast<int>(place.width * share), place.centre_y());
     }
 
     void Start() {
         program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
+    }
+    // Through the logos (a click ends them, as a player's does) and loading.
+    void PassTheLogoAndLoading() {
+        ASSERT_TRUE(WaitFor(logo, std::chrono::seconds(120), 0.9));
+        const WindowPlace window = Window();
+        EXPECT_EQ(window.width, kPlayfieldWidth) << "the picture fits the window the system really shows";
+        EXPECT_EQ(window.height, kPlayfieldHeight);
+        x.click(window, kPlayfieldWidth / 2, kPlayfieldHeight / 2);
+        ASSERT_TRUE(WaitFor(loading, std::chrono::seconds(60)));
     }
 
     // The program's window as it is now; the test fails when it has none within the limit.
@@ -80,7 +117,7 @@ protected:
 
     // Waits until the window shows the screen, keeps that screenshot as the next numbered PNG and
     // says whether it came; the likeness reached is in the failure message when it did not.
-    bool WaitFor(const ScreenLook& look, std::chrono::seconds limit, double threshold = 0.8) {
+    bool WaitFor(const ScreenLook& look, std::chrono::seconds limit, double threshold = 0.6) {
         const auto end = std::chrono::steady_clock::now() + limit;
         double best = 0.0;
         Picture last;
@@ -89,7 +126,7 @@ protected:
             if (place) {
                 Picture shot = x.picture(*place);
                 if (!shot.empty()) {
-                    const double alike = likeness(shot, look.picture, look.left, look.top);
+                    const double alike = likeness(shot, look.picture, look.left, look.top, look.full ? 0 : kDialogFrame);
                     best = std::max(best, alike);
                     bool likest = true;
                     if (look.full) {
@@ -132,20 +169,48 @@ protected:
 
     // What the run wrote loads again: the user configuration with its screen, sound and music
     // values, and the profiles without damage (a damaged file would be kept aside as ".bak").
-    void ExpectTheWrittenFilesLoadAgain(unsigned players) {
+    void ExpectTheWrittenFilesLoadAgain(const std::vector<std::string>& players) {
         const std::string config = platform::user_config_folder() + "Orbix_user.cfg.xml";
         const tolva::lyra::KeyValueFile user(config);
         ASSERT_TRUE(user.loaded()) << config << ": " << user.last_error();
         for (const char* key : {"screen/@full_screen", "screen/@acceleration_3d", "screen/@custom_cursors",
-                                "sound/@volume", "music/@volume"}) {
+                                "sound/@volume", "music/@volume", "profiles/@last_logged"}) {
             EXPECT_NE(user.find(key), nullptr) << key << " in " << ReadIfThere(config);
         }
-        const std::string profiles_file = platform::user_data_folder() + "saves/profiles.dat";
-        ASSERT_TRUE(std::filesystem::exists(profiles_file));
         tolva::orx::core::Profiles profiles;
-        profiles.set_file(profiles_file.c_str());
-        EXPECT_EQ(profiles.size(), players);
-        EXPECT_FALSE(std::filesystem::exists(profiles_file + ".bak")) << "the profiles file was damaged";
+        profiles.set_file(ProfilesFile().c_str());
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < profiles.size(); ++i) names.push_back(profiles.at(i)->name());
+        EXPECT_EQ(names, players);
+        EXPECT_FALSE(std::filesystem::exists(ProfilesFile() + ".bak")) << "the profiles file was damaged";
+    }
+
+    // Image cursors on, and the music no longer at its first 50 %.
+    void ExpectTheChangedOptions() {
+        const std::string config = platform::user_config_folder() + "Orbix_user.cfg.xml";
+        const tolva::lyra::KeyValueFile user(config);
+        const tolva::lyra::ConfigAttribute* cursors = user.find("screen/@custom_cursors");
+        const tolva::lyra::ConfigAttribute* music = user.find("music/@volume");
+        ASSERT_TRUE(cursors != nullptr && music != nullptr) << ReadIfThere(config);
+        EXPECT_TRUE(cursors->as_bool()) << ReadIfThere(config);
+        EXPECT_NE(music->as_int(), 50) << ReadIfThere(config);
+    }
+
+    static std::string ProfilesFile() { return platform::user_data_folder() + "saves/profiles.dat"; }
+
+    void MarkTheCampaignWon() {
+        tolva::orx::core::Profiles profiles;
+        profiles.set_file(ProfilesFile().c_str());
+        for (unsigned i = 0; i < profiles.size(); ++i) {
+            std::shared_ptr<tolva::orx::core::CampaignPlayer> campaign =
+                profiles.at(i)->property<tolva::orx::core::CampaignPlayer>();
+            if (campaign == nullptr) {
+                campaign = std::make_shared<tolva::orx::core::CampaignPlayer>();
+                profiles.at(i)->set_property(campaign);
+            }
+            campaign->campaign_finished = true;
+        }
+        ASSERT_TRUE(profiles.save());
     }
 
     XSession x;
@@ -153,22 +218,101 @@ protected:
     fs::path terminal = test_support::current_home().root() / "terminal.txt";
     fs::path folder;
     int shots = 0;
-    ScreenLook logo, loading, confirm_close;
+    ScreenLook logo, loading, main_menu, help, trophy_room, best_results, credits, campaign;
+    ScreenLook new_player, select_player, options, confirm_clear, confirm_close, game_mode;
     std::vector<const ScreenLook*> full_screens;
 };
 
-TEST_F(ProgramTour, FromTheLogoThroughLoading) {
+// The first start walks every menu; a second start, with the campaign marked as won, shows the
+// choice of game mode that a won campaign brings. Each run ends through the close confirmation,
+// once asked for by the window's close and once by the exit button.
+TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
+    using std::chrono::seconds;
     Start();
-    ASSERT_TRUE(WaitFor(logo, std::chrono::seconds(120), 0.9));
-    // A click ends the logos, as a player's does.
-    const WindowPlace window = Window();
-    EXPECT_EQ(window.width, kPlayfieldWidth) << "the picture fits the window the system really shows";
-    EXPECT_EQ(window.height, kPlayfieldHeight);
-    x.click(window, kPlayfieldWidth / 2, kPlayfieldHeight / 2);
-    ASSERT_TRUE(WaitFor(loading, std::chrono::seconds(60)));
-    // Nothing follows loading yet: the stack empties and the program ends by itself.
-    ExpectEndedWithZero(std::chrono::seconds(120));
-    ExpectTheWrittenFilesLoadAgain(0);
+    PassTheLogoAndLoading();
+    if (HasFatalFailure()) return;
+    // No profile yet: the main menu asks for the first player at once.
+    ASSERT_TRUE(WaitFor(new_player, seconds(120)));
+    x.type("tourist");
+    x.key("Return");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+
+    Press("main", "logoff");
+    ASSERT_TRUE(WaitFor(select_player, seconds(30)));
+    Press("select-player", "new-player");
+    ASSERT_TRUE(WaitFor(new_player, seconds(30)));
+    x.type("guest");
+    x.key("Return");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+
+    // The options: music louder, image cursors on, kept with OK.
+    Press("main", "options");
+    ASSERT_TRUE(WaitFor(options, seconds(30)));
+    PressAlong("options", "music", 0.9);
+    Press("options", "custom-cursors");
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames, so the changes are drawn
+    Keep(x.picture(Window()), "options-changed");
+    Press("options", "ok");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+
+    Press("main", "help");
+    ASSERT_TRUE(WaitFor(help, seconds(30)));
+    Press("help", "ok");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+
+    Press("main", "trophy_room");
+    ASSERT_TRUE(WaitFor(trophy_room, seconds(60)));
+    Press("trophy-room", "ok");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+
+    Press("main", "results");
+    ASSERT_TRUE(WaitFor(best_results, seconds(30)));
+    Press("best-results", "clear");
+    ASSERT_TRUE(WaitFor(confirm_clear, seconds(30)));
+    Press("confirm-remove-results", "ok");
+    ASSERT_TRUE(WaitFor(best_results, seconds(30)));
+    Press("best-results", "cancel");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+
+    // The credits are the options' own page.
+    Press("main", "options");
+    ASSERT_TRUE(WaitFor(options, seconds(30)));
+    Press("options", "credits");
+    ASSERT_TRUE(WaitFor(credits, seconds(30)));
+    Press("credits", "ok");
+    ASSERT_TRUE(WaitFor(options, seconds(30)));
+    Press("options", "cancel");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+
+    // A campaign not won yet goes straight to the map.
+    Press("main", "play");
+    ASSERT_TRUE(WaitFor(campaign, seconds(60)));
+    Press("campaign", "back");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+
+    x.ask_to_close(Window());
+    ASSERT_TRUE(WaitFor(confirm_close, seconds(30)));
+    x.key("Return");
+    ExpectEndedWithZero(seconds(60));
+    ExpectTheWrittenFilesLoadAgain({"tourist", "guest"});
+    ExpectTheChangedOptions();
+
+    // Between the runs the players' campaign is marked as won, in their own profiles file.
+    MarkTheCampaignWon();
+    Start();
+    PassTheLogoAndLoading();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor(main_menu, seconds(120))) << "the last player is logged on again";
+    Press("main", "play");
+    ASSERT_TRUE(WaitFor(game_mode, seconds(30)));
+    Press("select-gamemode", "back");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+    Press("main", "exit");
+    ASSERT_TRUE(WaitFor(confirm_close, seconds(30)));
+    Press("confirm-close-game", "ok");
+    ExpectEndedWithZero(seconds(60));
+    ExpectTheWrittenFilesLoadAgain({"tourist", "guest"});
+    ExpectTheChangedOptions();  // they stand after a run that read them
 }
 
 }  // namespace

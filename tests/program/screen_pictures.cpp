@@ -1,12 +1,15 @@
 // Reading the data's pictures, comparing them with screenshots and writing screenshots as PNG.
 #include "screen_pictures.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "base/files/text_convert.hpp"
 #include "engine/resources/image_file.hpp"
+#include "lyra/xml_document.hpp"
 
 namespace program_test {
 namespace {
@@ -67,11 +70,13 @@ Picture data_picture(const std::string& resource_id) {
     return data_picture_file(manifest.substr(path + 6, end - path - 6));
 }
 
-double likeness(const Picture& shot, const Picture& expected, int left, int top) {
+double likeness(const Picture& shot, const Picture& expected, int left, int top, int border) {
     long compared = 0;
     long alike = 0;
     for (int y = 0; y < expected.height; ++y) {
         for (int x = 0; x < expected.width; ++x) {
+            const bool near_edge = x < border || y < border || x >= expected.width - border || y >= expected.height - border;
+            if (border > 0 && !near_edge) continue;
             const std::uint32_t wanted = expected.at(x, y);
             if ((wanted & kOpaque) != kOpaque) continue;
             const int sx = left + x;
@@ -90,6 +95,59 @@ bool write_png(const Picture& picture, const std::filesystem::path& path) {
     ImageLib::Image image(picture.width, picture.height);
     for (std::size_t i = 0; i < picture.rgb.size(); ++i) image.mBits[i] = kOpaque | picture.rgb[i];
     return ImageLib::WritePNG(path.string(), image);
+}
+
+namespace {
+
+namespace xml = tolva::lyra::xml;
+
+const xml::Document& skin_document() {
+    static const xml::Document document = [] {
+        xml::Document loaded;
+        loaded.load((program_folder() / "data/skin.xml").string());
+        return loaded;
+    }();
+    return document;
+}
+
+std::string skin_attribute(const std::string& node, const std::string& name) {
+    std::wstring value;
+    if (!xml::get_attribute(skin_document(), "menu/" + node, name, value)) return {};
+    return tolva::narrow(value);
+}
+
+// "x,y" as the skin writes pairs; false when the attribute is missing.
+bool skin_pair(const std::string& node, const std::string& name, int& first, int& second) {
+    const std::string text = skin_attribute(node, name);
+    return !text.empty() && std::sscanf(text.c_str(), "%d,%d", &first, &second) == 2;
+}
+
+}  // namespace
+
+PlayfieldRect skin_screen(const std::string& screen) {
+    PlayfieldRect place{0, 0, 800, 600};
+    if (!skin_pair(screen, "dimensions", place.width, place.height)) {
+        const std::string type = skin_attribute(screen, "type");
+        if (!type.empty()) skin_pair("dialogs/" + type, "dimensions", place.width, place.height);
+    }
+    if (!skin_pair(screen, "position", place.left, place.top)) {
+        place.left = (800 - place.width) / 2;
+        place.top = (600 - place.height) / 2;
+    }
+    return place;
+}
+
+PlayfieldRect skin_control(const std::string& screen, const std::string& control) {
+    const std::string node = screen + "/" + control;
+    PlayfieldRect place;
+    if (!skin_pair(node, "position", place.left, place.top)) return {};
+    if (!skin_pair(node, "dimensions", place.width, place.height)) {
+        skin_pair("buttons/" + skin_attribute(node, "type"), "dimensions", place.width, place.height);
+    }
+    const PlayfieldRect origin = skin_screen(screen);
+    place.left += origin.left;
+    place.top += origin.top;
+    return place;
 }
 
 }  // namespace program_test

@@ -22,9 +22,24 @@ Picture data_picture_file(const std::string& path);
 Picture data_picture(const std::string& resource_id);
 
 // The share of the opaque pixels of `expected`, placed with its top-left at (left, top), that the
-// screenshot shows in nearly the same colour.
-double likeness(const Picture& shot, const Picture& expected, int left, int top);
+// screenshot shows in nearly the same colour. With a border width, only the pixels that near the
+// picture's edges count: a dialog's frame, where its controls do not cover its background.
+double likeness(const Picture& shot, const Picture& expected, int left, int top, int border = 0);
 
 bool write_png(const Picture& picture, const std::filesystem::path& path);
+
+// A rectangle of the 800 x 600 playfield.
+struct PlayfieldRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int centre_x() const { return left + width / 2; }
+    int centre_y() const { return top + height / 2; }
+};
+
+// Where the data's skin puts a screen ("main", "options", a dialog such as "select-gamemode"): its
+// own position, else centred by its size or by its dialog type's size.
+PlayfieldRect skin_screen(const std::string& screen);
+// Where a control of a screen shows ("options", "custom-cursors"): the screen's place plus the
+// control's position, with its own size or that of its button style. Empty when the skin lacks it.
+PlayfieldRect skin_control(const std::string& screen, const std::string& control);
 
 }  // namespace program_test
