@@ -79,21 +79,8 @@ std::optional<WindowPlace> XSession::window_of(pid_t pid) {
 }
 
 Picture XSession::picture(const WindowPlace& place) {
-    Picture picture;
-    if (impl_->display == nullptr || place.width <= 0 || place.height <= 0) return picture;
-    XImage* image = XGetImage(impl_->display, place.window, 0, 0, static_cast<unsigned>(place.width),
-                              static_cast<unsigned>(place.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return picture;
-    picture.width = place.width;
-    picture.height = place.height;
-    picture.rgb.reserve(static_cast<std::size_t>(place.width) * place.height);
-    for (int y = 0; y < place.height; ++y) {
-        for (int x = 0; x < place.width; ++x) {
-            picture.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-    }
-    XDestroyImage(image);
-    return picture;
+    if (impl_->display == nullptr) return {};
+    return test_support::x_window_picture(place.window);
 }
 
 void XSession::move_pointer(const WindowPlace& place, int x, int y) {

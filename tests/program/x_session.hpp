@@ -12,14 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "test_support/x_window_picture.hpp"
+
 namespace program_test {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row by row
-    std::uint32_t at(int x, int y) const { return rgb.at(static_cast<std::size_t>(y) * width + x); }
-    bool empty() const { return rgb.empty(); }
-};
+using test_support::Picture;
 
 struct WindowPlace {
     unsigned long window = 0;

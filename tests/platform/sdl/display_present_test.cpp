@@ -13,7 +13,8 @@
 #include "platform/headless/headless_window_system.hpp"
 #include "platform/sdl/mouse_translation.hpp"
 #include "sdl_window_fixture.hpp"
-#include "x_server_pixels.hpp"
+#include "sdl_x_window.hpp"
+#include "test_support/x_window_picture.hpp"
 
 namespace {
 
@@ -239,7 +240,9 @@ TEST_F(SdlDisplayTest, ARefusedFullScreenLeavesTheFrameFittedToTheRealWindow) {
         const auto frame = patched_frame(window, PixelLayout::xrgb8888);
         ASSERT_TRUE(frame);
         ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
-        const ServerPixels shown = server_pixels(windows->sdl_window(window));
+        const unsigned long x_window = x_window_of(windows->sdl_window(window));
+        ASSERT_NE(x_window, 0u) << SDL_GetError();
+        const test_support::Picture shown = test_support::x_window_picture(x_window);
         ASSERT_EQ(shown.width, 800);
         ASSERT_EQ(shown.height, 600);
         for (const Patch& patch : kPatches) {

@@ -1,0 +1,12 @@
+// The X window behind an SDL window, so a test can ask the X server itself about it. SDL's window
+// manager header brings Xlib in, whose names clash with the test framework's: it stays in the .cpp.
+#pragma once
+
+#include <SDL.h>
+
+namespace sdl_test {
+
+// 0 when the window is not an X11 one.
+unsigned long x_window_of(SDL_Window* window);
+
+}  // namespace sdl_test
