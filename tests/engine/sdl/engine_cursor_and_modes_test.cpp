@@ -6,6 +6,7 @@
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine_window_fixture.hpp"
+#include "test_support/fake_window_manager.hpp"
 
 namespace engine_sdl_test {
 namespace {
@@ -55,23 +56,58 @@ TEST_F(EngineCursorWindow, TheSoftwareCursorIsComposedIntoTheFrameAndFollowsTheP
     ASSERT_TRUE(RunUntilShown(second)) << Mismatches(second);
 }
 
+// Under a window manager that grants full screen, as a player's desktop has one.
 class EngineScreenModes : public EngineWindowTest {
 protected:
+    void SetUp() override {
+        if (std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
+            manager = std::make_unique<test_support::FakeWindowManager>(test_support::FakeWindowManager::Answer::grant);
+        }
+        EngineWindowTest::SetUp();
+    }
+    void TearDown() override {
+        EngineWindowTest::TearDown();
+        manager.reset();
+    }
+    // Two patches on the backdrop, shown in a window first.
+    std::vector<Expected> ShowTheFrame() {
+        red.Resize(100, 100, 100, 80);
+        blue.Resize(600, 420, 160, 140);
+        Add(&red);
+        Add(&blue);
+        std::vector<Expected> frame = {
+            {150, 140, kRed, "red patch"},     {101, 101, kRed, "red's top left"},  {198, 178, kRed, "red's bottom right"},
+            {680, 490, kBlue, "blue patch"},   {400, 300, kBackdrop, "backdrop"},   {30, 560, kBackdrop, "backdrop"},
+            {210, 140, kBackdrop, "beside red"},
+        };
+        EXPECT_TRUE(RunUntilShown(frame, 800)) << Mismatches(frame) << BoxesShown();
+        return frame;
+    }
+
+    std::unique_ptr<test_support::FakeWindowManager> manager;
     Patch red{kRed, false};
     Patch blue{kBlue, false};
 };
 
-TEST_F(EngineScreenModes, TheFrameShowsInAWindowInFullScreenAndBackInAWindow) {
-    red.Resize(100, 100, 100, 80);
-    blue.Resize(600, 420, 160, 140);
-    Add(&red);
-    Add(&blue);
-    const std::vector<Expected> frame = {
-        {150, 140, kRed, "red patch"},     {101, 101, kRed, "red's top left"},  {198, 178, kRed, "red's bottom right"},
-        {680, 490, kBlue, "blue patch"},   {400, 300, kBackdrop, "backdrop"},   {30, 560, kBackdrop, "backdrop"},
-        {210, 140, kBackdrop, "beside red"},
-    };
+// The bare virtual display, where nothing can make a window full screen.
+class EngineScreenModesWithoutAWindowManager : public EngineScreenModes {
+protected:
+    void SetUp() override { EngineWindowTest::SetUp(); }
+};
+
+TEST_F(EngineScreenModesWithoutAWindowManager, ARefusedFullScreenFallsBackToAWindowThatShowsTheWholeFrame) {
+    const std::vector<Expected> frame = ShowTheFrame();
+    if (HasFailure()) return;
+    app->SetScreenMode(false);
+    EXPECT_TRUE(app->mFullScreenTried);
+    EXPECT_TRUE(app->mIsPhysWindowed);
+    EXPECT_FALSE(sdl->is_full_screen(app->mMainWindow));
     ASSERT_TRUE(RunUntilShown(frame, 800)) << Mismatches(frame) << BoxesShown();
+}
+
+TEST_F(EngineScreenModes, TheFrameShowsInAWindowInFullScreenAndBackInAWindow) {
+    const std::vector<Expected> frame = ShowTheFrame();
+    if (HasFailure()) return;
 
     // Xvfb's screen is 1024 x 768, the same shape as the playfield, so full screen has no bars.
     const struct {

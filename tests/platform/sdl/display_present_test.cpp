@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "fake_window_manager.hpp"
 #include "platform/display.hpp"
 #include "platform/headless/headless_window_system.hpp"
 #include "platform/sdl/mouse_translation.hpp"
 #include "sdl_window_fixture.hpp"
+#include "test_support/fake_window_manager.hpp"
 #include "sdl_x_window.hpp"
 #include "test_support/x_window_picture.hpp"
 
@@ -20,6 +20,7 @@ namespace {
 
 using namespace sdl_test;
 using namespace platform;
+using test_support::FakeWindowManager;
 
 constexpr std::uint32_t kGrey = 0x404040, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0;
 

@@ -4,16 +4,17 @@
 #include <optional>
 #include <string>
 
-#include "fake_window_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 #include "sdl_window_fixture.hpp"
+#include "test_support/fake_window_manager.hpp"
 
 namespace {
 
 using namespace sdl_test;
 using namespace platform;
 using platform::sdl::SdlWindowSystem;
+using test_support::FakeWindowManager;
 using platform::sdl::x11_client_rect;
 
 // Sets an environment variable for one scope and puts the old value back.

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace sdl_test {
+namespace test_support {
 
 class FakeWindowManager {
 public:
@@ -26,4 +26,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace sdl_test
+}  // namespace test_support

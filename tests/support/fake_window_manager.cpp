@@ -1,5 +1,5 @@
 // The stand-in window manager: its hints on the root window and its thread answering requests.
-#include "fake_window_manager.hpp"
+#include "test_support/fake_window_manager.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-namespace sdl_test {
+namespace test_support {
 
 struct FakeWindowManager::Impl {
     explicit Impl(Answer answer) : answer(answer), display(XOpenDisplay(nullptr)) {
@@ -73,4 +73,4 @@ FakeWindowManager::FakeWindowManager(Answer answer) : impl_(std::make_unique<Imp
 FakeWindowManager::~FakeWindowManager() = default;
 bool FakeWindowManager::running() const { return impl_->display != nullptr; }
 
-}  // namespace sdl_test
+}  // namespace test_support
