@@ -64,7 +64,7 @@ void on_life_lost_closed(GameActionHost& host) {
 void open_lose_life_screen(GameActionHost& host) {
     ScreenSystem* system = host.screen_system();
     LoseLifeScreen* screen = system->screen_factory()->create_lose_life_screen();
-    // Until the notice takes a result callback it cannot call on_life_lost_closed; set here once it does.
+    screen->set_result_callback([&host] { on_life_lost_closed(host); });
     system->push_modal_screen(screen);
 }
 
