@@ -26,6 +26,11 @@
 
 namespace gui_test {
 
+namespace logic = tolva::orx::logic;
+namespace action = tolva::orx::logic::action;
+using logic::make_action;
+using Medals = std::vector<std::pair<int, int>>;
+
 // The game sounds the reactions play themselves; each sounds at its own power of two.
 inline const std::vector<std::string>& reaction_sounds() {
     static const std::vector<std::string> names{

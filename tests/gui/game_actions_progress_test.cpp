@@ -9,10 +9,6 @@
 namespace gui_test {
 namespace {
 
-namespace logic = tolva::orx::logic;
-namespace action = tolva::orx::logic::action;
-using logic::make_action;
-using Medals = std::vector<std::pair<int, int>>;
 
 class ProgressTest : public ReactionsTest {
 protected:

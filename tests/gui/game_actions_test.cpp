@@ -13,10 +13,6 @@
 namespace gui_test {
 namespace {
 
-namespace logic = tolva::orx::logic;
-namespace action = tolva::orx::logic::action;
-using logic::make_action;
-using Medals = std::vector<std::pair<int, int>>;
 
 std::shared_ptr<logic::GameAction> points(int value, std::function<void(logic::GameActionPoints&)> extra = {}) {
     auto data = std::make_shared<logic::GameActionPoints>();
