@@ -104,7 +104,8 @@ void start_completion(GameActionHost& host, const logic::GameActionLevelComplete
     sound.start_time = elapsed;
     sound.end_time = elapsed + start.duration;
     if (sound.sound_id != CompletionSoundState::kNoSound) lyra::stop_sound(sound.sound_id);
-    sound.sound_id = play_game_sound("complete_effect_start");
+    const int handle = play_game_sound("complete_effect_start");
+    sound.sound_id = handle != 0 ? handle : CompletionSoundState::kNoSound;
 }
 
 void award_logic_medal(GameActionHost& host, const logic::GameActionMedal& medal) {

@@ -105,6 +105,12 @@ TEST_F(ProgressTest, TheCompletionSoundRestartsAndTheOldOneStops) {
     EXPECT_FALSE(tolva::lyra::stop_sound(first)) << "the first sound was stopped";
     EXPECT_FLOAT_EQ(host.completion.start_time, 20.0f);
     EXPECT_FLOAT_EQ(host.completion.end_time, 21.0f);
+
+    tolva::lyra::release_all_sounds();
+    app->mSoundManager.reset();
+    complete_after(30.0f);
+    EXPECT_EQ(host.completion.sound_id, tolva::orx::gui::CompletionSoundState::kNoSound)
+        << "a sound that did not start is not held";
 }
 
 TEST_F(ProgressTest, SeriesKindsOneAndThreeOnlyReset) {

@@ -127,6 +127,10 @@ TEST_F(ReactionsTest, EachEventMakesItsEffectsSoundsPopUpAndMedals) {
         {"back home", make_action<logic::GameActionZarvokBackHome>(action::zarvok_back_home, way.get()), {}, 1,
          {L"Home"}, {}},
         {"a code without a reaction", std::make_shared<logic::GameAction>(24), {}, 0, {}, {}},
+        {"points without their payload", std::make_shared<logic::GameAction>(action::points), {}, 0, {}, {}},
+        {"a bomb with another event's payload",
+         std::make_shared<logic::GameAction>(action::explosion, std::make_shared<logic::GameActionIntensify>(logic::Point{})),
+         {}, 0, {}, {}},
     };
     host.time = 50.0f;  // within the first quick-completion threshold
     for (const Case& c : cases) {
@@ -230,8 +234,10 @@ TEST_F(ReactionsTest, ALogicMedalOutsideTheTableIsIgnoredWhole) {
     react(make_action<logic::GameActionMedal>(action::medal, 24, 0, 5));
     react(make_action<logic::GameActionMedal>(action::medal, -1, 0, 5));
     react(make_action<logic::GameActionMedal>(action::medal, 7, 3, 5));
-    EXPECT_TRUE(host.flights.empty());
+    react(make_action<logic::GameActionMedal>(action::medal, 8, 0, -2));
+    EXPECT_EQ(host.flights, (Medals{{8, 0}}));
     EXPECT_EQ(player().medal_best(7), 5u) << "a level outside the strip still raises the medal's best value";
+    EXPECT_EQ(player().medal_best(8), 0u) << "a negative value is no best";
 }
 
 }  // namespace
