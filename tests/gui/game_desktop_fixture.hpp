@@ -133,10 +133,15 @@ protected:
         return "<bonus_word>ZARVOK</bonus_word><game><interface><stage>Stage %stage%</stage></interface></game>";
     }
 
+    // A test may play other ways with other settings.
+    virtual std::vector<tolva::orx::logic::WayDesc> level_ways() const { return test_ways(); }
+    virtual void tune_settings(std::map<std::string, std::string>&) const {}
+
     void write_catalogue() {
         using test_support::write_file;
         std::map<std::string, std::string> settings = test_settings().values();
         settings["sub-level/@graphics_settings"] = "g.xml";
+        tune_settings(settings);
         for (const auto& [folder, id, count] : {std::tuple<std::string, std::string, int>{"level1", "1", 2}, {"level2", "2", 1}}) {
             std::string attributes;
             for (int n = 0; n < count; ++n) {
@@ -159,7 +164,7 @@ protected:
                    "<file><sub-level><sprites><sprite0 id=\"frame.png\" position=\"0,0\" level=\"9\"/></sprites></sub-level></file>");
         tolva::orx::set_data_path("data");
         std::filesystem::create_directories("data/ways");
-        ASSERT_TRUE(tolva::orx::gui::write_way_file("data/ways/test.way", test_ways()));
+        ASSERT_TRUE(tolva::orx::gui::write_way_file("data/ways/test.way", level_ways()));
         ASSERT_TRUE(tolva::orx::gui::write_contour_file("data/ways/test.contour", test_contour()));
         write_png("data/Gui/Backgrounds/back.png", 772, 580, 0xFF203040u);
         write_png("data/Gui/Sprites/tree.png", 20, 30, 0xFF206020u);
@@ -194,7 +199,10 @@ protected:
                                  "catch_bonus_star_small", "catch_bonus_star_big", "intensify", "complete_effect_start",
                                  "ballfree_hit", "bomb_intensive", "sequences_connection", "lightning_effect",
                                  "lightning_intensive_effect", "shoot", "explosion_center_star", "intensify_effect",
-                                 "roll_in_center_star", "aiming_hit_intensive", "effect_level_complete", "effect_medal"})
+                                 "roll_in_center_star", "aiming_hit_intensive", "effect_level_complete", "effect_medal",
+                                 "effect_head_and_tail_destroing_star0", "effect_head_and_tail_destroing_star1",
+                                 "effect_level_complete_explosion_star0", "effect_level_complete_explosion_star1",
+                                 "explosion_star0", "explosion_star1", "roll_in_star0", "roll_in_star1"})
             resources.add_picture(name, 8, 8, 0xFFFFE080u);
         // Everything else the object renderers may ask for: small grey stand-ins.
         for (std::string name : {"door", "lift", "jewel", "coin", "wild_ball", "slowing", "go_back", "stop", "bomb", "lightning",
