@@ -10,12 +10,6 @@
 
 #include "../engine/display/d3d_test_support.hpp"
 #include "engine/resources/image_file.hpp"
-#include "gui/effect_builders.hpp"
-#include "gui/game_action_host.hpp"
-#include "gui/game_desktop_hud.hpp"
-#include "logic/game.hpp"
-#include "logic/ball.hpp"
-#include "logic/platform.hpp"
 #include "logic/sequence.hpp"
 #include "game_desktop_fixture.hpp"
 
@@ -58,56 +52,11 @@ protected:
         output_folder();
         DesktopTest::SetUp();
     }
-    std::vector<tolva::orx::logic::WayDesc> level_ways() const override {
-        std::vector<tolva::orx::logic::WayDesc> ways;
-        // Five hairpins across the field, each a row to the left and one back to the right.
-        for (int i = 0; i < 5; ++i) {
-            const float y = 70.0f + 110.0f * static_cast<float>(i);
-            ways.push_back(way_through({{1000, y}, {20, y}, {20, y + 50}, {1000, y + 50}, {1010, y + 80}}));
-        }
-        return ways;
+    bool write_level_files() override {
+        return playfield_scene::write_catalogue(playfield_scene::frame_settings(), playfield_scene::frame_graphics(),
+                                                playfield_scene::frame_ways(), playfield_scene::frame_contour());
     }
-    void tune_settings(std::map<std::string, std::string>& s) const override {
-        s["sub-level/settings/@num_ways"] = "5";
-        s["sub-level/settings/@num_balls_for_complete_level"] = "2000";
-        const auto way0 = s;
-        for (int i = 1; i < 5; ++i) {
-            for (const auto& [key, value] : way0) {
-                const std::string from = "sub-level/settings/way0_settings/";
-                if (key.rfind(from, 0) == 0)
-                    s["sub-level/settings/way" + std::to_string(i) + "_settings/" + key.substr(from.size())] = value;
-            }
-        }
-        for (int i = 0; i < 5; ++i) {
-            const std::string way = "sub-level/settings/way" + std::to_string(i) + "_settings/";
-            s[way + "@sequences_size"] = "60";
-            s[way + "@path_roll_out"] = "1400";
-            s[way + "speeds_sequences/@speed_roll_out"] = "900;900;900";
-        }
-    }
-
-    // Plays 6 seconds of game time with a shot every half second, drawing every fifth step so the
-    // effects age as on screen, then draws the final frame with the HUD.
-    void play_and_draw(Lyra::Graphics& graphics) {
-        desktop->game().random().seed(12345);
-        desktop->start_game();
-        for (int step = 1; step <= 600; ++step) {
-            if (step % 50 == 0) {
-                desktop->game().move_platform(100.0f + static_cast<float>(step));
-                desktop->game().shoot();
-            }
-            if (step == 580) {
-                // A bomb on the shooter (its glow) and two bursts of stars still flying at the end.
-                desktop->game().platform()->make_special_ball(tolva::orx::logic::ball_type::bomb);
-                tolva::orx::gui::RendererHost* host = desktop->action_host().renderer_host();
-                desktop->add_renderer(tolva::orx::gui::make_explosion_effect(host, {400.0f, 300.0f}, false));
-                desktop->add_renderer(tolva::orx::gui::make_catch_bonus_effect(host, {200.0f, 480.0f}));
-            }
-            desktop->update();
-            if (step % 5 == 0) desktop->draw(&graphics);
-        }
-        desktop->hud().draw(&graphics);
-    }
+    void play_and_draw(Lyra::Graphics& graphics) { playfield_scene::play_frame(*desktop, graphics); }
 
     int ball_count() const {
         int balls = 0;
@@ -141,7 +90,7 @@ TEST_F(PlayfieldFrame, ReferenceThreeDRoadMatchesItsOwnStoredHash) {
     write_picture("playfield_3d.png", rgb, 800, 600);
     EXPECT_EQ(hash_of(rgb), 2594995269u);
     // The pictures hold textures of this device: they let go of them before it goes.
-    desktop.reset();
+    scene.reset();
     for (const auto& [id, entry] : resources.GetImageMap()) {
         const auto* image = dynamic_cast<const ImageRes*>(entry.get());
         if (Lyra::MemoryImage* picture = image != nullptr ? image->mImage.GetMemoryImage() : nullptr) picture->DeleteDerivedBuffers();
