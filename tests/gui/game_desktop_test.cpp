@@ -262,7 +262,7 @@ TEST_F(GameDesktop, MouseAndButtonsPlayOnlyWhileRunningAndKeysFollowTheirRules) 
 
     // Already taken by the HUD's button: no shot.
     tolva::lyra::SelectPressEvent taken(input);
-    taken.set_handler(root.get());
+    taken.set_handler(root);
     EXPECT_FALSE(desktop->on_event(taken).handled);
 
     int breaks = 0, pauses = 0;
