@@ -25,6 +25,9 @@ public:
     ImageRenderer(RendererHost* desktop, std::shared_ptr<Lyra::Image> image, int layer,
                   math::Point2<int> top_left);
 
+    const std::shared_ptr<Lyra::Image>& image() const { return image_; }
+    math::Point2<int> top_left() const { return position_; }
+
     bool is_finished() const override { return false; }
     void draw(Lyra::Graphics* graphics) override;
     void draw_under(Lyra::Graphics*) override {}
