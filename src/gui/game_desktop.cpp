@@ -261,11 +261,15 @@ void GameDesktop::Impl_::start_game() {
     bonus_names_.clear();
     last_bonus_name_.reset();
     const std::wstring word = lyra::skin().text("menu/bonus_word");
+    // The HUD spells the word in single bytes; a letter past one byte becomes '?', logged once.
     std::string narrow;
-    // The HUD spells the word in single bytes; a letter past one byte becomes '?' and is logged.
-    for (wchar_t c : word) narrow.push_back(c >= 0 && c < 256 ? static_cast<char>(c) : '?');
-    if (narrow.size() == word.size() && narrow.find('?') != std::string::npos && word.find(L'?') == std::wstring::npos)
-        tolva::log_warning.write("The bonus word has letters the HUD cannot spell; they show as '?'").apply(tolva::log_endl);
+    bool replaced = false;
+    for (wchar_t c : word) {
+        const bool fits = c >= 0 && c < 256;
+        replaced = replaced || !fits;
+        narrow.push_back(fits ? static_cast<char>(c) : '?');
+    }
+    if (replaced) tolva::log_warning.write("The bonus word has letters the HUD cannot spell; they show as '?'").apply(tolva::log_endl);
     hud_.set_word(narrow);
     strip_.reset();
     creator_.start_game(game_);
