@@ -393,3 +393,30 @@ TEST_F(Overlays, WaysAreDrawnAsTheirPolylinesWithTheirMarks) {
 
 }  // namespace
 }  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+TEST_F(GameDesktop, AutomaticTestingPlaysByItselfAndSavesAndReloadsEveryThousandSteps) {
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@auto_testing", true);
+    tolva::lyra::app_config().read_all_values();
+    int pauses = 0;
+    desktop->set_pause_callback([&] { ++pauses; });
+    start();
+    const std::string file = gui::Autosave::folder() + "/" + player().saved_game_name();
+    int first_saved = -1;
+    for (int i = 0; i < 1000 && first_saved < 0; ++i) {
+        desktop->update();
+        if (std::filesystem::exists(file)) first_saved = i;
+    }
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@auto_testing", false);
+    tolva::lyra::app_config().read_all_values();
+    EXPECT_EQ(first_saved, 999) << "the thousandth step saves";
+    EXPECT_EQ(desktop->game().mission()->result(), 0);
+    EXPECT_GT(desktop->elapsed_time(), 9.9f) << "it played on after reloading";
+    EXPECT_EQ(pauses, 0) << "a reload under automatic testing does not wait behind the pause screen";
+    EXPECT_TRUE(desktop->is_game_running());
+}
+
+}  // namespace
+}  // namespace gui_test
