@@ -113,9 +113,16 @@ TEST_F(GameDesktop, StartsTheStageOfThePlayerWithItsBackgroundAndHud) {
     desktop->update();
     EXPECT_NEAR(desktop->elapsed_time(), 0.01f, 1e-6f) << "one step of the screen system's length";
     EXPECT_EQ(desktop->hud().stage_text(), L"Stage 1-1");
+    const float played = session->session_time();
+    for (int i = 0; i < 10; ++i) desktop->update();
+    EXPECT_NEAR(session->session_time() - played, 0.1f, 1e-4f) << "each step books its time as play time";
+    EXPECT_FLOAT_EQ(player().best_session_time(), session->session_time());
     desktop->pause();
+    const float before = desktop->elapsed_time();
+    const float booked = session->session_time();
     desktop->update();
-    EXPECT_NEAR(desktop->elapsed_time(), 0.01f, 1e-6f) << "paused: the logic stands";
+    EXPECT_FLOAT_EQ(desktop->elapsed_time(), before) << "paused: the logic stands";
+    EXPECT_FLOAT_EQ(session->session_time(), booked) << "and no play time is booked";
     desktop->resume();
     EXPECT_FALSE(desktop->is_paused());
 }
