@@ -38,7 +38,8 @@ public:
     void reset_current_profile();
     bool has_current_profile() const;
     std::shared_ptr<Profile> current_profile() const;
-    // The name under "profiles/@last_logged", or "" when none was stored.
+    // The name under "profiles/@last_logged" of the user configuration (written at exit, so the
+    // last player is logged on again at the next start), or "" when none was stored.
     std::string last_profile_name() const;
 
     float add_session_time(float seconds);
@@ -52,6 +53,8 @@ public:
     std::vector<ResultEntry> best_results(unsigned count) const;
     // Adds the skin's default entries "menu/best-results/default/player1", "player2", ...
     void add_default_best_results();
+    // Empties the best-results table and rewrites the results file; true when the file is in place.
+    bool clear_results();
 
     // Both need a logged-on player with campaign progress.
     bool saved_game_exists() const;

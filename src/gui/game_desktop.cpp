@@ -17,6 +17,7 @@
 #include "gui/effect_builders.hpp"
 #include "gui/game_actions.hpp"
 #include "gui/renderer_factory.hpp"
+#include "gui/medal_tiles.hpp"
 #include "gui/renderer_medal.hpp"
 #include "gui/renderer_still.hpp"
 #include "gui/screen_system.hpp"
@@ -242,6 +243,11 @@ std::shared_ptr<RestingMedal> GameDesktop::Impl_::add_resting_medal(int medal, i
     auto renderer = std::make_shared<MedalStaticRenderer>(this, medal, level, image,
                                                            math::Point2<int>{static_cast<int>(x), static_cast<int>(y)},
                                                            medal_name(medal));
+    // The medal's tooltip shows while the cursor rests on its picture.
+    if (session_ != nullptr) {
+        renderer->set_tooltip_area(make_resting_medal_tooltip_area(desktop_, *session_, medal, level, renderer->top_left(),
+                                                                   renderer->image_size()));
+    }
     add_renderer(renderer);
     return std::make_shared<RestingMedalRenderer>(std::move(renderer));
 }
