@@ -15,12 +15,12 @@
 #include "../gui/menu_driver.hpp"
 #include "core/campaign_player.hpp"
 #include "core/session.hpp"
+#include "engine/display/d3d_tester.hpp"
+#include "engine/display/dd_interface.hpp"
 #include "gui/best_results_screen.hpp"
 #include "gui/campaign_screen.hpp"
 #include "gui/confirm_remove_results_screen.hpp"
 #include "gui/credits_screen.hpp"
-#include "engine/display/d3d_tester.hpp"
-#include "engine/display/dd_interface.hpp"
 #include "gui/game_app.hpp"
 #include "gui/game_settings.hpp"
 #include "gui/help_screen.hpp"
@@ -74,10 +74,12 @@ protected:
         const std::filesystem::path data = std::filesystem::path(ZARVOK_PROGRAM).parent_path() / "data";
         const std::filesystem::path folder = test_support::current_home().root() / "walk";
         for (const auto& entry : std::filesystem::directory_iterator(data)) {
-            if (entry.path().filename() != "gui") link(entry.path(), folder / "data" / entry.path().filename());
+            if (entry.path().filename() != "gui")
+                link(entry.path(), folder / "data" / entry.path().filename());
         }
         for (const auto& entry : std::filesystem::directory_iterator(data / "gui")) {
-            if (entry.path().filename() != "logo") link(entry.path(), folder / "data" / "gui" / entry.path().filename());
+            if (entry.path().filename() != "logo")
+                link(entry.path(), folder / "data" / "gui" / entry.path().filename());
         }
         std::filesystem::current_path(folder);
         tolva::lyra::app_config().clear();
@@ -128,7 +130,8 @@ protected:
         Screen* reached = player->template top_as<Screen>();
         EXPECT_FALSE(app->can_close()) << what;
         player->step(2);
-        EXPECT_NE(player->top_as<gui::ConfirmCloseGameScreen>(), nullptr) << "the close request over " << what << " asks";
+        EXPECT_NE(player->top_as<gui::ConfirmCloseGameScreen>(), nullptr)
+            << "the close request over " << what << " asks";
         player->escape();
         EXPECT_EQ(player->top_as<Screen>(), reached) << what << " is on top again after the cancelled close";
         return reached;
@@ -145,7 +148,8 @@ protected:
 
 TEST_F(MenuWalk, EveryMenuInItsTurnFromTheLogoToTheGameModeChoice) {
     Start();
-    ASSERT_TRUE(player->step_until([&] { return gui::logo_screen_exists(); }, 50)) << "the logo screen comes first";
+    ASSERT_TRUE(player->step_until([&] { return gui::logo_screen_exists(); }, 50))
+        << "the logo screen comes first";
     ASSERT_TRUE(player->wait_for_top<gui::LoadingScreen>(100)) << "on top: \"" << player->top_name() << "\"";
     EXPECT_TRUE(app->can_close()) << "while loading, the close needs no question";
 
@@ -228,7 +232,8 @@ TEST_F(MenuWalk, AFirstRunWithoutFullScreenOr3DStillReachesTheMainMenu) {
     ASSERT_NE(Reach<gui::MainMenuScreen>("the main menu"), nullptr);
     EXPECT_TRUE(app->mIsWindowed) << "a refused full screen falls back to a window";
     EXPECT_FALSE(app->Is3DAccelerated());
-    EXPECT_FALSE(tolva::orx::g_acceleration_3d.get()) << "the failed 3D test is written into the user's choice";
+    EXPECT_FALSE(tolva::orx::g_acceleration_3d.get())
+        << "the failed 3D test is written into the user's choice";
 }
 
 }  // namespace

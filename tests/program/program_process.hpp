@@ -24,7 +24,9 @@ namespace program_test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-inline fs::path SettingsFile() { return test_support::current_home().root() / "config/Tolvarin/Zarvok/registry.txt"; }
+inline fs::path SettingsFile() {
+    return test_support::current_home().root() / "config/Tolvarin/Zarvok/registry.txt";
+}
 
 inline std::string ReadIfThere(const fs::path& path) {
     return fs::exists(path) ? test_support::read_file(path) : std::string();

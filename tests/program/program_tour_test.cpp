@@ -56,22 +56,29 @@ protected:
         credits = FullScreen("credits", data_picture("menu/credits/background"));
         campaign = FullScreen("campaign-map", data_picture("menu/campaign/background"));
         new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
-        select_player = Modal("select-player", "select-player", data_picture("menu/select-player/background"));
+        select_player =
+            Modal("select-player", "select-player", data_picture("menu/select-player/background"));
         options = Modal("options", "options", data_picture("menu/options/background"));
-        confirm_clear = Modal("confirm-clear-results", "confirm-remove-results", data_picture("menu/dialogs/small/background"));
-        confirm_close = Modal("confirm-close", "confirm-close-game", data_picture("menu/dialogs/small/background"));
-        game_mode = Modal("game-mode-choice", "select-gamemode", data_picture("menu/dialogs/medium/background"));
-        for (const ScreenLook* look : {&logo, &loading, &main_menu, &help, &trophy_room, &best_results, &credits, &campaign,
-                                       &new_player, &select_player, &options, &confirm_clear, &confirm_close, &game_mode}) {
+        confirm_clear = Modal("confirm-clear-results", "confirm-remove-results",
+                              data_dialog_picture("confirm-remove-results"));
+        confirm_close =
+            Modal("confirm-close", "confirm-close-game", data_dialog_picture("confirm-close-game"));
+        game_mode = Modal("game-mode-choice", "select-gamemode", data_dialog_picture("select-gamemode"));
+        for (const ScreenLook* look :
+             {&logo, &loading, &main_menu, &help, &trophy_room, &best_results, &credits, &campaign,
+              &new_player, &select_player, &options, &confirm_clear, &confirm_close, &game_mode}) {
             ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
         }
         full_screens = {&logo, &loading, &main_menu, &help, &trophy_room, &best_results, &credits, &campaign};
-        folder = output_folder() / "program-tour" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = output_folder() / "program-tour" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 
-    static ScreenLook FullScreen(const std::string& name, Picture picture) { return {name, std::move(picture), 0, 0, true}; }
+    static ScreenLook FullScreen(const std::string& name, Picture picture) {
+        return {name, std::move(picture), 0, 0, true};
+    }
     // A screen over another, where the skin places its node.
     static ScreenLook Modal(const std::string& name, const std::string& node, Picture picture) {
         const PlayfieldRect place = skin_screen(node);
@@ -91,9 +98,7 @@ protected:
         x.click(Window(), place.left + static_cast<int>(place.width * share), place.centre_y());
     }
 
-    void Start() {
-        program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
-    }
+    void Start() { program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal); }
     // Through the logos (a click ends them, as a player's does) and loading.
     void PassTheLogoAndLoading() {
         ASSERT_TRUE(WaitFor(logo, std::chrono::seconds(120), 0.9));
@@ -126,12 +131,14 @@ protected:
             if (place) {
                 Picture shot = x.picture(*place);
                 if (!shot.empty()) {
-                    const double alike = likeness(shot, look.picture, look.left, look.top, look.full ? 0 : kDialogFrame);
+                    const double alike =
+                        likeness(shot, look.picture, look.left, look.top, look.full ? 0 : kDialogFrame);
                     best = std::max(best, alike);
                     bool likest = true;
                     if (look.full) {
                         for (const ScreenLook* other : full_screens) {
-                            if (other != &look && likeness(shot, other->picture, other->left, other->top) >= alike) {
+                            if (other != &look &&
+                                likeness(shot, other->picture, other->left, other->top) >= alike) {
                                 likest = false;
                             }
                         }
@@ -146,8 +153,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
         if (!last.empty()) Keep(last, look.name + "-not-reached");
-        ADD_FAILURE() << look.name << " did not show within " << limit.count() << " s (likeness at best " << best
-                      << ")\n"
+        ADD_FAILURE() << look.name << " did not show within " << limit.count() << " s (likeness at best "
+                      << best << ")\n"
                       << ReadIfThere(terminal);
         return false;
     }
@@ -163,7 +170,8 @@ protected:
     void ExpectEndedWithZero(std::chrono::seconds limit) {
         const std::optional<int> status = program->WaitForEnd(limit);
         ASSERT_TRUE(status.has_value()) << "still running\n" << ReadIfThere(terminal);
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << ReadIfThere(terminal);
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n"
+                                        << ReadIfThere(terminal);
         EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadIfThere(terminal);
     }
 

@@ -38,7 +38,9 @@ std::string read_text(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path program_folder() { return std::filesystem::path(ZARVOK_PROGRAM).parent_path(); }
+std::filesystem::path program_folder() {
+    return std::filesystem::path(ZARVOK_PROGRAM).parent_path();
+}
 
 std::filesystem::path output_folder() {
     static const std::filesystem::path folder = [] {
@@ -56,7 +58,8 @@ Picture data_picture_file(const std::string& path) {
     picture.width = image->mWidth;
     picture.height = image->mHeight;
     // The alpha stays in the top byte, so that likeness() can leave transparent pixels out.
-    picture.rgb.assign(image->GetBits(), image->GetBits() + static_cast<std::size_t>(image->mWidth) * image->mHeight);
+    picture.rgb.assign(image->GetBits(),
+                       image->GetBits() + static_cast<std::size_t>(image->mWidth) * image->mHeight);
     return picture;
 }
 
@@ -75,7 +78,8 @@ double likeness(const Picture& shot, const Picture& expected, int left, int top,
     long alike = 0;
     for (int y = 0; y < expected.height; ++y) {
         for (int x = 0; x < expected.width; ++x) {
-            const bool near_edge = x < border || y < border || x >= expected.width - border || y >= expected.height - border;
+            const bool near_edge =
+                x < border || y < border || x >= expected.width - border || y >= expected.height - border;
             if (border > 0 && !near_edge) continue;
             const std::uint32_t wanted = expected.at(x, y);
             if ((wanted & kOpaque) != kOpaque) continue;
@@ -123,6 +127,11 @@ bool skin_pair(const std::string& node, const std::string& name, int& first, int
 }
 
 }  // namespace
+
+Picture data_dialog_picture(const std::string& node) {
+    const std::string type = skin_attribute(node, "type");
+    return type.empty() ? Picture() : data_picture("menu/dialogs/" + type + "/background");
+}
 
 PlayfieldRect skin_screen(const std::string& screen) {
     PlayfieldRect place{0, 0, 800, 600};

@@ -28,6 +28,9 @@ double likeness(const Picture& shot, const Picture& expected, int left, int top,
 
 bool write_png(const Picture& picture, const std::filesystem::path& path);
 
+// The background of a dialog node's dialog type ("confirm-close-game" is a "small" dialog).
+Picture data_dialog_picture(const std::string& node);
+
 // A rectangle of the 800 x 600 playfield.
 struct PlayfieldRect {
     int left = 0, top = 0, width = 0, height = 0;

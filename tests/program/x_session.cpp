@@ -14,11 +14,15 @@ namespace {
 
 // A pause between injected events, as between a player's movements, so that the program sees
 // each one in its own pass of its loop.
-void pause_between_events() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
+void pause_between_events() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
 
 // The program's windows come and go (a switch of screen mode makes a new one); asking about one
 // that has just gone must not end the test through Xlib's default handler, which exits.
-int ignore_x_error(::Display*, XErrorEvent*) { return 0; }
+int ignore_x_error(::Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
@@ -58,13 +62,15 @@ std::optional<WindowPlace> XSession::window_of(pid_t pid) {
     // The last child is the top of the stacking order: the newest window of the program.
     for (unsigned int i = count; i-- > 0 && !found;) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            continue;
         Atom type = None;
         int format = 0;
         unsigned long items = 0, remaining = 0;
         unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(display, children[i], impl_->pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                                              &format, &items, &remaining, &data);
+        const int status = XGetWindowProperty(display, children[i], impl_->pid_atom, 0, 1, False, XA_CARDINAL,
+                                              &type, &format, &items, &remaining, &data);
         if (status == Success && data != nullptr && items == 1 && format == 32 &&
             static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
             int x = 0, y = 0;
@@ -85,7 +91,8 @@ Picture XSession::picture(const WindowPlace& place) {
 
 void XSession::move_pointer(const WindowPlace& place, int x, int y) {
     if (impl_->display == nullptr) return;
-    XTestFakeMotionEvent(impl_->display, DefaultScreen(impl_->display), place.left + x, place.top + y, CurrentTime);
+    XTestFakeMotionEvent(impl_->display, DefaultScreen(impl_->display), place.left + x, place.top + y,
+                         CurrentTime);
     XFlush(impl_->display);
     pause_between_events();
 }

@@ -23,8 +23,8 @@ struct FakeWindowManager::Impl {
         state = XInternAtom(display, "_NET_WM_STATE", False);
         full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
         const Atom supported[] = {state, full_screen};
-        XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(supported), 2);
+        XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
         // Requests come as client messages sent to the root window for its substructure.
         XSelectInput(display, root, SubstructureNotifyMask);
         XSync(display, False);
@@ -45,12 +45,13 @@ struct FakeWindowManager::Impl {
             while (XPending(display) > 0) {
                 XEvent event;
                 XNextEvent(display, &event);
-                const bool asks_full_screen = event.type == ClientMessage && event.xclient.message_type == state &&
-                                              event.xclient.data.l[0] == 1 &&
-                                              static_cast<Atom>(event.xclient.data.l[1]) == full_screen;
+                const bool asks_full_screen =
+                    event.type == ClientMessage && event.xclient.message_type == state &&
+                    event.xclient.data.l[0] == 1 && static_cast<Atom>(event.xclient.data.l[1]) == full_screen;
                 if (asks_full_screen && answer == Answer::grant) {
                     const Screen* screen = DefaultScreenOfDisplay(display);
-                    XMoveResizeWindow(display, event.xclient.window, 0, 0, static_cast<unsigned>(screen->width),
+                    XMoveResizeWindow(display, event.xclient.window, 0, 0,
+                                      static_cast<unsigned>(screen->width),
                                       static_cast<unsigned>(screen->height));
                     XSync(display, False);
                 }
@@ -71,6 +72,8 @@ struct FakeWindowManager::Impl {
 
 FakeWindowManager::FakeWindowManager(Answer answer) : impl_(std::make_unique<Impl>(answer)) {}
 FakeWindowManager::~FakeWindowManager() = default;
-bool FakeWindowManager::running() const { return impl_->display != nullptr; }
+bool FakeWindowManager::running() const {
+    return impl_->display != nullptr;
+}
 
 }  // namespace test_support

@@ -8,7 +8,9 @@ namespace test_support {
 namespace {
 
 // A window that has just gone must not end the test through Xlib's default handler, which exits.
-int ignore_x_error(::Display*, XErrorEvent*) { return 0; }
+int ignore_x_error(::Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 

@@ -19,7 +19,8 @@ std::optional<X11Window> x11_window_of(SDL_Window* window) {
     if (window == nullptr) return std::nullopt;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
     return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
@@ -32,8 +33,8 @@ std::vector<unsigned long> property_values(::Display* display, ::Window window, 
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual_type, &actual_format,
-                                          &count, &remaining, &data);
+    const int status = XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual_type,
+                                          &actual_format, &count, &remaining, &data);
     std::vector<unsigned long> values;
     if (status == Success && data != nullptr && actual_type == type && actual_format == 32) {
         // Xlib hands 32-bit properties back as longs.
@@ -47,7 +48,8 @@ std::vector<unsigned long> property_values(::Display* display, ::Window window, 
 // A window manager announces itself with a window of its own named on the root window and on
 // itself; a stale name left by one that has gone is not trusted.
 bool window_manager_runs(::Display* display, ::Window root) {
-    const std::vector<unsigned long> check = property_values(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    const std::vector<unsigned long> check =
+        property_values(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     if (check.empty() || check.front() == 0) return false;
     const std::vector<unsigned long> own =
         property_values(display, static_cast<::Window>(check.front()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
@@ -56,11 +58,14 @@ bool window_manager_runs(::Display* display, ::Window root) {
 
 // Asking about a window that has just gone must not end the program through Xlib's default
 // handler, which exits.
-int ignore_x_error(::Display*, XErrorEvent*) { return 0; }
+int ignore_x_error(::Display*, XErrorEvent*) {
+    return 0;
+}
 
 class QuietXErrors {
 public:
-    explicit QuietXErrors(::Display* display) : display_(display), previous_(XSetErrorHandler(ignore_x_error)) {}
+    explicit QuietXErrors(::Display* display)
+        : display_(display), previous_(XSetErrorHandler(ignore_x_error)) {}
     ~QuietXErrors() {
         XSync(display_, False);
         XSetErrorHandler(previous_);
