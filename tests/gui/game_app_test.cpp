@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/profile.hpp"
 #include "gui/data_path.hpp"
@@ -16,6 +18,7 @@
 #include "gui/session_controller.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "platform/open_url.hpp"
 #include "platform/paths.hpp"
 #include "game_app_fixture.hpp"
 
@@ -110,8 +113,34 @@ public:
     }
 };
 
+// The run itself: ends after a few passes of the main loop, by the player's confirmed exit or by
+// an error out of the loop.
+class EndingRun final : public TestGameApp {
+public:
+    explicit EndingRun(bool fails) : fails_(fails) {}
+    bool RunUntilUpdated() override {
+        GameApp::RunUntilUpdated();
+        if (++passes_ < 3) return true;
+        if (fails_) throw std::runtime_error("Lost in the loop");
+        confirm_exit();
+        return true;
+    }
+
+private:
+    bool fails_;
+    int passes_ = 0;
+};
+
 class ProgramRun : public GameAppTest {
 protected:
+    ProgramRun() {
+        platform::set_url_launcher_for_tests([this](const std::vector<std::string>& argv) {
+            launched.push_back(argv.empty() ? std::string() : argv.back());
+            return true;
+        });
+    }
+    ~ProgramRun() override { platform::set_url_launcher_for_tests({}); }
+    std::vector<std::string> launched;
     int run(std::function<std::unique_ptr<tolva::orx::GameApp>()> make) {
         tolva::orx::ProgramSetup setup;
         setup.program_folder = folder.string();
@@ -157,6 +186,26 @@ TEST_F(ProgramRun, ExceptionOutOfInitialisationIsReportedAndTheFilesAreStillWrit
     EXPECT_TRUE(fs::exists(profiles_file()));
     EXPECT_TRUE(fs::exists(user_file()));
     EXPECT_EQ(destroy_notices, 1) << "told before the application went";
+}
+
+// After a normal run the start file's web address opens; after an error out of the run nothing
+// opens, and the statistics, profiles and user settings are written all the same.
+TEST_F(ProgramRun, OnlyANormalRunOpensTheStartFileAddressAndBothWriteTheFiles) {
+    test_support::write_file(folder / "play.url", "[InternetShortcut]\r\nURL=https://example.org/play\r\n");
+    EXPECT_EQ(run([this] { return with_desktop(std::make_unique<EndingRun>(true)); }), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("Lost in the loop"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_TRUE(launched.empty()) << "nothing opens after an error";
+    for (const std::string& written : {tolva::orx::GameApp::statistics_file_path(), profiles_file(), user_file()}) {
+        EXPECT_TRUE(fs::exists(written)) << written;
+        fs::remove(written);
+    }
+
+    EXPECT_EQ(run([this] { return with_desktop(std::make_unique<EndingRun>(false)); }), 0);
+    EXPECT_EQ(launched, std::vector<std::string>{"https://example.org/play"});
+    for (const std::string& written : {tolva::orx::GameApp::statistics_file_path(), profiles_file(), user_file()}) {
+        EXPECT_TRUE(fs::exists(written)) << written;
+    }
 }
 
 }  // namespace
