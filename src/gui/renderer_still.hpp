@@ -25,6 +25,9 @@ public:
     ImageRenderer(RendererHost* desktop, std::shared_ptr<Lyra::Image> image, int layer,
                   math::Point2<int> top_left);
 
+    const std::shared_ptr<Lyra::Image>& image() const { return image_; }
+    math::Point2<int> top_left() const { return position_; }
+
     bool is_finished() const override { return false; }
     void draw(Lyra::Graphics* graphics) override;
     void draw_under(Lyra::Graphics*) override {}
@@ -49,6 +52,9 @@ public:
     float age() const { return kLifetime - remaining_; }
     float alpha() const { return alpha_; }
     PointF position() const { return position_; }
+    const std::vector<std::wstring>& lines() const { return lines_; }
+    const Lyra::Color& color() const { return color_; }
+    Lyra::Font* font() const { return font_; }
 
     bool is_finished() const override { return remaining_ <= 0.0f; }
     void draw(Lyra::Graphics* graphics) override;

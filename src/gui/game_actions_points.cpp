@@ -1,0 +1,71 @@
+// The points pop-up of a destruction with the chain, combo, indirect and sniper statistics and the
+// chain and combo medals, and the in-game sounds named in the skin.
+#include <string>
+#include <vector>
+
+#include "base/files/text_convert.hpp"
+#include "core/statistics.hpp"
+#include "gui/effect_builders.hpp"
+#include "gui/game_actions.hpp"
+#include "gui/game_actions_progress.hpp"
+#include "gui/medals.hpp"
+#include "gui/renderer_color_name.hpp"
+#include "gui/tuning.hpp"
+#include "lyra/skin.hpp"
+#include "lyra/sounds.hpp"
+
+namespace tolva::orx::gui {
+
+namespace {
+
+// A line of the pop-up: the language text of "menu/points/" + word, then the suffix.
+std::string points_line(const char* word, const std::string& suffix = {}) {
+    return narrow(lyra::skin().text(std::string("menu/points/") + word)) + suffix;
+}
+
+}  // namespace
+
+int play_game_sound(const std::string& name, bool loop) {
+    return lyra::play_sound(lyra::skin().get_path("menu/game/sounds/" + name), loop);
+}
+
+void show_points(GameActionHost& host, const logic::GameActionPoints& points) {
+    core::Statistics& statistics = mode_statistics(host);
+    std::vector<std::string> lines{std::to_string(points.points)};
+
+    if (points.chain.value != 0) {
+        const int length = points.chain.value;
+        lines.push_back(points_line("chain", " x" + std::to_string(length)));
+        statistics.add_chain();
+        statistics.set_chain_max(static_cast<std::uint32_t>(length));
+        award_value_medal(host, medal_index::chain, static_cast<std::uint32_t>(length));
+    }
+    if (points.combo.value != 0) {
+        const int size = points.combo.value;
+        lines.push_back(points_line("combo", " x" + std::to_string(size)));
+        statistics.add_combo();
+        statistics.set_combo_max(static_cast<std::uint32_t>(size));
+        award_value_medal(host, medal_index::combo, static_cast<std::uint32_t>(size));
+    }
+    if (points.indirect.value != 0) {
+        const int count = points.indirect.value;
+        lines.push_back(points_line("indirect", " x" + std::to_string(count)));
+        statistics.add_indirect();
+        statistics.set_indirect_max(static_cast<std::uint32_t>(count));
+    }
+    if (points.sniper_shot.shown) {
+        lines.push_back(points_line("sniper_shot"));
+        statistics.add_sniper();
+    }
+    if (points.high_speed.shown) {
+        lines.push_back(points_line("high-speed", " +" + std::to_string(tuning::high_speed_bonus_increment.get())));
+    }
+
+    lyra::Skin& skin = lyra::skin();
+    RendererHost* renderers = host.renderer_host();
+    renderers->add_renderer(std::make_shared<TextRenderer>(renderers, std::move(lines), PointF{points.position.x, points.position.y},
+                                                           skin.font("Points"),
+                                                           skin.color("menu/game/text_colors/" + color_name(points.color))));
+}
+
+}  // namespace tolva::orx::gui

@@ -1,0 +1,395 @@
+// The game desktop: the sounds' volumes, the start of a sub-level, the frame step's booking of a won
+// or lost mission, the layered draw's rules, the bonus names, the rolling sound's silence and the
+// player's input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "gui/game_action_host.hpp"
+#include "gui/game_desktop_impl.hpp"
+#include "gui/renderer_still.hpp"
+#include "logic/ball.hpp"
+#include "logic/mission.hpp"
+#include "logic/platform.hpp"
+#include "game_desktop_fixture.hpp"
+
+namespace gui_test {
+namespace {
+
+namespace core = tolva::orx::core;
+namespace gui = tolva::orx::gui;
+namespace logic = tolva::orx::logic;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TEST(RollingSound, VolumeFollowsTheFastestChainAndNeverDividesByZero) {
+    const struct {
+        float fastest, reference, threshold;
+        int percent;
+    } cases[] = {
+        {100, 300, 100, 0},          // at the threshold: silent
+        {50, 300, 100, 0},           // below it
+        {200, 300, 100, 50},         // half way
+        {400, 300, 100, 100},        // faster than the reference: full
+        {150, 100, 100, 100},        // reference equal to the threshold: a step, no division
+        {100, 100, 100, 0},          //   ... and at the step itself silent
+        {500, kInf, 100, 0},         // a sub-level without ways
+        {std::nanf(""), 300, 100, 0},
+        {250, 50, 100, 0},           // a reference below the threshold gives no negative volume
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gui::rolling_sound_percent(c.fastest, c.reference, c.threshold), c.percent)
+            << c.fastest << " " << c.reference << " " << c.threshold;
+    }
+}
+
+TEST(RollingSound, ReferenceIsTheSlowestRollOfAnyWay) {
+    logic::WaySettings a;
+    a.speed_roll_out = {0, 300, 0};
+    a.speed_roll_in = {0, 250, 0};
+    logic::WaySettings b;
+    b.speed_roll_out = {0, 400, 0};
+    b.speed_roll_in = {0, 180, 0};
+    EXPECT_FLOAT_EQ(gui::rolling_reference_speed({a, b}), 180.0f);
+    EXPECT_EQ(gui::rolling_reference_speed({}), kInf);
+}
+
+TEST(CompletionSound, FadesOverItsWindowAndIsSilentWhilePaused) {
+    EXPECT_DOUBLE_EQ(gui::completion_sound_fraction(1.0f, 0.0f, 2.0f, false), 0.5);
+    EXPECT_DOUBLE_EQ(gui::completion_sound_fraction(1.0f, 0.0f, 2.0f, true), 0.0);
+    EXPECT_DOUBLE_EQ(gui::completion_sound_fraction(3.0f, 0.0f, 2.0f, false), 0.0);
+    EXPECT_DOUBLE_EQ(gui::completion_sound_fraction(1.0f, 1.0f, 1.0f, false), 0.0);  // an empty window
+}
+
+// Notes its updates and draws; finishes after a given number of updates.
+class NotingRenderer : public gui::BasicRenderer {
+public:
+    NotingRenderer(gui::RendererHost* host, int layer, bool while_paused, int finish_after = -1)
+        : BasicRenderer(host, layer), while_paused_(while_paused), finish_after_(finish_after) {}
+    bool is_finished() const override { return finish_after_ >= 0 && updates >= finish_after_; }
+    void draw(Lyra::Graphics*) override { ++draws; }
+    void draw_under(Lyra::Graphics*) override { ++unders; }
+    void update(float dt) override {
+        ++updates;
+        last_dt = dt;
+    }
+    bool visible_while_paused() const override { return while_paused_; }
+
+    int updates = 0, draws = 0, unders = 0;
+    float last_dt = -1.0f;
+
+private:
+    bool while_paused_;
+    int finish_after_;
+};
+
+class GameDesktop : public DesktopTest {
+protected:
+    void start() {
+        desktop->start_game();
+        ASSERT_TRUE(desktop->is_game_running());
+    }
+    void frame() {
+        desktop->update();
+        Lyra::Graphics graphics(&canvas.image);
+        desktop->draw(&graphics);
+    }
+    Canvas canvas{800, 600};
+    void win() {
+        desktop->game().mission()->set_won();
+        desktop->update();
+    }
+    gui::GameActionHost& host() { return desktop->action_host(); }
+};
+
+TEST_F(GameDesktop, StartsTheStageOfThePlayerWithItsBackgroundAndHud) {
+    start();
+    EXPECT_EQ(desktop->stage(), core::Stage(1, 1));
+    ASSERT_NE(desktop->background(), nullptr);
+    EXPECT_EQ(desktop->background()->top_left(), (tolva::math::Point2<int>{14, 10}));
+    EXPECT_EQ(desktop->hud().word(), "ZARVOK");
+    EXPECT_EQ(desktop->hud().collected_letters(), std::vector<bool>(6, false));
+    desktop->update();
+    EXPECT_NEAR(desktop->elapsed_time(), 0.01f, 1e-6f) << "one step of the screen system's length";
+    EXPECT_EQ(desktop->hud().stage_text(), L"Stage 1-1");
+    desktop->pause();
+    desktop->update();
+    EXPECT_NEAR(desktop->elapsed_time(), 0.01f, 1e-6f) << "paused: the logic stands";
+    desktop->resume();
+    EXPECT_FALSE(desktop->is_paused());
+}
+
+TEST_F(GameDesktop, AWonMissionBooksTheResultAndMovesToTheNextStage) {
+    const struct {
+        unsigned mode;
+        core::Stage from;
+        core::Stage next;
+        bool carried;
+        bool completed;
+    } cases[] = {
+        {0, {0, 0}, {0, 1}, true, false},   // the next sub-level of the level
+        {0, {0, 1}, {1, 0}, true, false},   // the last sub-level: the next level
+        {0, {1, 0}, {1, 0}, false, true},   // the last of the campaign: the stage stays
+        {1, {0, 0}, {0, 0}, false, false},  // a single game never moves
+    };
+    for (const auto& c : cases) {
+        player().mode = c.mode;
+        player().current_stage() = c.from;
+        player().set_carry_valid(false);
+        player().campaign_finished = false;
+        int won = 0;
+        desktop->set_won_callback([&] { ++won; });
+        start();
+        desktop->game().add_score(70);
+        win();
+        EXPECT_EQ(won, 1);
+        EXPECT_EQ(player().current_stage(), c.next) << c.from.level() << "-" << c.from.sub_level();
+        EXPECT_EQ(player().carry_valid(), c.carried);
+        EXPECT_EQ(player().campaign_finished, c.completed);
+        const std::string id = session->levels().get(c.from.level()).get(c.from.sub_level()).id();
+        ASSERT_TRUE(player().results().count(id)) << id;
+        desktop->clear_game();
+    }
+    EXPECT_TRUE(player().results().count("1")) << "a finished level counts as completed";
+}
+
+TEST_F(GameDesktop, ALostMissionShowsAgainTheTotalOfTheStartAndDropsTheCarry) {
+    player().set_carry_valid(true);
+    int lost = 0;
+    desktop->set_lost_callback([&] { ++lost; });
+    start();
+    desktop->game().add_score(40);
+    desktop->update();
+    EXPECT_EQ(desktop->hud().score_text(), L"40");
+    desktop->game().mission()->set_lost();
+    desktop->update();
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(player().carry_valid());
+    desktop->clear_game();
+    start();
+    EXPECT_EQ(desktop->hud().score_text(), L"0") << "the restart shows the total of the failed start";
+}
+
+TEST_F(GameDesktop, TheLayeredDrawSkipsUnsetLayersAndHidesWhatPausingHides) {
+    start();
+    auto hidden = std::make_shared<NotingRenderer>(host().renderer_host(), 5000, false);
+    auto shown = std::make_shared<NotingRenderer>(host().renderer_host(), 6500, true);
+    auto unset = std::make_shared<NotingRenderer>(host().renderer_host(), gui::BasicRenderer::kLayerUnset, true);
+    auto brief = std::make_shared<NotingRenderer>(host().renderer_host(), 10, true, 1);
+    for (const auto& r : {hidden, shown, unset, brief}) desktop->add_renderer(r);
+    frame();
+    EXPECT_EQ(brief->updates, 1);
+    EXPECT_EQ(brief->draws, 0) << "finished by its update: removed undrawn";
+    EXPECT_EQ(unset->updates, 1);
+    EXPECT_EQ(unset->draws, 0) << "a layer never set is not drawn";
+    EXPECT_EQ(hidden->draws, 1);
+    EXPECT_EQ(hidden->unders, 1);
+    desktop->pause();
+    frame();
+    EXPECT_EQ(hidden->draws, 1) << "not visible while paused";
+    EXPECT_EQ(hidden->updates, 2) << "but kept and updated";
+    EXPECT_FLOAT_EQ(hidden->last_dt, 0.0f);
+    EXPECT_EQ(shown->draws, 2);
+    EXPECT_EQ(brief->updates, 1);
+}
+
+TEST_F(GameDesktop, BonusNamesComeOneAtATimeAtLeastTheirIntervalApart) {
+    std::vector<std::string> drawn;
+    resources.add_font("BonusName", new BoxFont(&drawn, 20));
+    start();
+    host().queue_bonus_name("Stop");
+    host().queue_bonus_name("Bomb");
+    int first_bomb = -1;
+    for (int step = 0; step < 300 && first_bomb < 0; ++step) {
+        drawn.clear();
+        frame();
+        for (const auto& d : drawn) {
+            if (d.find("Bomb") != std::string::npos) first_bomb = step;
+        }
+        if (step == 0) {
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_NE(drawn[0].find("Stop"), std::string::npos);
+        }
+    }
+    // The first frame shows "Stop" with age 0; "Bomb" waits until its age reaches 2 s (200 steps).
+    EXPECT_GE(first_bomb, 199);
+    EXPECT_LE(first_bomb, 202);
+}
+
+TEST_F(GameDesktop, TheRollingSoundFallsSilentHalfASecondAfterTheLastRoll) {
+    start();
+    for (int i = 0; i < 30; ++i) desktop->update();
+    // The chains' own roll reports would move the end on: hold the logic still (not through the
+    // desktop's pause, which silences the sound itself).
+    desktop->game().pause();
+    gui::RollingSoundState& rolling = host().rolling_sound();
+    rolling.active = true;
+    rolling.end_time = desktop->elapsed_time() + 0.5f;
+    rolling.speeds = {500.0f};
+    desktop->update();
+    EXPECT_TRUE(rolling.speeds.empty()) << "the reported speeds were turned into a volume";
+    EXPECT_TRUE(rolling.active);
+    rolling.end_time = desktop->elapsed_time() - 0.001f;
+    desktop->update();
+    EXPECT_FALSE(rolling.active) << "the game time passed its end";
+    EXPECT_FLOAT_EQ(rolling.end_time, 0.0f);
+    desktop->game().resume();
+    rolling.active = true;
+    desktop->pause();
+    EXPECT_FALSE(rolling.active) << "pausing silences it";
+}
+
+TEST_F(GameDesktop, MouseAndButtonsPlayOnlyWhileRunningAndKeysFollowTheirRules) {
+    start();
+    tolva::lyra::Input input;
+    input.set_position({300, 200});
+    const float before = desktop->game().platform()->position().x;
+    {
+        desktop->pause();
+        tolva::lyra::PositionEvent moved(input, {5, 0});
+        tolva::lyra::SelectPressEvent click(input);
+        tolva::lyra::ContextPressEvent right(input);
+        EXPECT_FALSE(desktop->on_event(moved).handled);
+        EXPECT_FALSE(desktop->on_event(click).handled);
+        EXPECT_FALSE(desktop->on_event(right).handled);
+        EXPECT_FLOAT_EQ(desktop->game().platform()->position().x, before);
+        desktop->resume();
+    }
+    tolva::lyra::PositionEvent moved(input, {5, 0});
+    EXPECT_TRUE(desktop->on_event(moved).handled);
+    EXPECT_FLOAT_EQ(desktop->game().platform()->position().x, 300.0f);
+
+    // Already taken by the HUD's button: no shot.
+    tolva::lyra::SelectPressEvent taken(input);
+    taken.set_handler(root);
+    EXPECT_FALSE(desktop->on_event(taken).handled);
+
+    int breaks = 0, pauses = 0;
+    tolva::lyra::KeyPressEvent escape(input, 27, false);
+    EXPECT_FALSE(desktop->on_event(escape).handled) << "without a break callback";
+    desktop->set_break_callback([&] { ++breaks; });
+    desktop->set_pause_callback([&] { ++pauses; });
+    EXPECT_TRUE(desktop->on_event(escape).handled);
+    tolva::lyra::KeyPressEvent space(input, 32, false);
+    EXPECT_FALSE(desktop->on_event(space).handled);
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(pauses, 1);
+
+    tolva::lyra::ContextOpenEvent open(input);
+    tolva::lyra::WheelEvent wheel(input, 120);
+    EXPECT_FALSE(desktop->wants_event(open).accepted);
+    EXPECT_TRUE(desktop->wants_event(wheel).accepted);
+    EXPECT_FALSE(desktop->on_event(wheel).handled);
+}
+
+TEST_F(GameDesktop, QuickSaveAndLoadGiveBackTheSameGame) {
+    start();
+    for (int i = 0; i < 50; ++i) desktop->update();
+    const std::string saved = saved_bytes(desktop->game());
+    tolva::lyra::Input input;
+    tolva::lyra::KeyPressEvent f2(input, 113, false);
+    EXPECT_FALSE(desktop->on_event(f2).handled);
+    for (int i = 0; i < 50; ++i) desktop->update();
+    EXPECT_NE(saved_bytes(desktop->game()), saved);
+    int pauses = 0;
+    desktop->set_pause_callback([&] { ++pauses; });
+    tolva::lyra::KeyPressEvent f3(input, 114, false);
+    EXPECT_FALSE(desktop->on_event(f3).handled);
+    EXPECT_EQ(saved_bytes(desktop->game()), saved);
+    EXPECT_EQ(pauses, 1) << "a continued game waits behind the pause screen";
+}
+
+TEST_F(GameDesktop, TheAimingCursorShowsOnlyForAnAimingBallOffTheHud) {
+    start();
+    desktop->game().platform()->make_special_ball(logic::ball_type::aiming_hit);
+    system->handle_input_message(0x200, 0, 300 | (300 << 16));
+    desktop->update();
+    EXPECT_EQ(system->cursor(), 5);
+    system->handle_input_message(0x200, 0, 300 | (20 << 16));
+    desktop->update();
+    EXPECT_EQ(system->cursor(), 0) << "over the HUD";
+    system->handle_input_message(0x200, 0, 300 | (300 << 16));
+    desktop->update();
+    EXPECT_EQ(system->cursor(), 5);
+    desktop->pause();
+    desktop->update();
+    EXPECT_EQ(system->cursor(), 0) << "pausing brings the pointer back";
+}
+
+}  // namespace
+}  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+class Overlays : public GameDesktop {
+protected:
+    std::vector<std::string> drawn_with_debug_font() {
+        std::vector<std::string> drawn;
+        resources.add_font("DebugFont", new BoxFont(&drawn, 12));
+        for (const char* key : {"debug/@draw_stats", "debug/@draw_medals_stats"})
+            tolva::lyra::config_set_bool(tolva::lyra::app_config(), key, true);
+        tolva::lyra::app_config().read_all_values();
+        Lyra::Graphics graphics(&canvas.image);
+        desktop->draw(&graphics);
+        return drawn;
+    }
+};
+
+std::vector<std::string> lines_at_x(const std::vector<std::string>& drawn, const std::string& x) {
+    std::vector<std::string> out;
+    for (const auto& d : drawn) {
+        if (d.find("@" + x + ",") != std::string::npos) out.push_back(d);
+    }
+    return out;
+}
+
+TEST_F(Overlays, GameValuesLeaveOutTheNextChainWhenNoneIsPendingAndMedalLinesStep20) {
+    start();
+    const std::vector<std::string> drawn = drawn_with_debug_font();
+    const auto values = lines_at_x(drawn, "30");
+    ASSERT_GE(values.size(), 6u);
+    EXPECT_EQ(values[0], "Lifes: " + std::to_string(desktop->game().lives()) + "@30,100");
+    EXPECT_EQ(values[1], "Points: 0@30,120");
+    const bool pending = !desktop->game().next_sequence_time().empty();
+    bool has_next = false;
+    for (const auto& v : values) has_next = has_next || v.rfind("TimeForNextSequence: ", 0) == 0;
+    EXPECT_EQ(has_next, pending);
+    // The word's letters start at y 240 whether or not the chain line is there.
+    bool word_at_240 = false;
+    for (const auto& d : drawn) word_at_240 = word_at_240 || d.find("@30,240") != std::string::npos;
+    EXPECT_TRUE(word_at_240);
+
+    const auto medals = lines_at_x(drawn, "400");
+    ASSERT_GE(medals.size(), 10u);
+    EXPECT_EQ(medals[0].rfind("play_time: ", 0), 0u);
+    for (std::size_t i = 0; i < medals.size(); ++i) {
+        EXPECT_NE(medals[i].find("@400," + std::to_string(100 + 20 * i)), std::string::npos) << medals[i];
+    }
+}
+
+TEST_F(Overlays, WaysAreDrawnAsTheirPolylinesWithTheirMarks) {
+    start();
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_ways", true);
+    tolva::lyra::app_config().read_all_values();
+    Canvas blank(800, 600);
+    Lyra::Graphics graphics(&blank.image);
+    desktop->draw(&graphics);
+    const auto& way = *desktop->game().ways().front();
+    const auto a = way.points()[0];
+    const auto b = way.points()[1];
+    // Half way along the first segment the line is drawn in its orange.
+    const int x = static_cast<int>((a.x + b.x) / 2), y = static_cast<int>((a.y + b.y) / 2);
+    EXPECT_EQ(blank.rgb(x, y), 0xFF8040u);
+    // The contour's end mark is a green square centred on its point; its entry mark lies on its
+    // first flagged point, whose blue square is drawn over the red one.
+    const auto& contour = *desktop->game().contour();
+    const auto end = contour.end_mark().point;
+    EXPECT_EQ(blank.rgb(static_cast<int>(end.x) - 1, static_cast<int>(end.y) + 1), 0x00FF00u);
+    const auto entry = contour.entry_mark().point;
+    EXPECT_EQ(blank.rgb(static_cast<int>(entry.x) - 1, static_cast<int>(entry.y) + 1), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace gui_test
