@@ -34,7 +34,7 @@ struct RollingSoundState {
 };
 
 // The sound of the level-complete effect; the desktop's frame step fades it out between the two
-// times. `sound_id` is the sound-by-name handle, kNoSound when none plays.
+// times. `sound_id` is the sound-by-name handle (never 0), kNoSound when none plays.
 struct CompletionSoundState {
     static constexpr int kNoSound = -1;
     int sound_id = kNoSound;

@@ -33,26 +33,19 @@ void show_points(GameActionHost& host, const logic::GameActionPoints& points) {
     core::Statistics& statistics = mode_statistics(host);
     std::vector<std::string> lines{std::to_string(points.points)};
 
-    if (points.chain.value != 0) {
-        const int length = points.chain.value;
-        lines.push_back(points_line("chain", " x" + std::to_string(length)));
-        statistics.add_chain();
-        statistics.set_chain_max(static_cast<std::uint32_t>(length));
-        award_value_medal(host, medal_index::chain, static_cast<std::uint32_t>(length));
-    }
-    if (points.combo.value != 0) {
-        const int size = points.combo.value;
-        lines.push_back(points_line("combo", " x" + std::to_string(size)));
-        statistics.add_combo();
-        statistics.set_combo_max(static_cast<std::uint32_t>(size));
-        award_value_medal(host, medal_index::combo, static_cast<std::uint32_t>(size));
-    }
-    if (points.indirect.value != 0) {
-        const int count = points.indirect.value;
-        lines.push_back(points_line("indirect", " x" + std::to_string(count)));
-        statistics.add_indirect();
-        statistics.set_indirect_max(static_cast<std::uint32_t>(count));
-    }
+    using core::Statistics;
+    const auto feat = [&](const char* word, int value, void (Statistics::*add)(), void (Statistics::*raise)(std::uint32_t),
+                          int medal) {
+        if (value == 0) return;
+        const auto count = static_cast<std::uint32_t>(value);
+        lines.push_back(points_line(word, " x" + std::to_string(value)));
+        (statistics.*add)();
+        (statistics.*raise)(count);
+        if (medal >= 0) award_value_medal(host, medal, count);
+    };
+    feat("chain", points.chain.value, &Statistics::add_chain, &Statistics::set_chain_max, medal_index::chain);
+    feat("combo", points.combo.value, &Statistics::add_combo, &Statistics::set_combo_max, medal_index::combo);
+    feat("indirect", points.indirect.value, &Statistics::add_indirect, &Statistics::set_indirect_max, -1);
     if (points.sniper_shot.shown) {
         lines.push_back(points_line("sniper_shot"));
         statistics.add_sniper();

@@ -64,7 +64,7 @@ void on_life_lost_closed(GameActionHost& host) {
 void open_lose_life_screen(GameActionHost& host) {
     ScreenSystem* system = host.screen_system();
     LoseLifeScreen* screen = system->screen_factory()->create_lose_life_screen();
-    // Until the notice takes a result callback it cannot call on_life_lost_closed; set here once it does.
+    screen->set_result_callback([&host] { on_life_lost_closed(host); });
     system->push_modal_screen(screen);
 }
 
@@ -104,7 +104,8 @@ void start_completion(GameActionHost& host, const logic::GameActionLevelComplete
     sound.start_time = elapsed;
     sound.end_time = elapsed + start.duration;
     if (sound.sound_id != CompletionSoundState::kNoSound) lyra::stop_sound(sound.sound_id);
-    sound.sound_id = play_game_sound("complete_effect_start");
+    const int handle = play_game_sound("complete_effect_start");
+    sound.sound_id = handle != 0 ? handle : CompletionSoundState::kNoSound;
 }
 
 void award_logic_medal(GameActionHost& host, const logic::GameActionMedal& medal) {

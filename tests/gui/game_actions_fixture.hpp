@@ -26,6 +26,11 @@
 
 namespace gui_test {
 
+namespace logic = tolva::orx::logic;
+namespace action = tolva::orx::logic::action;
+using logic::make_action;
+using Medals = std::vector<std::pair<int, int>>;
+
 // The game sounds the reactions play themselves; each sounds at its own power of two.
 inline const std::vector<std::string>& reaction_sounds() {
     static const std::vector<std::string> names{
@@ -48,7 +53,7 @@ class ReactionsDesktop : public tolva::orx::gui::GameActionHost,
                          public RendererTestDesktop {
 public:
     // GameActionHost.
-    tolva::orx::logic::Game& game() override { return logic; }
+    tolva::orx::logic::Game& game() override { return *playing; }
     float elapsed_time() override { return time; }
     tolva::orx::gui::RendererHost* renderer_host() override { return this; }
     void activate_letter(int index) override { letters.push_back(index); }
@@ -75,6 +80,7 @@ public:
     tolva::orx::core::CampaignPlayer* medal_player() override { return the_player; }
 
     tolva::orx::logic::Game logic{7};
+    tolva::orx::logic::Game* playing = &logic;  // a test may hand it a built game
     tolva::orx::gui::MedalStrip strip{*this};
     tolva::orx::core::Session* the_session = nullptr;
     tolva::orx::core::CampaignPlayer* the_player = nullptr;

@@ -4,19 +4,17 @@
 
 #include <functional>
 
+#include "../logic/logic_fixture.hpp"
 #include "core/statistics.hpp"
 #include "game_actions_fixture.hpp"
 #include "gui/renderer_effects.hpp"
 #include "logic/ball.hpp"
+#include "logic/bonus_fall.hpp"
 #include "logic/way.hpp"
 
 namespace gui_test {
 namespace {
 
-namespace logic = tolva::orx::logic;
-namespace action = tolva::orx::logic::action;
-using logic::make_action;
-using Medals = std::vector<std::pair<int, int>>;
 
 std::shared_ptr<logic::GameAction> points(int value, std::function<void(logic::GameActionPoints&)> extra = {}) {
     auto data = std::make_shared<logic::GameActionPoints>();
@@ -131,6 +129,10 @@ TEST_F(ReactionsTest, EachEventMakesItsEffectsSoundsPopUpAndMedals) {
         {"back home", make_action<logic::GameActionZarvokBackHome>(action::zarvok_back_home, way.get()), {}, 1,
          {L"Home"}, {}},
         {"a code without a reaction", std::make_shared<logic::GameAction>(24), {}, 0, {}, {}},
+        {"points without their payload", std::make_shared<logic::GameAction>(action::points), {}, 0, {}, {}},
+        {"a bomb with another event's payload",
+         std::make_shared<logic::GameAction>(action::explosion, std::make_shared<logic::GameActionIntensify>(logic::Point{})),
+         {}, 0, {}, {}},
     };
     host.time = 50.0f;  // within the first quick-completion threshold
     for (const Case& c : cases) {
@@ -234,8 +236,41 @@ TEST_F(ReactionsTest, ALogicMedalOutsideTheTableIsIgnoredWhole) {
     react(make_action<logic::GameActionMedal>(action::medal, 24, 0, 5));
     react(make_action<logic::GameActionMedal>(action::medal, -1, 0, 5));
     react(make_action<logic::GameActionMedal>(action::medal, 7, 3, 5));
-    EXPECT_TRUE(host.flights.empty());
+    react(make_action<logic::GameActionMedal>(action::medal, 8, 0, -2));
+    EXPECT_EQ(host.flights, (Medals{{8, 0}}));
     EXPECT_EQ(player().medal_best(7), 5u) << "a level outside the strip still raises the medal's best value";
+    EXPECT_EQ(player().medal_best(8), 0u) << "a negative value is no best";
+}
+
+TEST_F(ReactionsTest, TheLogicsOwnCoinAndLettersReachTheViewThroughTheHandler) {
+    logic_test::LogicFixture level;
+    host.playing = &level.game;
+    std::vector<int> posted;
+    level.game.set_action_callback([&](const std::shared_ptr<logic::GameAction>& a) {
+        posted.push_back(a->type());
+        tolva::orx::gui::on_game_action(host, *a);
+    });
+    level.game.bonuses().respell_words("ZA");
+
+    logic::BonusCoin coin(&level.game.bonuses(), logic::Point{200, 500});
+    coin.apply();
+    EXPECT_EQ(heard(), sound_level("catch_bonus"));
+    EXPECT_EQ(host.list.size(), 1u) << "the catch burst";
+    EXPECT_EQ(host.bonus_names.size(), 1u);
+    EXPECT_EQ(run().catching_bonuses, 1u);
+
+    logic::BonusLetter z(&level.game.bonuses(), logic::Point{200, 500}, 'Z');
+    logic::BonusLetter a(&level.game.bonuses(), logic::Point{210, 500}, 'A');
+    z.apply();
+    a.apply();
+    EXPECT_EQ(host.letters, (std::vector<int>{0, 1}));
+    EXPECT_EQ(host.letters_cleared, 1) << "the completed word empties the HUD's letters";
+    EXPECT_EQ(statistics().words_num().value, 1u);
+    EXPECT_EQ(run().catching_bonuses, 3u);
+    EXPECT_EQ(host.flights, (Medals{{18, 0}, {18, 1}})) << "the bonus series reached 2 and 3";
+    EXPECT_EQ(posted, (std::vector<int>{action::catch_bonus, action::medals_stats, action::catch_bonus,
+                                        action::medals_stats, action::letter_activate, action::catch_bonus,
+                                        action::medals_stats, action::letter_activate, action::bonus_word_complete}));
 }
 
 }  // namespace
