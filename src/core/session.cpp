@@ -141,6 +141,8 @@ std::vector<ResultEntry> Session::best_results(unsigned count) const {
     return impl_->results_.entries(results_table_id, count);
 }
 
+bool Session::clear_results() { return impl_->results_.clear(); }
+
 void Session::add_default_best_results() {
     const SkinValues& skin = skin_values();
     for (unsigned n = 1;; ++n) {

@@ -52,6 +52,8 @@ public:
     std::vector<ResultEntry> best_results(unsigned count) const;
     // Adds the skin's default entries "menu/best-results/default/player1", "player2", ...
     void add_default_best_results();
+    // Empties the best-results table and rewrites the results file; true when the file is in place.
+    bool clear_results();
 
     // Both need a logged-on player with campaign progress.
     bool saved_game_exists() const;

@@ -3,17 +3,14 @@
 
 #include <memory>
 
-#include "gui/screen_system.hpp"
 #include "gui/session_controller.hpp"
 
 namespace tolva::orx::gui {
 
 const char* const kConfirmRemoveResultsNode = "menu/confirm-remove-results";
 
-ConfirmRemoveResultsScreen::ConfirmRemoveResultsScreen(ScreenSystem* system) : BasicModalScreen(system, kConfirmRemoveResultsNode) {
-}
-
-ConfirmRemoveResultsScreen::~ConfirmRemoveResultsScreen() = default;
+ConfirmRemoveResultsScreen::ConfirmRemoveResultsScreen(ScreenSystem* system)
+    : ConfirmationScreen(system, kConfirmRemoveResultsNode) {}
 
 ConfirmRemoveResultsScreen* SessionControllerBase::create_confirm_remove_results_screen() {
     return install(ScreenKind::confirm_remove_results, std::make_unique<ConfirmRemoveResultsScreen>(screen_system()));

@@ -1,17 +1,14 @@
-// The confirmation before the best results are cleared.
-// Scaffolding: the class and its slot exist so that the screens can create one another.
+// The confirmation before the best results are cleared: OK and Enter pop it and then report,
+// cancel and Escape only pop it.
 #pragma once
 
-#include <string>
-
-#include "gui/screen_bases.hpp"
+#include "gui/modal_screen_with_text.hpp"
 
 namespace tolva::orx::gui {
 
-class ConfirmRemoveResultsScreen final : public BasicModalScreen {
+class ConfirmRemoveResultsScreen final : public ConfirmationScreen {
 public:
     explicit ConfirmRemoveResultsScreen(ScreenSystem* system);
-    ~ConfirmRemoveResultsScreen() override;
 };
 
 extern const char* const kConfirmRemoveResultsNode;  // "menu/confirm-remove-results"

@@ -7,6 +7,7 @@
 #include "core/session.hpp"
 #include "engine/raster/software_triangles.hpp"
 #include "gui/data_path.hpp"
+#include "gui/skin_values.hpp"
 #include "gui/game_settings.hpp"
 #include "gui/screen_system.hpp"
 #include "gui/loading_screen.hpp"
@@ -67,6 +68,7 @@ void GameApp::Init() {
     lyra::set_resources_xml_path("data/resources.xml");
     lyra::set_skin_screen_size(g_screen_lx.get(), g_screen_ly.get());
     lyra::create_skin(resource_manager());
+    gui::install_skin_values();
     lyra::skin().load_resources("Init");
     lyra::set_common_skin_xml_path(data_path_join("common_skin.xml"));
     lyra::create_common_skin(resource_manager());

@@ -1,4 +1,4 @@
-// The dialog base's title and text from the skin, and the close confirmation.
+// The dialog base's title and text from the skin, and the yes-or-no questions.
 #include "gui/modal_screen_with_text.hpp"
 
 #include "gui/screen_system.hpp"
@@ -44,24 +44,28 @@ void ModalScreenWithText::draw(Lyra::Graphics* graphics) {
     text_.render(graphics);
 }
 
-ConfirmCloseGameScreen::ConfirmCloseGameScreen(ScreenSystem* system)
-    : ModalScreenWithText(system, kConfirmCloseGameNode),
-      ok_(std::make_unique<lyra::ImageTextPushButton>(control(), std::string(kConfirmCloseGameNode) + "/ok")),
-      cancel_(std::make_unique<lyra::ImageTextPushButton>(control(), std::string(kConfirmCloseGameNode) + "/cancel")) {
+ConfirmationScreen::ConfirmationScreen(ScreenSystem* system, const std::string& name)
+    : ModalScreenWithText(system, name),
+      ok_(std::make_unique<lyra::ImageTextPushButton>(control(), name + "/ok")),
+      cancel_(std::make_unique<lyra::ImageTextPushButton>(control(), name + "/cancel")) {
     ok_->set_on_click([this] { on_enter(); });
     cancel_->set_on_click([this] { on_escape(); });
 }
 
-ConfirmCloseGameScreen::~ConfirmCloseGameScreen() {
+ConfirmationScreen::~ConfirmationScreen() {
     ok_.reset();
     cancel_.reset();
+    result_ = nullptr;
 }
 
-void ConfirmCloseGameScreen::on_enter() {
+void ConfirmationScreen::on_enter() {
     screen_system()->pop_screen();
     if (result_) result_();
 }
 
-void ConfirmCloseGameScreen::on_escape() { screen_system()->pop_screen(); }
+void ConfirmationScreen::on_escape() { screen_system()->pop_screen(); }
+
+ConfirmCloseGameScreen::ConfirmCloseGameScreen(ScreenSystem* system)
+    : ConfirmationScreen(system, kConfirmCloseGameNode) {}
 
 }  // namespace tolva::orx::gui

@@ -1,6 +1,6 @@
 // The small dialogs: the dialog node names its words ("@title", "@text") and a dialog type; the
-// background, fonts and colours come from "menu/dialogs/" followed by that type. The close
-// confirmation is the simplest of them.
+// background, fonts and colours come from "menu/dialogs/" followed by that type. The yes-or-no
+// questions, the close confirmation among them, are the simplest of them.
 #pragma once
 
 #include <functional>
@@ -31,13 +31,14 @@ private:
     lyra::TextSpot text_;
 };
 
-class ConfirmCloseGameScreen final : public ModalScreenWithText {
+// A yes-or-no question on the dialog node `name`, with its "ok" and "cancel" buttons: ok and Enter
+// pop the dialog and then report to the opener; cancel and Escape only pop it.
+class ConfirmationScreen : public ModalScreenWithText {
 public:
-    explicit ConfirmCloseGameScreen(ScreenSystem* system);
-    ~ConfirmCloseGameScreen() override;
+    ConfirmationScreen(ScreenSystem* system, const std::string& name);
+    ~ConfirmationScreen() override;
 
     void set_result_callback(std::function<void()> callback) { result_ = std::move(callback); }
-    // Ok and Enter: the dialog pops itself, then reports; cancel and Escape only pop it.
     void on_enter() override;
     void on_escape() override;
     lyra::ImageTextPushButton* ok_button() const { return ok_.get(); }
@@ -47,6 +48,11 @@ private:
     std::function<void()> result_;
     std::unique_ptr<lyra::ImageTextPushButton> ok_;
     std::unique_ptr<lyra::ImageTextPushButton> cancel_;
+};
+
+class ConfirmCloseGameScreen final : public ConfirmationScreen {
+public:
+    explicit ConfirmCloseGameScreen(ScreenSystem* system);
 };
 
 extern const char* const kConfirmCloseGameNode;  // "menu/confirm-close-game"

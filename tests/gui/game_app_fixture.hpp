@@ -103,6 +103,15 @@ protected:
         clock.advance_ms(app->step_ms());
         app->tick();
     }
+    // Steps until the predicate holds; false after too many.
+    template <class Predicate>
+    bool step_until(Predicate done, int limit = 5000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
 
     platform::FakeClock clock{1000};
     platform::ScopedClock scoped_clock{clock};

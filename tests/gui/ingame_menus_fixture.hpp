@@ -13,6 +13,7 @@
 #include "gui/screen_system.hpp"
 #include "gui/session_controller.hpp"
 #include "lyra/gui/control.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
 #include "platform/messages.hpp"
 
 namespace game_test {
@@ -62,15 +63,6 @@ protected:
 
     tolva::orx::gui::ScreenSystem& screens() { return *app->game_screen_system(); }
     tolva::orx::gui::SessionControllerBase& factory() { return *screens().screen_factory(); }
-
-    template <class Predicate>
-    bool step_until(Predicate done, int limit = 5000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
-    }
 
     // Starts the game and waits for loading to end; the opener is pushed in the same update in
     // which loading leaves, so the stack never runs empty (which would end the program).

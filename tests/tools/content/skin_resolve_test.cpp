@@ -74,5 +74,32 @@ TEST_F(SkinResolveTest, TheScreensReadTheirNumbersFontsPicturesAndTextsThroughTh
     EXPECT_TRUE(skin->text_exists("menu/trophy-room/medals/play_time2/@not_exist"));
 }
 
+// The in-game dialogs, the statistics page and the best-results table find their words, fonts and
+// table layout.
+TEST_F(SkinResolveTest, TheInGameMenusStatisticsAndBestResultsResolve) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    for (const char* dialog : {"menu/game-break", "menu/game-pause", "menu/lose-life", "menu/mission-failed",
+                               "menu/confirm-remove-results"}) {
+        const std::string type = skin->get_string(dialog, "type");
+        EXPECT_NE(skin->font_by_id("menu/dialogs/" + type + "/title/font"), nullptr) << dialog;
+        EXPECT_TRUE(skin->text_exists(std::string(dialog) + "/@title")) << dialog;
+        EXPECT_TRUE(skin->text_exists(std::string(dialog) + "/@text")) << dialog;
+    }
+    for (const char* node : {"menu/mission-complete/game-stage/font", "menu/mission-complete/titles/font",
+                             "menu/mission-complete/table/font", "menu/best-results/name/font",
+                             "menu/best-results/score/font"})
+        EXPECT_NE(skin->font_by_id(node), nullptr) << node;
+    for (const char* attribute : {"string_height", "column1", "column2", "tooltip_width"})
+        EXPECT_GT(skin->get_int("menu/mission-complete/table", attribute), 0) << attribute;
+    EXPECT_EQ(skin->text("menu/mission-complete/game-stage-complete", {{L"%stage%", L"2-3"}}), L"Stage 2-3 complete!");
+    for (const char* row : {"statistics", "type", "your", "best", "score", "chains_number", "combos_number",
+                            "indirect_number", "sniper_number", "coins_number", "words_number", "chain_max",
+                            "combo_max", "indirect_max", "lifes_expend", "time_expend"})
+        EXPECT_TRUE(skin->text_exists(std::string("menu/stats-screen/") + row)) << row;
+    EXPECT_NE(skin->position("menu/best-results/name"), skin->position("menu/best-results/score"));
+    EXPECT_GT(skin->offset("menu/best-results/name").y, 0);
+}
+
 }  // namespace
 }  // namespace content_test
