@@ -1,17 +1,34 @@
-// The choice between campaign and single game.
-// Scaffolding: the class and its slot exist so that the screens can create one another.
+// The choice between the campaign and a single game, offered once the campaign has been won. It
+// reports the pressed button to its opener, which pops it; Escape and Enter do nothing.
 #pragma once
 
-#include <string>
+#include <functional>
+#include <memory>
 
-#include "gui/screen_bases.hpp"
+#include "gui/modal_screen_with_text.hpp"
 
 namespace tolva::orx::gui {
 
-class SelectGameModeScreen final : public BasicModalScreen {
+class SelectGameModeScreen final : public ModalScreenWithText {
 public:
+    enum ButtonId { campaign = 0, single = 1, back = 2 };
+
     explicit SelectGameModeScreen(ScreenSystem* system);
     ~SelectGameModeScreen() override;
+
+    void set_result_callback(std::function<void(ButtonId)> callback) { result_ = std::move(callback); }
+
+    lyra::ImageTextPushButton* campaign_button() const { return campaign_.get(); }
+    lyra::ImageTextPushButton* single_button() const { return single_.get(); }
+    lyra::ImageTextPushButton* back_button() const { return back_.get(); }
+
+private:
+    void report(ButtonId button);
+
+    std::function<void(ButtonId)> result_;
+    std::unique_ptr<lyra::ImageTextPushButton> campaign_;
+    std::unique_ptr<lyra::ImageTextPushButton> single_;
+    std::unique_ptr<lyra::ImageTextPushButton> back_;
 };
 
 extern const char* const kSelectGameModeNode;  // "menu/select-gamemode"

@@ -94,15 +94,6 @@ protected:
         return *session().current_profile()->property<tolva::orx::core::CampaignPlayer>();
     }
 
-    template <class Predicate>
-    bool step_until(Predicate done, int limit = 5000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
-    }
-
     // Starts the game and runs it to the end of loading, then puts a full screen on top in the
     // main menu's place and logs a player on.
     void start_at_main_menu() {

@@ -17,15 +17,6 @@ namespace game_test {
 class SessionFlow : public GameAppTest {
 protected:
     tolva::orx::gui::ScreenSystem& screens() { return *app->game_screen_system(); }
-    // Steps until the predicate holds; false after too many.
-    template <class Predicate>
-    bool step_until(Predicate done, int limit = 5000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
-    }
 };
 
 }  // namespace game_test

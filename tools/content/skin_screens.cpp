@@ -130,6 +130,8 @@ void build_menu_screens(SkinBuilder& skin) {
     // Options.
     skin.screen("options", 480, 420, [](cairo_t* cr, double w, double h) {
         paint_dialog(cr, w, h, hex(0x5C6BC0));
+        // The dialog draws no title of its own: the bar carries it.
+        centred_text(cr, w / 2, 36, 26, "Options", hex(0xFFFFFF));
         paint_text_lines(cr, 50, 110, 20, {"Music", "", "Sound", "", "Full screen", "3D acceleration", "Custom cursors"},
                          hex(0x1A237E));
     });
@@ -150,16 +152,17 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("options/credits", 310, 345, "small", "credits", "Credits");
 
     // Dialogs: title and text from the language file.
-    skin.dialog("select-gamemode", "medium", "Choose a game", "Play the campaign, or one stage of your choice?");
-    skin.text_button("select-gamemode/campaign", 40, 220, "small", "campaign", "Campaign");
-    skin.text_button("select-gamemode/single", 200, 220, "small", "single", "One Stage");
-    skin.text_button("select-gamemode/back", 340, 220, "small", "back", "Back");
+    // Three buttons of the small style need the wide dialog.
+    skin.dialog("select-gamemode", "wide", "Choose a game", "Play the campaign, or one stage of your choice?");
+    skin.text_button("select-gamemode/campaign", 30, 260, "small", "campaign", "Campaign");
+    skin.text_button("select-gamemode/single", 185, 260, "small", "single", "One Stage");
+    skin.text_button("select-gamemode/back", 340, 260, "small", "back", "Back");
     skin.dialog("continue-saved-game", "wide", "Welcome back!", "You have a saved game. Go on where you stopped?");
     skin.label("continue-saved-game/score", 60, 150, 0x004D40, kFontText);
     skin.label("continue-saved-game/game-stage", 60, 180, 0x004D40, kFontText);
-    skin.text("continue-saved-game/score", "Score: %score%");
-    skin.text("continue-saved-game/stage", "Stage: %stage%");
-    skin.text("continue-saved-game/game-stage", "Stage: %stage%");
+    // The game puts a space and the number after each.
+    skin.text("continue-saved-game/score", "Score:");
+    skin.text("continue-saved-game/stage", "Stage:");
     skin.text_button("continue-saved-game/load-saved-game", 30, 260, "small", "load-saved-game", "Continue");
     skin.text_button("continue-saved-game/start-new-game", 185, 260, "small", "start-new-game", "New Game");
     skin.text_button("continue-saved-game/cancel", 340, 260, "small", "cancel", "Cancel");
@@ -213,9 +216,11 @@ void build_menu_screens(SkinBuilder& skin) {
                           "Burst enough balls to finish the stage before a chain",
                           "reaches the den!"},
                          hex(0x3E2723));
+        // The check box beside it is ticked to skip this page before the next campaign start.
+        paint_text_lines(cr, 120, 460, 17, {"Don't show this page again"}, hex(0x3E2723));
     });
     skin.set("help", "static_effects_size", "2");
-    skin.set("help", "movable_effects_size", "1");
+    skin.set("help", "movable_effects_size", "2");
     skin.text("help/title", "How to Play");
     skin.text("help/text", "Slide the shooter and click to fire. Three or more balls of one colour burst. "
                            "Catch bonuses, collect Z-A-R-V-O-K, and keep the chains away from the den.");
@@ -231,17 +236,22 @@ void build_menu_screens(SkinBuilder& skin) {
             cairo_fill(cr);
         });
     }
-    skin.position("help/movable_effect0", 400, 560);
-    skin.set("help/movable_effect0", "random_dispersion", "300");
-    skin.set("help/movable_effect0", "play_time", "2");
-    skin.set("help/movable_effect0", "speed_y", "-60");
-    skin.set("help/movable_effect0", "quantity", "6");
+    // Sparks rising from the two stars, over the dark backdrop where added light shows.
+    for (int i = 0; i < 2; ++i) {
+        const std::string node = "help/movable_effect" + std::to_string(i);
+        skin.position(node, i == 0 ? 104 : 704, 540);
+        skin.set(node, "random_dispersion", "22");
+        skin.set(node, "play_time", "1.5");
+        skin.set(node, "speed_y", "-40");
+        skin.set(node, "quantity", "6");
+    }
     skin.animation("menu/help/movable_effect0", 24, 24, 6, [](cairo_t* cr, int cel, double cx, double cy) {
         glow(cr, cx, cy, 11, hex(0xFFF59D), 1.0 - cel / 7.0);
     });
+    skin.alias("menu/help/movable_effect1", "menu/help/movable_effect0");
     skin.text_button("help/ok", 290, 500, "big", "ok", "OK");
     skin.check_button("help/show-again", 80, 440, 28);
-    skin.text("help/show-again", "Show this page at the start");
+    skin.text("help/show-again", "Don't show this page again");
 
     // Credits.
     skin.screen("credits", 800, 600, [](cairo_t* cr, double w, double h) {

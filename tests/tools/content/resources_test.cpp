@@ -81,7 +81,7 @@ std::vector<std::string> game_image_ids() {
                            "menu/loading/progress-background", "menu/new-player/edit", "menu/select-player/list-box/background",
                            "menu/options/music/thumb", "menu/options/sound/track", "menu/campaign/sublevel-button/tooltip",
                            "menu/trophy-room/tooltip", "menu/mission-complete/tooltip", "menu/help/static_effect0",
-                           "menu/help/static_effect1", "menu/help/movable_effect0"})
+                           "menu/help/static_effect1", "menu/help/movable_effect0", "menu/help/movable_effect1"})
         ids.push_back(id);
     for (const char* check : {"full-screen", "acceleration", "custom-cursors"})
         for (const char* state : {"normal", "active", "selected", "disabled", "checked-normal", "checked-active",

@@ -1,0 +1,161 @@
+// The help page over the menu: its effects play (a static effect advancing from its start time,
+// each movable effect keeping its number of particles alive, born around their point), and the
+// player's show-help flag set by OK from the check button and left alone by Escape.
+#include "gui/help_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "gui/renderer_spot.hpp"
+#include "lyra/gui/animation_spot.hpp"
+#include "lyra/gui/image_buttons.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
+#include "menu_screens_fixture.hpp"
+
+namespace {
+
+using namespace game_test;
+using tolva::orx::gui::HelpScreen;
+
+class HelpTest : public MenuScreensTest {
+protected:
+    void SetUp() override { start_at_main_menu(); }
+    // Opened as the main menu opens it: the close callback pops it.
+    HelpScreen* open() {
+        HelpScreen* help = factory().create_help_screen();
+        help->set_result_callback([this] {
+            ++closed;
+            screens().pop_screen();
+        });
+        screens().push_modal_screen(help);
+        return help;
+    }
+    const HelpScreen::Particles& particles(HelpScreen* help, int index) {
+        return help->movable_effects().at("menu/help/movable_effect" + std::to_string(index));
+    }
+    int closed = 0;
+};
+
+TEST_F(HelpTest, EffectsPlayAndEachMovableEffectKeepsItsQuantity) {
+    HelpScreen* help = open();
+    ASSERT_EQ(help->static_effects().size(), 1u);
+    ASSERT_EQ(help->movable_effects().size(), 2u);
+    EXPECT_TRUE(particles(help, 0).empty()) << "no particle before the first update";
+    const float start = help->static_effects()[0]->current_time();
+    EXPECT_FLOAT_EQ(start, 0.6f);
+    EXPECT_EQ(help->static_effects()[0]->position(), (tolva::math::Point2<int>(10, 20)));
+
+    step();
+    EXPECT_EQ(particles(help, 0).size(), 5u);
+    EXPECT_EQ(particles(help, 1).size(), 3u);
+    EXPECT_GT(help->static_effects()[0]->current_time(), start) << "the static effect advances";
+    for (const auto& particle : particles(help, 0)) {
+        // No dispersion: born exactly on the point, drifting only vertically.
+        EXPECT_FLOAT_EQ(particle->position_float().x + particle->half_size().x, 400.0f);
+        EXPECT_LT(particle->position_float().y + particle->half_size().y, 300.0f) << "rising at speed_y -60";
+        EXPECT_TRUE(particle->is_playing());
+        EXPECT_TRUE(particle->is_additive());
+    }
+    for (const auto& particle : particles(help, 1)) {
+        const float x = particle->position_float().x + particle->half_size().x;
+        const float y = particle->position_float().y + particle->half_size().y;
+        EXPECT_LE(std::abs(x - 100.0f), 40.0f);
+        EXPECT_LE(std::abs(y - 100.0f), 40.0f);
+    }
+
+    // Lives of 0.7 s give or take half a second: after 1.5 s every first particle has died and
+    // been replaced, and the count never dropped below the quantity after an update.
+    std::set<const void*> first;
+    for (const auto& particle : particles(help, 0)) first.insert(particle.get());
+    const int steps = static_cast<int>(1500 / app->step_ms()) + 1;
+    for (int i = 0; i < steps; ++i) {
+        step();
+        ASSERT_EQ(particles(help, 0).size(), 5u);
+        ASSERT_EQ(particles(help, 1).size(), 3u);
+    }
+    for (const auto& particle : particles(help, 0)) EXPECT_EQ(first.count(particle.get()), 0u);
+}
+
+TEST_F(HelpTest, OkStoresTheFlagAsTheOppositeOfTheCheck) {
+    ASSERT_TRUE(player().show_help());
+    HelpScreen* help = open();
+    step();
+    EXPECT_FALSE(help->show_again_check()->is_checked()) << "the flag is set: the box starts clear";
+    click(help->show_again_check());
+    ASSERT_TRUE(help->show_again_check()->is_checked());
+    click(help->ok_button());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(top<HelpScreen>(), nullptr);
+    EXPECT_FALSE(player().show_help()) << "checked: not shown again";
+
+    help = open();
+    step();
+    EXPECT_TRUE(help->show_again_check()->is_checked());
+    click(help->show_again_check());
+    key(13);
+    EXPECT_EQ(closed, 2) << "Enter is OK";
+    EXPECT_TRUE(player().show_help());
+}
+
+TEST_F(HelpTest, EscapeClosesWithoutTouchingTheFlag) {
+    HelpScreen* help = open();
+    step();
+    click(help->show_again_check());
+    key(27);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(top<HelpScreen>(), nullptr);
+    EXPECT_TRUE(player().show_help());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game_test;
+using tolva::orx::gui::HelpScreen;
+
+// The help node's effect counts replaced before the game starts.
+class HelpCounts : public HelpTest {
+protected:
+    void with_counts(const std::string& attributes) {
+        const std::filesystem::path skin = folder / "data" / "Skin.xml";
+        std::string text = test_support::read_file(skin);
+        const std::string counts = "static_effects_size=\"1\" movable_effects_size=\"2\"";
+        text.replace(text.find(counts), counts.size(), attributes);
+        test_support::write_file(skin, text);
+    }
+    void SetUp() override {}
+};
+
+TEST_F(HelpCounts, NoEffectsShowNone) {
+    with_counts("static_effects_size=\"0\" movable_effects_size=\"0\"");
+    start_at_main_menu();
+    HelpScreen* help = open();
+    step();
+    EXPECT_TRUE(help->static_effects().empty());
+    EXPECT_TRUE(help->movable_effects().empty());
+}
+
+TEST_F(HelpCounts, AMissingOrMalformedCountFailsWhileTheScreenIsBuilt) {
+    for (const char* counts : {"movable_effects_size=\"0\"", "static_effects_size=\"two\" movable_effects_size=\"0\""}) {
+        SCOPED_TRACE(counts);
+        with_counts(counts);
+        start_at_main_menu();
+        try {
+            factory().create_help_screen();
+            ADD_FAILURE() << "built without its count";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("static_effects_size"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(factory().screen_in_slot(tolva::orx::gui::ScreenKind::help), nullptr) << "the slot keeps what it had";
+        bottom.reset();
+        app.reset();
+        tolva::lyra::destroy_skins();
+        tolva::lyra::user_config().clear();
+        tolva::lyra::app_config().clear();
+        write_menu_screens_data(folder);
+    }
+}
+
+}  // namespace
