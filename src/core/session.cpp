@@ -115,7 +115,7 @@ void Session::set_current_profile(std::shared_ptr<Profile> profile) {
     impl_->session_time_ = 0.0f;
     const auto& current = impl_->current_profile_;
     if (!current) return;
-    tolva::lyra::config_set_string(tolva::lyra::app_config(), kLastLoggedKey, current->name());
+    tolva::lyra::config_set_string(tolva::lyra::user_config(), kLastLoggedKey, current->name());
     if (current->property<CampaignPlayer>()) return;
     current->set_property(std::make_shared<CampaignPlayer>());
     impl_->profiles_->save();
@@ -126,7 +126,7 @@ bool Session::has_current_profile() const { return impl_->current_profile_ != nu
 std::shared_ptr<Profile> Session::current_profile() const { return impl_->current_profile_; }
 
 std::string Session::last_profile_name() const {
-    return tolva::lyra::config_get_string(tolva::lyra::app_config(), kLastLoggedKey, "");
+    return tolva::lyra::config_get_string(tolva::lyra::user_config(), kLastLoggedKey, "");
 }
 
 float Session::add_session_time(float seconds) { return impl_->session_time_ += seconds; }

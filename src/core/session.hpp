@@ -38,7 +38,8 @@ public:
     void reset_current_profile();
     bool has_current_profile() const;
     std::shared_ptr<Profile> current_profile() const;
-    // The name under "profiles/@last_logged", or "" when none was stored.
+    // The name under "profiles/@last_logged" of the user configuration (written at exit, so the
+    // last player is logged on again at the next start), or "" when none was stored.
     std::string last_profile_name() const;
 
     float add_session_time(float seconds);

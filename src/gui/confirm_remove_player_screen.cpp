@@ -1,23 +1,55 @@
-// The confirmation before a player is removed.
+// The confirmation before a player is removed: the name line and the two answers.
 #include "gui/confirm_remove_player_screen.hpp"
 
 #include <memory>
 
+#include "base/files/text_convert.hpp"
 #include "gui/screen_system.hpp"
 #include "gui/session_controller.hpp"
+#include "lyra/gui/control.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/skin.hpp"
 
 namespace tolva::orx::gui {
 
 const char* const kConfirmRemovePlayerNode = "menu/confirm-remove-player";
 
-ConfirmRemovePlayerScreen::ConfirmRemovePlayerScreen(ScreenSystem* system, const std::wstring& player_name) : BasicModalScreen(system, kConfirmRemovePlayerNode) {
-    (void)player_name;
+ConfirmRemovePlayerScreen::ConfirmRemovePlayerScreen(ScreenSystem* system, const std::string& player_name)
+    : ModalScreenWithText(system, kConfirmRemovePlayerNode),
+      ok_(std::make_unique<lyra::ImageTextPushButton>(control(), std::string(kConfirmRemovePlayerNode) + "/ok")),
+      cancel_(std::make_unique<lyra::ImageTextPushButton>(control(), std::string(kConfirmRemovePlayerNode) + "/cancel")) {
+    lyra::Skin& skin = lyra::skin();
+    const std::string node = std::string(kConfirmRemovePlayerNode) + "/name";
+    name_.set_font(skin.font_by_id(node + "/font"));
+    name_.set_color(skin.color(node));
+    name_.set_text(tolva::widen(player_name));
+    const math::Dimensions2<int> size = name_.text_size();
+    name_.set_position({(control()->dimensions().width - size.width) / 2, skin.position(node).y});
+    name_.set_dimensions(size);
+    ok_->set_on_click([this] { on_enter(); });
+    cancel_->set_on_click([this] { on_escape(); });
 }
 
-ConfirmRemovePlayerScreen::~ConfirmRemovePlayerScreen() = default;
+ConfirmRemovePlayerScreen::~ConfirmRemovePlayerScreen() {
+    cancel_.reset();
+    ok_.reset();
+}
 
-ConfirmRemovePlayerScreen* SessionControllerBase::create_confirm_remove_player_screen(const std::wstring& player_name) {
-    return install(ScreenKind::confirm_remove_player, std::make_unique<ConfirmRemovePlayerScreen>(screen_system(), player_name));
+void ConfirmRemovePlayerScreen::on_escape() { screen_system()->pop_screen(); }
+
+void ConfirmRemovePlayerScreen::on_enter() {
+    screen_system()->pop_screen();
+    if (result_) result_();
+}
+
+void ConfirmRemovePlayerScreen::draw(Lyra::Graphics* graphics) {
+    ModalScreenWithText::draw(graphics);
+    name_.render(graphics);
+}
+
+ConfirmRemovePlayerScreen* SessionControllerBase::create_confirm_remove_player_screen(const std::string& player_name) {
+    return install(ScreenKind::confirm_remove_player,
+                   std::make_unique<ConfirmRemovePlayerScreen>(screen_system(), player_name));
 }
 
 }  // namespace tolva::orx::gui

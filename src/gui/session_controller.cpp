@@ -1,8 +1,10 @@
-// The session controller base's slots and the single-player controller: logos, then loading.
+// The session controller base's slots and the single-player controller: logos, then loading,
+// then the main menu.
 #include "gui/session_controller.hpp"
 
 #include "gui/loading_screen.hpp"
 #include "gui/logo_screen.hpp"
+#include "gui/main_menu_screen.hpp"
 #include "gui/modal_screen_with_text.hpp"
 #include "gui/screen_system.hpp"
 
@@ -34,7 +36,10 @@ void SingleSessionController::on_logos_finished() {
     screen_system()->push_screen(loading);
 }
 
-void SingleSessionController::on_loading_finished() { destroy_logo_screen(); }
+void SingleSessionController::on_loading_finished() {
+    destroy_logo_screen();
+    screen_system()->push_screen(create_main_menu_screen());
+}
 
 ConfirmCloseGameScreen* SessionControllerBase::create_confirm_close_game_screen() {
     return install(ScreenKind::confirm_close_game, std::make_unique<ConfirmCloseGameScreen>(screen_system()));

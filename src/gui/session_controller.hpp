@@ -86,7 +86,7 @@ public:
     NewPlayerScreen* create_new_player_screen(bool cancellable);
     SelectPlayerScreen* create_select_player_screen();
     OptionsScreen* create_options_screen();
-    ConfirmRemovePlayerScreen* create_confirm_remove_player_screen(const std::wstring& player_name);
+    ConfirmRemovePlayerScreen* create_confirm_remove_player_screen(const std::string& player_name);
     GameBreakScreen* create_game_break_screen();
     GamePauseScreen* create_game_pause_screen();
     StatsScreen* create_stats_screen();

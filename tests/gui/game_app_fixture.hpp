@@ -32,8 +32,43 @@ inline void write_picture(const std::filesystem::path& path, int width, int heig
     ASSERT_TRUE(ImageLib::WritePNG(path.string(), image)) << ImageLib::GetLastError();
 }
 
-// The small data folder: the start file, a skin with the window name, the cursors in "Init" and a
-// "Common" group of three pictures, one of them missing.
+// The menus' part of the small data folder: fonts for the edit field and the list, the logos of
+// the main menu, and the nodes and texts of the main menu, the player screens, the credits and a
+// help page without effects.
+inline constexpr const char* kMenuTestFonts =
+    "<Font path=\"!sys:DejaVu Sans\" id=\"menu/new-player/edit/font\" size=\"14\"/>"
+    "<Font path=\"!sys:DejaVu Sans\" id=\"menu/select-player/list-box/font\" size=\"14\"/>";
+inline constexpr const char* kMenuTestResources =
+    "<Image path=\"data/gui/one.png\" id=\"menu/main/publisher\"/>"
+    "<Image path=\"data/gui/two.png\" id=\"menu/main/developer\"/>";
+inline constexpr const char* kMenuTestSkin =
+    "    <buttons><small dimensions=\"100,30\"><font id=\"font_dialog\"/></small></buttons>\r\n"
+    "    <main dimensions=\"800,600\">"
+    "<play position=\"300,200\" dimensions=\"200,40\"/><options position=\"300,250\" dimensions=\"200,40\"/>"
+    "<results position=\"300,300\" dimensions=\"200,40\"/><trophy_room position=\"300,350\" dimensions=\"200,40\"/>"
+    "<help position=\"300,400\" dimensions=\"200,40\"/><logoff position=\"20,540\" dimensions=\"150,40\"/>"
+    "<exit position=\"630,540\" dimensions=\"150,40\"/><publisher_button position=\"650,20\" dimensions=\"130,40\"/>"
+    "<publisher_text position=\"240,568\" color=\"255,255,255\"/>"
+    "<welcome position=\"0,150\" color=\"255,255,0\"><font id=\"font_dialog\"/></welcome>"
+    "<publisher position=\"24,20\" scale=\"1\"/><developer position=\"110,20\" scale=\"1\"/></main>\r\n"
+    "    <select-player dimensions=\"460,420\">"
+    "<ok position=\"280,350\" type=\"small\"/><new-player position=\"30,350\" type=\"small\"/>"
+    "<remove-player position=\"155,350\" type=\"small\"/><list-box position=\"40,80\" dimensions=\"380,250\"/>"
+    "</select-player>\r\n"
+    "    <new-player dimensions=\"420,240\"><edit position=\"50,90\" dimensions=\"320,40\"/>"
+    "<ok position=\"50,170\" type=\"small\"/><cancel position=\"220,170\" type=\"small\"/></new-player>\r\n"
+    "    <confirm-remove-player type=\"small\"><text x=\"20\" y=\"60\"/>"
+    "<name position=\"0,120\" color=\"200,50,0\"><font id=\"font_dialog\"/></name>"
+    "<ok position=\"50,160\" type=\"small\"/><cancel position=\"220,160\" type=\"small\"/></confirm-remove-player>\r\n"
+    "    <credits dimensions=\"800,600\"><ok position=\"350,500\" type=\"small\"/></credits>\r\n"
+    "    <help dimensions=\"800,600\" static_effects_size=\"0\" movable_effects_size=\"0\"/>\r\n";
+inline constexpr const char* kMenuTestTexts =
+    "  <main publisher_text=\"Made by the test team\"><welcome>Welcome, %name%!</welcome></main>\r\n"
+    "  <confirm-remove-player title=\"Remove player\" text=\"Remove this player?\"/>\r\n"
+    "  <buttons ok=\"OK\" cancel=\"Cancel\"/>\r\n";
+
+// The small data folder: the start file, a skin with the window name and the menus, the cursors
+// and fonts in "Init" and a "Common" group of pictures, one of them missing.
 inline void write_test_data(const std::filesystem::path& folder) {
     using test_support::write_file;
     write_file(folder / "play.url", "[InternetShortcut]\r\n");
@@ -49,20 +84,24 @@ inline void write_test_data(const std::filesystem::path& folder) {
                "<Image path=\"data/cursors/hand.png\" id=\"cursor/hand\"/>"
                "<Image path=\"data/cursors/dragging.png\" id=\"cursor/dragging\"/>"
                "<Image path=\"data/cursors/aiming.png\" id=\"cursor/aiming\"/>"
+               + std::string(kMenuTestFonts) +
                "</Resources><Resources id=\"Common\">"
                "<Image path=\"data/gui/one.png\" id=\"one\"/>"
                "<Image path=\"data/gui/lost.png\" id=\"lost\"/>"
                "<Image path=\"data/gui/two.png\" id=\"two\"/>"
+               + std::string(kMenuTestResources) +
                "</Resources></ResourceManifest>");
     write_file(folder / "data" / "Skin.xml",
-               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <menu window_name=\"Zarvok\">\r\n"
+               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<menu window_name=\"Zarvok\">\r\n"
                "    <dialogs><small><title x=\"0\" y=\"12\"><font id=\"font_dialog\"/></title>"
                "<text><font id=\"font_dialog\"/></text></small></dialogs>\r\n"
                "    <confirm-close-game type=\"small\"><text x=\"20\" y=\"60\"/></confirm-close-game>\r\n"
-               "  </menu>\r\n</root>\r\n");
+               + std::string(kMenuTestSkin) +
+               "</menu>\r\n");
     write_file(folder / "Data" / "en.xml",
                "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<menu>\r\n  <window_name>Zarvok Test</window_name>\r\n"
                "  <confirm-close-game title=\"Leave the game?\" text=\"Do you really want to quit?\"/>\r\n"
+               + std::string(kMenuTestTexts) +
                "</menu>\r\n");
 }
 

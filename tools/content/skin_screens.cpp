@@ -19,6 +19,14 @@ Painter backdrop(const std::string& title) {
     return [title](cairo_t* cr, double w, double h) { paint_screen(cr, w, h, kSkyTop, kSkyBottom, title); };
 }
 
+// A dialog whose title is part of its picture: the screen shows no title of its own.
+Painter titled_dialog(std::uint32_t tint, const std::string& title) {
+    return [tint, title](cairo_t* cr, double w, double h) {
+        paint_dialog(cr, w, h, hex(tint));
+        centred_text(cr, w / 2, 36, 22, title, hex(0xFFFFFF));
+    };
+}
+
 void dialog_styles(SkinBuilder& skin) {
     const std::vector<std::tuple<std::string, int, int, std::uint32_t>> styles = {
         {"small", 420, 230, 0x8D6E63}, {"medium", 460, 300, 0x5C6BC0}, {"wide", 520, 340, 0x26A69A}};
@@ -84,7 +92,7 @@ void build_menu_screens(SkinBuilder& skin) {
     }
 
     // Player selection and a new player.
-    skin.screen("select-player", 460, 420, [](cairo_t* cr, double w, double h) { paint_dialog(cr, w, h, hex(0x5C6BC0)); });
+    skin.screen("select-player", 460, 420, titled_dialog(0x5C6BC0, "Who is playing?"));
     skin.text("select-player/title", "Who is playing?");
     skin.text_button("select-player/ok", 280, 350, "small", "ok", "OK");
     skin.text_button("select-player/new-player", 30, 350, "small", "new-player", "New");
@@ -114,7 +122,7 @@ void build_menu_screens(SkinBuilder& skin) {
         cairo_fill(cr);
     });
 
-    skin.screen("new-player", 420, 240, [](cairo_t* cr, double w, double h) { paint_dialog(cr, w, h, hex(0x26A69A)); });
+    skin.screen("new-player", 420, 240, titled_dialog(0x26A69A, "Type your name"));
     skin.text("new-player/title", "Type your name");
     const std::string edit = "new-player/edit";
     skin.position(edit, 50, 90);

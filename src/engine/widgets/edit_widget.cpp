@@ -385,6 +385,10 @@ void EditWidget::HandleKey(int keyCode, wchar_t character) {
         mCursor = length;
     } else if (keyCode == kReturnKey) {
         mListener->EditTextEntered(mId, mText);
+    } else if (character < L' ' || character == L'\x7F') {
+        // A key without a character of its own (Escape, Tab, the function keys) or a control
+        // character types nothing: it would end up as an invisible character in the text.
+        clearSelection = false;
     } else {
         const std::wstring typed(1, character);
         if (EnsureFont()->StringWidth(typed) < 1 || !mListener->AcceptChar(mId, character)) {

@@ -77,6 +77,7 @@ public:
     void set_font(Lyra::Font* font);
     void set_color(const Lyra::Color& color);
     void set_angle(float radians);
+    const std::wstring& text() const { return line_.text; }
     math::Dimensions2<int> text_size() const;
 
 protected:

@@ -127,6 +127,22 @@ TEST_F(EditTest, LetterKeysArriveAsCharactersOnlyOtherKeysAreHandled) {
     EXPECT_EQ(vetoes.entered, (std::vector<std::wstring>{L"xyz"}));
 }
 
+// A system font measures even the characters it cannot show (as a box), so the field itself must
+// keep keys without a character and control characters out of the text.
+TEST_F(EditTest, KeysWithoutACharacterAndControlCharactersTypeNothing) {
+    class EveryCharacterFont : public BoxFont {
+    public:
+        int StringWidth(const std::wstring& text) override { return static_cast<int>(text.size()) * 8; }
+        Lyra::Font* Duplicate() override { return new EveryCharacterFont(*this); }
+    } measuring;
+    edit.SetFont(&measuring, nullptr);
+    Type(L"ab");
+    for (int key : {27, 9, 112, 38, 40}) Key(key);  // Escape, Tab, F1, up, down
+    Type(std::wstring(L"\x1B\x7F\t") + L'\0');
+    EXPECT_EQ(edit.mText, L"ab");
+    EXPECT_EQ(edit.mCursor, 2);
+}
+
 TEST_F(EditTest, ShiftSelectsAndPlainMovementCollapsesTheSelection) {
     Type(L"hello");
     Key(kLeft);

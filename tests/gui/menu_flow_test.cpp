@@ -1,0 +1,402 @@
+// The session flow past loading, played through window messages: the main menu with its player
+// check and welcome, the player selection, the new player dialog with its name rules, removing a
+// player with the confirmation, the exit question, the credits, the debug start and the default
+// records the menu merges into the statistics.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/files/text_convert.hpp"
+#include "core/campaign_player.hpp"
+#include "core/session.hpp"
+#include "gui/confirm_remove_player_screen.hpp"
+#include "gui/best_results_screen.hpp"
+#include "gui/campaign_screen.hpp"
+#include "gui/credits_screen.hpp"
+#include "gui/help_screen.hpp"
+#include "gui/loading_screen.hpp"
+#include "gui/logo_screen.hpp"
+#include "gui/main_menu_screen.hpp"
+#include "gui/modal_screen_with_text.hpp"
+#include "gui/new_player_screen.hpp"
+#include "gui/options_screen.hpp"
+#include "gui/select_player_screen.hpp"
+#include "gui/session_controller.hpp"
+#include "gui/trophy_screen.hpp"
+#include "lyra/config_store.hpp"
+#include "lyra/skin.hpp"
+#include "lyra/gui/edit_box.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/list_box.hpp"
+#include "lyra/gui/statics.hpp"
+#include "platform/open_url.hpp"
+#include "platform/paths.hpp"
+#include "game_app_fixture.hpp"
+#include "menu_driver.hpp"
+
+namespace {
+
+using namespace game_test;
+namespace gui = tolva::orx::gui;
+namespace core = tolva::orx::core;
+
+std::string profiles_file() { return platform::user_data_folder() + "saves/profiles.dat"; }
+
+std::vector<std::string> names_in(const core::Profiles& profiles) {
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < profiles.size(); ++i) names.push_back(profiles.at(i)->name());
+    return names;
+}
+
+std::vector<std::wstring> lines_of(gui::SelectPlayerScreen& selection) {
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < selection.list()->line_count(); ++i) lines.push_back(selection.list()->line_text(i));
+    return lines;
+}
+
+class MenuFlow : public GameAppTest {
+protected:
+    // The profiles file the game finds at its start, in this order.
+    static void write_profiles(const std::vector<std::string>& names) {
+        core::Profiles profiles;
+        profiles.set_file(profiles_file().c_str());
+        for (const std::string& name : names) profiles.add(std::make_shared<core::Profile>(name));
+        ASSERT_TRUE(profiles.save());
+    }
+    void launch() {
+        start();
+        player = std::make_unique<MenuDriver>(*app, desktop->desktop(), *app->game_screen_system());
+    }
+    core::Session& session() { return *app->game_screen_system()->screen_factory()->session(); }
+    std::string current_name() { return session().has_current_profile() ? session().current_profile()->name() : "(none)"; }
+    gui::SessionControllerBase& factory() { return *app->game_screen_system()->screen_factory(); }
+    // Until the main menu has been pushed and has run its player check.
+    bool reach_main_menu() {
+        return player->step_until([&] { return factory().screen_in_slot(gui::ScreenKind::main_menu) != nullptr; }) &&
+               player->step_until([&] { return player->top_as<gui::LoadingScreen>() == nullptr; }, 10);
+    }
+    void clear_name_field() {
+        for (int i = 0; i < gui::NewPlayerScreen::kMaxNameLength + 1; ++i) player->key(8);
+    }
+
+    std::unique_ptr<MenuDriver> player;
+};
+
+TEST_F(MenuFlow, FirstStartWalksFromTheLogoToTheMainMenuThroughThePlayerScreens) {
+    launch();
+    ASSERT_TRUE(player->wait_for_top<gui::LoadingScreen>());
+    ASSERT_TRUE(player->wait_for_top<gui::NewPlayerScreen>()) << "no profile yet: the first player is asked for";
+    EXPECT_FALSE(gui::logo_screen_exists()) << "the logo screen went when loading had finished";
+    ASSERT_EQ(app->game_screen_system()->stack().size(), 2u);
+    EXPECT_NE(dynamic_cast<gui::MainMenuScreen*>(app->game_screen_system()->stack().front()), nullptr)
+        << "the main menu is the bottom screen";
+
+    // The first player's dialog cannot be cancelled: no cancel, ok centred, Escape does nothing.
+    auto* first = player->top_as<gui::NewPlayerScreen>();
+    EXPECT_FALSE(first->cancellable());
+    EXPECT_EQ(player->find("cancel"), nullptr);
+    EXPECT_EQ(first->ok_button()->position().x, (420 - 100) / 2);
+    EXPECT_FALSE(first->ok_button()->is_enabled()) << "nothing typed yet";
+    player->escape();
+    EXPECT_EQ(player->top_as<gui::NewPlayerScreen>(), first);
+
+    player->type(L"Ann");
+    EXPECT_TRUE(first->ok_button()->is_enabled());
+    player->press("ok");
+    player->step(2);
+    auto* menu = player->top_as<gui::MainMenuScreen>();
+    ASSERT_NE(menu, nullptr) << player->top_name();
+    EXPECT_EQ(current_name(), "Ann");
+    EXPECT_EQ(menu->welcome().text(), L"Welcome, Ann!");
+    EXPECT_EQ(menu->welcome().position().x, (800 - menu->welcome().text_size().width) / 2);
+    EXPECT_EQ(menu->welcome().position().y, 150);
+    core::Profiles on_disk;
+    on_disk.set_file(profiles_file().c_str());
+    EXPECT_EQ(names_in(on_disk), std::vector<std::string>{"Ann"}) << "the new player is saved at once";
+
+    // Change player, then make a second one from the selection, confirmed with Enter.
+    player->press("logoff");
+    auto* selection = player->top_as<gui::SelectPlayerScreen>();
+    ASSERT_NE(selection, nullptr) << player->top_name();
+    EXPECT_EQ(lines_of(*selection), std::vector<std::wstring>{L"Ann"});
+    EXPECT_EQ(selection->list()->selected_index(), 0);
+    player->press("new-player");
+    auto* second = player->top_as<gui::NewPlayerScreen>();
+    ASSERT_NE(second, nullptr) << player->top_name();
+    EXPECT_TRUE(second->cancellable());
+    EXPECT_NE(player->find("cancel"), nullptr);
+    player->type(L"Bob");
+    player->enter();
+    player->step(2);
+    ASSERT_EQ(player->top_as<gui::MainMenuScreen>(), menu) << "the dialog and the selection both closed";
+    EXPECT_EQ(current_name(), "Bob");
+    EXPECT_EQ(menu->welcome().text(), L"Welcome, Bob!");
+    EXPECT_EQ(names_in(session().profiles()), (std::vector<std::string>{"Ann", "Bob"}));
+
+    // Escape on the main menu does nothing.
+    player->escape();
+    EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu);
+    EXPECT_FALSE(app->exit_requested());
+}
+
+TEST_F(MenuFlow, ABlankOrTakenNameIsRefusedByOkAndByEnter) {
+    write_profiles({"Ann"});
+    launch();
+    ASSERT_TRUE(player->wait_for_top<gui::SelectPlayerScreen>()) << "profiles but no last player: the selection";
+    player->press("new-player");
+    auto* dialog = player->top_as<gui::NewPlayerScreen>();
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        const wchar_t* typed;
+        bool by_enter;
+    } cases[] = {{L"", false}, {L"", true}, {L"   ", false}, {L"   ", true}, {L"Ann", false}, {L"Ann", true}};
+    for (const Case& c : cases) {
+        clear_name_field();
+        player->type(c.typed);
+        EXPECT_FALSE(dialog->ok_button()->is_enabled()) << "\"" << tolva::narrow(c.typed) << "\"";
+        if (c.by_enter) player->enter();
+        else player->press("ok");
+        player->step(2);
+        EXPECT_EQ(player->top_as<gui::NewPlayerScreen>(), dialog) << "\"" << tolva::narrow(c.typed) << "\" refused";
+        EXPECT_EQ(names_in(session().profiles()), std::vector<std::string>{"Ann"});
+        EXPECT_EQ(current_name(), "(none)");
+    }
+    // Cancel hands back nothing and leaves the selection open.
+    player->press("cancel");
+    EXPECT_NE(player->top_as<gui::SelectPlayerScreen>(), nullptr) << player->top_name();
+    EXPECT_EQ(names_in(session().profiles()), std::vector<std::string>{"Ann"});
+}
+
+TEST_F(MenuFlow, TheNameFieldRefusesAThirteenthCharacter) {
+    launch();
+    ASSERT_TRUE(player->wait_for_top<gui::NewPlayerScreen>());
+    player->type(L"abcdefghijklm");
+    EXPECT_EQ(player->top_as<gui::NewPlayerScreen>()->name_field()->text(), L"abcdefghijkl");
+}
+
+TEST_F(MenuFlow, RemovingThePlayerWhoIsLoggedOnLogsThemOffAndTheMenuAsksAgain) {
+    write_profiles({"A", "B", "C", "D"});
+    launch();
+    tolva::lyra::config_set_string(tolva::lyra::user_config(), "profiles/@last_logged", "B");
+    ASSERT_TRUE(reach_main_menu());
+    auto* menu = player->top_as<gui::MainMenuScreen>();
+    ASSERT_NE(menu, nullptr) << "the last player is logged on again without a question: " << player->top_name();
+    EXPECT_EQ(current_name(), "B");
+
+    player->press("logoff");
+    auto* selection = player->top_as<gui::SelectPlayerScreen>();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->list()->selected_index(), 1) << "the last player's line is selected";
+
+    // Cancel (and Escape) only take the question away.
+    player->press("remove-player");
+    auto* confirm = player->top_as<gui::ConfirmRemovePlayerScreen>();
+    ASSERT_NE(confirm, nullptr) << player->top_name();
+    EXPECT_EQ(confirm->name_line().text(), L"B");
+    EXPECT_EQ(confirm->name_line().position().x, (confirm->control()->dimensions().width - confirm->name_line().text_size().width) / 2);
+    player->press("cancel");
+    EXPECT_EQ(player->top_as<gui::SelectPlayerScreen>(), selection);
+    player->press("remove-player");
+    player->escape();
+    EXPECT_EQ(player->top_as<gui::SelectPlayerScreen>(), selection);
+    EXPECT_EQ(names_in(session().profiles()), (std::vector<std::string>{"A", "B", "C", "D"}));
+
+    player->press("remove-player");
+    ASSERT_NE(player->top_as<gui::ConfirmRemovePlayerScreen>(), nullptr);
+    player->press("ok");
+    EXPECT_EQ(player->top_as<gui::SelectPlayerScreen>(), selection);
+    EXPECT_EQ(names_in(session().profiles()), (std::vector<std::string>{"A", "D", "C"})) << "the last one fills the place";
+    EXPECT_EQ(lines_of(*selection), (std::vector<std::wstring>{L"A", L"D", L"C"}));
+    EXPECT_EQ(current_name(), "(none)") << "the removed player is logged off";
+    core::Profiles on_disk;
+    on_disk.set_file(profiles_file().c_str());
+    EXPECT_EQ(names_in(on_disk), (std::vector<std::string>{"A", "D", "C"})) << "the removal is saved";
+
+    // Closing the selection with nobody logged on brings it straight back.
+    player->escape();
+    player->step(2);
+    EXPECT_NE(player->top_as<gui::SelectPlayerScreen>(), nullptr) << player->top_name();
+    EXPECT_EQ(current_name(), "(none)");
+}
+
+TEST_F(MenuFlow, AGoneLastPlayerOpensTheSelectionWhoseListChoosesByDoubleClick) {
+    write_profiles({"Ann", "Bob"});
+    launch();
+    tolva::lyra::config_set_string(tolva::lyra::user_config(), "profiles/@last_logged", "Zed");
+    ASSERT_TRUE(player->wait_for_top<gui::SelectPlayerScreen>());
+    auto* selection = player->top_as<gui::SelectPlayerScreen>();
+    EXPECT_EQ(selection->list()->selected_index(), 0) << "no last player: the first line";
+    EXPECT_TRUE(selection->ok_button()->is_enabled());
+    player->click_row(*selection->list(), 1, 2);
+    player->step(2);
+    EXPECT_NE(player->top_as<gui::MainMenuScreen>(), nullptr) << player->top_name();
+    EXPECT_EQ(current_name(), "Bob");
+}
+
+TEST_F(MenuFlow, TheLastPlayerIsLoggedOnAgainAtTheNextStart) {
+    launch();
+    ASSERT_NE(walk_to_main_menu_as_first_player(*player, L"Ann"), nullptr);
+    app.reset();
+    tolva::lyra::app_config().clear();
+    tolva::lyra::user_config().clear();
+    launch();
+    ASSERT_TRUE(reach_main_menu());
+    EXPECT_NE(player->top_as<gui::MainMenuScreen>(), nullptr) << player->top_name();
+    EXPECT_EQ(current_name(), "Ann");
+}
+
+// Options and help come modally and the menu takes them away whatever their answer; results,
+// the trophy room and, for a new player, the campaign map come as full screens over it.
+TEST_F(MenuFlow, TheButtonsOpenTheirScreens) {
+    launch();
+    auto* menu = walk_to_main_menu_as_first_player(*player, L"Ann");
+    ASSERT_NE(menu, nullptr);
+    player->press("options");
+    auto* options = player->top_as<gui::OptionsScreen>();
+    ASSERT_NE(options, nullptr) << player->top_name();
+    EXPECT_TRUE(options->is_modal());
+    player->escape();
+    EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu) << player->top_name();
+
+    player->press("help");
+    auto* help = player->top_as<gui::HelpScreen>();
+    ASSERT_NE(help, nullptr) << player->top_name();
+    EXPECT_TRUE(help->is_modal());
+    player->escape();
+    EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu) << player->top_name();
+
+    const auto full_screen_over_menu = [&](const char* button, auto* expected) {
+        player->press(button);
+        using Screen = std::remove_pointer_t<decltype(expected)>;
+        auto* shown = player->top_as<Screen>();
+        EXPECT_NE(shown, nullptr) << button << " opened " << player->top_name();
+        if (shown == nullptr) return;
+        EXPECT_FALSE(shown->is_modal()) << button;
+        app->game_screen_system()->pop_screen();
+        player->step(2);
+        EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu);
+    };
+    full_screen_over_menu("results", static_cast<gui::BestResultsScreen*>(nullptr));
+    full_screen_over_menu("trophy_room", static_cast<gui::TrophyScreen*>(nullptr));
+    full_screen_over_menu("play", static_cast<gui::CampaignScreen*>(nullptr));
+}
+
+TEST_F(MenuFlow, ExitAsksAndOnlyOkEndsTheProgram) {
+    launch();
+    ASSERT_NE(walk_to_main_menu_as_first_player(*player, L"Ann"), nullptr);
+    player->press("exit");
+    ASSERT_NE(player->top_as<gui::ConfirmCloseGameScreen>(), nullptr) << player->top_name();
+    player->escape();
+    EXPECT_NE(player->top_as<gui::MainMenuScreen>(), nullptr);
+    EXPECT_FALSE(app->exit_requested());
+    player->press("exit");
+    player->enter();
+    EXPECT_TRUE(app->game_screen_system()->stack_empty()) << "the confirmation and then the menu are gone";
+    EXPECT_TRUE(app->exit_requested());
+}
+
+TEST_F(MenuFlow, CreditsShowThePublisherLineAndCloseWithOkOrEscape) {
+    launch();
+    ASSERT_NE(walk_to_main_menu_as_first_player(*player, L"Ann"), nullptr);
+    for (bool by_button : {true, false}) {
+        gui::CreditsScreen* credits = factory().create_credits_screen();
+        app->game_screen_system()->push_screen(credits);
+        player->step(2);
+        ASSERT_EQ(player->top_as<gui::CreditsScreen>(), credits);
+        EXPECT_EQ(credits->publisher_line()->dimensions(), credits->publisher_line()->text_size());
+        EXPECT_GT(credits->publisher_line()->text_size().width, 0);
+        if (by_button) player->press("ok");
+        else player->escape();
+        EXPECT_NE(player->top_as<gui::MainMenuScreen>(), nullptr) << player->top_name();
+    }
+}
+
+TEST_F(MenuFlow, AConfirmationWithoutCallbackOnlyPopsAndAnEmptyNameIsCentred) {
+    launch();
+    ASSERT_NE(walk_to_main_menu_as_first_player(*player, L"Ann"), nullptr);
+    gui::ConfirmRemovePlayerScreen* confirm = factory().create_confirm_remove_player_screen("");
+    EXPECT_EQ(confirm->name_line().text_size().width, 0);
+    EXPECT_EQ(confirm->name_line().position().x, confirm->control()->dimensions().width / 2);
+    app->game_screen_system()->push_modal_screen(confirm);
+    player->step(2);
+    player->enter();
+    EXPECT_NE(player->top_as<gui::MainMenuScreen>(), nullptr) << player->top_name();
+    EXPECT_EQ(names_in(session().profiles()), std::vector<std::string>{"Ann"});
+}
+
+TEST_F(MenuFlow, TheDebugStartMovesTheStageOnEveryReturnToTheMenu) {
+    launch();
+    ASSERT_NE(walk_to_main_menu_as_first_player(*player, L"Ann"), nullptr);
+    auto campaign = session().current_profile()->property<core::CampaignPlayer>();
+    ASSERT_TRUE(campaign);
+    EXPECT_FALSE(campaign->campaign_finished);
+    tolva::lyra::ConfigStore& config = tolva::lyra::app_config();
+    tolva::lyra::config_set_string(config, "debug/@usual_start", "false");
+    tolva::lyra::config_set_string(config, "debug/@start_level", "2");
+    tolva::lyra::config_set_string(config, "debug/@start_sublevel", "1");
+    tolva::lyra::config_set_string(config, "debug/@open_single_mode", "true");
+    config.read_all_values();
+    for (int round = 0; round < 2; ++round) {
+        campaign->set_current_stage(core::Stage(0, 0));
+        player->press("logoff");
+        player->escape();
+        player->step(2);
+        ASSERT_NE(player->top_as<gui::MainMenuScreen>(), nullptr);
+        EXPECT_EQ(campaign->current_stage(), core::Stage(2, 1));
+        EXPECT_TRUE(campaign->campaign_finished);
+    }
+    tolva::lyra::config_set_string(config, "debug/@usual_start", "true");
+    tolva::lyra::config_set_string(config, "debug/@open_single_mode", "false");
+    config.read_all_values();
+}
+
+TEST_F(MenuFlow, TheDefaultRecordsAreMergedAndABadOneIsSkipped) {
+    using test_support::write_file;
+    write_file(folder / "data/levels-xml/GraphicsSettings/g.xml",
+               "<file><sub-level><settings background-image=\"bg.jpg\"><frame file=\"frame.xml\"></frame></settings>"
+               "</sub-level></file>");
+    write_file(folder / "data/levels-xml/GraphicsSettings/frame.xml", "<file><sub-level></sub-level></file>");
+    for (const char* id : {"s0", "s1"}) {
+        write_file(folder / "data/levels-xml/a" / (std::string(id) + ".xml"),
+                   std::string("<file><sub-level id=\"") + id +
+                       "\" graphics_settings=\"g.xml\"><settings storage=\"5\"></settings></sub-level></file>");
+    }
+    write_file(folder / "data/levels-xml/a/level_description.xml",
+               "<file><level id=\"LA\"><sub-levels sub-level0-file=\"s0.xml\" sub-level1-file=\"s1.xml\"></sub-levels>"
+               "</level></file>");
+    write_file(folder / "data/records.xml",
+               "<records><sub_level_0_0 name=\"ada\" score=\"1234\" chain_max=\"7\"/>"
+               "<sub_level_0_1 name=\"milo\" score=\"lots\"/></records>");
+    launch();
+    ASSERT_TRUE(reach_main_menu());
+    EXPECT_EQ(session().player_statistics("s0").score().value, 1234u);
+    EXPECT_TRUE(session().player_statistics("s0").used());
+    EXPECT_EQ(session().statistics().score().value, 1234u);
+    EXPECT_FALSE(session().player_statistics("s1").used()) << "the record with a bad number is left out";
+}
+
+// The publisher's page opens only as a web address; a shortcut naming anything else opens nothing.
+TEST_F(MenuFlow, ThePublisherButtonOpensOnlyAWebAddress) {
+    std::vector<std::string> opened;
+    platform::set_url_launcher_for_tests([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    launch();
+    ASSERT_NE(walk_to_main_menu_as_first_player(*player, L"Ann"), nullptr);
+    player->press("publisher_button");
+    EXPECT_TRUE(opened.empty()) << "no website.url, nothing to open";
+    test_support::write_file(folder / "website.url", "[InternetShortcut]\r\nURL=file:///etc/passwd\r\n");
+    player->press("publisher_button");
+    EXPECT_TRUE(opened.empty());
+    test_support::write_file(folder / "website.url", "[InternetShortcut]\r\nURL=https://example.org/zarvok\r\n");
+    player->press("publisher_button");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/zarvok"});
+    platform::set_url_launcher_for_tests(nullptr);
+}
+
+}  // namespace
