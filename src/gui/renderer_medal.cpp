@@ -9,6 +9,7 @@
 #include "engine/graphics/image.hpp"
 #include "gui/effect_builders.hpp"
 #include "gui/renderer_settings.hpp"
+#include "lyra/gui/control.hpp"
 #include "lyra/skin.hpp"
 
 namespace tolva::orx::gui {
@@ -76,6 +77,10 @@ MedalStaticRenderer::MedalStaticRenderer(RendererHost* desktop, int medal, int l
       image_(image),
       position_(cell_centre - math::Point2<int>{image->GetCellWidth() / 2, image->GetCellHeight() / 2}),
       name_(std::move(name)) {}
+
+math::Dimensions2<int> MedalStaticRenderer::image_size() const {
+    return image_ != nullptr ? math::Dimensions2<int>{image_->GetWidth(), image_->GetHeight()} : math::Dimensions2<int>{};
+}
 
 void MedalStaticRenderer::draw(Lyra::Graphics* graphics) {
     graphics->DrawImage(image_, position_.x, position_.y);

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "gui/renderer_spot.hpp"
+
+namespace tolva::lyra {
+class Control;
+}
 
 namespace tolva::orx::gui {
 
@@ -56,6 +61,12 @@ public:
     void increment_count() { ++count_; }
     int count() const { return count_; }
     math::Point2<int> top_left() const { return position_; }
+    // The picture's size: the area its tooltip covers.
+    math::Dimensions2<int> image_size() const;
+    // The desktop's child control over the picture that carries the medal's tooltip
+    // (make_resting_medal_tooltip_area); it lives as long as the medal rests.
+    void set_tooltip_area(std::shared_ptr<tolva::lyra::Control> area) { tooltip_area_ = std::move(area); }
+    const std::shared_ptr<tolva::lyra::Control>& tooltip_area() const { return tooltip_area_; }
 
     bool is_finished() const override { return false; }
     void draw(Lyra::Graphics* graphics) override;
@@ -70,6 +81,7 @@ private:
     Lyra::Image* image_;
     math::Point2<int> position_;
     std::string name_;
+    std::shared_ptr<tolva::lyra::Control> tooltip_area_;
 };
 
 }  // namespace tolva::orx::gui

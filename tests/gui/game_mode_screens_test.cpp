@@ -9,6 +9,7 @@
 
 #include "gui/campaign_screen.hpp"
 #include "gui/continue_saved_game_screen.hpp"
+#include "gui/game_screen.hpp"
 #include "gui/select_game_mode_screen.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
 #include "platform/paths.hpp"
@@ -114,7 +115,9 @@ TEST_F(PlayRoad, ContinuingTheAutosaveGoesToTheSavedStageMinusOne) {
     click(offer->load_button());
     EXPECT_EQ(top<ContinueSavedGameScreen>(), nullptr);
     EXPECT_EQ(player().current_stage(), Stage(2, 1));
-    EXPECT_TRUE(campaign_on_top());
+    // The map, made to start at once, puts the game screen over itself as it comes up.
+    EXPECT_NE(top<tolva::orx::gui::GameScreen>(), nullptr);
+    EXPECT_TRUE(screens().contains_screen(factory().screen_in_slot(tolva::orx::gui::ScreenKind::campaign)));
     EXPECT_TRUE(session().saved_game_exists()) << "the map loads it; nothing is removed here";
 }
 

@@ -164,8 +164,9 @@ void campaign_map(SkinBuilder& skin) {
             cairo_stroke(cr);
         }
     });
-    skin.text("campaign/your", "Your score: %score%");
-    skin.text("campaign/best", "Best: %score%");
+    // The sub-level tooltip puts the score after each of these.
+    skin.text("campaign/your", "Your score:");
+    skin.text("campaign/best", "Best score:");
     skin.text_button("campaign/start", 600, 530, "small", "start", "Start");
     skin.text_button("campaign/back", 50, 530, "small", "back", "Back");
     skin.text_button("campaign/stats", 325, 530, "small", "stats", "Statistics");
@@ -211,6 +212,10 @@ void campaign_map(SkinBuilder& skin) {
         skin.alias("menu/" + n + "/shine_static", "menu/campaign/level-button/shine_static");
         skin.alias("menu/" + n + "/shine_dynamic", "menu/campaign/level-button/shine_dynamic");
         const auto [lx, ly] = level_button_at(l);
+        // The button takes the cursor and clicks over its picture.
+        skin.position(n, lx, ly);
+        skin.dimensions(n, 110, 110);
+        skin.set(n + "/sound", "path", "sounds/btn_%state%");
         skin.position(n + "/image", lx, ly);
         skin.set(n + "/image", "shine_dynamic_play_time", "1.5");
         skin.text("campaign/level-button/stage" + std::to_string(l), levels[l].name);
@@ -232,6 +237,9 @@ void campaign_map(SkinBuilder& skin) {
             skin.alias("menu/" + m + "/shine_dynamic", "menu/campaign/sublevel-button/shine_dynamic");
             skin.alias("menu/" + m + "/animation", "menu/campaign/sublevel-button/animation");
             const auto [x, y] = stage_button_at(l, s);
+            skin.position(m, x, y);
+            skin.dimensions(m, 56, 56);
+            skin.set(m + "/sound", "path", "sounds/btn_%state%");
             skin.position(m + "/image", x, y);
             skin.set(m + "/image", "shine_dynamic_play_time", "1.2");
             skin.position(m + "/animation", x + 8, y - 46);
@@ -248,7 +256,8 @@ void trophy_room(SkinBuilder& skin) {
     skin.text_button("trophy-room/ok", 290, 530, "big", "ok", "OK");
     skin.tooltip("trophy-room/tooltip");
     skin.color("trophy-room/medals/num", 0x4E342E);
-    skin.set("trophy-room/medals/num", "offset", "20,22");
+    // The count sits in the tile's bottom right corner.
+    skin.set("trophy-room/medals/num", "offset", "2,2");
     const std::string a = "trophy-room/medals/appearance_in_game";
     skin.position(a, 400, 300);
     skin.set(a, "speed", "200");
