@@ -22,8 +22,8 @@
 
 #include "../../engine/sdl/engine_window_fixture.hpp"
 #include "../../platform/sdl/forwarding_window_system.hpp"
+#include "../../lyra/gui_sdl/window_test_files.hpp"
 #include "../../platform/sdl/sdl_window_fixture.hpp"
-#include "engine/resources/image_file.hpp"
 #include "gui/game_app.hpp"
 #include "gui/screen_system.hpp"
 #include "gui/session_controller.hpp"
@@ -45,21 +45,10 @@ using engine_sdl_test::Screenshot;
 
 inline fs::path content_dir() { return ZARVOK_CONTENT_DIR; }
 
-// $ZARVOK_TEST_OUTPUT, else test-output/ in the folder the tests started in.
+// The test output folder, fixed before the tests change folder.
 inline fs::path output_dir() {
-    static const fs::path dir = [] {
-        const char* chosen = std::getenv("ZARVOK_TEST_OUTPUT");
-        return fs::absolute(chosen != nullptr && *chosen != 0 ? chosen : "test-output");
-    }();
+    static const fs::path dir = fs::absolute(window_test_files::OutputFolder());
     return dir;
-}
-
-inline bool write_png(const Screenshot& shot, const fs::path& path) {
-    std::error_code ignored;
-    fs::create_directories(path.parent_path(), ignored);
-    ImageLib::Image image(shot.width, shot.height);
-    for (std::size_t i = 0; i < shot.pixels.size(); ++i) image.mBits[i] = 0xFF000000u | shot.pixels[i];
-    return ImageLib::WritePNG(path.string(), image);
 }
 
 // The game application, except that the ways out of the process throw and the working folder stays.
@@ -123,16 +112,11 @@ protected:
         tolva::lyra::app_config().clear();
         tolva::lyra::user_config().clear();
 
-        // Only the software renderer reads back what the window shows.
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-        boxes_.set_sink([](const std::string&) {});
-        platform::set_message_box_backend(&boxes_);
-        std::string error;
-        auto windows = platform::sdl::SdlWindowSystem::open(&error);
-        ASSERT_TRUE(windows) << error;
+        std::unique_ptr<platform::sdl::SdlWindowSystem> windows;
+        std::unique_ptr<platform::Display> display;
+        engine_sdl_test::OpenSdlDesktop(boxes_, windows, display);
+        if (HasFatalFailure()) return;
         sdl_ = windows.get();
-        auto display = platform::make_sdl_display(*windows, &error);
-        ASSERT_TRUE(display) << error;
         app = std::make_unique<WindowGameApp>();
         app->SetMessageBoxBackend(&boxes_);
         app->SetWindowSystem(std::make_unique<FastForwardWindows>(std::move(windows), clock_));
@@ -140,9 +124,7 @@ protected:
         ASSERT_NO_THROW(app->Init()) << boxes_shown();
         ASSERT_NE(app->mMainWindow.load(), 0u) << boxes_shown();
         // What the application's Run does before its loop.
-        sdl_->show_window(app->mMainWindow, platform::ShowCommand::show);
-        sdl_->bring_to_front(app->mMainWindow);
-        SDL_WarpMouseGlobal(sdl_test::kParkedPointerX, sdl_test::kParkedPointerY);
+        engine_sdl_test::ShowInFront(*sdl_, app->mMainWindow);
         app->mRunning = true;
         if (app->mStartLoadingThread) app->StartLoadingThread();
     }
@@ -158,8 +140,7 @@ protected:
         app.reset();
         tolva::lyra::destroy_skins();
         tolva::lyra::reset_skin_settings();
-        platform::set_message_box_backend(nullptr);
-        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        engine_sdl_test::CloseSdlDesktop();
         if (!saved_folder_.empty()) fs::current_path(saved_folder_);
     }
 
@@ -188,11 +169,7 @@ protected:
         return done();
     }
 
-    std::string boxes_shown() const {
-        std::string text;
-        for (const auto& box : boxes_.shown()) text += "[box: " + box.text + "] ";
-        return text;
-    }
+    std::string boxes_shown() const { return engine_sdl_test::BoxesShown(boxes_); }
 
     SDL_Window* window() const { return sdl_->sdl_window(app->mMainWindow); }
     Uint32 window_id() const { return SDL_GetWindowID(window()); }
@@ -205,11 +182,9 @@ protected:
         return {shown.left + static_cast<int>(x * shown.width() / platform::kLogicalClientSize.x),
                 shown.top + static_cast<int>(y * shown.height() / platform::kLogicalClientSize.y)};
     }
-    // The real pointer goes there and the motion SDL reports is pushed as well.
     void move_pointer(float x, float y) {
         const SDL_Point at = window_point(x, y);
-        SDL_WarpMouseInWindow(window(), at.x, at.y);
-        push(sdl_test::mouse_motion(window_id(), at.x, at.y));
+        engine_sdl_test::MovePointerTo(window(), at.x, at.y);
     }
     void click(float x, float y, Uint8 button = SDL_BUTTON_LEFT) {
         move_pointer(x, y);
@@ -217,19 +192,9 @@ protected:
         push(sdl_test::mouse_button(window_id(), button, true, 1, at.x, at.y));
         push(sdl_test::mouse_button(window_id(), button, false, 1, at.x, at.y));
     }
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static void push(SDL_Event event) { engine_sdl_test::PushEvent(event); }
 
-    Screenshot shot() const {
-        Screenshot taken;
-        SDL_Renderer* renderer = window() != nullptr ? SDL_GetRenderer(window()) : nullptr;
-        if (renderer == nullptr) return taken;
-        SDL_GetRendererOutputSize(renderer, &taken.width, &taken.height);
-        taken.pixels.resize(static_cast<std::size_t>(taken.width) * taken.height);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, taken.pixels.data(), taken.width * 4) != 0) {
-            taken.pixels.clear();
-        }
-        return taken;
-    }
+    Screenshot shot() const { return engine_sdl_test::ReadWindow(window()); }
     // The window read back once two more frames were drawn, kept as a PNG in the output folder.
     Screenshot keep_shot(const std::string& name) {
         const int drawn = app->mDrawCount.load();
@@ -237,7 +202,7 @@ protected:
         Screenshot taken = shot();
         EXPECT_FALSE(taken.empty()) << "the window could not be read back";
         if (!taken.empty()) {
-            EXPECT_TRUE(write_png(taken, output_dir() / (name + ".png"))) << name;
+            EXPECT_TRUE(window_test_files::WriteScreenshot(taken, output_dir() / (name + ".png"))) << name;
         }
         return taken;
     }

@@ -15,6 +15,7 @@
 #include "core/campaign_player.hpp"
 #include "core/levels.hpp"
 #include "core/profile.hpp"
+#include "engine/resources/image_file.hpp"
 #include "game_window_fixture.hpp"
 #include "gui/campaign_screen.hpp"
 #include "gui/continue_saved_game_screen.hpp"
