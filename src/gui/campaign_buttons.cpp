@@ -26,6 +26,21 @@ void load_shine(lyra::AnimationSpot& spot, const std::string& node, math::Point2
     spot.set_additive();
 }
 
+// Both buttons shine while they are the chosen ones; true when the state changed.
+bool start_shining(lyra::AnimationSpot& shine, bool& shining) {
+    if (shining) return false;
+    shining = true;
+    shine.play();
+    return true;
+}
+
+bool stop_shining(lyra::AnimationSpot& shine, bool& shining) {
+    if (!shining) return false;
+    shining = false;
+    shine.stop();
+    return true;
+}
+
 void draw_picture(Lyra::Graphics* graphics, Lyra::Image* image, math::Point2<int> at) {
     if (image != nullptr) graphics->DrawImage(image, at.x, at.y);
 }
@@ -69,17 +84,11 @@ LevelButton::LevelButton(lyra::Control* parent, const std::string& node, int gam
 LevelButton::~LevelButton() = default;
 
 void LevelButton::start_shine() {
-    if (shining_) return;
-    shining_ = true;
-    shine_.play();
-    mark_dirty();
+    if (start_shining(shine_, shining_)) mark_dirty();
 }
 
 void LevelButton::stop_shine() {
-    if (!shining_) return;
-    shining_ = false;
-    shine_.stop();
-    mark_dirty();
+    if (stop_shining(shine_, shining_)) mark_dirty();
 }
 
 void LevelButton::set_light_on(bool lit) {
@@ -170,17 +179,11 @@ SubLevelButton::SubLevelButton(lyra::Control* parent, const std::string& node, i
 SubLevelButton::~SubLevelButton() = default;
 
 void SubLevelButton::start_shine() {
-    if (shining_) return;
-    shining_ = true;
-    shine_.play();
-    mark_dirty();
+    if (start_shining(shine_, shining_)) mark_dirty();
 }
 
 void SubLevelButton::stop_shine() {
-    if (!shining_) return;
-    shining_ = false;
-    shine_.stop();
-    mark_dirty();
+    if (stop_shining(shine_, shining_)) mark_dirty();
 }
 
 void SubLevelButton::set_available(bool available) {

@@ -17,6 +17,7 @@
 #include "gui/effect_builders.hpp"
 #include "gui/game_actions.hpp"
 #include "gui/renderer_factory.hpp"
+#include "gui/medal_tiles.hpp"
 #include "gui/renderer_medal.hpp"
 #include "gui/renderer_still.hpp"
 #include "gui/screen_system.hpp"
@@ -242,6 +243,11 @@ std::shared_ptr<RestingMedal> GameDesktop::Impl_::add_resting_medal(int medal, i
     auto renderer = std::make_shared<MedalStaticRenderer>(this, medal, level, image,
                                                            math::Point2<int>{static_cast<int>(x), static_cast<int>(y)},
                                                            medal_name(medal));
+    // The medal's tooltip shows while the cursor rests on its picture.
+    if (session_ != nullptr) {
+        renderer->set_tooltip_area(make_resting_medal_tooltip_area(desktop_, *session_, medal, level, renderer->top_left(),
+                                                                   renderer->image_size()));
+    }
     add_renderer(renderer);
     return std::make_shared<RestingMedalRenderer>(std::move(renderer));
 }
@@ -261,11 +267,15 @@ void GameDesktop::Impl_::start_game() {
     bonus_names_.clear();
     last_bonus_name_.reset();
     const std::wstring word = lyra::skin().text("menu/bonus_word");
+    // The HUD spells the word in single bytes; a letter past one byte becomes '?', logged once.
     std::string narrow;
-    // The HUD spells the word in single bytes; a letter past one byte becomes '?' and is logged.
-    for (wchar_t c : word) narrow.push_back(c >= 0 && c < 256 ? static_cast<char>(c) : '?');
-    if (narrow.size() == word.size() && narrow.find('?') != std::string::npos && word.find(L'?') == std::wstring::npos)
-        tolva::log_warning.write("The bonus word has letters the HUD cannot spell; they show as '?'").apply(tolva::log_endl);
+    bool replaced = false;
+    for (wchar_t c : word) {
+        const bool fits = c >= 0 && c < 256;
+        replaced = replaced || !fits;
+        narrow.push_back(fits ? static_cast<char>(c) : '?');
+    }
+    if (replaced) tolva::log_warning.write("The bonus word has letters the HUD cannot spell; they show as '?'").apply(tolva::log_endl);
     hud_.set_word(narrow);
     strip_.reset();
     creator_.start_game(game_);

@@ -83,3 +83,26 @@ TEST_F(Hud, ThePauseControlClosesOnAClickOrSpaceOnly) {
 
 }  // namespace
 }  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+class WideBonusWord : public DesktopTest {
+protected:
+    std::string skin_texts() const override { return "<bonus_word>Z\xC3\x84\xE2\x82\xACK</bonus_word>"; }
+};
+
+TEST_F(WideBonusWord, ALetterPastOneByteBecomesAQuestionMarkAndTheGameRuns) {
+    EXPECT_NO_THROW(desktop->start_game());
+    EXPECT_EQ(desktop->hud().word(), "Z\xC4?K") << "a Latin-1 letter stays, a wider one is replaced";
+    Canvas canvas(800, 600);
+    Lyra::Graphics graphics(&canvas.image);
+    EXPECT_NO_THROW({
+        desktop->update();
+        desktop->draw(&graphics);
+        desktop->hud().draw(&graphics);
+    });
+}
+
+}  // namespace
+}  // namespace gui_test

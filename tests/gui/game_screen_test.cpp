@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "core/campaign_player.hpp"
@@ -193,6 +194,22 @@ TEST_F(GameScreenFlow, PauseScreenClosesOnceAndResumes) {
     EXPECT_EQ(log->pauses, 0) << "resumed once by the close, never below zero";
 }
 
+TEST_F(GameScreenFlow, PauseScreenIgnoresSpaceWhileAnotherDialogCoversIt) {
+    play(Stage(1, 1));
+    game->space();
+    step();
+    GamePauseScreen* pause = top<GamePauseScreen>();
+    ASSERT_NE(pause, nullptr);
+    LoseLifeScreen* notice = factory().create_lose_life_screen();
+    push_modal(notice);
+    key(32);
+    screens().pop_screen();
+    step();
+    step();
+    EXPECT_EQ(screens().top_screen(), pause);
+    EXPECT_EQ(log->pauses, 1);
+}
+
 TEST_F(GameScreenFlow, FocusLossOpensThePauseScreen) {
     play(Stage(1, 1));
     app->OnLostFocus();
@@ -268,6 +285,9 @@ struct LastWin {
     std::uint32_t mode;
     Stage stage;
     bool best_results;
+    friend void PrintTo(const LastWin& c, std::ostream* out) {
+        *out << "mode " << c.mode << ", stage " << c.stage.level() << "-" << c.stage.sub_level();
+    }
 };
 
 class LastSubLevel : public GameScreenFlow, public ::testing::WithParamInterface<LastWin> {};

@@ -255,34 +255,28 @@ TEST_F(MenuFlow, TheButtonsOpenTheirScreens) {
     launch();
     auto* menu = walk_to_main_menu_as_first_player(*player, L"Ann");
     ASSERT_NE(menu, nullptr);
-    player->press("options");
-    auto* options = player->top_as<gui::OptionsScreen>();
-    ASSERT_NE(options, nullptr) << player->top_name();
-    EXPECT_TRUE(options->is_modal());
-    player->escape();
-    EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu) << player->top_name();
-
-    player->press("help");
-    auto* help = player->top_as<gui::HelpScreen>();
-    ASSERT_NE(help, nullptr) << player->top_name();
-    EXPECT_TRUE(help->is_modal());
-    player->escape();
-    EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu) << player->top_name();
-
-    const auto full_screen_over_menu = [&](const char* button, auto* expected) {
+    // The screen the button opens, on top and modal or not; it is then closed by Escape (the
+    // dialogs answer it) or taken off the stack (the full screens), and the menu is back on top.
+    const auto opens_over_menu = [&](const char* button, auto* expected, bool modal) {
         player->press(button);
         using Screen = std::remove_pointer_t<decltype(expected)>;
         auto* shown = player->top_as<Screen>();
         EXPECT_NE(shown, nullptr) << button << " opened " << player->top_name();
         if (shown == nullptr) return;
-        EXPECT_FALSE(shown->is_modal()) << button;
-        app->game_screen_system()->pop_screen();
-        player->step(2);
-        EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu);
+        EXPECT_EQ(shown->is_modal(), modal) << button;
+        if (modal) {
+            player->escape();
+        } else {
+            app->game_screen_system()->pop_screen();
+            player->step(2);
+        }
+        EXPECT_EQ(player->top_as<gui::MainMenuScreen>(), menu) << button << ": " << player->top_name();
     };
-    full_screen_over_menu("results", static_cast<gui::BestResultsScreen*>(nullptr));
-    full_screen_over_menu("trophy_room", static_cast<gui::TrophyScreen*>(nullptr));
-    full_screen_over_menu("play", static_cast<gui::CampaignScreen*>(nullptr));
+    opens_over_menu("options", static_cast<gui::OptionsScreen*>(nullptr), true);
+    opens_over_menu("help", static_cast<gui::HelpScreen*>(nullptr), true);
+    opens_over_menu("results", static_cast<gui::BestResultsScreen*>(nullptr), false);
+    opens_over_menu("trophy_room", static_cast<gui::TrophyScreen*>(nullptr), false);
+    opens_over_menu("play", static_cast<gui::CampaignScreen*>(nullptr), false);
 }
 
 TEST_F(MenuFlow, ExitAsksAndOnlyOkEndsTheProgram) {

@@ -11,6 +11,7 @@
 #include "lyra/resource_manager.hpp"
 #include "lyra/shell/app_impl.hpp"
 #include "lyra/shell/property_window.hpp"
+#include "lyra/skin.hpp"
 #include "lyra/sounds.hpp"
 #include "platform/clock.hpp"
 
@@ -59,6 +60,9 @@ App::~App() {
     impl_->subclassed = false;
     release_all_sounds();
     if (mWidgetManager != nullptr) mWidgetManager->RemoveAllWidgets(true, true);
+    // The skins' cached pictures are counted in the engine's image store, which goes with the
+    // engine part of this object; left to the end of the process they would release into it.
+    destroy_skins();
     save_user_configuration(config_file_paths(impl_->application_name));
     impl_.reset();
 }

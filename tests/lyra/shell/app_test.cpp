@@ -13,6 +13,10 @@
 #include "lyra/shell/property_window.hpp"
 #include "lyra/shell/screen_system_link.hpp"
 #include "lyra/shell/visual_holders.hpp"
+#include "engine/resources/image_file.hpp"
+#include "lyra/resource_manager.hpp"
+#include "lyra/skin.hpp"
+#include "lyra/skin_settings.hpp"
 #include "test_support/temp_home.hpp"
 #include "shell_fixture.hpp"
 
@@ -229,6 +233,34 @@ TEST_F(ShellTest, LinkRunsTheFrameworkScreenStackAtEveryStep) {
     system.pop_screen();
     link.update();
     EXPECT_TRUE(system.stack_empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace shell_test;
+
+// Pictures the skins cache by path are counted in the application's image store, so the skins
+// must go with the application, not after it (at process exit they would release into freed
+// memory).
+TEST_F(ShellTest, SkinsGoWithTheApplication) {
+    start();
+    const std::filesystem::path folder = test_support::current_home().root() / "skin_data";
+    std::filesystem::create_directories(folder);
+    ImageLib::Image picture(4, 4);
+    picture.mBits.assign(16, 0xFF112233u);
+    ASSERT_TRUE(ImageLib::WritePNG((folder / "pic.png").string(), picture));
+    test_support::write_file(folder / "skin.xml", "<menu><page path=\"pic.png\"/></menu>");
+    tolva::lyra::set_skin_xml_path((folder / "skin.xml").string());
+    tolva::lyra::set_skin_language_xml_path("");
+    tolva::lyra::set_skin_data_path(folder.string() + "/");
+    tolva::lyra::create_skin(app->resource_manager());
+    ASSERT_NE(tolva::lyra::skin().image_by_path("menu/page"), nullptr);
+    app.reset();
+    EXPECT_TRUE(tolva::lyra::skin().values().empty()) << "the skin left with the application";
+    tolva::lyra::destroy_skins();
+    tolva::lyra::reset_skin_settings();
 }
 
 }  // namespace
