@@ -2,7 +2,8 @@
 // What one whole 800 x 600 game frame costs on one core: the playfield of the desktop tests' frame
 // sub-level (some three hundred balls on five hairpin ways, the shooter with its shadow, two bursts
 // of stars, the storage balls and the HUD) drawn by the game desktop, on the software road into a
-// memory picture and on the 3D road into the reference 3D device's target. Beside each frame time
+// surface image over an X8R8G8B8 surface (the screen of that road) and on the 3D road into the
+// reference 3D device's target. Beside each frame time
 // the counters give one memcpy of the frame's bytes (the floor no drawing can go below) and the
 // ratio to it. The scene is built and played once per road before timing; every timed frame draws
 // the same state (the game does not advance between draws).
@@ -110,8 +111,16 @@ public:
             ok_ = app_->mDDInterface->Init(1, true) == Lyra::DDInterface::RESULT_OK;
             if (ok_) screen_ = Lyra::WrapDrawSurface(*app_->mDDInterface);
         } else {
-            canvas_.Create(kWidth, kHeight);
-            canvas_.Clear();
+            // The screen of the software road: a surface image over an X8R8G8B8 surface.
+            software_driver_ = std::make_unique<Lyra::DDInterface>(nullptr);
+            software_driver_->SetPixelFormat(*platform::describe_layout(platform::PixelLayout::xrgb8888));
+            std::string error;
+            surface_ = platform::Surface::create({kWidth, kHeight, platform::PixelLayout::xrgb8888, 0}, &error);
+            ok_ = surface_ != nullptr;
+            if (ok_) {
+                surface_image_ = std::make_unique<Lyra::DDImage>(software_driver_.get());
+                surface_image_->SetSurface(surface_.get());
+            }
         }
         resources_ = std::make_unique<SceneResources>(app_.get());
         widgets_ = std::make_unique<Lyra::WidgetManager>(nullptr);
@@ -121,7 +130,6 @@ public:
                                 "debug/@draw_medal_name"})
             tolva::lyra::config_set_bool(tolva::lyra::app_config(), key, false);
         tolva::lyra::app_config().read_all_values();
-        ok_ = ok_ || !three_d;
         ok_ = ok_ && playfield_scene::write_catalogue(playfield_scene::frame_settings(), playfield_scene::frame_graphics(),
                                                       playfield_scene::frame_ways(), playfield_scene::frame_contour());
         if (!ok_) return;
@@ -135,6 +143,7 @@ public:
     ~Road() {
         scene_.reset();
         resources_->drop_textures();
+        surface_image_.reset();
         widgets_->RemoveAllWidgets(false, false);
         tolva::lyra::destroy_skins();
         tolva::lyra::reset_skin_settings();
@@ -147,7 +156,7 @@ public:
     bool ok() const { return ok_; }
     bool three_d() const { return screen_ != nullptr; }
     Lyra::D3DInterface& renderer() { return *app_->mDDInterface->mD3DInterface; }
-    Lyra::Graphics context() { return screen_ != nullptr ? Lyra::Graphics(screen_) : Lyra::Graphics(&canvas_); }
+    Lyra::Graphics context() { return screen_ != nullptr ? Lyra::Graphics(screen_) : Lyra::Graphics(surface_image_.get()); }
 
     // One frame: the desktop (background, renderers by layer) and the HUD over it.
     void draw_frame() {
@@ -178,7 +187,9 @@ private:
     std::filesystem::path saved_;
     std::unique_ptr<Lyra::LyraAppBase> app_;
     Lyra::DDImage* screen_ = nullptr;
-    Lyra::MemoryImage canvas_;
+    std::unique_ptr<Lyra::DDInterface> software_driver_;
+    std::unique_ptr<platform::Surface> surface_;
+    std::unique_ptr<Lyra::DDImage> surface_image_;
     std::unique_ptr<SceneResources> resources_;
     std::unique_ptr<Lyra::WidgetManager> widgets_;
     std::unique_ptr<playfield_scene::Scene> scene_;

@@ -113,9 +113,16 @@ TEST_F(GameDesktop, StartsTheStageOfThePlayerWithItsBackgroundAndHud) {
     desktop->update();
     EXPECT_NEAR(desktop->elapsed_time(), 0.01f, 1e-6f) << "one step of the screen system's length";
     EXPECT_EQ(desktop->hud().stage_text(), L"Stage 1-1");
+    const float played = session->session_time();
+    for (int i = 0; i < 10; ++i) desktop->update();
+    EXPECT_NEAR(session->session_time() - played, 0.1f, 1e-4f) << "each step books its time as play time";
+    EXPECT_FLOAT_EQ(player().best_session_time(), session->session_time());
     desktop->pause();
+    const float before = desktop->elapsed_time();
+    const float booked = session->session_time();
     desktop->update();
-    EXPECT_NEAR(desktop->elapsed_time(), 0.01f, 1e-6f) << "paused: the logic stands";
+    EXPECT_FLOAT_EQ(desktop->elapsed_time(), before) << "paused: the logic stands";
+    EXPECT_FLOAT_EQ(session->session_time(), booked) << "and no play time is booked";
     desktop->resume();
     EXPECT_FALSE(desktop->is_paused());
 }
@@ -389,6 +396,33 @@ TEST_F(Overlays, WaysAreDrawnAsTheirPolylinesWithTheirMarks) {
     EXPECT_EQ(blank.rgb(static_cast<int>(end.x) - 1, static_cast<int>(end.y) + 1), 0x00FF00u);
     const auto entry = contour.entry_mark().point;
     EXPECT_EQ(blank.rgb(static_cast<int>(entry.x) - 1, static_cast<int>(entry.y) + 1), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+TEST_F(GameDesktop, AutomaticTestingPlaysByItselfAndSavesAndReloadsEveryThousandSteps) {
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@auto_testing", true);
+    tolva::lyra::app_config().read_all_values();
+    int pauses = 0;
+    desktop->set_pause_callback([&] { ++pauses; });
+    start();
+    const std::string file = gui::Autosave::folder() + "/" + player().saved_game_name();
+    int first_saved = -1;
+    for (int i = 0; i < 1000 && first_saved < 0; ++i) {
+        desktop->update();
+        if (std::filesystem::exists(file)) first_saved = i;
+    }
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@auto_testing", false);
+    tolva::lyra::app_config().read_all_values();
+    EXPECT_EQ(first_saved, 999) << "the thousandth step saves";
+    EXPECT_EQ(desktop->game().mission()->result(), 0);
+    EXPECT_GT(desktop->elapsed_time(), 9.9f) << "it played on after reloading";
+    EXPECT_EQ(pauses, 0) << "a reload under automatic testing does not wait behind the pause screen";
+    EXPECT_TRUE(desktop->is_game_running());
 }
 
 }  // namespace
