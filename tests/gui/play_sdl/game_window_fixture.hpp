@@ -2,9 +2,10 @@
 // of the data folder the build generated: the program's own loop is run pass by pass, input is
 // injected as SDL events (the pointer warped too) that reach the game through the window's message
 // pump, the shell's input queue and the screens' routing, and the window is read back for
-// screenshots. The process's clock is the platform's fake clock, moved on by one frame every pass
-// and whenever the loop would wait: the program runs as it does on a machine that draws 25 frames
-// a second, as fast as this machine can.
+// screenshots. The process's clock is the platform's fake clock, moved on by 40 ms every pass of the
+// loop and whenever the loop would wait: the game's steps keep pace with that clock while the engine
+// draws after each burst of catching-up updates, as on a slow machine, and a minute of play takes a
+// few seconds here.
 #pragma once
 
 #include <SDL.h>

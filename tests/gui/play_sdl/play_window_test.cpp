@@ -6,6 +6,7 @@
 // the notice are kept as screenshots.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <utility>
@@ -184,6 +185,8 @@ TEST_F(PlayWindow, AnAimingPlayerWinsTheFirstSubLevelAndSeesTheStatistics) {
     ASSERT_TRUE(won) << "no statistics page after " << shots << " shots; the mission stands at "
                      << desktop.game().mission_progress() << "% with " << desktop.game().lives() << " lives";
     EXPECT_GT(shots, 20);
+    std::printf("the first sub-level won after %.0f s of play with %d shots and %d points\n", desktop.game().time(), shots,
+                desktop.game().score());
     EXPECT_EQ(desktop.game().mission()->result(), logic::Mission::kWon);
     // The win is booked: the player goes on with the next sub-level.
     EXPECT_EQ(player().current_stage(), tolva::orx::core::Stage(0, 1));
@@ -209,6 +212,7 @@ TEST_F(PlayWindow, APlayerWhoNeverShootsLosesALife) {
     ASSERT_TRUE(run_until([&] { return top<gui::LoseLifeScreen>() != nullptr; }, 600))
         << "no lost-life notice; the mission stands at " << desktop.game().mission_progress() << "%";
     EXPECT_EQ(desktop.game().lives(), lives - 1);
+    std::printf("a life lost after %.0f s without a shot\n", desktop.game().time());
     EXPECT_TRUE(desktop.is_paused()) << "the game waits behind the notice";
     const Screenshot notice = keep_shot("play-lost-life");
     EXPECT_GT(colours(notice), 200u) << "the notice's frame is no blank frame";
