@@ -4,7 +4,11 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
+#include "base/errors/error_box.hpp"
+#include "base/logging/log.hpp"
 #include "core/campaign_player.hpp"
 #include "core/levels.hpp"
 #include "core/profile.hpp"
@@ -37,6 +41,7 @@ public:
     }
 
     void update();
+    void abandon(const std::exception& error);
     void open_break_screen();
     void on_break_result(GameBreakScreen::ButtonId id);
     void open_pause_screen();
@@ -58,6 +63,8 @@ public:
     std::unique_ptr<PlayedGame> game;
     bool started = false;
     bool focused = true;
+    // Set when the sub-level could not be built; the screen then only waits to be popped.
+    bool abandoned = false;
     // The stage won and its game mode, kept for the statistics screen's close.
     core::Stage won_stage;
     std::uint32_t won_mode = 0;
@@ -82,9 +89,15 @@ bool GameScreen::Impl_::is_last_sub_level(const core::Stage& stage) const {
 }
 
 void GameScreen::Impl_::update() {
+    if (abandoned) return;
     if (!started) {
-        game->start_game();
         started = true;
+        try {
+            game->start_game();
+        } catch (const std::exception& error) {
+            abandon(error);
+            return;
+        }
     } else {
         const bool has_focus = screens().application_active();
         if (has_focus != focused) {
@@ -97,6 +110,17 @@ void GameScreen::Impl_::update() {
         game->update();
     }
     game->redraw();
+}
+
+void GameScreen::Impl_::abandon(const std::exception& error) {
+    // A sub-level whose files are missing or damaged cannot be played; the player is told why and
+    // goes back to the screen that started it, with the profile and the autosave untouched.
+    const std::string message = std::string("The sub-level could not be started: ") + error.what();
+    tolva::log_error.write(message).apply(tolva::log_endl);
+    report_error(message.c_str(), "Zarvok", 0);
+    abandoned = true;
+    game->clear_game();
+    screens().pop_screen();
 }
 
 void GameScreen::Impl_::open_break_screen() {

@@ -78,6 +78,9 @@ protected:
         for (const char* name : {"life-image", "coin-image", "level-progress"}) {
             init += std::string("<Image path=\"data/gui/one.png\" id=\"menu/game/interface/") + name + "\"/>";
         }
+        // The main menu, which follows the loading screen.
+        init += "<Image path=\"data/gui/one.png\" id=\"menu/main/publisher\"/>"
+                "<Image path=\"data/gui/one.png\" id=\"menu/main/developer\"/>";
         test_support::write_file(folder / "data" / "resources.xml",
                                  "<ResourceManifest><Resources id=\"Init\">"
                                  "<Font path=\"!sys:DejaVu Sans\" id=\"font_dialog\" size=\"14\"/>" +

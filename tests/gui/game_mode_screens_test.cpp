@@ -115,10 +115,16 @@ TEST_F(PlayRoad, ContinuingTheAutosaveGoesToTheSavedStageMinusOne) {
     click(offer->load_button());
     EXPECT_EQ(top<ContinueSavedGameScreen>(), nullptr);
     EXPECT_EQ(player().current_stage(), Stage(2, 1));
-    // The map, made to start at once, puts the game screen over itself as it comes up.
-    EXPECT_NE(top<tolva::orx::gui::GameScreen>(), nullptr);
-    EXPECT_TRUE(screens().contains_screen(factory().screen_in_slot(tolva::orx::gui::ScreenKind::campaign)));
-    EXPECT_TRUE(session().saved_game_exists()) << "the map loads it; nothing is removed here";
+    // The map, made to start at once, puts the game screen over itself as it comes up. This test
+    // folder holds no playable sub-level, so the game screen reports why it cannot start and
+    // gives the map back.
+    EXPECT_NE(dynamic_cast<tolva::orx::gui::GameScreen*>(factory().screen_in_slot(tolva::orx::gui::ScreenKind::game)),
+              nullptr);
+    ASSERT_TRUE(step_until([this] { return !boxes.shown().empty(); }, 10));
+    const std::string said = boxes.shown().back().text;
+    EXPECT_NE(said.find("The sub-level could not be started"), std::string::npos) << said;
+    step();
+    EXPECT_TRUE(campaign_on_top());
 }
 
 TEST_F(PlayRoad, AnAutosaveAtStageZeroContinuesAtZeroNeverBelow) {

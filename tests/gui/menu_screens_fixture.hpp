@@ -39,6 +39,12 @@ inline void write_menu_screens_data(const std::filesystem::path& folder) {
         init += std::string("<Image path=\"data/gui/track.png\" id=\"menu/options/") + bar + "/track\"/>";
         init += std::string("<Image path=\"data/gui/thumb.png\" id=\"menu/options/") + bar + "/thumb\"/>";
     }
+    // The main menu and the game screen's HUD, which the play road reaches.
+    init += "<Image path=\"data/gui/one.png\" id=\"menu/main/publisher\"/>"
+            "<Image path=\"data/gui/one.png\" id=\"menu/main/developer\"/>";
+    for (const char* name : {"life-image", "coin-image", "level-progress"}) {
+        init += std::string("<Image path=\"data/gui/one.png\" id=\"menu/game/interface/") + name + "\"/>";
+    }
     for (const char* effect : {"static_effect0", "movable_effect0", "movable_effect1"}) {
         init += std::string("<Image path=\"data/gui/cels.png\" cols=\"4\" id=\"menu/help/") + effect + "\"/>";
     }

@@ -64,7 +64,7 @@ void write_way_desc(tolva::io::OStream& s, const Polyline& line, bool feeder) {
         s.write_f32(static_cast<float>(design(p.x)));
         s.write_f32(static_cast<float>(design(p.y)));
         // Only the store track's run under the rail is seen; its loop above the playfield is not.
-        s.write_i32(feeder || p.y >= kContourY - 1 ? kWayLayer : -1);
+        s.write_f32(feeder || p.y >= kContourY - 1 ? static_cast<float>(kWayLayer) : -1.0f);
         s.write_u8(1);
         s.write_i32(-1);
     }

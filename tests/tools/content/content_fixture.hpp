@@ -15,6 +15,7 @@
 
 #include "base/streams/object_stream.hpp"
 #include "core/levels.hpp"
+#include "gui/way_files.hpp"
 #include "logic/bonus.hpp"
 #include "logic/game.hpp"
 #include "logic/mission.hpp"
@@ -66,44 +67,11 @@ inline std::string file_bytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A way file (or, with `count` false, a contour file) as its format lays it out; empty when the
-// bytes do not read whole.
+// A way file (or, with `counted` false, a contour file) read by the game's own reader, so the
+// generated files are held to exactly what the game accepts.
 inline std::vector<logic::WayDesc> read_way_file(const std::string& path, bool counted) {
-    std::stringbuf buffer(file_bytes(path));
-    tolva::io::IStream s(&buffer);
-    s.read_header();
-    std::uint8_t version = 0;
-    s.read_u8(version);
-    tolva::io::u32 count = 1;
-    if (counted) s.read_u32(count);
-    std::vector<logic::WayDesc> ways;
-    for (tolva::io::u32 w = 0; w < count && s.ok() && count < 16; ++w) {
-        logic::WayDesc d;
-        tolva::io::u32 n = 0;
-        s.read_u8(version);
-        s.read_u32(n);
-        for (tolva::io::u32 i = 0; i < n && s.ok() && n < 100000; ++i) {
-            logic::WayPoint p;
-            std::uint8_t hittable = 0;
-            s.read_u8(version);
-            s.read_f32(p.x);
-            s.read_f32(p.y);
-            s.read_i32(p.layer);
-            s.read_u8(hittable);
-            s.read_i32(p.portal);
-            p.hittable = hittable != 0;
-            d.points.push_back(p);
-        }
-        for (logic::WayPos* m : {&d.entry_mark, &d.end_mark, &d.third_mark}) {
-            s.read_i32(m->segment);
-            s.read_f32(m->point.x);
-            s.read_f32(m->point.y);
-        }
-        ways.push_back(d);
-    }
-    // Every byte belongs to a way.
-    if (!s.ok() || buffer.in_avail() != 0) return {};
-    return ways;
+    if (counted) return tolva::orx::gui::read_way_file(path);
+    return {tolva::orx::gui::read_contour_file(path)};
 }
 
 inline logic::Motion scaled(const tolva::math::Vector3<float>& m) {
