@@ -60,8 +60,9 @@ logic::WayDesc read_way_desc(tolva::io::IStream& s) {
         logic::stream_read::u8(s);
         p.x = coordinate(s);
         p.y = coordinate(s);
-        // The logic's own record form: the layer is a whole number, -1 on points that draw none.
-        p.layer = logic::stream_read::i32(s);
+        const float value = logic::stream_read::f32(s);
+        if (!std::isfinite(value) || std::fabs(value) > 1.0e6f) refuse("a point's layer is out of range");
+        p.layer = static_cast<int>(value);
         p.hittable = logic::stream_read::u8(s) != 0;
         p.portal = logic::stream_read::i32(s);
     }
@@ -79,7 +80,7 @@ void write_way_desc(tolva::io::OStream& s, const logic::WayDesc& desc) {
         s.write_u8(0);
         s.write_f32(p.x);
         s.write_f32(p.y);
-        s.write_i32(p.layer);
+        s.write_f32(static_cast<float>(p.layer));
         s.write_bool(p.hittable);
         s.write_i32(p.portal);
     }

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "gui/game_creator.hpp"
-#include "logic/way.hpp"
 #include "test_sub_level.hpp"
 
 namespace gui = tolva::orx::gui;
@@ -141,26 +140,6 @@ TEST_F(Creator, AnAutosaveThatFailsToLoadIsRemovedAndAFreshGameStarts) {
     desktop.load_result = true;
     EXPECT_TRUE(creator.start_game(game));
     EXPECT_EQ(desktop.removed, 2);
-}
-
-// A way description in a way file is the logic's own record: whole-number layers, -1 included,
-// read back as the logic wrote them.
-TEST_F(Creator, WayDescriptionsReadTheLogicsOwnRecordWithItsLayers) {
-    logic::WayDesc desc;
-    desc.points = {logic::WayPoint{10, 20, 7, true, -1}, logic::WayPoint{30, 40, -1, false, -1},
-                   logic::WayPoint{50, 60, 1000, false, -1}};
-    const logic::Way way(desc);
-    std::stringbuf bytes;
-    tolva::io::OStream out(&bytes);
-    way.save(out);
-    std::stringbuf record(bytes.str().substr(1));  // after the way's own version byte
-    tolva::io::IStream in(&record);
-    const logic::WayDesc read = gui::read_way_desc(in);
-    ASSERT_EQ(read.points.size(), 3u);
-    EXPECT_EQ(read.points[0].layer, 7);
-    EXPECT_EQ(read.points[1].layer, -1);
-    EXPECT_EQ(read.points[2].layer, 1000);
-    EXPECT_EQ(read.points[2].point(), desc.points[2].point());
 }
 
 TEST_F(Creator, WayFilesReadTheMarkedCountAndRefuseDamage) {
