@@ -64,7 +64,8 @@ void hud(SkinBuilder& skin) {
     const std::string h = "game/interface";
     skin.position(h, 14, 10);
     skin.dimensions(h, 772, 34);
-    skin.label(h + "/stage", 20, 8, 0xFFFFFF, kFontHud);
+    // Centred: far enough in for "Stage 3-4" to stay inside the frame.
+    skin.label(h + "/stage", 62, 8, 0xFFFFFF, kFontHud);
     skin.label(h + "/score", 250, 8, 0xFFF59D, kFontHud);
     skin.label(h + "/lives", 470, 8, 0xFFFFFF, kFontHud);
     skin.label(h + "/coins", 560, 8, 0xFFD740, kFontHud);
@@ -85,7 +86,8 @@ void hud(SkinBuilder& skin) {
         fill_gradient(cr, cairo_pattern_create_linear(0, 0, w, 0), {{0, {0.3, 0.8, 0.3}}, {1, {1.0, 0.85, 0.2}}});
     });
     skin.text_button(h + "/menu", 680, 0, "menu", "menu", "Menu");
-    skin.position(h + "/word", 330, 6);
+    // The word is drawn from its baseline, so it sits lower than the labels, which hang from their top.
+    skin.position(h + "/word", 330, 26);
     skin.font(h + "/word", kFontHud);
     skin.color(h + "/word/active-color", 0xFFD740);
     skin.color(h + "/word/inactive-color", 0x78909C);

@@ -61,8 +61,9 @@ void write_texts(Output& out, XmlAttributes& texts) {
         {"SequenceAcceleration", "SPEED UP"}};
     for (const auto& [key, value] : bonuses) put(std::string("bonuses/") + key, value);
     const std::vector<std::pair<const char*, const char*>> points = {
-        {"chain", "Chain x%d"}, {"combo", "Combo x%d"}, {"indirect", "Bank shot!"}, {"sniper_shot", "Sniper!"},
-        {"high-speed", "Speed bonus!"}};
+        // The game adds " x" and the count (or " +" and the bonus) to each of these words.
+        {"chain", "Chain"}, {"combo", "Combo"}, {"indirect", "Bank shot"}, {"sniper_shot", "Sniper!"},
+        {"high-speed", "Speed bonus"}};
     for (const auto& [key, value] : points) put(std::string("points/") + key, value);
     put("zarvok-back-home-word", "HOME!");
     for (int m = 0; m < 24; ++m) {

@@ -53,7 +53,10 @@ std::intptr_t App::WindowProc(const platform::Message& message) {
     platform::WindowSystem* windows = GetWindowSystem();
     switch (message.msg) {
         case wm::kMouseMove:
-        case wm::kMouseLeave:
+            // Only a move asks again: a request made while the pointer is outside the window is
+            // answered with a leave at once, so asking on a leave would keep the message loop
+            // busy with leaves for as long as the pointer stays away (the hover it wants cannot
+            // come before the pointer is back, which a move announces).
             if (windows != nullptr && mMainWindow != 0) {
                 const int hover = g_app_mouse_hover_time.get();
                 windows->track_mouse(mMainWindow, hover < 0 ? kDefaultHoverMs : static_cast<std::uint32_t>(hover));

@@ -111,32 +111,79 @@ struct Expected {
     const char* what;
 };
 
+// The SDL desktop as the program's entry opens it, with the message boxes answered quietly by
+// `boxes`. Only the software renderer reads back what a window shows (an OpenGL back buffer is
+// undefined after a swap), so it is the one asked for.
+inline void OpenSdlDesktop(platform::HeadlessMessageBoxes& boxes, std::unique_ptr<platform::sdl::SdlWindowSystem>& windows,
+                           std::unique_ptr<platform::Display>& display) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    boxes.set_sink([](const std::string&) {});
+    platform::set_message_box_backend(&boxes);
+    std::string error;
+    windows = platform::sdl::SdlWindowSystem::open(&error);
+    ASSERT_TRUE(windows) << error;
+    display = platform::make_sdl_display(*windows, &error);
+    ASSERT_TRUE(display) << error;
+}
+inline void CloseSdlDesktop() {
+    platform::set_message_box_backend(nullptr);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+}
+
+// The main window shown and in front, as the application's run shows it, with the real pointer
+// parked outside it.
+inline void ShowInFront(platform::WindowSystem& windows, platform::WindowId window) {
+    windows.show_window(window, platform::ShowCommand::show);
+    windows.bring_to_front(window);
+    SDL_WarpMouseGlobal(sdl_test::kParkedPointerX, sdl_test::kParkedPointerY);
+}
+
+inline std::string BoxesShown(const platform::HeadlessMessageBoxes& boxes) {
+    std::string text;
+    for (const auto& box : boxes.shown()) text += "[box: " + box.text + "] ";
+    return text;
+}
+
+// What the window shows, read back through its renderer; empty when it cannot be read.
+inline Screenshot ReadWindow(SDL_Window* window) {
+    Screenshot shot;
+    SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
+    if (renderer == nullptr) return shot;
+    SDL_GetRendererOutputSize(renderer, &shot.width, &shot.height);
+    shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(), shot.width * 4) != 0) {
+        shot.pixels.clear();
+    }
+    return shot;
+}
+
+inline void PushEvent(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+// The real pointer goes to a point of the window (the application also asks the desktop where it
+// is) and the motion SDL reports is pushed as well, so it arrives however the server reports the warp.
+inline void MovePointerTo(SDL_Window* window, int x, int y) {
+    SDL_WarpMouseInWindow(window, x, y);
+    PushEvent(sdl_test::mouse_motion(SDL_GetWindowID(window), x, y));
+}
+
 class EngineWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
             GTEST_SKIP() << reason << ": the engine's window tests need a virtual X display";
         }
-        // Only the software renderer reads back what the window shows; an OpenGL back buffer is
-        // undefined after a swap.
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-        boxes.set_sink([](const std::string&) {});
-        platform::set_message_box_backend(&boxes);
-        std::string error;
-        auto windows = platform::sdl::SdlWindowSystem::open(&error);
-        ASSERT_TRUE(windows) << error;
+        std::unique_ptr<platform::sdl::SdlWindowSystem> windows;
+        std::unique_ptr<platform::Display> display;
+        OpenSdlDesktop(boxes, windows, display);
+        if (HasFatalFailure()) return;
         sdl = windows.get();
-        auto display = platform::make_sdl_display(*windows, &error);
-        ASSERT_TRUE(display) << error;
         app = std::make_unique<SdlApp>();
         app->SetMessageBoxBackend(&boxes);
         app->SetWindowSystem(WrapWindows(std::move(windows)));
         app->SetDisplay(std::move(display));
         ASSERT_NO_THROW(app->Init()) << BoxesShown();
         ASSERT_NE(app->mMainWindow.load(), 0u) << BoxesShown();
-        sdl->show_window(app->mMainWindow, platform::ShowCommand::show);
-        sdl->bring_to_front(app->mMainWindow);
-        SDL_WarpMouseGlobal(sdl_test::kParkedPointerX, sdl_test::kParkedPointerY);
+        ShowInFront(*sdl, app->mMainWindow);
 
         // As in a real run, the (empty) loader goes first: until its end is handled the loop runs
         // late updates back to back without drawing, which on a busy machine would mean no frame.
@@ -161,8 +208,7 @@ protected:
             app->mWidgetManager->RemoveWidget(&backdrop);
         }
         app.reset();
-        platform::set_message_box_backend(nullptr);
-        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        CloseSdlDesktop();
     }
 
     void Add(Lyra::Widget* widget) {
@@ -170,27 +216,12 @@ protected:
         added.push_back(widget);
     }
 
-    std::string BoxesShown() const {
-        std::string text;
-        for (const auto& box : boxes.shown()) text += "[box: " + box.text + "] ";
-        return text;
-    }
+    std::string BoxesShown() const { return engine_sdl_test::BoxesShown(boxes); }
 
     SDL_Window* Window() const { return sdl->sdl_window(app->mMainWindow); }
     Uint32 WindowId() const { return SDL_GetWindowID(Window()); }
 
-    Screenshot Shot() const {
-        Screenshot shot;
-        SDL_Window* window = Window();
-        SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
-        if (renderer == nullptr) return shot;
-        SDL_GetRendererOutputSize(renderer, &shot.width, &shot.height);
-        shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(), shot.width * 4) != 0) {
-            shot.pixels.clear();
-        }
-        return shot;
-    }
+    Screenshot Shot() const { return ReadWindow(Window()); }
 
     static bool Shows(const Screenshot& shot, const std::vector<Expected>& expected) {
         if (shot.empty()) return false;
@@ -237,13 +268,8 @@ protected:
         return text;
     }
 
-    // The real pointer goes there (the application also asks the desktop where it is) and the
-    // motion SDL reports is pushed as well, so it arrives however the server reports the warp.
-    void MovePointer(int x, int y) {
-        SDL_WarpMouseInWindow(Window(), x, y);
-        Push(sdl_test::mouse_motion(WindowId(), x, y));
-    }
-    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    void MovePointer(int x, int y) { MovePointerTo(Window(), x, y); }
+    static void Push(SDL_Event event) { PushEvent(event); }
     void Click(int x, int y) {
         MovePointer(x, y);
         Push(sdl_test::mouse_button(WindowId(), SDL_BUTTON_LEFT, true, 1, x, y));

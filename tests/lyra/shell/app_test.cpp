@@ -84,6 +84,23 @@ TEST_F(ShellTest, InputIsQueuedInArrivalOrderForTheFirstStep) {
                                      "update"}));
 }
 
+// The window system answers a tracking request made while the pointer is outside with a leave at
+// once; asking again on that leave would keep the message loop busy with leaves for good.
+TEST_F(ShellTest, MouseTrackingIsAskedAgainOnAMoveButNotOnALeave) {
+    start();
+    const auto tracking_requests = [&] {
+        int count = 0;
+        for (const std::string& call : headless().calls()) count += call.rfind("track_mouse", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    headless().clear_calls();
+    app->WindowProc(at(wm::kMouseMove, 0, 5 | 7 << 16));
+    EXPECT_EQ(tracking_requests(), 1);
+    headless().clear_calls();
+    app->WindowProc(at(wm::kMouseLeave));
+    EXPECT_EQ(tracking_requests(), 0);
+}
+
 TEST_F(ShellTest, EngineLoopRunsTheTick) {
     start();
     for (int i = 0; i < 20 && app->screens.updates == 0; ++i) app->update_app();

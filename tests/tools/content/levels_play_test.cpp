@@ -1,15 +1,12 @@
 // The generated campaign read through the game's own catalogue and played on the game logic: every
 // sub-level builds into a playable game, a simple player that aims at the nearest matching ball
 // wins it within a bounded time, and a player that never shoots loses a life.
-#include <cmath>
+#include <optional>
 #include <set>
 
+#include "aiming_player.hpp"
 #include "content_fixture.hpp"
-#include "logic/ball.hpp"
-#include "logic/ball_free.hpp"
 #include "logic/game_action.hpp"
-#include "logic/platform.hpp"
-#include "logic/sequence.hpp"
 #include "lyra/key_value_file.hpp"
 
 namespace content_test {
@@ -23,9 +20,8 @@ struct Outcome {
     int score = 0;
 };
 
-// Plays one sub-level. With `shooting` off the player only waits. The shots go straight up from
-// the shooter; the player picks, among the balls a shot can reach first, the one of its own colour
-// nearest the end of its way, and throws a ball it cannot use into an empty column.
+// Plays one sub-level. With `shooting` off the player only waits; otherwise it shoots where the
+// aiming player says.
 Outcome play(const core::SubLevelDescriptor& sub_level, bool shooting, float time_limit) {
     logic::Game game(7);
     Outcome outcome;
@@ -38,7 +34,6 @@ Outcome play(const core::SubLevelDescriptor& sub_level, bool shooting, float tim
     game.check_playable();
     game.start();
     const float dt = 0.02f;
-    const float radius = 12.5f;
     while (game.time() < time_limit) {
         game.update(dt);
         if (game.mission()->result() == logic::Mission::kWon) {
@@ -46,75 +41,11 @@ Outcome play(const core::SubLevelDescriptor& sub_level, bool shooting, float tim
             break;
         }
         if (outcome.life_lost) break;
-        if (std::getenv("CONTENT_DEBUG") && game.time() < 2.5f)
-            for (const auto& f : game.balls_free()) std::printf("  free at %.0f,%.0f\n", f->ball() ? f->ball()->position().x : -1.f, f->ball() ? f->ball()->position().y : -1.f);
-        const auto& platform = game.platform();
-        if (!shooting || !platform->ball() || game.time() < platform->next_shot_time() || game.roll_state() != 0) continue;
-        const float rail = platform->position().y;
-        // The first ball a shot at x would meet: the lowest one over it.
-        auto first_hit = [&](float x) -> const logic::Ball* {
-            const logic::Ball* hit = nullptr;
-            for (const auto& chain : game.sequences()) {
-                if (game.is_removed(chain.get()) || !game.is_feeder_way(chain->way())) continue;
-                for (const auto& ball : chain->balls()) {
-                    const logic::Point p = ball->position();
-                    if (p.y >= rail - radius || std::fabs(p.x - x) >= 2 * radius) continue;
-                    if (!hit || p.y > hit->position().y) hit = ball.get();
-                }
-            }
-            return hit;
-        };
-        const logic::Ball& held = *platform->ball();
-        const logic::Ball* best = nullptr;
-        float best_left = 1e9f;
-        // Runs of two or more burst with one more ball; among the runs a shot can reach, the one
-        // nearest the end of its way is taken, longer runs first.
-        int best_run = 0;
-        for (const auto& chain : game.sequences()) {
-            if (game.is_removed(chain.get()) || !game.is_feeder_way(chain->way())) continue;
-            const std::vector<std::shared_ptr<logic::Ball>> balls(chain->balls().begin(), chain->balls().end());
-            for (std::size_t i = 0; i < balls.size(); ++i) {
-                const logic::Ball* ball = balls[i].get();
-                const logic::Point p = ball->position();
-                if (p.x < platform->min_x() || p.x > platform->max_x() || p.y >= rail - radius) continue;
-                if (ball->color() != held.color() || first_hit(p.x) != ball) continue;
-                std::size_t first = i, last = i;
-                while (first > 0 && balls[first - 1]->color() == ball->color()) --first;
-                while (last + 1 < balls.size() && balls[last + 1]->color() == ball->color()) ++last;
-                const int run = std::min(2, static_cast<int>(last - first + 1));
-                const float left = chain->way()->distance_to_end_mark(ball->way_position());
-                if (run > best_run || (run == best_run && left < best_left)) {
-                    best_run = run;
-                    best_left = left;
-                    best = ball;
-                }
-            }
-        }
-        if (best) {
-            // The chain rolls on while the shot flies: aim where the ball will be.
-            const logic::Sequence& chain = *best->sequence();
-            logic::WayPos ahead = best->way_position();
-            float flight = (rail - ahead.point.y) / 600.0f;
-            float distance = chain.motion().x * flight;
-            int portal = -1;
-            chain.way()->move(ahead, distance, portal);
-            aim = ahead.point;
-            if (std::getenv("CONTENT_DEBUG")) {
-                std::printf("t=%.2f aim colour %d at %.0f,%.0f (ball %.0f,%.0f) chain:", game.time(), held.color(), ahead.point.x, ahead.point.y, best->position().x, best->position().y);
-                for (const auto& b : chain.balls()) std::printf("%s%d", b.get() == best ? "*" : "", b->color());
-                std::printf("\n");
-            }
-            game.move_platform(ahead.point.x);
+        if (!shooting) continue;
+        if (const std::optional<Shot> shot = choose_shot(game)) {
+            aim = shot->aim;
+            game.move_platform(shot->x);
             game.shoot();
-            continue;
-        }
-        for (float x = platform->min_x(); x <= platform->max_x(); x += 10) {
-            if (first_hit(x) == nullptr) {
-                aim = logic::Point(x, 100);
-                game.move_platform(x);
-                game.shoot();
-                break;
-            }
         }
     }
     outcome.time = game.time();

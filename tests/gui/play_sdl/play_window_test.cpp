@@ -1,0 +1,225 @@
+// The game played in its window as a player plays it: from the logos through the menus (a new
+// player, play, the campaign, its first sub-level) to the playfield, where the pointer follows the
+// aiming player's choice read from the running game and the left button shoots. One player wins
+// the first sub-level and reaches the statistics page with the next stage booked; another never
+// shoots and sees the lost-life notice with one life fewer. The playfield, the statistics page and
+// the notice are kept as screenshots.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "../../tools/content/aiming_player.hpp"
+#include "core/campaign_player.hpp"
+#include "core/levels.hpp"
+#include "core/profile.hpp"
+#include "engine/resources/image_file.hpp"
+#include "game_window_fixture.hpp"
+#include "gui/campaign_screen.hpp"
+#include "gui/continue_saved_game_screen.hpp"
+#include "gui/game_desktop.hpp"
+#include "gui/game_screen.hpp"
+#include "gui/help_screen.hpp"
+#include "gui/loading_screen.hpp"
+#include "gui/logo_screen.hpp"
+#include "gui/lose_life_screen.hpp"
+#include "gui/main_menu_screen.hpp"
+#include "gui/new_player_screen.hpp"
+#include "gui/select_game_mode_screen.hpp"
+#include "gui/stats_screen.hpp"
+#include "logic/game.hpp"
+#include "logic/mission.hpp"
+#include "logic/platform.hpp"
+#include "lyra/gui/control.hpp"
+#include "lyra/gui/image_buttons.hpp"
+#include "lyra/gui/image_text_push_button.hpp"
+
+namespace play_sdl_test {
+namespace {
+
+namespace gui = tolva::orx::gui;
+namespace logic = tolva::orx::logic;
+
+class PlayWindow : public GameWindowTest {
+protected:
+    // Clicks the middle of a control, as a player aims at a button.
+    void click_control(const tolva::lyra::Control* control) {
+        ASSERT_NE(control, nullptr);
+        const auto at = control->absolute_position();
+        const auto size = control->dimensions();
+        click(static_cast<float>(at.x + size.width / 2), static_cast<float>(at.y + size.height / 2));
+    }
+    void type(const std::string& text) {
+        for (char c : text) {
+            const char one[2] = {c, 0};
+            push(sdl_test::text_input(window_id(), one));
+        }
+    }
+
+    // From the start of the program to the first sub-level's game screen, as a new player named
+    // `name`: each screen on top is answered as a player answers it, then some passes are left for
+    // the answer to take effect.
+    gui::GameScreen* walk_to_first_sub_level(const std::string& name) {
+        int quiet = 0;
+        bool named = false;
+        std::set<std::string> seen;
+        const bool reached = run_until([&] {
+            if (auto* game = top<gui::GameScreen>()) return game->desktop() != nullptr;
+            if (!screens().controller_started() || quiet-- > 0) return false;
+            quiet = 12;
+            if (gui::logo_screen_exists() && screens().top_screen() != nullptr &&
+                top<gui::LoadingScreen>() == nullptr) {
+                seen.insert("logos");
+                click(400, 300);  // a click ends the logos
+            } else if (auto* naming = top<gui::NewPlayerScreen>()) {
+                seen.insert("new player");
+                if (!named) type(name);
+                named = true;
+                click_control(naming->ok_button());
+            } else if (auto* menu = top<gui::MainMenuScreen>()) {
+                seen.insert("main menu");
+                click_control(menu->play_button());
+            } else if (auto* mode = top<gui::SelectGameModeScreen>()) {
+                seen.insert("game mode");
+                click_control(mode->campaign_button());
+            } else if (auto* offer = top<gui::ContinueSavedGameScreen>()) {
+                click_control(offer->new_game_button());
+            } else if (auto* map = top<gui::CampaignScreen>()) {
+                seen.insert("campaign");
+                EXPECT_EQ(map->selected_stage(), tolva::orx::core::Stage(0, 0));
+                click_control(map->start_button());
+            } else if (auto* help = top<gui::HelpScreen>()) {
+                seen.insert("help");
+                click_control(help->ok_button());
+            }
+            return false;
+        }, 120);
+        std::string walked;
+        for (const std::string& s : seen) walked += s + "; ";
+        EXPECT_TRUE(reached) << "the game screen was not reached; screens answered: " << walked << boxes_shown();
+        for (const char* expected : {"main menu", "new player", "campaign"}) {
+            EXPECT_EQ(seen.count(expected), 1u) << "the road did not pass the " << expected << " screen";
+        }
+        return reached ? top<gui::GameScreen>() : nullptr;
+    }
+
+    tolva::orx::core::CampaignPlayer& player() const {
+        return *factory().session()->current_profile()->property<tolva::orx::core::CampaignPlayer>();
+    }
+
+    // How much of the sub-level's background picture (top-left corner at 14, 10 on the playfield)
+    // a frame shows, perhaps dimmed under a dialog: the median brightness ratio of the frame to
+    // the picture over sampled points, and the share of points that match the picture scaled by it.
+    struct BackgroundSeen {
+        double share = 0;
+        double dimming = 0;
+    };
+    BackgroundSeen background_seen(const Screenshot& taken) const {
+        const std::string file = "data/gui/backgrounds/" +
+                                 factory().session()->levels().get(0).get(0).graphics().background_image();
+        std::unique_ptr<ImageLib::Image> background(ImageLib::LoadImageFile(file, false));
+        if (!background || taken.empty()) return {};
+        const auto channel = [](std::uint32_t rgb, int shift) { return static_cast<double>((rgb >> shift) & 0xFF); };
+        const auto brightness = [&](std::uint32_t rgb) { return channel(rgb, 16) + channel(rgb, 8) + channel(rgb, 0); };
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> points;  // (picture, frame)
+        for (int y = 20; y < 580; y += 16) {
+            for (int x = 24; x < 780; x += 16) {
+                const int bx = x - 14, by = y - 10;
+                if (bx >= background->GetWidth() || by >= background->mHeight) continue;
+                const std::uint32_t wanted = background->GetBits()[by * background->GetWidth() + bx] & 0xFFFFFF;
+                if (brightness(wanted) > 60) points.emplace_back(wanted, taken.logical_rgb(x, y));
+            }
+        }
+        if (points.empty()) return {};
+        std::vector<double> ratios;
+        for (const auto& [wanted, got] : points) ratios.push_back(brightness(got) / brightness(wanted));
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        const double m = ratios[ratios.size() / 2];
+        int matching = 0;
+        for (const auto& [wanted, got] : points) {
+            bool close = true;
+            for (int shift = 0; shift < 24; shift += 8) close = close && std::abs(channel(got, shift) - m * channel(wanted, shift)) <= 12;
+            matching += close ? 1 : 0;
+        }
+        return {static_cast<double>(matching) / static_cast<double>(points.size()), m};
+    }
+    static std::size_t colours(const Screenshot& taken) {
+        return std::set<std::uint32_t>(taken.pixels.begin(), taken.pixels.end()).size();
+    }
+};
+
+TEST_F(PlayWindow, AnAimingPlayerWinsTheFirstSubLevelAndSeesTheStatistics) {
+    gui::GameScreen* screen = walk_to_first_sub_level("Winner");
+    ASSERT_NE(screen, nullptr);
+    gui::GameDesktop& desktop = *screen->desktop();
+    ASSERT_TRUE(run_until([&] { return desktop.is_game_running() && !desktop.is_paused(); }, 10));
+
+    // The pointer goes where the aiming player looks and the left button fires; the next shot
+    // waits until the game has taken this one (the shooter reloads).
+    int shots = 0;
+    int waiting = 0;
+    float fired_at = -1;
+    bool kept_playfield = false;
+    Screenshot playfield;
+    const bool won = run_until([&] {
+        if (top<gui::StatsScreen>() != nullptr) return true;
+        if (top<gui::GameScreen>() != screen || desktop.is_paused()) return false;
+        const logic::Game& game = desktop.game();
+        if (!kept_playfield && game.mission_progress() >= 30) {
+            kept_playfield = true;
+            playfield = keep_shot("play-playfield");
+        }
+        if (fired_at >= 0 && game.platform()->next_shot_time() <= fired_at && ++waiting < 25) return false;
+        fired_at = -1;
+        waiting = 0;
+        if (const std::optional<content_test::Shot> shot = content_test::choose_shot(game)) {
+            fired_at = game.time();
+            click(shot->x, std::clamp(shot->aim.y, 60.0f, 540.0f));
+            ++shots;
+        }
+        return false;
+    }, 600);
+    ASSERT_TRUE(won) << "no statistics page after " << shots << " shots; the mission stands at "
+                     << desktop.game().mission_progress() << "% with " << desktop.game().lives() << " lives";
+    EXPECT_GT(shots, 20);
+    std::printf("the first sub-level won after %.0f s of play with %d shots and %d points\n", desktop.game().time(), shots,
+                desktop.game().score());
+    EXPECT_EQ(desktop.game().mission()->result(), logic::Mission::kWon);
+    // The win is booked: the player goes on with the next sub-level.
+    EXPECT_EQ(player().current_stage(), tolva::orx::core::Stage(0, 1));
+
+    const Screenshot statistics = keep_shot("play-statistics");
+    ASSERT_TRUE(kept_playfield);
+    EXPECT_GT(colours(playfield), 200u) << "the playfield frame is no blank frame";
+    const BackgroundSeen seen = background_seen(playfield);
+    EXPECT_GT(seen.share, 0.3) << "the playfield frame shows the level's background";
+    EXPECT_NEAR(seen.dimming, 1.0, 0.05);
+    EXPECT_GT(colours(statistics), 50u);
+    EXPECT_NE(statistics.pixels, playfield.pixels);
+}
+
+TEST_F(PlayWindow, APlayerWhoNeverShootsLosesALife) {
+    gui::GameScreen* screen = walk_to_first_sub_level("Waiter");
+    ASSERT_NE(screen, nullptr);
+    gui::GameDesktop& desktop = *screen->desktop();
+    ASSERT_TRUE(run_until([&] { return desktop.is_game_running() && !desktop.is_paused(); }, 10));
+    const int lives = desktop.game().lives();
+    // The pointer rests on the playfield; no button is pressed.
+    move_pointer(400, 300);
+    ASSERT_TRUE(run_until([&] { return top<gui::LoseLifeScreen>() != nullptr; }, 600))
+        << "no lost-life notice; the mission stands at " << desktop.game().mission_progress() << "%";
+    EXPECT_EQ(desktop.game().lives(), lives - 1);
+    std::printf("a life lost after %.0f s without a shot\n", desktop.game().time());
+    EXPECT_TRUE(desktop.is_paused()) << "the game waits behind the notice";
+    const Screenshot notice = keep_shot("play-lost-life");
+    EXPECT_GT(colours(notice), 200u) << "the notice's frame is no blank frame";
+    const BackgroundSeen seen = background_seen(notice);
+    EXPECT_GT(seen.share, 0.3) << "the playfield shows under the notice";
+    EXPECT_LT(seen.dimming, 0.9) << "dimmed by the notice over it";
+}
+
+}  // namespace
+}  // namespace play_sdl_test
