@@ -14,12 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../tests/gui/playfield_scene.hpp"
+#include "../tests/lyra/gui/test_resources.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/d3d_interface.hpp"
 #include "engine/display/dd_interface.hpp"
@@ -35,36 +35,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-// Resources the scene hands in by id, kept by the manager.
-class SceneResources : public tolva::lyra::ResourceManager {
-public:
-    explicit SceneResources(Lyra::LyraAppBase* app) : tolva::lyra::ResourceManager(app) {}
-    Lyra::MemoryImage* add_picture(const std::string& id, int width, int height, std::uint32_t argb) {
-        pictures_.emplace_back();
-        gui_test::fill_image(pictures_.back(), width, height, argb);
-        auto entry = std::make_unique<ImageRes>();
-        entry->mId = id;
-        entry->mFromProgram = true;
-        entry->mImage = &pictures_.back();
-        mImageMap[id] = std::move(entry);
-        return &pictures_.back();
-    }
-    void add_font(const std::string& id, Lyra::Font* font) {
-        auto entry = std::make_unique<FontRes>();
-        entry->mId = id;
-        entry->mFromProgram = true;
-        entry->mFont = font;
-        mFontMap[id] = std::move(entry);
-    }
-    // Before a 3D device goes, the pictures let go of its textures.
-    void drop_textures() {
-        for (auto& picture : pictures_) picture.DeleteDerivedBuffers();
-    }
-
-private:
-    std::list<Lyra::MemoryImage> pictures_;
-};
 
 class App3D : public Lyra::LyraAppBase {
 public:
@@ -122,7 +92,7 @@ public:
                 surface_image_->SetSurface(surface_.get());
             }
         }
-        resources_ = std::make_unique<SceneResources>(app_.get());
+        resources_ = std::make_unique<gui_test::TestResources>(app_.get());
         widgets_ = std::make_unique<Lyra::WidgetManager>(nullptr);
         widgets_->SetLogicalArea(Lyra::Rect(0, 0, kWidth, kHeight), Lyra::Rect(0, 0, kWidth, kHeight));
         install_skin();
@@ -190,7 +160,7 @@ private:
     std::unique_ptr<Lyra::DDInterface> software_driver_;
     std::unique_ptr<platform::Surface> surface_;
     std::unique_ptr<Lyra::DDImage> surface_image_;
-    std::unique_ptr<SceneResources> resources_;
+    std::unique_ptr<gui_test::TestResources> resources_;
     std::unique_ptr<Lyra::WidgetManager> widgets_;
     std::unique_ptr<playfield_scene::Scene> scene_;
     bool ok_ = false;
