@@ -250,10 +250,31 @@ void campaign_map(SkinBuilder& skin) {
     }
 }
 
+// Top left corner of a medal's tile in the trophy room: eight medals to a row, the three levels of
+// one medal in a small triangle (bronze and silver side by side, gold below between them).
+std::pair<int, int> trophy_tile_at(int medal, int level) {
+    const int x = 40 + (medal % 8) * 90 + (level == 1 ? 44 : level == 2 ? 22 : 0);
+    const int y = 112 + (medal / 8) * 132 + (level == 2 ? 42 : 0);
+    return {x, y};
+}
+
 void trophy_room(SkinBuilder& skin) {
     skin.screen("trophy-room", 800, 600, [](cairo_t* cr, double w, double h) {
         paint_screen(cr, w, h, hex(0xCE93D8), hex(0x4A148C), "Trophy Room");
         panel(cr, 30, 95, w - 60, 420, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
+        // A faint well for every medal, so an empty room shows what there is to win; the tiles
+        // draw only the medals won.
+        for (int m = 0; m < 24; ++m) {
+            for (int level = 0; level < 3; ++level) {
+                const auto [x, y] = trophy_tile_at(m, level);
+                cairo_arc(cr, x + 24, y + 26, 19, 0, 2 * M_PI);
+                cairo_set_source_rgba(cr, 0.55, 0.43, 0.39, 0.18);
+                cairo_fill_preserve(cr);
+                cairo_set_source_rgba(cr, 0.55, 0.43, 0.39, 0.45);
+                cairo_set_line_width(cr, 1.5);
+                cairo_stroke(cr);
+            }
+        }
     });
     skin.text_button("trophy-room/ok", 290, 530, "big", "ok", "OK");
     skin.tooltip("trophy-room/tooltip");
@@ -272,7 +293,8 @@ void trophy_room(SkinBuilder& skin) {
             const std::string id = "menu/game/medals/" + name + std::to_string(level);
             skin.image(id, 48, 48, [m, level](cairo_t* cr, double w, double h) { paint_medal(cr, w / 2, h / 2 + 2, 20, m, level); });
             const std::string node = "trophy-room/medals/" + name + "/level" + std::to_string(level);
-            skin.position(node, 50 + (m % 8) * 88 + level * 26, 110 + (m / 8) * 130 + level * 8);
+            const auto [x, y] = trophy_tile_at(m, level);
+            skin.position(node, x, y);
             skin.dimensions(node, 48, 48);
         }
         // Thresholds rise strictly from bronze to gold.
