@@ -89,6 +89,11 @@ void LyraAppBase::PositionWindowedMainWindow(platform::WindowSpec& spec) {
     }
 }
 
+void LyraAppBase::SetMainWindowIcon(const platform::ArgbPicture& icon) {
+    mMainWindowIcon = icon;
+    if (mWindowSystem != nullptr && mMainWindow != 0) mWindowSystem->set_icon(mMainWindow, mMainWindowIcon);
+}
+
 void LyraAppBase::CreateMainWindow() {
     platform::WindowSystem& windows = *mWindowSystem;
     if (mMainWindow != 0) {
@@ -120,6 +125,7 @@ void LyraAppBase::CreateMainWindow() {
         return;
     }
     mIsPhysWindowed = windowed;
+    if (!mMainWindowIcon.pixels.empty()) windows.set_icon(mMainWindow, mMainWindowIcon);
     // The timer runs for the whole life of the window, whichever way the display set-up ends.
     windows.set_timer(mMainWindow, kUpdateTimerId, static_cast<std::uint32_t>(mUpdatePeriod));
 

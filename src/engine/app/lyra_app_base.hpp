@@ -261,6 +261,9 @@ public:
     void CheckSystemScreenSaver();
 
     // ---- window procedure and input queue (app_window.cpp) ----
+    // The program's icon: shown on the main window now and on every main window made after, as a
+    // window class's icon would be, since a screen-mode switch makes the window anew.
+    void SetMainWindowIcon(const platform::ArgbPicture& icon);
     std::intptr_t MainWindowProc(const platform::Message& message);
     // Where the loop hands every message: the engine's procedure, unless a derived application
     // puts its own in front of it (and passes on to this one).
@@ -409,6 +412,7 @@ public:
     bool mInitialized = false;
     // Read by the single-instance listener thread to post the notify message.
     std::atomic<platform::WindowId> mMainWindow{0};
+    platform::ArgbPicture mMainWindowIcon;  // empty: the desktop's own icon
     platform::WindowId mInvisibleWindow = 0;
     bool mFlipAllowed = true;
     bool mTabletPC = false;

@@ -4,9 +4,15 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace sdl_test {
 
 // 0 when the window is not an X11 one.
 unsigned long x_window_of(SDL_Window* window);
+
+// The icon the X server holds for the window (the desktop's icon property: width, height, then
+// one 0xAARRGGBB value per pixel); empty when there is none or the window is not an X11 one.
+std::vector<unsigned long> x_window_icon(SDL_Window* window);
 
 }  // namespace sdl_test

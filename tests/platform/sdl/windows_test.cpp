@@ -7,6 +7,7 @@
 #include "platform/clock.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 #include "sdl_window_fixture.hpp"
+#include "sdl_x_window.hpp"
 #include "test_support/fake_window_manager.hpp"
 
 namespace {
@@ -81,6 +82,22 @@ void ExpectTheRealSize(SdlWindowSystem& windows, WindowId window, int width, int
     SDL_GetWindowSize(sdl, &sdlWidth, &sdlHeight);
     EXPECT_EQ(sdlWidth, width);
     EXPECT_EQ(sdlHeight, height);
+}
+
+// The icon reaches the X server as the desktop's icon property, pixel for pixel; a picture whose
+// pixels do not match its size is refused and the icon before it stays.
+TEST_F(SdlWindowTest, TheIconReachesTheServerWithItsSizeAndPixels) {
+    const WindowId window = open_main_window();
+    windows->set_icon(window, {3, 2, {0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0x00000000u, 0xFFFF0000u, 0xFF00FF00u}});
+    settle();
+    const std::vector<unsigned long> expected{3, 2, 0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0x00000000u, 0xFFFF0000u,
+                                              0xFF00FF00u};
+    EXPECT_EQ(x_window_icon(windows->sdl_window(window)), expected);
+
+    windows->set_icon(window, {4, 4, {0xFFFFFFFFu}});
+    EXPECT_NE(windows->last_error().find("do not match"), std::string::npos) << windows->last_error();
+    settle();
+    EXPECT_EQ(x_window_icon(windows->sdl_window(window)), expected);
 }
 
 // The bare virtual display runs no window manager, so nothing can make a window full screen.
