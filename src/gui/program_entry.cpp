@@ -8,8 +8,11 @@
 
 #include "base/errors/error_box.hpp"
 #include "base/logging/log.hpp"
+#include "base/timing/profile_timer.hpp"
+#include "gui/data_path.hpp"
 #include "gui/exit_actions.hpp"
 #include "gui/game_app.hpp"
+#include "gui/program_icon.hpp"
 #include "lyra/skin.hpp"
 #include "platform/codepage.hpp"
 #include "platform/message_box.hpp"
@@ -44,6 +47,8 @@ int run_program(const ProgramSetup& setup) {
         show_error_box("Error", kCorruptInstallationText);
         return 0;
     }
+    // The whole run is one entry of the profile, the root the other measurements hang under.
+    const tolva::ProfileTimer profile("Main");
     std::error_code ignored;
     std::filesystem::current_path(setup.program_folder, ignored);
 
@@ -51,6 +56,7 @@ int run_program(const ProgramSetup& setup) {
     try {
         app = setup.make_app();
         app->Init();
+        set_program_icon(*app, data_path_join(kProgramIconFile));
         const std::wstring title = lyra::skin().text("menu/window_name");
         app->mTitle = title;
         if (app->GetWindowSystem() != nullptr) {

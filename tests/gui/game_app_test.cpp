@@ -1,13 +1,19 @@
 // The game application's start-up and exit: first-run user settings, 3D written off when the
 // device has none, a damaged statistics file, the files written at exit, the finish test, and the
-// program run's start file check and exception guard.
+// program run's start file check, exception guard, window icon and profile.
 #include "gui/game_app.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "base/logging/log.hpp"
+#include "base/logging/log_settings.hpp"
+#include "base/timing/profile_timer.hpp"
 
 #include "core/profile.hpp"
 #include "gui/data_path.hpp"
@@ -15,6 +21,7 @@
 #include "gui/program_entry.hpp"
 #include "gui/screen_system.hpp"
 #include "gui/modal_screen_with_text.hpp"
+#include "gui/program_icon.hpp"
 #include "gui/session_controller.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
@@ -206,6 +213,114 @@ TEST_F(ProgramRun, OnlyANormalRunOpensTheStartFileAddressAndBothWriteTheFiles) {
     for (const std::string& written : {tolva::orx::GameApp::statistics_file_path(), profiles_file(), user_file()}) {
         EXPECT_TRUE(fs::exists(written)) << written;
     }
+}
+
+// ---- The window icon and the run's profile
+
+constexpr std::uint32_t kIconBody = 0xFF2E7D32u;
+constexpr std::uint32_t kIconMark = 0x80C62828u;  // half transparent: the alpha must come through
+
+// The icon as the generator leaves it in the data folder, with one marked pixel at (5, 7).
+void write_icon(const fs::path& folder) {
+    ImageLib::Image image(48, 48);
+    image.mBits.assign(48u * 48u, kIconBody);
+    image.mBits[7 * 48 + 5] = kIconMark;
+    fs::create_directories(folder / "data" / "images");
+    ASSERT_TRUE(ImageLib::WritePNG((folder / "data" / "images" / "icon.png").string(), image));
+}
+
+// Lets every level of the log through, as a settings file beside the program does after the
+// entry has closed the log.
+void open_the_log() {
+    std::istringstream settings("[!] +* [*] +*");
+    tolva::parse_log_settings(settings);
+}
+
+// A run of one pass that notes the icon its main window shows.
+class IconWatchingRun final : public TestGameApp {
+public:
+    IconWatchingRun(platform::ArgbPicture& seen, bool open_log) : seen_(seen), open_log_(open_log) {}
+    void Init() override {
+        if (open_log_) open_the_log();
+        GameApp::Init();
+    }
+    bool RunUntilUpdated() override {
+        GameApp::RunUntilUpdated();
+        auto* windows = static_cast<app_test::FakeTimeDesktop*>(GetWindowSystem());
+        if (auto record = windows->desktop().window(mMainWindow)) seen_ = record->icon;
+        confirm_exit();
+        return true;
+    }
+
+private:
+    platform::ArgbPicture& seen_;
+    bool open_log_;
+};
+
+TEST_F(ProgramRun, TheGeneratedIconIsOnTheMainWindow) {
+    write_icon(folder);
+    platform::ArgbPicture seen;
+    EXPECT_EQ(run([&] { return with_desktop(std::make_unique<IconWatchingRun>(seen, false)); }), 0);
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(seen.width, 48);
+    ASSERT_EQ(seen.height, 48);
+    ASSERT_EQ(seen.pixels.size(), 48u * 48u);
+    EXPECT_EQ(seen.pixels[7 * 48 + 5], kIconMark);
+    EXPECT_EQ(seen.pixels[0], kIconBody);
+}
+
+// A screen-mode switch makes the main window anew; the new one shows the icon too.
+TEST_F(GameAppTest, TheIconStaysWhenTheMainWindowIsMadeAgain) {
+    write_icon(folder);
+    start();
+    ASSERT_TRUE(tolva::orx::set_program_icon(*app, tolva::orx::data_path_join(tolva::orx::kProgramIconFile)));
+    const platform::WindowId first = app->mMainWindow;
+    app->CreateMainWindow();
+    ASSERT_NE(app->mMainWindow, first);
+    const auto record = desktop->desktop().window(app->mMainWindow);
+    ASSERT_TRUE(record.has_value());
+    ASSERT_EQ(record->icon.pixels.size(), 48u * 48u);
+    EXPECT_EQ(record->icon.pixels[7 * 48 + 5], kIconMark);
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(ProgramRun, AMissingIconIsOneLogLineAndTheGameRunsWithout) {
+    open_the_log();
+    tolva::log_info.write("a run without its icon follows").apply(tolva::log_endl);
+    ASSERT_FALSE(tolva::log_file_path().empty());
+    const std::size_t log_before = test_support::read_file(tolva::log_file_path()).size();
+
+    platform::ArgbPicture seen{1, 1, {0u}};
+    EXPECT_EQ(run([&] { return with_desktop(std::make_unique<IconWatchingRun>(seen, true)); }), 0);
+    EXPECT_TRUE(boxes.shown().empty()) << "no error box";
+    EXPECT_TRUE(seen.pixels.empty()) << "the desktop's own icon stays";
+    const std::string logged = test_support::read_file(tolva::log_file_path()).substr(log_before);
+    EXPECT_EQ(count_of(logged, "window icon"), 1u) << logged;
+    EXPECT_NE(logged.find("data/images/icon.png"), std::string::npos) << logged;
+}
+
+// The profile's entries are kept by the address of their names, so "Main" is found by its text.
+const tolva::ProfileNode* child_named(const tolva::ProfileNode& node, const char* name) {
+    for (const auto& [key, child] : node.children) {
+        if (std::strcmp(key, name) == 0) return child.get();
+    }
+    return nullptr;
+}
+
+TEST_F(ProgramRun, TheWholeRunIsTheProfilesMainEntry) {
+    const tolva::ProfileNode* before = child_named(tolva::this_thread_profile().root, "Main");
+    const int runs_before = before != nullptr ? before->count : 0;
+    platform::ArgbPicture seen;
+    EXPECT_EQ(run([&] { return with_desktop(std::make_unique<IconWatchingRun>(seen, false)); }), 0);
+    const tolva::ProfileNode* main_entry = child_named(tolva::this_thread_profile().root, "Main");
+    ASSERT_NE(main_entry, nullptr);
+    EXPECT_EQ(main_entry->count, runs_before + 1);
+    EXPECT_NE(child_named(*main_entry, "App_Impl_::tick()"), nullptr) << "the shell's ticks are measured inside it";
 }
 
 }  // namespace
