@@ -28,6 +28,7 @@ void generate(const std::string& folder) {
     write_fonts(out);
     write_sounds(out);
     write_music(out);
+    write_icon(out);
     out.write_manifest();
 }
 

@@ -21,5 +21,9 @@ void write_fonts(Output& out);
 void write_sounds(Output& out);
 // A tracker module, an Ogg Vorbis track and the playlist.
 void write_music(Output& out);
+// data/images/icon.png: the main window's icon, square, with a clear background.
+inline constexpr const char* kIconFile = "data/images/icon.png";
+inline constexpr int kIconSize = 48;
+void write_icon(Output& out);
 
 }  // namespace zarvok_content

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "content_fixture.hpp"
 #include "engine/app/lyra_app_base.hpp"
@@ -15,6 +16,7 @@
 #include "engine/sound/music_streams.hpp"
 #include "engine/sound/sound_files.hpp"
 #include "base/files/text_convert.hpp"
+#include "gui/program_icon.hpp"
 #include "lyra/key_value_file.hpp"
 #include "lyra/xml_document.hpp"
 
@@ -153,6 +155,23 @@ TEST_F(ResourcesTest, TheStartUpAndCommonGroupsLoadWithEveryPictureAndFontTheGam
     // Cursors are centred on the mouse, so they stay small.
     for (const char* cursor : {"cursor/pointer", "cursor/hand", "cursor/dragging", "cursor/aiming"})
         EXPECT_LE(manager->FindImage(cursor).GetMemoryImage()->GetWidth(), 64);
+}
+
+// The window icon is found where the program looks for it: a small square picture, clear round
+// the edge, with the creature's head and the balls opaque.
+TEST_F(InContentFolder, TheWindowIconIsASmallSquareWithAClearBackground) {
+    const std::string path = std::string("data/") + tolva::orx::kProgramIconFile;
+    std::unique_ptr<ImageLib::Image> icon(ImageLib::LoadImageFile(path, false));
+    ASSERT_NE(icon, nullptr) << path << ": " << ImageLib::GetLastError();
+    ASSERT_EQ(icon->GetWidth(), 48);
+    ASSERT_EQ(icon->GetHeight(), 48);
+    auto at = [&](int x, int y) { return icon->GetBits()[y * 48 + x]; };
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{47, 0}, std::pair{0, 47}, std::pair{47, 47}})
+        EXPECT_EQ(at(x, y) >> 24, 0u) << x << "," << y;
+    const std::uint32_t head = at(29, 16);
+    EXPECT_EQ(head >> 24, 0xFFu);
+    EXPECT_GT((head >> 8) & 0xFF, (head >> 16) & 0xFF) << "the head is green";
+    EXPECT_EQ(at(24, 37) >> 24, 0xFFu) << "the nearest ball";
 }
 
 // The loading screen shows while it loads "Common", so its own pictures must come with the
