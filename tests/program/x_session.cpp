@@ -84,6 +84,25 @@ std::optional<WindowPlace> XSession::window_of(pid_t pid) {
     return found;
 }
 
+std::pair<int, int> XSession::icon_size(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return {0, 0};
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::pair<int, int> size{0, 0};
+    if (XGetWindowProperty(display, place.window, icon, 0, 2, False, XA_CARDINAL, &type, &format, &items, &remaining,
+                           &data) == Success &&
+        data != nullptr && items == 2 && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        size = {static_cast<int>(values[0] & 0xFFFFFFFFul), static_cast<int>(values[1] & 0xFFFFFFFFul)};
+    }
+    if (data != nullptr) XFree(data);
+    return size;
+}
+
 Picture XSession::picture(const WindowPlace& place) {
     if (impl_->display == nullptr) return {};
     return test_support::x_window_picture(place.window);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support/x_window_picture.hpp"
@@ -38,6 +39,8 @@ public:
     std::optional<WindowPlace> window_of(pid_t pid);
     // What the X server shows in the window; empty when the window has gone.
     Picture picture(const WindowPlace& place);
+    // The width and height of the icon the window gives the desktop; 0 x 0 when it gives none.
+    std::pair<int, int> icon_size(const WindowPlace& place);
 
     // A left click at a point of the window's client area: the pointer moves there first.
     void click(const WindowPlace& place, int x, int y);
