@@ -62,12 +62,7 @@ void finish(Samples& samples, double peak) {
 }
 
 std::string wave_file(const Samples& samples) {
-    std::string data;
-    for (float s : samples) {
-        const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767));
-        put_le(data, static_cast<std::uint16_t>(v), 2);
-    }
-    if (data.size() % 2 != 0) data.push_back(0);
+    const std::string data = pcm_bytes(samples, false);
     std::string out = "RIFF";
     put_le(out, static_cast<std::uint32_t>(36 + data.size()), 4);
     out += "WAVEfmt ";
