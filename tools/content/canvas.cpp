@@ -77,7 +77,7 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
 }
 
 void sphere(cairo_t* cr, double cx, double cy, double radius, const Rgb& color, double light_angle) {
-    const double lx = cx - radius * 0.35 * std::cos(light_angle) + radius * 0.35 * std::sin(light_angle) * 0;
+    const double lx = cx - radius * 0.35 * std::cos(light_angle);
     const double ly = cy - radius * 0.4;
     cairo_pattern_t* body = cairo_pattern_create_radial(lx, ly, radius * 0.1, cx, cy, radius);
     const Rgb light = color.mixed({1, 1, 1}, 0.35);
