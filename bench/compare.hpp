@@ -39,27 +39,18 @@ inline std::uint32_t Widen565(std::uint16_t p) {
     return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
 }
 
-inline Difference Words565(const std::uint16_t* a, const std::uint16_t* b, std::size_t count) {
-    Difference d;
-    double total = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t x = Widen565(a[i]), y = Widen565(b[i]);
-        for (int c = 0; c < 3; ++c) {
-            const int diff = std::abs(static_cast<int>((x >> (8 * c)) & 0xFF) - static_cast<int>((y >> (8 * c)) & 0xFF));
-            d.largest = std::max(d.largest, diff);
-            total += diff;
-        }
-    }
-    d.mean = count == 0 ? 0.0 : total / (static_cast<double>(count) * 3);
-    return d;
-}
-
 // Two pictures of equal size, 32-bit words or 5-6-5 values held one per word.
 inline Difference Pictures(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, bool is565) {
     if (a.size() != b.size()) return {255, 255.0};
     if (!is565) return Words(a.data(), b.data(), a.size());
-    std::vector<std::uint16_t> x(a.begin(), a.end()), y(b.begin(), b.end());
-    return Words565(x.data(), y.data(), x.size());
+    auto widened = [](const std::vector<std::uint32_t>& picture) {
+        std::vector<std::uint32_t> wide(picture.size());
+        std::transform(picture.begin(), picture.end(), wide.begin(),
+                       [](std::uint32_t p) { return Widen565(static_cast<std::uint16_t>(p)); });
+        return wide;
+    };
+    const std::vector<std::uint32_t> x = widened(a), y = widened(b);
+    return Words(x.data(), y.data(), x.size());
 }
 
 inline void Report(benchmark::State& state, const Difference& d) {
