@@ -46,8 +46,7 @@ void Output::write_document(const std::string& relative, const xml::Document& do
 
 void Output::add_image(const std::string& group, const std::string& id, const std::string& path, int cols,
                        std::vector<std::pair<std::string, std::string>> extra) {
-    if (image_ids_.count(id) != 0) throw std::runtime_error("image id used twice: " + id);
-    image_ids_[id] = true;
+    if (!image_ids_.insert(id).second) throw std::runtime_error("image id used twice: " + id);
     if (groups_.count(group) == 0) group_order_.push_back(group);
     ManifestEntry entry{"Image", {{"id", id}, {"path", path}}};
     if (cols > 1) entry.attributes.emplace_back("cols", std::to_string(cols));

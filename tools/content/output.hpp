@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -46,7 +47,7 @@ private:
     std::filesystem::path root_;
     std::vector<std::string> group_order_;
     std::map<std::string, std::vector<ManifestEntry>> groups_;
-    std::map<std::string, bool> image_ids_;
+    std::set<std::string> image_ids_;
 };
 
 // The document of an attribute list, without writing it.
