@@ -97,9 +97,8 @@ GameDesktop::Impl_::~Impl_() {
 // ---- the stage ----
 
 core::CampaignPlayer& GameDesktop::Impl_::player() {
-    auto profile = session_->current_profile();
-    auto campaign = profile ? profile->property<core::CampaignPlayer>() : nullptr;
-    if (!campaign) throw std::runtime_error("The game desktop needs a player with campaign progress");
+    core::CampaignPlayer* campaign = medal_player();
+    if (campaign == nullptr) throw std::runtime_error("The game desktop needs a player with campaign progress");
     return *campaign;
 }
 
