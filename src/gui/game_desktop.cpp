@@ -86,7 +86,6 @@ GameDesktop::Impl_::Impl_(GameDesktop* desktop, ScreenSystem* system, SessionCon
 
 GameDesktop::Impl_::~Impl_() {
     lyra::stop_sound(rolling_id_);
-    save_game_if_running();
     clear_game();
     game_.set_object_added_callback(nullptr);
     game_.set_object_changed_callback(nullptr);
