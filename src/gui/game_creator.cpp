@@ -50,9 +50,7 @@ bool SimpleGameCreator::start_game(logic::Game& game) {
         desktop_->remove_saved_game();
         if (loaded) return true;
     }
-    game.clear();
     core::CampaignPlayer& p = desktop_->player();
-    mode_statistics(p).reset();
     logic::GameAccess access(game);
     create(access, game);
     if (p.carry_valid()) access.set_stats(p.carry());

@@ -86,7 +86,6 @@ GameDesktop::Impl_::Impl_(GameDesktop* desktop, ScreenSystem* system, SessionCon
 
 GameDesktop::Impl_::~Impl_() {
     lyra::stop_sound(rolling_id_);
-    save_game_if_running();
     clear_game();
     game_.set_object_added_callback(nullptr);
     game_.set_object_changed_callback(nullptr);
@@ -97,9 +96,8 @@ GameDesktop::Impl_::~Impl_() {
 // ---- the stage ----
 
 core::CampaignPlayer& GameDesktop::Impl_::player() {
-    auto profile = session_->current_profile();
-    auto campaign = profile ? profile->property<core::CampaignPlayer>() : nullptr;
-    if (!campaign) throw std::runtime_error("The game desktop needs a player with campaign progress");
+    core::CampaignPlayer* campaign = medal_player();
+    if (campaign == nullptr) throw std::runtime_error("The game desktop needs a player with campaign progress");
     return *campaign;
 }
 
@@ -350,7 +348,7 @@ void GameDesktop::Impl_::update_hud() {
 
 void GameDesktop::Impl_::book_play_time(float dt) {
     if (session_ == nullptr) return;
-    const float before = session_->add_session_time(0.0f);
+    const float before = session_->session_time();
     const float after = session_->add_session_time(dt);
     const int level = medal_level_by_time_crossing(medal_index::play_time, before, after);
     if (level >= 0) strip_.add_medal(medal_index::play_time, level);

@@ -15,6 +15,10 @@ namespace {
 constexpr std::uint32_t kCountMarker = 0xFFFFFFFEu;
 // format, x, y, value, flag, link
 constexpr std::uint64_t kPointBytes = 1 + 4 + 4 + 4 + 1 + 4;
+// segment, x, y
+constexpr std::uint64_t kMarkBytes = 4 + 4 + 4;
+// A description without points: its format byte, its count and its three marks.
+constexpr std::uint64_t kEmptyDescBytes = 1 + 4 + 3 * kMarkBytes;
 
 [[noreturn]] void refuse(const std::string& what) {
     tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Way file: " + what);
@@ -95,8 +99,7 @@ std::vector<logic::WayDesc> read_way_file(const std::string& path) {
     logic::stream_read::u8(file);
     std::uint32_t count = 0;
     file.read_u32(count);
-    // Each description takes at least its format byte, count and three marks.
-    if (!file.good() || !file.may_hold(static_cast<std::uint64_t>(count) * 41)) refuse("the way count exceeds the file");
+    if (!file.good() || !file.may_hold(static_cast<std::uint64_t>(count) * kEmptyDescBytes)) refuse("the way count exceeds the file");
     std::vector<logic::WayDesc> ways;
     ways.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) ways.push_back(read_way_desc(file));
