@@ -144,12 +144,6 @@ template <std::uint32_t kRS, std::uint32_t kRM, std::uint32_t kGS, std::uint32_t
 struct Fields16<Packing16<kRS, kRM, kGS, kGM>> {
     static constexpr std::uint32_t kRedShift = kRS, kRedMask = kRM, kGreenShift = kGS, kGreenMask = kGM;
 };
-template <class P>
-constexpr std::uint32_t kRedMask16() { return Fields16<P>::kRedMask; }
-template <class P>
-constexpr std::uint32_t kGreenShift16() { return Fields16<P>::kGreenShift; }
-template <class P>
-constexpr std::uint32_t kGreenMask16() { return Fields16<P>::kGreenMask; }
 
 // 888 destinations: the top byte is never read and always written as 0xff; the destination
 // keeps (255 - a) / 256 of each channel.
@@ -182,6 +176,7 @@ inline Factor4 ColourFactors(const SoftwareColor* color) {
 // faint texels keep the pixel, nearly opaque ones are packed whole.
 template <class Packing>
 inline void BlendEightTexels16(std::uint16_t* pixel, __m128i low, __m128i high) {
+    using Fields = Fields16<Packing>;
     const __m128i zero = _mm_setzero_si128();
     auto scaled = [&](__m128i texels) {
         auto half = [&](__m128i t) {
@@ -192,10 +187,10 @@ inline void BlendEightTexels16(std::uint16_t* pixel, __m128i low, __m128i high) 
     };
     auto pack = [&](__m128i c) {
         const __m128i fields = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, static_cast<int>(Fields16<Packing>::kRedShift)),
-                                       _mm_set1_epi32(static_cast<int>(kRedMask16<Packing>()))),
-                         _mm_and_si128(_mm_srli_epi32(c, static_cast<int>(kGreenShift16<Packing>())),
-                                       _mm_set1_epi32(static_cast<int>(kGreenMask16<Packing>())))),
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, static_cast<int>(Fields::kRedShift)),
+                                       _mm_set1_epi32(static_cast<int>(Fields::kRedMask))),
+                         _mm_and_si128(_mm_srli_epi32(c, static_cast<int>(Fields::kGreenShift)),
+                                       _mm_set1_epi32(static_cast<int>(Fields::kGreenMask)))),
             _mm_and_si128(_mm_srli_epi32(c, 3), _mm_set1_epi32(0x1f)));
         // Sign-extend the low halves so that the signed pack keeps their bits.
         return _mm_srai_epi32(_mm_slli_epi32(fields, 16), 16);
@@ -206,8 +201,8 @@ inline void BlendEightTexels16(std::uint16_t* pixel, __m128i low, __m128i high) 
     const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
     const __m128i f = _mm_srli_epi16(_mm_sub_epi16(_mm_set1_epi16(255), alpha), 3);
     constexpr int kRed = Packing::kRedField;
-    const __m128i red = _mm_srli_epi16(_mm_and_si128(dest, _mm_set1_epi16(static_cast<short>(kRedMask16<Packing>()))), kRed);
-    const __m128i green = _mm_srli_epi16(_mm_and_si128(dest, _mm_set1_epi16(static_cast<short>(kGreenMask16<Packing>()))), 5);
+    const __m128i red = _mm_srli_epi16(_mm_and_si128(dest, _mm_set1_epi16(static_cast<short>(Fields::kRedMask))), kRed);
+    const __m128i green = _mm_srli_epi16(_mm_and_si128(dest, _mm_set1_epi16(static_cast<short>(Fields::kGreenMask))), 5);
     const __m128i blue = _mm_and_si128(dest, _mm_set1_epi16(0x1f));
     const __m128i keep = _mm_or_si128(
         _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(_mm_mullo_epi16(red, f), 5), kRed),

@@ -99,19 +99,17 @@ constexpr const char* kLookNodes[2][4] = {
 }  // namespace
 
 struct ImageCheckButton::Impl {
-    ImageCheckButton* owner;
     // Indexed by checked (0, 1), then look.
     std::array<std::array<Lyra::Image*, 4>, 2> images{};
     Lyra::Image* current = nullptr;
     bool checked = false;
     std::function<void(bool)> on_change;
 
-    explicit Impl(ImageCheckButton* button) : owner(button) {}
     Lyra::Image* look(int which) const { return images[checked ? 1 : 0][static_cast<std::size_t>(which)]; }
 };
 
 ImageCheckButton::ImageCheckButton(Control* parent, const std::string& skin_path)
-    : BasicButton(parent, skin_path), m(std::make_unique<Impl>(this)) {
+    : BasicButton(parent, skin_path), m(std::make_unique<Impl>()) {
     Skin& main = skin();
     for (std::size_t checked = 0; checked < 2; ++checked) {
         for (std::size_t look = 0; look < 4; ++look) {

@@ -20,8 +20,6 @@ namespace {
 
 namespace wm = platform::wm;
 
-int low_word(int value) { return static_cast<std::int16_t>(value & 0xFFFF); }
-int high_word(int value) { return static_cast<std::int16_t>((static_cast<std::uint32_t>(value) >> 16) & 0xFFFF); }
 bool repeat_bit(int lparam) { return (static_cast<std::uint32_t>(lparam) & (1u << 30)) != 0; }
 
 bool is_key_up(unsigned int message) { return message == wm::kKeyUp || message == wm::kSysKeyUp; }
@@ -119,7 +117,7 @@ void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
         route_new<MiddleReleaseEvent>();
         break;
     case wm::kMouseWheel:
-        route_new<WheelEvent>(high_word(wparam));
+        route_new<WheelEvent>(platform::high_word_signed(wparam));
         break;
     case wm::kKeyDown:
     case wm::kSysKeyDown:
@@ -154,8 +152,8 @@ void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
 }
 
 math::Point2<int> ScreenSystem::logical_point(int lparam) const {
-    int x = low_word(lparam);
-    int y = high_word(lparam);
+    int x = platform::low_word_signed(lparam);
+    int y = platform::high_word_signed(lparam);
     widget_manager_->MapMouseToLogical(x, y);
     return {x, y};
 }

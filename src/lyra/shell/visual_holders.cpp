@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/values/rect.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/widgets/widget_manager.hpp"
@@ -63,16 +64,12 @@ public:
         holders.erase(it);
     }
 
-    Holder* hit_test(int x, int y) const {
-        for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
-            if (contains(**it, x, y) && (*it)->is_editable()) return *it;
-        }
-        return nullptr;
+    static bool hits(Holder& holder, Point at) {
+        return holder.is_editable() && math::Rect<int>(holder.absolute_position(), holder.dimensions()).contains(at);
     }
-    static bool contains(Holder& holder, int x, int y) {
-        const Point at = holder.absolute_position();
-        const math::Dimensions2<int> size = holder.dimensions();
-        return at.x <= x && x < at.x + size.width && at.y <= y && y < at.y + size.height;
+    Holder* hit_test(int x, int y) const {
+        const auto it = std::find_if(holders.rbegin(), holders.rend(), [&](Holder* h) { return hits(*h, Point(x, y)); });
+        return it != holders.rend() ? *it : nullptr;
     }
 
     // The listed holders of the groups selected in the property window, in list order.
@@ -174,24 +171,15 @@ public:
         dragged = nullptr;
     }
     void MouseWheel(int steps) override {
+        const auto under_mouse = [this](Holder* h) { return hits(*h, last_mouse); };
         if (steps > 0) {
-            for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
-                if (contains(**it, last_mouse.x, last_mouse.y) && (*it)->is_editable()) {
-                    Holder* holder = *it;
-                    holders.erase(std::next(it).base());
-                    holders.insert(holders.begin(), holder);
-                    break;
-                }
-            }
+            // The top one goes to the bottom.
+            const auto it = std::find_if(holders.rbegin(), holders.rend(), under_mouse);
+            if (it != holders.rend()) std::rotate(holders.begin(), std::next(it).base(), it.base());
         } else if (steps < 0) {
-            for (auto it = holders.begin(); it != holders.end(); ++it) {
-                if (contains(**it, last_mouse.x, last_mouse.y) && (*it)->is_editable()) {
-                    Holder* holder = *it;
-                    holders.erase(it);
-                    holders.push_back(holder);
-                    break;
-                }
-            }
+            // The bottom one goes to the top.
+            const auto it = std::find_if(holders.begin(), holders.end(), under_mouse);
+            if (it != holders.end()) std::rotate(it, std::next(it), holders.end());
         }
         hovered = hit_test(last_mouse.x, last_mouse.y);
     }
