@@ -63,9 +63,9 @@ protected:
         a.set_platform_limits(550, 50, 750);
         a.set_bonus_probabilities({{logic::bonus_kind::coin, 1}});
         // The absent third mark moves with the rest.
-        auto way = gui_test::way_through({{14, 110}, {414, 110}, {814, 110}});
+        auto way = playfield_scene::way_along({{14, 110}, {414, 110}, {814, 110}});
         way.third_mark.point = Point(14, 10);
-        auto contour = gui_test::way_through({{114, 510}, {714, 510}});
+        auto contour = playfield_scene::way_along({{114, 510}, {714, 510}});
         contour.third_mark.point = Point(14, 10);
         a.add_way(std::make_shared<logic::Way>(way));
         a.set_contour(std::make_shared<logic::Way>(contour));

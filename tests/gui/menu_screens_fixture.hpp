@@ -151,16 +151,6 @@ protected:
         step();
         step();
     }
-    // A widget's top-left corner in window coordinates.
-    static tolva::math::Point2<int> widget_origin(Lyra::Widget* widget) {
-        int x = 0;
-        int y = 0;
-        for (Lyra::Widget* w = widget; w != nullptr; w = dynamic_cast<Lyra::Widget*>(w->mParent)) {
-            x += w->mX;
-            y += w->mY;
-        }
-        return {x, y};
-    }
 
     std::unique_ptr<tolva::orx::gui::BasicScreen> bottom;
 };

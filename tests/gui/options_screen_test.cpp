@@ -56,8 +56,8 @@ protected:
     }
     // A click on a slider's track at a fraction of its width.
     void click_slider(tolva::lyra::Slidebar* bar, double fraction) {
-        const tolva::math::Point2<int> at = widget_origin(bar);
-        click_at(at.x + static_cast<int>(bar->mWidth * fraction), at.y + bar->mHeight / 2);
+        const Lyra::Point at = bar->GetAbsolutePosition();
+        click_at(at.mX + static_cast<int>(bar->mWidth * fraction), at.mY + bar->mHeight / 2);
     }
     bool ok_enabled(OptionsScreen* options) { return options->ok_button()->is_enabled(); }
 
@@ -181,9 +181,9 @@ TEST_F(OptionsTest, TheMeasuringSoundPlaysOncePerTrackClickAndOnceAtTheEndOfADra
     EXPECT_EQ(options->user_options().sound_volume(), bar->value());
 
     sounds.clear();
-    const tolva::math::Point2<int> at = widget_origin(bar);
-    const int thumb_x = at.x + static_cast<int>((bar->mWidth - 16) * bar->mValue) + 8;
-    const int y = at.y + bar->mHeight / 2;
+    const Lyra::Point at = bar->GetAbsolutePosition();
+    const int thumb_x = at.mX + static_cast<int>((bar->mWidth - 16) * bar->mValue) + 8;
+    const int y = at.mY + bar->mHeight / 2;
     send(platform::wm::kMouseMove, 0, thumb_x, y);
     send(platform::wm::kLeftButtonDown, platform::kMkLeftButton, thumb_x, y);
     step();

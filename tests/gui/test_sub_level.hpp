@@ -14,6 +14,7 @@
 #include "gui/game_desktop_host.hpp"
 #include "gui/way_files.hpp"
 #include "gui_skin_fixture.hpp"
+#include "playfield_scene.hpp"
 
 namespace gui_test {
 
@@ -26,20 +27,11 @@ inline std::string saved_bytes(tolva::orx::logic::Game& g) {
     return buffer.str();
 }
 
-inline tolva::orx::logic::WayDesc way_through(std::vector<tolva::orx::logic::Point> points) {
-    tolva::orx::logic::WayDesc d;
-    for (const auto& p : points) d.points.push_back({p.x, p.y, 0, true, -1});
-    d.entry_mark = {0, points.front()};
-    d.end_mark = {static_cast<int>(points.size()) - 2, points.back()};
-    d.third_mark = {-1, {0, 0}};
-    return d;
-}
-
 // The sub-level's ways as drawn in the 1024-wide design space.
 inline std::vector<tolva::orx::logic::WayDesc> test_ways() {
-    return {way_through({{0, 128}, {512, 128}, {1024, 128}})};
+    return {playfield_scene::way_along({{0, 128}, {512, 128}, {1024, 128}})};
 }
-inline tolva::orx::logic::WayDesc test_contour() { return way_through({{128, 640}, {896, 640}}); }
+inline tolva::orx::logic::WayDesc test_contour() { return playfield_scene::way_along({{128, 640}, {896, 640}}); }
 
 inline tolva::orx::core::KeyMap test_settings() {
     const std::string s = "sub-level/settings/";

@@ -1,9 +1,7 @@
 // The screen root's background (still picture looked up in the skin, stretched to the root or
 // giving the root its size) and the inactive-screen drawer: grey conversion, snapshot on covering,
 // the fade under fixed steps, and dropping the snapshot when the screen is on top again.
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "base/logging/log.hpp"
 
@@ -11,6 +9,7 @@
 #include "engine/graphics/memory_image.hpp"
 #include "lyra/gui/inactive_screen_drawer.hpp"
 #include "lyra/gui/screen_control.hpp"
+#include "../log_text.hpp"
 #include "screen_test_support.hpp"
 
 namespace {
@@ -78,10 +77,7 @@ TEST_F(ScreenControlTest, MissingPictureIsReportedOncePerName) {
     install_skins();
     BasicScreen first(&system, "menu/gone");
     BasicScreen second(&system, "menu/gone");
-    std::ifstream in(tolva::log_file_path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string log_text = text.str();
+    const std::string log_text = lyra_test::program_log_text();
     const std::string line = "Image not found: pictures/gone.png (named by menu/gone/background-image)";
     const std::size_t first_at = log_text.find(line);
     ASSERT_NE(first_at, std::string::npos) << tolva::log_file_path();

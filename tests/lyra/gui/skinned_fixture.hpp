@@ -51,12 +51,7 @@ protected:
         tolva::lyra::create_skin(&resources);
         tolva::lyra::create_common_skin(&resources);
     }
-    void write(const std::string& relative, const std::string& bytes) {
-        std::FILE* file = std::fopen((folder_ / relative).string().c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
+    void write(const std::string& relative, const std::string& bytes) { test_support::write_file(folder_ / relative, bytes); }
     // One full left click at a point, through the widget manager.
     void click(int x, int y) {
         manager.MouseMove(x, y);

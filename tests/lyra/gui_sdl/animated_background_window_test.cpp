@@ -20,7 +20,7 @@ namespace animated_background_sdl_test {
 namespace {
 
 using engine_sdl_test::Expected;
-using window_test_files::write_file;
+using test_support::write_file;
 
 constexpr std::uint32_t kField = 0x2E7D32, kSquare = 0x1565C0;
 

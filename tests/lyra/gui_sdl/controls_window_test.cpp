@@ -21,6 +21,7 @@
 #include "lyra/skin.hpp"
 #include "lyra/skin_settings.hpp"
 #include "tapped_window_system.hpp"
+#include "test_support/temp_home.hpp"
 #include "window_test_files.hpp"
 
 namespace controls_sdl_test {
@@ -53,7 +54,7 @@ const char* const kCommonSkin =
     "bottom=\"2\"/></tip></menu>";
 
 using window_test_files::OutputFolder;
-using window_test_files::write_file;
+using test_support::write_file;
 using window_test_files::WriteScreenshot;
 
 class ControlsWindow : public engine_sdl_test::EngineWindowTest {

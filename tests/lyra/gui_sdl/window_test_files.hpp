@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "../../engine/sdl/engine_window_fixture.hpp"
 #include "engine/resources/image_file.hpp"
@@ -29,14 +27,6 @@ inline bool WriteScreenshot(const engine_sdl_test::Screenshot& shot, const std::
     ImageLib::Image image(shot.width, shot.height);
     for (std::size_t i = 0; i < shot.pixels.size(); ++i) image.mBits[i] = 0xFF000000u | shot.pixels[i];
     return ImageLib::WritePNG(path.string(), image);
-}
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
 }
 
 // Installs the skin files written into data/ of the current folder (English texts in en.xml).
