@@ -4,10 +4,8 @@
 #include <memory>
 
 #include "base/files/text_convert.hpp"
-#include "gui/screen_system.hpp"
 #include "gui/session_controller.hpp"
 #include "lyra/gui/control.hpp"
-#include "lyra/gui/image_text_push_button.hpp"
 #include "lyra/skin.hpp"
 
 namespace tolva::orx::gui {
@@ -15,9 +13,7 @@ namespace tolva::orx::gui {
 const char* const kConfirmRemovePlayerNode = "menu/confirm-remove-player";
 
 ConfirmRemovePlayerScreen::ConfirmRemovePlayerScreen(ScreenSystem* system, const std::string& player_name)
-    : ModalScreenWithText(system, kConfirmRemovePlayerNode),
-      ok_(std::make_unique<lyra::ImageTextPushButton>(control(), std::string(kConfirmRemovePlayerNode) + "/ok")),
-      cancel_(std::make_unique<lyra::ImageTextPushButton>(control(), std::string(kConfirmRemovePlayerNode) + "/cancel")) {
+    : ConfirmationScreen(system, kConfirmRemovePlayerNode) {
     lyra::Skin& skin = lyra::skin();
     const std::string node = std::string(kConfirmRemovePlayerNode) + "/name";
     name_.set_font(skin.font_by_id(node + "/font"));
@@ -26,24 +22,10 @@ ConfirmRemovePlayerScreen::ConfirmRemovePlayerScreen(ScreenSystem* system, const
     const math::Dimensions2<int> size = name_.text_size();
     name_.set_position({(control()->dimensions().width - size.width) / 2, skin.position(node).y});
     name_.set_dimensions(size);
-    ok_->set_on_click([this] { on_enter(); });
-    cancel_->set_on_click([this] { on_escape(); });
-}
-
-ConfirmRemovePlayerScreen::~ConfirmRemovePlayerScreen() {
-    cancel_.reset();
-    ok_.reset();
-}
-
-void ConfirmRemovePlayerScreen::on_escape() { screen_system()->pop_screen(); }
-
-void ConfirmRemovePlayerScreen::on_enter() {
-    screen_system()->pop_screen();
-    if (result_) result_();
 }
 
 void ConfirmRemovePlayerScreen::draw(Lyra::Graphics* graphics) {
-    ModalScreenWithText::draw(graphics);
+    ConfirmationScreen::draw(graphics);
     name_.render(graphics);
 }
 

@@ -73,13 +73,17 @@ std::string web_address_of_shortcut(std::string_view text) {
     return {};
 }
 
-bool open_start_file_address(const std::string& program_folder) {
-    std::ifstream file(in_folder(program_folder, kStartFileName), std::ios::binary);
+bool open_shortcut_address(const std::string& shortcut_path) {
+    std::ifstream file(shortcut_path, std::ios::binary);
     if (!file) return false;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::string address = web_address_of_shortcut(text);
     if (address.empty()) return false;
     return platform::open_url(address);
+}
+
+bool open_start_file_address(const std::string& program_folder) {
+    return open_shortcut_address(in_folder(program_folder, kStartFileName));
 }
 
 std::string launcher_path(const std::string& program_folder) {

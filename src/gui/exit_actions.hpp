@@ -19,6 +19,9 @@ bool start_file_present(const std::string& program_folder);
 // the value dropped), or "" when there is none or it is not an http or https address.
 std::string web_address_of_shortcut(std::string_view text);
 
+// Opens the address of the shortcut file through the platform's URL opener; false when the file
+// is missing, names no http or https address, or the opener could not start.
+bool open_shortcut_address(const std::string& shortcut_path);
 // Opens the address of the folder's "play.url" through the platform's URL opener; false when the
 // file names no http or https address or the opener could not start.
 bool open_start_file_address(const std::string& program_folder);

@@ -130,10 +130,14 @@ bool GameApp::can_close() {
 
 std::string GameApp::statistics_file_path() { return core::statistics_file_path(); }
 
+core::Session* GameApp::session() const {
+    return screen_system_ != nullptr && screen_system_->screen_factory() != nullptr
+               ? screen_system_->screen_factory()->session()
+               : nullptr;
+}
+
 void GameApp::load_statistics() {
-    core::Session* session = screen_system_ != nullptr && screen_system_->screen_factory() != nullptr
-                                 ? screen_system_->screen_factory()->session()
-                                 : nullptr;
+    core::Session* session = this->session();
     if (session == nullptr) return;
     std::error_code error;
     if (!std::filesystem::exists(statistics_file_path(), error)) return;
@@ -142,9 +146,7 @@ void GameApp::load_statistics() {
 }
 
 bool GameApp::save_statistics() {
-    core::Session* session = screen_system_ != nullptr && screen_system_->screen_factory() != nullptr
-                                 ? screen_system_->screen_factory()->session()
-                                 : nullptr;
+    core::Session* session = this->session();
     if (session == nullptr) return false;
     return core::save_statistics_file(*session, statistics_file_path());
 }

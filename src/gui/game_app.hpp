@@ -12,6 +12,9 @@
 
 namespace tolva::orx {
 
+namespace core {
+class Session;
+}
 namespace gui {
 class ScreenSystem;
 }
@@ -44,6 +47,9 @@ public:
     lyra::Playlist& playlist() { return playlist_; }
 
 private:
+    // The current controller's session, or null before the screen system has one.
+    core::Session* session() const;
+
     bool exit_confirmed_ = false;
     core::Profiles profiles_;
     std::unique_ptr<gui::ScreenSystem> screen_system_;

@@ -2,8 +2,6 @@
 // debug start, and the screens its buttons open.
 #include "gui/main_menu_screen.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
@@ -29,7 +27,6 @@
 #include "lyra/gui/statics.hpp"
 #include "lyra/skin.hpp"
 #include "engine/graphics/image.hpp"
-#include "platform/open_url.hpp"
 
 namespace tolva::orx::gui {
 
@@ -231,13 +228,7 @@ void MainMenuScreen::on_exit_confirmed() { screen_system()->pop_screen(); }
 
 // The shortcut's address is opened only when it is a web page; the file comes from the
 // installation, but nothing in it may start a local program.
-void MainMenuScreen::open_publisher_page() {
-    std::ifstream file(kWebsiteFile, std::ios::binary);
-    if (!file) return;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string address = web_address_of_shortcut(text);
-    if (!address.empty()) platform::open_url(address);
-}
+void MainMenuScreen::open_publisher_page() { open_shortcut_address(kWebsiteFile); }
 
 MainMenuScreen* SessionControllerBase::create_main_menu_screen() {
     return install(ScreenKind::main_menu, std::make_unique<MainMenuScreen>(screen_system()));
