@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "gui/autosave.hpp"
+#include "gui/desktop/autosave.hpp"
 #include "platform/atomic_file.hpp"
 #include "test_sub_level.hpp"
 

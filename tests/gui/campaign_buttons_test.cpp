@@ -10,9 +10,9 @@
 #include "core/campaign_player.hpp"
 #include "core/profiles.hpp"
 #include "core/session.hpp"
-#include "gui/campaign_buttons.hpp"
-#include "gui/medal_tiles.hpp"
-#include "gui/tuning.hpp"
+#include "gui/medals/medal_tiles.hpp"
+#include "gui/screens/campaign_buttons.hpp"
+#include "gui/support/tuning.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/gui/text_tooltip.hpp"
 

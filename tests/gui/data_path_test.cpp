@@ -1,6 +1,6 @@
 // The data folder's normalisation: lowering, slashes, parent references, drive roots and the
 // current folder in front of a path starting with ".", which keeps its case.
-#include "gui/data_path.hpp"
+#include "gui/support/data_path.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // its end under a fixed time step.
 #include <gtest/gtest.h>
 
-#include "gui/effect_builders.hpp"
+#include "gui/render/effect_builders.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
 #include "renderer_fixture.hpp"

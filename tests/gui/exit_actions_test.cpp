@@ -1,6 +1,6 @@
 // The start file and the exit actions: only an http or https address of "play.url" is opened, and
 // the launcher starts only when it is an executable regular file inside the program folder.
-#include "gui/exit_actions.hpp"
+#include "gui/support/exit_actions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "../logic/logic_fixture.hpp"
 #include "core/statistics.hpp"
 #include "game_actions_fixture.hpp"
-#include "gui/lose_life_screen.hpp"
+#include "gui/desktop/lose_life_screen.hpp"
 #include "ingame_menus_fixture.hpp"
 
 namespace {

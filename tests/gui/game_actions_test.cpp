@@ -7,7 +7,7 @@
 #include "../logic/logic_fixture.hpp"
 #include "core/statistics.hpp"
 #include "game_actions_fixture.hpp"
-#include "gui/renderer_effects.hpp"
+#include "gui/render/renderer_effects.hpp"
 #include "logic/ball.hpp"
 #include "logic/bonus_fall.hpp"
 #include "logic/way.hpp"

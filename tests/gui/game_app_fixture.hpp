@@ -10,7 +10,7 @@
 
 #include "../engine/app/app_fixture.hpp"
 #include "engine/resources/image_file.hpp"
-#include "gui/game_app.hpp"
+#include "gui/app/game_app.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
 #include "lyra/skin_settings.hpp"

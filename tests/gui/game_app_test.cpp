@@ -1,7 +1,7 @@
 // The game application's start-up and exit: first-run user settings, 3D written off when the
 // device has none, a damaged statistics file, the files written at exit, the finish test, and the
 // program run's start file check, exception guard, window icon and profile.
-#include "gui/game_app.hpp"
+#include "gui/app/game_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,18 @@
 #include "base/timing/profile_timer.hpp"
 
 #include "core/profile.hpp"
-#include "gui/data_path.hpp"
-#include "gui/game_settings.hpp"
-#include "gui/program_entry.hpp"
-#include "gui/screen_system.hpp"
-#include "gui/modal_screen_with_text.hpp"
-#include "gui/program_icon.hpp"
-#include "gui/session_controller.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "game_app_fixture.hpp"
+#include "gui/app/program_entry.hpp"
+#include "gui/flow/modal_screen_with_text.hpp"
+#include "gui/flow/screen_system.hpp"
+#include "gui/flow/session_controller.hpp"
+#include "gui/support/data_path.hpp"
+#include "gui/support/game_settings.hpp"
+#include "gui/support/program_icon.hpp"
 #include "platform/open_url.hpp"
 #include "platform/paths.hpp"
-#include "game_app_fixture.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "gui/game_creator.hpp"
+#include "gui/desktop/game_creator.hpp"
 #include "test_sub_level.hpp"
 
 namespace gui = tolva::orx::gui;

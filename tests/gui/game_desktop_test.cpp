@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include "gui/game_action_host.hpp"
-#include "gui/game_desktop_impl.hpp"
-#include "gui/renderer_still.hpp"
+#include "game_desktop_fixture.hpp"
+#include "gui/desktop/game_action_host.hpp"
+#include "gui/desktop/game_desktop_impl.hpp"
+#include "gui/render/renderer_still.hpp"
 #include "logic/ball.hpp"
 #include "logic/mission.hpp"
 #include "logic/platform.hpp"
-#include "game_desktop_fixture.hpp"
 
 namespace gui_test {
 namespace {

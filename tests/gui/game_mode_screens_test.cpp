@@ -1,19 +1,19 @@
 // The play road through the game-mode choice and the continue offer, driven by clicks: each
 // button's path, continuing a saved game or starting anew with an autosave present, the score
 // and stage lines, and the dialogs' keys.
-#include "gui/play_flow.hpp"
+#include "gui/screens/play_flow.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "gui/campaign_screen.hpp"
-#include "gui/continue_saved_game_screen.hpp"
-#include "gui/game_screen.hpp"
-#include "gui/select_game_mode_screen.hpp"
+#include "gui/screens/campaign_screen.hpp"
+#include "gui/screens/continue_saved_game_screen.hpp"
+#include "gui/screens/game_screen.hpp"
+#include "gui/screens/select_game_mode_screen.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
-#include "platform/paths.hpp"
 #include "menu_screens_fixture.hpp"
+#include "platform/paths.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "gui/game_desktop.hpp"
-#include "gui/game_pause_screen.hpp"
-#include "gui/game_screen.hpp"
 #include "game_desktop_fixture.hpp"
+#include "gui/desktop/game_desktop.hpp"
+#include "gui/screens/game_pause_screen.hpp"
+#include "gui/screens/game_screen.hpp"
 
 namespace gui_test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "../lyra/skin_fixture.hpp"
 #include "core/campaign_player.hpp"
-#include "gui/medals.hpp"
+#include "gui/medals/medals.hpp"
 #include "lyra/skin_settings.hpp"
 
 namespace gui_test {

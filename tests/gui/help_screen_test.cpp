@@ -1,13 +1,13 @@
 // The help page over the menu: its effects play (a static effect advancing from its start time,
 // each movable effect keeping its number of particles alive, born around their point), and the
 // player's show-help flag set by OK from the check button and left alone by Escape.
-#include "gui/help_screen.hpp"
+#include "gui/screens/help_screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "gui/renderer_spot.hpp"
+#include "gui/render/renderer_spot.hpp"
 #include "lyra/gui/animation_spot.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "gui/game_break_screen.hpp"
-#include "gui/lose_life_screen.hpp"
-#include "gui/mission_failed_screen.hpp"
+#include "gui/desktop/lose_life_screen.hpp"
+#include "gui/screens/game_break_screen.hpp"
+#include "gui/screens/mission_failed_screen.hpp"
 #include "ingame_menus_fixture.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "game_app_fixture.hpp"
-#include "gui/loading_screen.hpp"
-#include "gui/screen_system.hpp"
-#include "gui/session_controller.hpp"
+#include "gui/app/loading_screen.hpp"
+#include "gui/flow/screen_system.hpp"
+#include "gui/flow/session_controller.hpp"
 #include "lyra/gui/control.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
 #include "platform/messages.hpp"

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "gui/medals.hpp"
+#include "gui/medals/medals.hpp"
 #include "gui_skin_fixture.hpp"
 
 namespace gui = tolva::orx::gui;

@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "gui/main_menu_screen.hpp"
-#include "gui/new_player_screen.hpp"
-#include "gui/screen_system.hpp"
+#include "gui/flow/screen_system.hpp"
+#include "gui/screens/main_menu_screen.hpp"
+#include "gui/screens/new_player_screen.hpp"
 #include "lyra/gui/basic_screen.hpp"
 #include "lyra/gui/control.hpp"
 #include "lyra/gui/list_box.hpp"

@@ -12,13 +12,13 @@
 #include "core/profile.hpp"
 #include "core/session.hpp"
 #include "engine/widgets/widget.hpp"
-#include "gui/loading_screen.hpp"
-#include "gui/logo_screen.hpp"
-#include "gui/screen_system.hpp"
-#include "gui/session_controller.hpp"
+#include "game_app_fixture.hpp"
+#include "gui/app/loading_screen.hpp"
+#include "gui/app/logo_screen.hpp"
+#include "gui/flow/screen_system.hpp"
+#include "gui/flow/session_controller.hpp"
 #include "lyra/gui/control.hpp"
 #include "platform/messages.hpp"
-#include "game_app_fixture.hpp"
 
 namespace game_test {
 

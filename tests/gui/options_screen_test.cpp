@@ -2,7 +2,7 @@
 // stored in the user configuration and read back, cancel keeping the stored values, the screen
 // mode switched only when full screen or 3D changed, the 3D switch off without a 3D device, and
 // the measuring sound played once per click or drag.
-#include "gui/options_screen.hpp"
+#include "gui/screens/options_screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
-#include "gui/credits_screen.hpp"
-#include "gui/game_settings.hpp"
+#include "gui/screens/credits_screen.hpp"
+#include "gui/support/game_settings.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
 #include "lyra/gui/slide_bar.hpp"
-#include "platform/paths.hpp"
 #include "menu_screens_fixture.hpp"
+#include "platform/paths.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // timelines, stars that follow or outlive their object, and a burst released where its leader ended.
 #include <gtest/gtest.h>
 
-#include "gui/renderer_effects.hpp"
+#include "gui/render/renderer_effects.hpp"
 #include "logic/obj.hpp"
 #include "lyra/skin.hpp"
 #include "renderer_fixture.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "../lyra/gui/skinned_fixture.hpp"
-#include "gui/renderer_list.hpp"
+#include "gui/render/renderer_list.hpp"
 
 namespace gui_test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/renderer_list.hpp"
+#include "gui/render/renderer_list.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the frame in which it reaches or passes its target.
 #include <gtest/gtest.h>
 
-#include "gui/renderer_medal.hpp"
+#include "gui/render/renderer_medal.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
 #include "renderer_fixture.hpp"

@@ -4,10 +4,10 @@
 
 #include <numbers>
 
-#include "gui/renderer_factory.hpp"
-#include "gui/renderer_objects.hpp"
-#include "gui/renderer_properties.hpp"
-#include "gui/renderer_scenery.hpp"
+#include "gui/render/renderer_factory.hpp"
+#include "gui/render/renderer_objects.hpp"
+#include "gui/render/renderer_properties.hpp"
+#include "gui/render/renderer_scenery.hpp"
 #include "logic/ball.hpp"
 #include "logic/bonus.hpp"
 #include "logic/bonus_fall.hpp"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/sub_level_graphics.hpp"
-#include "gui/renderer_effects.hpp"
-#include "gui/renderer_still.hpp"
+#include "gui/render/renderer_effects.hpp"
+#include "gui/render/renderer_still.hpp"
 #include "lyra/skin.hpp"
 #include "renderer_fixture.hpp"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game_desktop_fixture.hpp"
-#include "gui/game_desktop.hpp"
-#include "gui/medals.hpp"
+#include "gui/desktop/game_desktop.hpp"
+#include "gui/medals/medals.hpp"
 #include "lyra/gui/text_tooltip.hpp"
 
 namespace gui_test {

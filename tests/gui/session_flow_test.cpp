@@ -3,14 +3,14 @@
 // and leaves with the cursors installed.
 #include <gtest/gtest.h>
 
-#include "gui/loading_screen.hpp"
-#include "gui/screen_bases.hpp"
-#include "gui/logo_screen.hpp"
-#include "gui/screen_system.hpp"
-#include "gui/modal_screen_with_text.hpp"
-#include "gui/session_controller.hpp"
-#include "lyra/resource_manager.hpp"
 #include "game_app_fixture.hpp"
+#include "gui/app/loading_screen.hpp"
+#include "gui/app/logo_screen.hpp"
+#include "gui/flow/modal_screen_with_text.hpp"
+#include "gui/flow/screen_bases.hpp"
+#include "gui/flow/screen_system.hpp"
+#include "gui/flow/session_controller.hpp"
+#include "lyra/resource_manager.hpp"
 
 namespace game_test {
 

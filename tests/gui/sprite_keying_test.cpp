@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/sprite_keying.hpp"
+#include "gui/render/sprite_keying.hpp"
 
 namespace gui = tolva::orx::gui;
 

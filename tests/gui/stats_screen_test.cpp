@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/statistics.hpp"
-#include "gui/stats_screen.hpp"
+#include "gui/screens/stats_screen.hpp"
 #include "ingame_menus_fixture.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
 

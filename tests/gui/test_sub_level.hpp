@@ -11,8 +11,8 @@
 #include "core/folders.hpp"
 #include "core/key_map.hpp"
 #include "core/levels.hpp"
-#include "gui/game_desktop_host.hpp"
-#include "gui/way_files.hpp"
+#include "gui/desktop/game_desktop_host.hpp"
+#include "gui/desktop/way_files.hpp"
 #include "gui_skin_fixture.hpp"
 #include "playfield_scene.hpp"
 

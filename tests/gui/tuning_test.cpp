@@ -2,7 +2,7 @@
 // default, and a file's own value wins.
 #include <gtest/gtest.h>
 
-#include "gui/tuning.hpp"
+#include "gui/support/tuning.hpp"
 #include "lyra/config_store.hpp"
 
 namespace tuning = tolva::orx::gui::tuning;

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "../../engine/sdl/engine_window_fixture.hpp"
-#include "../../platform/sdl/forwarding_window_system.hpp"
 #include "../../lyra/gui_sdl/window_test_files.hpp"
+#include "../../platform/sdl/forwarding_window_system.hpp"
 #include "../../platform/sdl/sdl_window_fixture.hpp"
-#include "gui/game_app.hpp"
-#include "gui/screen_system.hpp"
-#include "gui/session_controller.hpp"
+#include "gui/app/game_app.hpp"
+#include "gui/flow/screen_system.hpp"
+#include "gui/flow/session_controller.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
 #include "lyra/skin_settings.hpp"

@@ -15,7 +15,7 @@
 
 #include "base/streams/object_stream.hpp"
 #include "core/levels.hpp"
-#include "gui/way_files.hpp"
+#include "gui/desktop/way_files.hpp"
 #include "logic/bonus.hpp"
 #include "logic/game.hpp"
 #include "logic/mission.hpp"

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "base/files/text_convert.hpp"
 #include "content_fixture.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/graphics/memory_image.hpp"
@@ -15,8 +16,7 @@
 #include "engine/resources/resource_manager.hpp"
 #include "engine/sound/music_streams.hpp"
 #include "engine/sound/sound_files.hpp"
-#include "base/files/text_convert.hpp"
-#include "gui/program_icon.hpp"
+#include "gui/support/program_icon.hpp"
 #include "lyra/key_value_file.hpp"
 #include "lyra/xml_document.hpp"
 

@@ -1,0 +1,67 @@
+// The logo screen over the framework's fading sequence.
+#include "gui/app/logo_screen.hpp"
+
+#include <exception>
+#include <memory>
+
+#include "gui/flow/screen_system.hpp"
+#include "lyra/gui/logo_fader_screen.hpp"
+#include "lyra/skin.hpp"
+
+namespace tolva::orx::gui {
+namespace {
+
+// The images in the order shown; the doubled slashes are part of the names.
+constexpr const char* kLogoImages[] = {"data//gui//logo//splash2", "data//gui//logo//splash1",
+                                       "data//gui//logo//developer"};
+
+class LogoScreen final : public lyra::LogoFaderScreen {
+public:
+    LogoScreen(ScreenSystem* system, std::function<void()> finished)
+        : LogoFaderScreen(system), finished_callback_(std::move(finished)) {
+        set_time_step(static_cast<float>(system->step_ms()) / 1000.0f);
+        on_finished_callback([this] { finished_ = true; });
+        for (const char* path : kLogoImages) {
+            std::shared_ptr<Lyra::Image> image;
+            try {
+                image = lyra::skin().get_image(path);
+            } catch (const std::exception&) {
+                // A splash that cannot be loaded is left out of the sequence.
+            }
+            if (image != nullptr) add_image(image);
+        }
+    }
+
+    void update() override {
+        LogoFaderScreen::update();
+        if (finished_ && is_top()) {
+            finished_ = false;
+            system()->pop_screen();
+            if (finished_callback_) finished_callback_();
+        }
+    }
+
+private:
+    std::function<void()> finished_callback_;
+    bool finished_ = false;
+};
+
+std::unique_ptr<LogoScreen>& kept_logo_screen() {
+    static std::unique_ptr<LogoScreen> screen;
+    return screen;
+}
+
+}  // namespace
+
+void show_logo_screen(ScreenSystem* system, std::function<void()> finished) {
+    auto screen = std::make_unique<LogoScreen>(system, std::move(finished));
+    LogoScreen* shown = screen.get();
+    kept_logo_screen() = std::move(screen);
+    system->push_screen(shown);
+}
+
+void destroy_logo_screen() { kept_logo_screen().reset(); }
+
+bool logo_screen_exists() { return kept_logo_screen() != nullptr; }
+
+}  // namespace tolva::orx::gui

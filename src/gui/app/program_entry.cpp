@@ -1,0 +1,95 @@
+// The program's run: everything from the start file check to the exit actions, with every
+// exception out of building, initialising or running the application reported in one box.
+#include "gui/app/program_entry.hpp"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "base/errors/error_box.hpp"
+#include "base/logging/log.hpp"
+#include "base/timing/profile_timer.hpp"
+#include "gui/app/game_app.hpp"
+#include "gui/support/data_path.hpp"
+#include "gui/support/exit_actions.hpp"
+#include "gui/support/program_icon.hpp"
+#include "lyra/skin.hpp"
+#include "platform/codepage.hpp"
+#include "platform/message_box.hpp"
+#include "platform/window_system.hpp"
+
+namespace tolva::orx {
+
+const char* const kCorruptInstallationText = "Some files are corrupt. The game may not run. \n\nPlease reinstall the game";
+
+namespace {
+
+void show_error_box(const std::string& title, const std::string& text) {
+    platform::MessageBoxRequest request;
+    request.title = title;
+    request.text = text;
+    request.icon = platform::MessageIcon::Error;
+    platform::show_message_box(request);
+}
+
+void clear_skin_caches() {
+    lyra::skin().clear_image_cache();
+    lyra::common_skin().clear_image_cache();
+}
+
+}  // namespace
+
+int run_program(const ProgramSetup& setup) {
+    // Error, warning and info down to the lowest verbosity, globally and by default.
+    tolva::lower_log_limits(7, static_cast<int>(0x80000001u));
+
+    if (!start_file_present(setup.program_folder)) {
+        show_error_box("Error", kCorruptInstallationText);
+        return 0;
+    }
+    // The whole run is one entry of the profile, the root the other measurements hang under.
+    const tolva::ProfileTimer profile("Main");
+    std::error_code ignored;
+    std::filesystem::current_path(setup.program_folder, ignored);
+
+    std::unique_ptr<GameApp> app;
+    try {
+        app = setup.make_app();
+        app->Init();
+        set_program_icon(*app, data_path_join(kProgramIconFile));
+        const std::wstring title = lyra::skin().text("menu/window_name");
+        app->mTitle = title;
+        if (app->GetWindowSystem() != nullptr) {
+            app->GetWindowSystem()->set_title(app->mMainWindow, platform::wide_to_utf8(title));
+        }
+        app->Run();
+    } catch (const std::exception& error) {
+        tolva::report_exception(error, 0);
+        // Destroying the application still writes the statistics, profiles and user settings.
+        clear_skin_caches();
+        try {
+            if (setup.before_app_destroyed) setup.before_app_destroyed();
+            app.reset();
+        } catch (const std::exception&) {
+            // The first error is the one the player saw; nothing more can be saved.
+        }
+        return -1;
+    } catch (...) {
+        show_error_box("Error", "The game stopped on an unknown error.");
+        try {
+            if (setup.before_app_destroyed) setup.before_app_destroyed();
+            app.reset();
+        } catch (...) {
+            // Nothing more can be saved.
+        }
+        return -1;
+    }
+    clear_skin_caches();
+    if (setup.before_app_destroyed) setup.before_app_destroyed();
+    app.reset();
+    open_start_file_address(setup.program_folder);
+    start_launcher(setup.program_folder);
+    return 0;
+}
+
+}  // namespace tolva::orx

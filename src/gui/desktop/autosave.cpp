@@ -1,0 +1,127 @@
+// Writing and continuing the autosave through the platform's atomic file replacement.
+#include "gui/desktop/autosave.hpp"
+
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+#include "base/errors/exception.hpp"
+#include "base/logging/log.hpp"
+#include "base/streams/file_stream.hpp"
+#include "core/campaign_player.hpp"
+#include "core/stream_forms.hpp"
+#include "gui/support/tuning.hpp"
+#include "platform/atomic_file.hpp"
+#include "platform/paths.hpp"
+
+namespace tolva::orx::gui {
+
+namespace {
+
+std::function<void(AutosaveStep)>& fault_hook() {
+    static std::function<void(AutosaveStep)> hook;
+    return hook;
+}
+
+void step(AutosaveStep s) {
+    if (fault_hook()) fault_hook()(s);
+}
+
+void log_line(const std::string& text) { tolva::log_error.write(text).apply(tolva::log_endl); }
+
+[[noreturn]] void fail(const std::string& text) { tolva::throw_runtime_error(TOLVA_RAISE_POINT, text); }
+
+}  // namespace
+
+void Autosave::set_fault_for_tests(std::function<void(AutosaveStep)> fault) { fault_hook() = std::move(fault); }
+
+std::string Autosave::folder() { return platform::user_data_folder() + "saves/autosave"; }
+
+std::string Autosave::path() { return folder() + "/" + desktop_->player().saved_game_name(); }
+
+bool Autosave::save(tolva::orx::logic::Game& game) {
+    core::CampaignPlayer& p = desktop_->player();
+    try {
+        const std::string target = path();
+        step(AutosaveStep::folder);
+        std::error_code error;
+        std::filesystem::create_directories(folder(), error);
+        if (error) fail("Autosave: cannot make the folder " + folder() + ": " + error.message());
+
+        step(AutosaveStep::serialise);
+        std::stringbuf bytes;
+        tolva::io::OStream out(&bytes);
+        out.write_header();
+        out.write_u8(kFormat);
+        core::write_stage(out, p.current_stage());
+        game.save(out);
+        strip_->write(out);
+        if (!out.good()) fail("Autosave: the game could not be written");
+
+        step(AutosaveStep::open_temporary);
+        platform::AtomicFile file(target);
+        if (!file.ok()) fail("Autosave: " + file.error());
+        step(AutosaveStep::write);
+        if (!file.write(bytes.str())) fail("Autosave: " + file.error());
+        step(AutosaveStep::commit);
+        if (!file.commit()) fail("Autosave: " + file.error());
+    } catch (const std::exception& e) {
+        log_line(e.what());
+        return false;
+    }
+    const unsigned m = p.mode % core::CampaignPlayer::kModes;
+    p.saved_score[m] = static_cast<std::uint32_t>(game.score());
+    p.saved_stage[m] = core::Stage(p.current_stage().level() + 1, p.current_stage().sub_level() + 1);
+    return true;
+}
+
+bool Autosave::load(tolva::orx::logic::Game& game) {
+    core::CampaignPlayer& p = desktop_->player();
+    const std::string target = path();
+    std::error_code missing;
+    if (!std::filesystem::exists(target, missing)) return false;
+    tolva::io::IFStream in;
+    try {
+        in.open(target.c_str());
+    } catch (const std::exception& e) {
+        log_line(std::string("Autosave: ") + e.what());
+        return false;
+    }
+    // Every autosave is written with the stream header; a file without one is not an autosave.
+    if (!in.good() || in.header_size() == 0) return false;
+
+    const core::Stage kept = p.current_stage();
+    try {
+        desktop_->clear_renderers();
+        std::uint8_t format = 0;
+        in.read_u8(format);
+        core::Stage stage;
+        if (format == 0) {
+            std::string id;
+            in.read_string(id);
+            if (!desktop_->stage_of_sub_level(id, stage)) fail("Incorrect stage in save file");
+        } else if (!core::read_stage(in, stage)) {
+            fail("Incorrect stage in save file");
+        }
+        if (format > kFormat || !desktop_->is_valid_stage(stage)) fail("Incorrect stage in save file");
+        p.set_current_stage(stage);
+        tolva::orx::logic::GameAccess access(game);
+        creator_->build_level(access);
+        game.load(in);
+        desktop_->set_time_mark(game.time());
+        if (format > 1) strip_->read(in);
+        if (!tuning::auto_testing.get()) desktop_->pause_continued_game();
+        in.close();
+        return true;
+    } catch (const std::exception& e) {
+        log_line(std::string("Autosave: ") + e.what());
+    }
+    p.current_stage() = kept;
+    game.clear();
+    strip_->reset();
+    desktop_->set_time_mark(game.time());
+    in.close();
+    return false;
+}
+
+}  // namespace tolva::orx::gui

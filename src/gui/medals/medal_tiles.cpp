@@ -1,0 +1,86 @@
+// The medal tiles of the trophy room and the tooltip area of a resting in-game medal.
+#include "gui/medals/medal_tiles.hpp"
+
+#include "engine/graphics/color.hpp"
+#include "engine/graphics/font.hpp"
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/image.hpp"
+#include "gui/medals/medals.hpp"
+#include "gui/render/control_frame.hpp"
+#include "gui/support/tuning.hpp"
+#include "lyra/gui/skin_access.hpp"
+#include "lyra/gui/text_tooltip.hpp"
+#include "lyra/skin.hpp"
+
+namespace tolva::orx::gui {
+
+namespace {
+
+const std::string kNumNode = std::string(tuning::kTrophyMedalsPrefix) + "num";
+
+std::shared_ptr<lyra::TextTooltip> medal_tooltip(core::Session& session, int medal, int level, bool won) {
+    auto made = std::make_shared<lyra::TextTooltip>(kTrophyTooltipNode, std::wstring());
+    made->set_text(medal_tooltip_text(session, medal, level, won));
+    return made;
+}
+
+}  // namespace
+
+std::string medal_tile_node(int medal, int level) {
+    return std::string(tuning::kTrophyMedalsPrefix) + medal_name(medal) + "/level" + std::to_string(level);
+}
+
+Lyra::Image* medal_picture(int medal, int level) {
+    const std::string id = "menu/game/medals/" + medal_name(medal) + std::to_string(level);
+    Lyra::Image* image = lyra::skin().find_image(id);
+    if (image == nullptr) lyra::skin_access::report_missing_once("Image", id, medal_tile_node(medal, level));
+    return image;
+}
+
+TrophyRoomMedalControl::TrophyRoomMedalControl(lyra::Control* parent, core::Session& session, int medal, int level,
+                                               int times_won)
+    : lyra::Control(parent, medal_tile_node(medal, level)),
+      medal_(medal),
+      level_(level),
+      times_won_(times_won),
+      session_(&session) {
+    if (times_won_ > 0) {
+        // Shown still: the room does not advance it.
+        medal_animation_.set_animation(medal_picture(medal, level));
+        medal_animation_.set_position({0, 0});
+        medal_animation_.play();
+    }
+}
+
+TrophyRoomMedalControl::~TrophyRoomMedalControl() = default;
+
+std::shared_ptr<lyra::Tooltip> TrophyRoomMedalControl::tooltip() {
+    return medal_tooltip(*session_, medal_, level_, times_won_ != 0);
+}
+
+void TrophyRoomMedalControl::draw(Lyra::Graphics* graphics) {
+    medal_animation_.render(graphics);
+    const math::Dimensions2<int> size = dimensions();
+    if (times_won_ > 1) {
+        if (Lyra::Font* font = lyra::skin().find_font("menu/game/medals/font")) {
+            const std::wstring count = std::to_wstring(times_won_);
+            const math::Point2<int> offset = lyra::skin().offset(kNumNode);
+            graphics->SetFont(font);
+            graphics->SetColor(lyra::skin().color(kNumNode));
+            graphics->DrawString(count, size.width - font->StringWidth(count) - offset.x, size.height - offset.y);
+        }
+    }
+    if (tuning::draw_control_rect) draw_control_frame(graphics, 0, 0, size.width, size.height);
+}
+
+std::shared_ptr<lyra::Control> make_resting_medal_tooltip_area(lyra::Control* desktop, core::Session& session, int medal,
+                                                              int level, math::Point2<int> top_left,
+                                                              math::Dimensions2<int> size) {
+    auto area = std::make_shared<lyra::Control>(desktop, std::string());
+    area->set_position(top_left);
+    area->set_dimensions(size);
+    area->set_tooltip(medal_tooltip(session, medal, level, true));
+    return area;
+}
+
+}  // namespace tolva::orx::gui

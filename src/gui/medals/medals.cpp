@@ -1,0 +1,230 @@
+// Medal norms from the skin, the level rules and the in-game medal strip.
+#include "gui/medals/medals.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#include "base/errors/exception.hpp"
+#include "core/campaign_player.hpp"
+#include "core/profile.hpp"
+#include "core/session.hpp"
+#include "gui/support/tuning.hpp"
+#include "lyra/skin.hpp"
+
+namespace tolva::orx::gui {
+
+namespace {
+
+constexpr const char* kNames[kMedalCount] = {
+    "consume_red", "consume_grey", "consume_white", "chain", "knock_zarvok_red", "knock_zarvok_grey",
+    "knock_zarvok_white", "sniper_shot_grey", "sniper_shot_red", "sniper_shot_white", "indirect", "combo",
+    "jewels", "zarvoks_destroying_sublevel", "zarvoks_destroying_global", "zarvoks_back_home", "play_time",
+    "completing_sublevels", "catching_bonuses", "quick_complete_sublevels", "game_complete",
+    "game_complete_without_continues", "game_complete_without_lost_life", "prize_place"};
+
+bool in_table(int medal) { return medal >= 0 && medal < kMedalCount; }
+
+// Splits "a;b;c" into the starts of its three parts; false with fewer than three.
+bool norm_parts(const std::string& text, std::array<const char*, 3>& parts) {
+    const char* p = text.c_str();
+    for (int i = 0; i < 3; ++i) {
+        parts[static_cast<std::size_t>(i)] = p;
+        if (i == 2) break;
+        p = std::strchr(p, ';');
+        if (p == nullptr) return false;
+        ++p;
+    }
+    return true;
+}
+
+// atoi's reading, with a value past the int range kept at its edge instead of undefined.
+std::uint32_t read_int(const char* p) {
+    errno = 0;
+    long long v = std::strtoll(p, nullptr, 10);
+    if (v > std::numeric_limits<int>::max()) v = std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) v = std::numeric_limits<int>::min();
+    return static_cast<std::uint32_t>(static_cast<int>(v));
+}
+
+std::string norm_node(int medal) { return std::string(tuning::kTrophyMedalsPrefix) + kNames[medal] + "/norm"; }
+
+std::optional<std::array<float, 3>> time_norm(int medal) {
+    if (!in_table(medal)) return std::nullopt;
+    std::string text;
+    if (!tolva::lyra::skin().try_get_string(norm_node(medal), "time", text)) return std::nullopt;
+    return parse_time_norm(text);
+}
+
+bool reached(float threshold) { return std::isfinite(threshold); }
+
+}  // namespace
+
+std::string medal_name(int medal) { return in_table(medal) ? kNames[medal] : ""; }
+
+std::optional<std::array<std::uint32_t, 3>> parse_value_norm(const std::string& text) {
+    std::array<const char*, 3> parts{};
+    if (!norm_parts(text, parts)) return std::nullopt;
+    return std::array<std::uint32_t, 3>{read_int(parts[0]), read_int(parts[1]), read_int(parts[2])};
+}
+
+std::optional<std::array<float, 3>> parse_time_norm(const std::string& text) {
+    std::array<const char*, 3> parts{};
+    if (!norm_parts(text, parts)) return std::nullopt;
+    std::array<float, 3> t{};
+    for (std::size_t i = 0; i < 3; ++i) t[i] = std::strtof(parts[i], nullptr);
+    return t;
+}
+
+int medal_level_by_value(int medal, std::uint32_t v, bool range) {
+    if (!in_table(medal)) return -1;
+    std::string text;
+    if (!tolva::lyra::skin().try_get_string(norm_node(medal), "value", text)) return -1;
+    const auto norm = parse_value_norm(text);
+    if (!norm) return -1;
+    const auto [t0, t1, t2] = *norm;
+    if (!range) {
+        if (v == t0) return 0;
+        if (v == t1) return 1;
+        if (v == t2) return 2;
+        return -1;
+    }
+    if (v >= t0) {
+        if (v < t1) return 0;
+        return v < t2 ? 1 : 2;
+    }
+    if (v >= t1) return v < t2 ? 1 : 2;
+    return v >= t2 ? 2 : -1;
+}
+
+int medal_level_by_time(int medal, float t) {
+    const auto norm = time_norm(medal);
+    if (!norm || !std::isfinite(t)) return -1;
+    for (int level = 0; level < kMedalLevels; ++level) {
+        const float limit = (*norm)[static_cast<std::size_t>(level)];
+        if (reached(limit) && t <= limit) return level;
+    }
+    return -1;
+}
+
+int medal_level_by_time_crossing(int medal, float before, float after) {
+    const auto norm = time_norm(medal);
+    if (!norm || !std::isfinite(before) || !std::isfinite(after)) return -1;
+    for (int level = 0; level < kMedalLevels; ++level) {
+        const float limit = (*norm)[static_cast<std::size_t>(level)];
+        if (reached(limit) && before < limit && limit <= after) return level;
+    }
+    return -1;
+}
+
+std::wstring medal_tooltip_text(const core::CampaignPlayer& p, float session_time, const std::vector<std::string>& best_names,
+                                int medal, int level, bool won) {
+    if (!in_table(medal) || level < 0 || level >= kMedalLevels) return {};
+    const auto decimal = [](long long v) {
+        const std::string text = std::to_string(v);
+        return std::wstring(text.begin(), text.end());
+    };
+    std::map<std::wstring, std::wstring> values;
+    if (medal == medal_index::play_time) {
+        values[L"%time%"] = decimal(static_cast<long long>(p.best_session_time() / 60.0f));
+        values[L"%curtime%"] = decimal(static_cast<long long>(session_time / 60.0f));
+    } else if (medal == medal_index::quick_complete_sublevels) {
+        values[L"%count%"] = decimal(p.quick_best(static_cast<unsigned>(level)));
+    } else if (medal == medal_index::prize_place) {
+        const auto place = static_cast<std::size_t>(level);
+        const std::string name = place < best_names.size() ? best_names[place] : std::string();
+        values[L"%name%"] = std::wstring(name.begin(), name.end());
+    } else if (medal < medal_index::game_complete || medal > medal_index::game_complete_without_lost_life) {
+        values[L"%count%"] = decimal(p.medal_best(static_cast<unsigned>(medal)));
+    }
+    const std::string key = std::string(tuning::kTrophyMedalsPrefix) + kNames[medal] + std::to_string(level) +
+                            (won ? "/@exist" : "/@not_exist");
+    return tolva::lyra::skin().text(key, values);
+}
+
+std::wstring medal_tooltip_text(core::Session& session, int medal, int level, bool won) {
+    static const core::CampaignPlayer nobody;
+    auto profile = session.current_profile();
+    auto player = profile ? profile->property<core::CampaignPlayer>() : nullptr;
+    std::vector<std::string> names;
+    for (const auto& entry : session.best_results(kMedalLevels)) names.push_back(entry.player_name());
+    return medal_tooltip_text(player ? *player : nobody, session.session_time(), names, medal, level, won);
+}
+
+void MedalStrip::add_medal(int medal, int level) {
+    if (!in_table(medal) || level < 0 || level >= kMedalLevels) return;
+    if (auto* player = host_->medal_player()) player->add_medal_win({static_cast<unsigned>(medal), static_cast<unsigned>(level)});
+    Cell& c = cells_[static_cast<std::size_t>(medal * kMedalLevels + level)];
+    if (c.times_won == 0) {
+        auto& skin = tolva::lyra::skin();
+        const std::string node = "menu/game/medals/game-screen";
+        const auto origin = skin.position(node);
+        const auto size = skin.dimensions(node);
+        // A row of no medals would divide by zero: read it as one medal a row.
+        int per_row = skin.get_int(node, "num_at_row", 1);
+        if (per_row <= 0) per_row = 1;
+        const auto k = static_cast<unsigned>(used_cells_);
+        const auto n = static_cast<unsigned>(per_row);
+        c.x = origin.x + static_cast<int>(k % n) * size.width;
+        c.y = origin.y + static_cast<int>(k / n) * size.height;
+        ++used_cells_;
+    }
+    host_->add_flying_medal(medal, level, static_cast<float>(c.x), static_cast<float>(c.y));
+    ++c.times_won;
+    host_->play_game_sound("medal_start_fly");
+}
+
+void MedalStrip::medal_arrived(int medal, int level) {
+    if (!in_table(medal) || level < 0 || level >= kMedalLevels) return;
+    Cell& c = cells_[static_cast<std::size_t>(medal * kMedalLevels + level)];
+    if (c.resting) {
+        c.resting->increment_count();
+    } else {
+        c.resting = host_->add_resting_medal(medal, level, static_cast<float>(c.x), static_cast<float>(c.y));
+    }
+    host_->play_game_sound("medal_arrive");
+}
+
+void MedalStrip::reset() {
+    for (Cell& c : cells_) c = Cell{};
+    used_cells_ = 0;
+}
+
+void MedalStrip::write(tolva::io::OStream& s) const {
+    s.write_u8(0);
+    s.write_i32(used_cells_);
+    for (const Cell& c : cells_) {
+        s.write_i32(c.times_won);
+        s.write_i32(c.x);
+        s.write_i32(c.y);
+    }
+}
+
+void MedalStrip::read(tolva::io::IStream& s) {
+    std::uint8_t format = 0;
+    std::int32_t used = 0;
+    s.read_u8(format);
+    s.read_i32(used);
+    std::array<Cell, kCells> cells{};
+    for (Cell& c : cells) {
+        s.read_i32(c.times_won);
+        s.read_i32(c.x);
+        s.read_i32(c.y);
+    }
+    if (!s.good()) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: the medal strip is cut short");
+    used_cells_ = used;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        cells_[i] = cells[i];
+        if (cells[i].times_won != 0) {
+            const int medal = static_cast<int>(i) / kMedalLevels;
+            const int level = static_cast<int>(i) % kMedalLevels;
+            cells_[i].resting = host_->add_resting_medal(medal, level, static_cast<float>(cells[i].x), static_cast<float>(cells[i].y));
+            if (cells_[i].resting) cells_[i].resting->set_count(cells[i].times_won);
+        }
+    }
+}
+
+}  // namespace tolva::orx::gui

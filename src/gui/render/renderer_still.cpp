@@ -1,0 +1,72 @@
+// Images, pop-up texts and portals on the game desktop.
+#include "gui/render/renderer_still.hpp"
+
+#include "base/files/text_convert.hpp"
+#include "core/sub_level_graphics.hpp"
+#include "engine/graphics/font.hpp"
+#include "engine/graphics/graphics.hpp"
+#include "lyra/skin.hpp"
+
+namespace tolva::orx::gui {
+
+ImageRenderer::ImageRenderer(RendererHost* desktop, std::shared_ptr<Lyra::Image> image, int layer,
+                             math::Point2<int> top_left)
+    : BasicRenderer(desktop, layer), image_(std::move(image)), position_(top_left) {}
+
+void ImageRenderer::draw(Lyra::Graphics* graphics) {
+    if (image_) graphics->DrawImage(image_.get(), position_.x, position_.y);
+}
+
+TextRenderer::TextRenderer(RendererHost* desktop, std::vector<std::string> lines, PointF position,
+                           Lyra::Font* font, const Lyra::Color& color)
+    : BasicRenderer(desktop, kLayer), position_(position), color_(color), font_(font) {
+    // Converted once here: a line that is not valid UTF-8 becomes empty instead of failing a frame.
+    lines_.reserve(lines.size());
+    for (const std::string& line : lines) lines_.push_back(widen(line));
+}
+
+void TextRenderer::update(float dt) {
+    remaining_ -= dt;
+    alpha_ += alpha_rate_ * dt;
+    position_ += PointF{0.0f, -15.0f} * dt;
+}
+
+void TextRenderer::draw(Lyra::Graphics* graphics) {
+    if (font_ == nullptr) return;
+    graphics->SetDrawMode(0);
+    graphics->SetFont(font_);
+    graphics->SetColor(Lyra::Color(color_.mRed, color_.mGreen, color_.mBlue, static_cast<int>(alpha_)));
+    float y = position_.y;
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
+        const float x = position_.x - static_cast<float>(font_->StringWidth(*line)) / 2.0f;
+        graphics->DrawString(*line, static_cast<int>(x), static_cast<int>(y));
+        y -= static_cast<float>(font_->GetHeight());
+    }
+}
+
+PortalRenderer::PortalRenderer(RendererHost* desktop,
+                               const core::SubLevelAnimatedSpriteDescriptor& descriptor)
+    : BasicRenderer(desktop, descriptor.level) {
+    spot_.set_animation(lyra::skin().image(descriptor.id));
+    spot_.set_play_time(descriptor.play_time);
+    spot_.set_rotation(descriptor.angle);
+    spot_.set_position_float({descriptor.position.x, descriptor.position.y});
+    spot_.set_additive();
+}
+
+void PortalRenderer::play_teleport() {
+    if (!spot_.is_playing()) spot_.play();
+}
+
+PortalRenderManager::PortalRenderManager(RendererHost* desktop,
+                                         const core::SubLevelAnimatedSpriteDescriptor& entry,
+                                         const core::SubLevelAnimatedSpriteDescriptor& exit)
+    : entry_(std::make_shared<PortalRenderer>(desktop, entry)),
+      exit_(std::make_shared<PortalRenderer>(desktop, exit)) {}
+
+void PortalRenderManager::play_teleport() {
+    entry_->play_teleport();
+    exit_->play_teleport();
+}
+
+}  // namespace tolva::orx::gui

@@ -1,0 +1,108 @@
+// The desktop's renderers that follow no logic object: still images (background, sprites), rising
+// and fading texts, and the two animated ends of a portal with their teleport flash.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/color.hpp"
+#include "gui/render/renderer_spot.hpp"
+
+namespace Lyra {
+class Font;
+class Image;
+}  // namespace Lyra
+
+namespace tolva::orx::core {
+struct SubLevelAnimatedSpriteDescriptor;
+}
+
+namespace tolva::orx::gui {
+
+class ImageRenderer : public BasicRenderer {
+public:
+    ImageRenderer(RendererHost* desktop, std::shared_ptr<Lyra::Image> image, int layer,
+                  math::Point2<int> top_left);
+
+    const std::shared_ptr<Lyra::Image>& image() const { return image_; }
+    math::Point2<int> top_left() const { return position_; }
+
+    bool is_finished() const override { return false; }
+    void draw(Lyra::Graphics* graphics) override;
+    void draw_under(Lyra::Graphics*) override {}
+    void update(float) override {}
+    bool visible_while_paused() const override { return true; }
+
+private:
+    std::shared_ptr<Lyra::Image> image_;
+    math::Point2<int> position_;
+};
+
+// Lines centred on one x, the last one drawn at the given y, rising 15 pixels a second and fading
+// out over their 3 seconds.
+class TextRenderer : public BasicRenderer {
+public:
+    static constexpr int kLayer = 6000;
+    static constexpr float kLifetime = 3.0f;
+
+    TextRenderer(RendererHost* desktop, std::vector<std::string> lines, PointF position, Lyra::Font* font,
+                 const Lyra::Color& color);
+
+    float age() const { return kLifetime - remaining_; }
+    float alpha() const { return alpha_; }
+    PointF position() const { return position_; }
+    const std::vector<std::wstring>& lines() const { return lines_; }
+    const Lyra::Color& color() const { return color_; }
+    Lyra::Font* font() const { return font_; }
+
+    bool is_finished() const override { return remaining_ <= 0.0f; }
+    void draw(Lyra::Graphics* graphics) override;
+    void draw_under(Lyra::Graphics*) override {}
+    void update(float dt) override;
+    bool visible_while_paused() const override { return false; }
+
+private:
+    std::vector<std::wstring> lines_;
+    PointF position_;
+    float remaining_ = kLifetime;
+    Lyra::Color color_;
+    Lyra::Font* font_;
+    float alpha_ = 255.0f;
+    float alpha_rate_ = -85.0f;
+};
+
+class PortalRenderer : public BasicRenderer {
+public:
+    PortalRenderer(RendererHost* desktop, const core::SubLevelAnimatedSpriteDescriptor& descriptor);
+
+    // From the first frame, unless a flash is still playing.
+    void play_teleport();
+    const lyra::AnimationSpot& spot() const { return spot_; }
+
+    bool is_finished() const override { return false; }
+    void draw(Lyra::Graphics* graphics) override { spot_.render(graphics); }
+    void draw_under(Lyra::Graphics*) override {}
+    void update(float dt) override { spot_.advance(dt); }
+    bool visible_while_paused() const override { return false; }
+
+private:
+    lyra::AnimationSpot spot_;
+};
+
+// Both ends of one portal; the desktop keeps it and adds its two renderers to its list.
+class PortalRenderManager {
+public:
+    PortalRenderManager(RendererHost* desktop, const core::SubLevelAnimatedSpriteDescriptor& entry,
+                        const core::SubLevelAnimatedSpriteDescriptor& exit);
+
+    void play_teleport();
+    const std::shared_ptr<PortalRenderer>& entry() const { return entry_; }
+    const std::shared_ptr<PortalRenderer>& exit() const { return exit_; }
+
+private:
+    std::shared_ptr<PortalRenderer> entry_;
+    std::shared_ptr<PortalRenderer> exit_;
+};
+
+}  // namespace tolva::orx::gui

@@ -1,0 +1,60 @@
+// The help page: its background from the skin, looping static effects and movable effects that
+// keep a number of short-lived particles alive around a point, an OK button and a check button
+// for not showing the page again before the next campaign start. The opener pops it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/flow/screen_bases.hpp"
+#include "platform/crt_random.hpp"
+
+namespace tolva::lyra {
+class AnimationSpot;
+class ImageCheckButton;
+class ImageTextPushButton;
+}  // namespace tolva::lyra
+
+namespace tolva::orx::gui {
+
+class MovableAnimationSpot;
+
+class HelpScreen final : public BasicModalScreen {
+public:
+    using Particles = std::vector<std::shared_ptr<MovableAnimationSpot>>;
+
+    explicit HelpScreen(ScreenSystem* system);
+    ~HelpScreen() override;
+
+    void set_result_callback(std::function<void()> callback) { close_ = std::move(callback); }
+
+    void update() override;
+    // The player's show-help flag becomes the opposite of the check, then the opener is told.
+    void on_enter() override;
+    // Closes without touching the flag.
+    void on_escape() override;
+    void draw(Lyra::Graphics* graphics) override;
+
+    lyra::ImageTextPushButton* ok_button() const { return ok_.get(); }
+    lyra::ImageCheckButton* show_again_check() const { return show_again_.get(); }
+    const std::vector<std::shared_ptr<lyra::AnimationSpot>>& static_effects() const { return static_effects_; }
+    // Keyed by the effect's skin node, so index 10 comes before index 2.
+    const std::map<std::string, Particles>& movable_effects() const { return movable_effects_; }
+
+private:
+    void spawn(const std::string& effect_node);
+
+    std::function<void()> close_;
+    std::unique_ptr<lyra::ImageTextPushButton> ok_;
+    std::unique_ptr<lyra::ImageCheckButton> show_again_;
+    std::vector<std::shared_ptr<lyra::AnimationSpot>> static_effects_;
+    std::map<std::string, Particles> movable_effects_;
+    platform::CrtRandom random_;
+};
+
+extern const char* const kHelpNode;  // "menu/help"
+
+}  // namespace tolva::orx::gui

@@ -1,0 +1,95 @@
+// The play road's decisions on the logged-on player's campaign record and saved game.
+#include "gui/screens/play_flow.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/campaign_player.hpp"
+#include "core/session.hpp"
+#include "gui/flow/screen_system.hpp"
+#include "gui/flow/session_controller.hpp"
+#include "gui/screens/campaign_screen.hpp"
+
+namespace tolva::orx::gui {
+
+namespace {
+
+core::CampaignPlayer& player_of(SessionControllerBase& factory) {
+    return *factory.session()->current_profile()->property<core::CampaignPlayer>();
+}
+
+void open_campaign(SessionControllerBase& factory, bool start_at_once, bool continuation) {
+    CampaignScreen* campaign = factory.create_campaign_screen(start_at_once, continuation);
+    factory.screen_system()->push_screen(campaign);
+}
+
+}  // namespace
+
+void start_play(SessionControllerBase& factory) {
+    core::CampaignPlayer& player = player_of(factory);
+    if (player.campaign_finished) {
+        SelectGameModeScreen* modes = factory.create_select_game_mode_screen();
+        modes->set_result_callback(
+            [&factory](SelectGameModeScreen::ButtonId button) { on_game_mode(factory, true, button); });
+        factory.screen_system()->push_modal_screen(modes);
+        return;
+    }
+    player.mode = 0;
+    continue_decision(factory);
+}
+
+void on_game_mode(SessionControllerBase& factory, bool pop_first, SelectGameModeScreen::ButtonId button) {
+    if (pop_first) factory.screen_system()->pop_screen();
+    core::CampaignPlayer& player = player_of(factory);
+    switch (button) {
+    case SelectGameModeScreen::campaign: player.mode = 0; break;
+    case SelectGameModeScreen::single: player.mode = 1; break;
+    default: return;
+    }
+    continue_decision(factory);
+}
+
+void continue_decision(SessionControllerBase& factory) {
+    core::CampaignPlayer& player = player_of(factory);
+    const unsigned mode = player.mode;
+    const bool saved = factory.session()->saved_game_exists();
+    if (!saved && (mode != 0 || player.current_stage() == core::Stage(0, 0))) {
+        open_campaign(factory, false, false);
+        return;
+    }
+    std::int32_t score = 0;
+    core::Stage stage;
+    if (saved) {
+        score = static_cast<std::int32_t>(player.saved_score[mode]);
+        stage = player.saved_stage[mode];
+    } else {
+        score = player.carry().score;
+        stage = core::Stage(player.current_stage().level() + 1, player.current_stage().sub_level() + 1);
+    }
+    ContinueSavedGameScreen* offer = factory.create_continue_saved_game_screen();
+    offer->set_result_callback([&factory](ContinueSavedGameScreen::ButtonId button) { on_continue(factory, button); });
+    offer->set_score(score);
+    offer->set_stage(stage);
+    factory.screen_system()->push_modal_screen(offer);
+}
+
+void on_continue(SessionControllerBase& factory, ContinueSavedGameScreen::ButtonId button) {
+    factory.screen_system()->pop_screen();
+    switch (button) {
+    case ContinueSavedGameScreen::load_saved_game: {
+        const bool saved = factory.session()->saved_game_exists();
+        if (saved) {
+            core::CampaignPlayer& player = player_of(factory);
+            const core::Stage kept = player.saved_stage[player.mode];
+            player.set_current_stage(
+                core::Stage(std::max(kept.level(), 1u) - 1, std::max(kept.sub_level(), 1u) - 1));
+        }
+        open_campaign(factory, saved, true);
+        break;
+    }
+    case ContinueSavedGameScreen::start_new_game: open_campaign(factory, false, false); break;
+    default: break;
+    }
+}
+
+}  // namespace tolva::orx::gui

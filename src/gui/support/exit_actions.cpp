@@ -1,0 +1,125 @@
+// The start file check and the exit actions of the program entry.
+#include "gui/support/exit_actions.hpp"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "base/logging/log.hpp"
+#include "platform/open_url.hpp"
+
+extern char** environ;
+
+namespace tolva::orx {
+namespace {
+
+std::string in_folder(const std::string& folder, const char* name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + name;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool starts_with_no_case(std::string_view text, std::string_view head) {
+    if (text.size() < head.size()) return false;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != head[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* const kStartFileName = "play.url";
+const char* const kLauncherFileName = "fscommand/qamex";
+
+bool start_file_present(const std::string& program_folder) {
+    std::error_code error;
+    return std::filesystem::exists(in_folder(program_folder, kStartFileName), error);
+}
+
+std::string web_address_of_shortcut(std::string_view text) {
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = trimmed(text.substr(at, end - at));
+        const std::size_t equals = line.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : trimmed(line.substr(0, equals));
+        if (key.size() == 3 && starts_with_no_case(key, "url")) {
+            const std::string address = trimmed(std::string_view(line).substr(equals + 1));
+            // Only web pages: any other scheme could hand the address to a local program.
+            const bool web = starts_with_no_case(address, "http://") || starts_with_no_case(address, "https://");
+            return web && platform::is_openable_url(address) ? address : std::string();
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+bool open_shortcut_address(const std::string& shortcut_path) {
+    std::ifstream file(shortcut_path, std::ios::binary);
+    if (!file) return false;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string address = web_address_of_shortcut(text);
+    if (address.empty()) return false;
+    return platform::open_url(address);
+}
+
+bool open_start_file_address(const std::string& program_folder) {
+    return open_shortcut_address(in_folder(program_folder, kStartFileName));
+}
+
+std::string launcher_path(const std::string& program_folder) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(program_folder, error);
+    if (error) return {};
+    const std::filesystem::path real = std::filesystem::canonical(folder / kLauncherFileName, error);
+    if (error) return {};
+    // The resolved file must still lie inside the program folder.
+    const auto [folder_end, unused] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+    (void)unused;
+    if (folder_end != folder.end()) return {};
+    struct stat info {};
+    if (::stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    if (::access(real.c_str(), X_OK) != 0) return {};
+    return real.string();
+}
+
+bool start_launcher(const std::string& program_folder) {
+    const std::string path = launcher_path(program_folder);
+    if (path.empty()) return false;
+    std::string argument0 = path;
+    char* argv[] = {argument0.data(), nullptr};
+    pid_t child = 0;
+    const int failed = ::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ);
+    if (failed != 0) {
+        tolva::log_error.write("The launcher " + path + " could not be started (error " + std::to_string(failed) + ")")
+            .apply(tolva::log_endl);
+        return false;
+    }
+    // The game does not wait for it; a detached reaper keeps it from lingering as a zombie.
+    std::thread([child] {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }).detach();
+    return true;
+}
+
+}  // namespace tolva::orx
