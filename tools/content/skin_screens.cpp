@@ -71,19 +71,22 @@ void build_menu_screens(SkinBuilder& skin) {
         paint_logo(cr, w / 2, 110, 96);
     });
     build_main_menu_glow(skin, kSkyTop, kSkyBottom);
-    skin.image_button("main/play", 270, 230, 260, 64, 0x43A047, "Play");
+    skin.image_button("main/play", 270, 238, 260, 60, 0x43A047, "Play");
     const std::vector<std::pair<std::string, std::string>> main_buttons = {
         {"options", "Options"}, {"results", "Best Results"}, {"trophy_room", "Trophies"}, {"help", "How to Play"}};
     for (std::size_t i = 0; i < main_buttons.size(); ++i)
-        skin.image_button("main/" + main_buttons[i].first, 300, 310 + static_cast<int>(i) * 56, 200, 48, 0xF57C00,
+        skin.image_button("main/" + main_buttons[i].first, 300, 312 + static_cast<int>(i) * 52, 200, 46, 0xF57C00,
                           main_buttons[i].second);
-    skin.image_button("main/logoff", 20, 540, 150, 44, 0x5C6BC0, "Change Player");
-    skin.image_button("main/exit", 630, 540, 150, 44, 0xC62828, "Exit");
+    // Above the row of balls along the bottom edge.
+    skin.image_button("main/logoff", 20, 524, 190, 44, 0x5C6BC0, "Change Player");
+    skin.image_button("main/exit", 630, 524, 150, 44, 0xC62828, "Exit");
     skin.image_button("main/publisher_button", 650, 20, 130, 40, 0x00897B, "Website");
-    skin.label("main/publisher_text", 240, 568, 0xFFFFFF, kFontSmall);
+    // Drawn with the welcome's font, so it is measured with that font too.
+    skin.label("main/publisher_text", 250, 548, 0xFFFFFF, kFontText);
     skin.text("main/@publisher_text", "Made with care by the Zarvok team");
     skin.text("main/publisher_text", "Made with care by the Zarvok team");
-    skin.label("main/welcome", 190, 185, 0xFFF59D, kFontText);
+    // Below the logo's row of balls; the menu centres the line.
+    skin.label("main/welcome", 190, 210, 0xFFF59D, kFontText);
     skin.text("main/welcome", "Welcome, %name%!");
     for (const auto& [id, x] : {std::pair{"publisher", 24}, std::pair{"developer", 110}}) {
         skin.position(std::string("main/") + id, x, 20);
@@ -95,13 +98,13 @@ void build_menu_screens(SkinBuilder& skin) {
     }
 
     // Player selection and a new player.
-    skin.screen("select-player", 460, 420, titled_dialog(0x5C6BC0, "Who is playing?"));
+    skin.screen("select-player", 520, 420, titled_dialog(0x5C6BC0, "Who is playing?"));
     skin.text("select-player/title", "Who is playing?");
-    skin.text_button("select-player/ok", 280, 350, "small", "ok", "OK");
+    skin.text_button("select-player/ok", 340, 350, "small", "ok", "OK");
     skin.text_button("select-player/new-player", 30, 350, "small", "new-player", "New");
-    skin.text_button("select-player/remove-player", 155, 350, "small", "remove-player", "Remove");
+    skin.text_button("select-player/remove-player", 185, 350, "small", "remove-player", "Remove");
     const std::string list = "select-player/list-box";
-    skin.position(list, 40, 80);
+    skin.position(list, 70, 80);
     skin.dimensions(list, 380, 250);
     skin.font(list, kFontText);
     skin.image("menu/" + list + "/background", 380, 250, [](cairo_t* cr, double w, double h) { paint_inset(cr, w, h); });
@@ -139,7 +142,7 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("new-player/cancel", 220, 170, "small", "cancel", "Cancel");
 
     // Options.
-    skin.screen("options", 480, 420, [](cairo_t* cr, double w, double h) {
+    skin.screen("options", 500, 420, [](cairo_t* cr, double w, double h) {
         paint_dialog(cr, w, h, hex(0x5C6BC0));
         // The dialog draws no title of its own: the bar carries it.
         centred_text(cr, w / 2, 36, 26, "Options", hex(0xFFFFFF));
@@ -159,8 +162,8 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.check_button("options/custom-cursors", 260, 259, 28);
     skin.set("options/measuring-sound", "path", "sounds/measure");
     skin.text_button("options/ok", 20, 345, "small", "ok", "OK");
-    skin.text_button("options/cancel", 165, 345, "small", "cancel", "Cancel");
-    skin.text_button("options/credits", 310, 345, "small", "credits", "Credits");
+    skin.text_button("options/cancel", 175, 345, "small", "cancel", "Cancel");
+    skin.text_button("options/credits", 330, 345, "small", "credits", "Credits");
 
     // Dialogs: title and text from the language file.
     // Three buttons of the small style need the wide dialog.
