@@ -215,23 +215,11 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("best-results/cancel", 560, 520, "small", "back", "Back");
     skin.text_button("best-results/clear", 90, 520, "small", "clear", "Clear");
 
-    // Help: the rules written on the page, effects playing over it.
-    skin.screen("help", 800, 600, [](cairo_t* cr, double w, double h) {
-        paint_screen(cr, w, h, kSkyTop, kSkyBottom, "How to Play");
-        panel(cr, 60, 100, w - 120, 380, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
-        paint_text_lines(cr, 90, 140, 17,
-                         {"Chains of balls roll along the grooves toward the zarvok's den.",
-                          "Slide the shooter with the mouse and click to fire the ball it holds.",
-                          "Three or more balls of one colour together burst.",
-                          "Each colour has its own sign, so you can tell them apart.",
-                          "Catch falling bonuses with the shooter: bombs, lightning,",
-                          "slow-downs and more. Coins give extra lives.",
-                          "Collect the letters Z-A-R-V-O-K for a big bonus.",
-                          "Burst enough balls to finish the stage before a chain",
-                          "reaches the den!"},
-                         hex(0x3E2723));
+    // Help: the game's pictures with what each is for, and the keys; effects play over it.
+    skin.screen("help", 800, 600, [&skin](cairo_t* cr, double w, double h) {
+        paint_help_page(cr, w, h, skin.out());
         // The check box beside it is ticked to skip this page before the next campaign start.
-        paint_text_lines(cr, 120, 460, 17, {"Don't show this page again"}, hex(0x3E2723));
+        paint_text_lines(cr, 120, 479, 16, {"Don't show this page again"}, hex(0x3E2723));
     });
     skin.set("help", "static_effects_size", "2");
     skin.set("help", "movable_effects_size", "2");
@@ -264,7 +252,7 @@ void build_menu_screens(SkinBuilder& skin) {
     });
     skin.alias("menu/help/movable_effect1", "menu/help/movable_effect0");
     skin.text_button("help/ok", 290, 500, "big", "ok", "OK");
-    skin.check_button("help/show-again", 80, 440, 28);
+    skin.check_button("help/show-again", 80, 460, 28);
     skin.text("help/show-again", "Don't show this page again");
 
     // Credits.
