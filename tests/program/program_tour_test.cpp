@@ -311,6 +311,7 @@ TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
     // The first start shows How to Play before the game; in the game, the menu and the pause.
     Press("campaign", "start");
     ASSERT_TRUE(WaitFor(help, seconds(30)));
+    Press("help", "show-again");  // ticked: later starts go straight to the game
     Press("help", "ok");
     ASSERT_TRUE(WaitFor(playfield, seconds(60)));
     x.key("Escape");
@@ -328,7 +329,14 @@ TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
     ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
     Press("main", "play");
     ASSERT_TRUE(WaitFor(continue_game, seconds(30)));
-    Press("continue-saved-game", "cancel");
+    // The continued game waits behind the pause screen, its HUD already showing the game's values.
+    Press("continue-saved-game", "load-saved-game");
+    ASSERT_TRUE(WaitFor(pause, seconds(60)));
+    x.click(Window(), kPlayfieldWidth / 2, kPlayfieldHeight / 2);
+    ASSERT_TRUE(WaitFor(playfield, seconds(30)));
+    x.key("Escape");
+    ASSERT_TRUE(WaitFor(game_menu, seconds(30)));
+    Press("game-break", "exit");
     ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
 
     x.ask_to_close(Window());
