@@ -178,6 +178,21 @@ TEST_F(GameDesktop, ALostMissionShowsAgainTheTotalOfTheStartAndDropsTheCarry) {
     EXPECT_EQ(desktop->hud().score_text(), L"0") << "the restart shows the total of the failed start";
 }
 
+// A game that starts from carried or saved values waits behind the pause screen, where no logic
+// step runs: the HUD shows those values from the first frame all the same, and counts the score
+// once.
+TEST_F(GameDesktop, TheHudShowsTheGamesOwnValuesBeforeTheFirstStep) {
+    player().set_carry_valid(true);
+    player().set_carry({5, 2, 3500, {}});
+    start();
+    EXPECT_EQ(desktop->hud().score_text(), L"3500");
+    EXPECT_EQ(desktop->hud().lives_text(), L"5");
+    EXPECT_EQ(desktop->hud().coins_text(), L"2");
+    EXPECT_EQ(desktop->hud().stage_text(), L"Stage 1-1");
+    desktop->update();
+    EXPECT_EQ(desktop->hud().score_text(), L"3500") << "the carried score is counted once";
+}
+
 TEST_F(GameDesktop, TheLayeredDrawSkipsUnsetLayersAndHidesWhatPausingHides) {
     start();
     auto hidden = std::make_shared<NotingRenderer>(host().renderer_host(), 5000, false);

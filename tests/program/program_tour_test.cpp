@@ -64,12 +64,20 @@ protected:
         confirm_close =
             Modal("confirm-close", "confirm-close-game", data_dialog_picture("confirm-close-game"));
         game_mode = Modal("game-mode-choice", "select-gamemode", data_dialog_picture("select-gamemode"));
+        statistics = FullScreen("statistics", data_picture("menu/mission-complete/background"));
+        // The first stage's playfield, drawn at the background shift.
+        playfield = {"playfield-1-1", data_picture_file("data/gui/backgrounds/level01_1.png"), 14, 10, true};
+        game_menu = Modal("in-game-menu", "game-break", data_dialog_picture("game-break"));
+        pause = Modal("pause", "game-pause", data_dialog_picture("game-pause"));
+        continue_game = Modal("continue-saved-game", "continue-saved-game", data_dialog_picture("continue-saved-game"));
         for (const ScreenLook* look :
              {&logo, &loading, &main_menu, &help, &trophy_room, &best_results, &credits, &campaign,
-              &new_player, &select_player, &options, &confirm_clear, &confirm_close, &game_mode}) {
+              &new_player, &select_player, &options, &confirm_clear, &confirm_close, &game_mode, &statistics, &playfield,
+              &game_menu, &pause, &continue_game}) {
             ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
         }
-        full_screens = {&logo, &loading, &main_menu, &help, &trophy_room, &best_results, &credits, &campaign};
+        full_screens = {&logo,    &loading,  &main_menu,  &help,     &trophy_room,
+                        &best_results, &credits, &campaign, &statistics, &playfield};
         folder = output_folder() / "program-tour" /
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
@@ -228,6 +236,7 @@ protected:
     int shots = 0;
     ScreenLook logo, loading, main_menu, help, trophy_room, best_results, credits, campaign;
     ScreenLook new_player, select_player, options, confirm_clear, confirm_close, game_mode;
+    ScreenLook statistics, playfield, game_menu, pause, continue_game;
     std::vector<const ScreenLook*> full_screens;
 };
 
@@ -292,10 +301,42 @@ TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
     Press("options", "cancel");
     ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
 
-    // A campaign not won yet goes straight to the map.
+    // A campaign not won yet goes straight to the map, whose statistics have their own title.
     Press("main", "play");
     ASSERT_TRUE(WaitFor(campaign, seconds(60)));
-    Press("campaign", "back");
+    Press("campaign", "stats");
+    ASSERT_TRUE(WaitFor(statistics, seconds(30)));
+    Press("mission-complete", "ok");
+    ASSERT_TRUE(WaitFor(campaign, seconds(30)));
+    // The first start shows How to Play before the game; in the game, the menu and the pause.
+    Press("campaign", "start");
+    ASSERT_TRUE(WaitFor(help, seconds(30)));
+    Press("help", "show-again");  // ticked: later starts go straight to the game
+    Press("help", "ok");
+    ASSERT_TRUE(WaitFor(playfield, seconds(60)));
+    x.key("Escape");
+    ASSERT_TRUE(WaitFor(game_menu, seconds(30)));
+    Press("game-break", "continue");
+    ASSERT_TRUE(WaitFor(playfield, seconds(30)));
+    x.key("space");
+    ASSERT_TRUE(WaitFor(pause, seconds(30)));
+    x.click(Window(), kPlayfieldWidth / 2, kPlayfieldHeight / 2);
+    ASSERT_TRUE(WaitFor(playfield, seconds(30)));
+    // Leaving through the menu keeps the game, which the next Play offers to continue.
+    x.key("Escape");
+    ASSERT_TRUE(WaitFor(game_menu, seconds(30)));
+    Press("game-break", "exit");
+    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+    Press("main", "play");
+    ASSERT_TRUE(WaitFor(continue_game, seconds(30)));
+    // The continued game waits behind the pause screen, its HUD already showing the game's values.
+    Press("continue-saved-game", "load-saved-game");
+    ASSERT_TRUE(WaitFor(pause, seconds(60)));
+    x.click(Window(), kPlayfieldWidth / 2, kPlayfieldHeight / 2);
+    ASSERT_TRUE(WaitFor(playfield, seconds(30)));
+    x.key("Escape");
+    ASSERT_TRUE(WaitFor(game_menu, seconds(30)));
+    Press("game-break", "exit");
     ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
 
     x.ask_to_close(Window());

@@ -155,6 +155,19 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r, const 
     cairo_pattern_destroy(sheen);
 }
 
+double fitted_text_size(cairo_t* cr, double size, double width, const std::string& text, bool bold) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_restore(cr);
+    // The outline drawn round the letters widens them by about a tenth of the size.
+    const double drawn = e.width + size / 9;
+    return drawn <= width || drawn <= 0 ? size : size * width / drawn;
+}
+
 void centred_text(cairo_t* cr, double cx, double cy, double size, const std::string& text, const Rgb& color,
                   bool bold) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,

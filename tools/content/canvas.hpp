@@ -62,5 +62,7 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r, const 
 // Centred text in the DejaVu Sans face (pictures only; the game's own texts use image fonts).
 void centred_text(cairo_t* cr, double cx, double cy, double size, const std::string& text, const Rgb& color,
                   bool bold = true);
+// The largest size up to `size` at which the text, in that face, is at most `width` wide.
+double fitted_text_size(cairo_t* cr, double size, double width, const std::string& text, bool bold = true);
 
 }  // namespace zarvok_content

@@ -38,7 +38,9 @@ void paint_button(cairo_t* cr, double w, double h, const Rgb& base, ButtonState 
     panel(cr, 2, 1 + dy, w - 4, h - 5, r, c.mixed({1, 1, 1}, 0.2), c.scaled(0.72), c.scaled(0.45), 2);
     if (!label.empty()) {
         const Rgb text = state == ButtonState::disabled ? Rgb{0.85, 0.85, 0.85} : Rgb{1, 1, 0.96};
-        centred_text(cr, w / 2, h / 2 - 1 + dy, std::min(h * 0.42, 24.0), label, text);
+        // The rounded ends hold no letters: a long label is set smaller to fit between them.
+        const double size = fitted_text_size(cr, std::min(h * 0.42, 24.0), w - 4 - 2 * r, label);
+        centred_text(cr, w / 2, h / 2 - 1 + dy, size, label, text);
     }
 }
 
@@ -106,10 +108,12 @@ void paint_screen(cairo_t* cr, double w, double h, const Rgb& top, const Rgb& bo
         const double x = 30 + i * (w - 60) / 17;
         sphere(cr, x, h - 14, 9, ball_color(i % 8));
     }
-    if (!title.empty()) {
-        panel(cr, w / 2 - 190, 18, 380, 62, 24, hex(0xFFCA28), hex(0xF57C00), hex(0x8D4A00), 3);
-        centred_text(cr, w / 2, 49, 32, title, {1, 1, 0.95});
-    }
+    if (!title.empty()) paint_title_banner(cr, w, title);
+}
+
+void paint_title_banner(cairo_t* cr, double w, const std::string& title) {
+    panel(cr, w / 2 - 190, 18, 380, 62, 24, hex(0xFFCA28), hex(0xF57C00), hex(0x8D4A00), 3);
+    if (!title.empty()) centred_text(cr, w / 2, 49, 32, title, {1, 1, 0.95});
 }
 
 void paint_dialog(cairo_t* cr, double w, double h, const Rgb& tint) {

@@ -24,6 +24,9 @@ void paint_arrow_button(cairo_t* cr, double w, double h, bool up, ButtonState st
 void paint_tooltip_frame(cairo_t* cr, double w, double h);
 // A full screen backdrop with a title banner; empty title for none.
 void paint_screen(cairo_t* cr, double w, double h, const Rgb& top, const Rgb& bottom, const std::string& title);
+// The title banner across the top of a full screen; with an empty title, for a title the screen
+// draws itself.
+void paint_title_banner(cairo_t* cr, double w, const std::string& title);
 // A dialog panel with a title bar.
 void paint_dialog(cairo_t* cr, double w, double h, const Rgb& tint);
 // A medal of one of 24 kinds at level 0 (bronze), 1 (silver) or 2 (gold).

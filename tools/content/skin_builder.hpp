@@ -85,5 +85,7 @@ void build_menu_screens(SkinBuilder& skin);
 // The main menu's animated background over its still one (after the main menu's screen node).
 void build_main_menu_glow(SkinBuilder& skin, const Rgb& sky_top, const Rgb& sky_bottom);
 void build_game_screens(SkinBuilder& skin);
+// The How to Play page, painted from the game's pictures already written under `out`.
+void paint_help_page(cairo_t* cr, double w, double h, const Output& out);
 
 }  // namespace zarvok_content

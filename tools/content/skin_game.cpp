@@ -94,10 +94,11 @@ void hud(SkinBuilder& skin) {
 }
 
 void game_dialogs(SkinBuilder& skin) {
-    skin.dialog("game-break", "medium", "Paused", "The game waits for you.");
-    skin.text_button("game-break/continue", 40, 220, "small", "continue", "Continue");
-    skin.text_button("game-break/options", 200, 220, "small", "options", "Options");
-    skin.text_button("game-break/exit", 340, 220, "small", "exit", "Main Menu");
+    // Three buttons of the small style need the wide dialog.
+    skin.dialog("game-break", "wide", "Paused", "The game waits for you.");
+    skin.text_button("game-break/continue", 30, 260, "small", "continue", "Continue");
+    skin.text_button("game-break/options", 185, 260, "small", "options", "Options");
+    skin.text_button("game-break/exit", 340, 260, "small", "exit", "Main Menu");
     skin.dialog("game-pause", "small", "Pause", "Click to go on.");
     skin.dialog("lose-life", "small", "Oops!", "A chain reached the den. You lose a life.");
     skin.text_button("lose-life/continue", 135, 160, "small", "continue", "Continue");
@@ -108,10 +109,13 @@ void game_dialogs(SkinBuilder& skin) {
 
 void statistics(SkinBuilder& skin) {
     skin.screen("mission-complete", 800, 600, [](cairo_t* cr, double w, double h) {
-        paint_screen(cr, w, h, hex(0x81C784), hex(0x1B5E20), "Stage Complete!");
+        // The banner is left empty: the screen writes its own title into it, "Stage 1-2 complete!"
+        // after a stage, "Statistics" when opened from the map.
+        paint_screen(cr, w, h, hex(0x81C784), hex(0x1B5E20), "");
+        paint_title_banner(cr, w, "");
         panel(cr, 100, 150, w - 200, 340, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
     });
-    skin.label("mission-complete/game-stage", 300, 100, 0xFFFFFF, kFontTitle);
+    skin.label("mission-complete/game-stage", 300, 32, 0xFFFFFF, kFontTitle);
     skin.label("mission-complete/titles", 130, 165, 0x6D4C41, kFontText);
     const std::string t = "mission-complete/table";
     skin.position(t, 130, 200);

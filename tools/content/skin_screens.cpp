@@ -71,19 +71,22 @@ void build_menu_screens(SkinBuilder& skin) {
         paint_logo(cr, w / 2, 110, 96);
     });
     build_main_menu_glow(skin, kSkyTop, kSkyBottom);
-    skin.image_button("main/play", 270, 230, 260, 64, 0x43A047, "Play");
+    skin.image_button("main/play", 270, 238, 260, 60, 0x43A047, "Play");
     const std::vector<std::pair<std::string, std::string>> main_buttons = {
         {"options", "Options"}, {"results", "Best Results"}, {"trophy_room", "Trophies"}, {"help", "How to Play"}};
     for (std::size_t i = 0; i < main_buttons.size(); ++i)
-        skin.image_button("main/" + main_buttons[i].first, 300, 310 + static_cast<int>(i) * 56, 200, 48, 0xF57C00,
+        skin.image_button("main/" + main_buttons[i].first, 300, 312 + static_cast<int>(i) * 52, 200, 46, 0xF57C00,
                           main_buttons[i].second);
-    skin.image_button("main/logoff", 20, 540, 150, 44, 0x5C6BC0, "Change Player");
-    skin.image_button("main/exit", 630, 540, 150, 44, 0xC62828, "Exit");
+    // Above the row of balls along the bottom edge.
+    skin.image_button("main/logoff", 20, 524, 190, 44, 0x5C6BC0, "Change Player");
+    skin.image_button("main/exit", 630, 524, 150, 44, 0xC62828, "Exit");
     skin.image_button("main/publisher_button", 650, 20, 130, 40, 0x00897B, "Website");
-    skin.label("main/publisher_text", 240, 568, 0xFFFFFF, kFontSmall);
+    // Drawn with the welcome's font, so it is measured with that font too.
+    skin.label("main/publisher_text", 250, 548, 0xFFFFFF, kFontText);
     skin.text("main/@publisher_text", "Made with care by the Zarvok team");
     skin.text("main/publisher_text", "Made with care by the Zarvok team");
-    skin.label("main/welcome", 190, 185, 0xFFF59D, kFontText);
+    // Below the logo's row of balls; the menu centres the line.
+    skin.label("main/welcome", 190, 210, 0xFFF59D, kFontText);
     skin.text("main/welcome", "Welcome, %name%!");
     for (const auto& [id, x] : {std::pair{"publisher", 24}, std::pair{"developer", 110}}) {
         skin.position(std::string("main/") + id, x, 20);
@@ -95,13 +98,13 @@ void build_menu_screens(SkinBuilder& skin) {
     }
 
     // Player selection and a new player.
-    skin.screen("select-player", 460, 420, titled_dialog(0x5C6BC0, "Who is playing?"));
+    skin.screen("select-player", 520, 420, titled_dialog(0x5C6BC0, "Who is playing?"));
     skin.text("select-player/title", "Who is playing?");
-    skin.text_button("select-player/ok", 280, 350, "small", "ok", "OK");
+    skin.text_button("select-player/ok", 340, 350, "small", "ok", "OK");
     skin.text_button("select-player/new-player", 30, 350, "small", "new-player", "New");
-    skin.text_button("select-player/remove-player", 155, 350, "small", "remove-player", "Remove");
+    skin.text_button("select-player/remove-player", 185, 350, "small", "remove-player", "Remove");
     const std::string list = "select-player/list-box";
-    skin.position(list, 40, 80);
+    skin.position(list, 70, 80);
     skin.dimensions(list, 380, 250);
     skin.font(list, kFontText);
     skin.image("menu/" + list + "/background", 380, 250, [](cairo_t* cr, double w, double h) { paint_inset(cr, w, h); });
@@ -139,7 +142,7 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("new-player/cancel", 220, 170, "small", "cancel", "Cancel");
 
     // Options.
-    skin.screen("options", 480, 420, [](cairo_t* cr, double w, double h) {
+    skin.screen("options", 500, 420, [](cairo_t* cr, double w, double h) {
         paint_dialog(cr, w, h, hex(0x5C6BC0));
         // The dialog draws no title of its own: the bar carries it.
         centred_text(cr, w / 2, 36, 26, "Options", hex(0xFFFFFF));
@@ -159,8 +162,8 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.check_button("options/custom-cursors", 260, 259, 28);
     skin.set("options/measuring-sound", "path", "sounds/measure");
     skin.text_button("options/ok", 20, 345, "small", "ok", "OK");
-    skin.text_button("options/cancel", 165, 345, "small", "cancel", "Cancel");
-    skin.text_button("options/credits", 310, 345, "small", "credits", "Credits");
+    skin.text_button("options/cancel", 175, 345, "small", "cancel", "Cancel");
+    skin.text_button("options/credits", 330, 345, "small", "credits", "Credits");
 
     // Dialogs: title and text from the language file.
     // Three buttons of the small style need the wide dialog.
@@ -212,23 +215,11 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("best-results/cancel", 560, 520, "small", "back", "Back");
     skin.text_button("best-results/clear", 90, 520, "small", "clear", "Clear");
 
-    // Help: the rules written on the page, effects playing over it.
-    skin.screen("help", 800, 600, [](cairo_t* cr, double w, double h) {
-        paint_screen(cr, w, h, kSkyTop, kSkyBottom, "How to Play");
-        panel(cr, 60, 100, w - 120, 380, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
-        paint_text_lines(cr, 90, 140, 17,
-                         {"Chains of balls roll along the grooves toward the zarvok's den.",
-                          "Slide the shooter with the mouse and click to fire the ball it holds.",
-                          "Three or more balls of one colour together burst.",
-                          "Each colour has its own sign, so you can tell them apart.",
-                          "Catch falling bonuses with the shooter: bombs, lightning,",
-                          "slow-downs and more. Coins give extra lives.",
-                          "Collect the letters Z-A-R-V-O-K for a big bonus.",
-                          "Burst enough balls to finish the stage before a chain",
-                          "reaches the den!"},
-                         hex(0x3E2723));
+    // Help: the game's pictures with what each is for, and the keys; effects play over it.
+    skin.screen("help", 800, 600, [&skin](cairo_t* cr, double w, double h) {
+        paint_help_page(cr, w, h, skin.out());
         // The check box beside it is ticked to skip this page before the next campaign start.
-        paint_text_lines(cr, 120, 460, 17, {"Don't show this page again"}, hex(0x3E2723));
+        paint_text_lines(cr, 120, 479, 16, {"Don't show this page again"}, hex(0x3E2723));
     });
     skin.set("help", "static_effects_size", "2");
     skin.set("help", "movable_effects_size", "2");
@@ -261,7 +252,7 @@ void build_menu_screens(SkinBuilder& skin) {
     });
     skin.alias("menu/help/movable_effect1", "menu/help/movable_effect0");
     skin.text_button("help/ok", 290, 500, "big", "ok", "OK");
-    skin.check_button("help/show-again", 80, 440, 28);
+    skin.check_button("help/show-again", 80, 460, 28);
     skin.text("help/show-again", "Don't show this page again");
 
     // Credits.

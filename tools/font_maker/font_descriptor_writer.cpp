@@ -94,6 +94,12 @@ std::wstring DescriptorText(const FontSpec& spec) {
             const std::wstring chars = List(layer.glyphs, [](const GlyphEntry& g) { return QuoteChar(g.ch); });
             // The glyph list is written once and named, as hand-written descriptors do.
             text += L"Define " + name + L"Chars " + chars + L";\n";
+            // Offsets before the image map: the map fixes the layer's height from each glyph's
+            // picture and offset, so a descender set lower by its offset counts toward it.
+            text += L"LayerSetCharOffsets " + name + L" " + name + L"Chars\n    " +
+                    List(layer.glyphs,
+                         [](const GlyphEntry& g) { return L"(" + Int(g.offset_x) + L" " + Int(g.offset_y) + L")"; }) +
+                    L";\n";
             text += L"LayerSetImageMap " + name + L" " + name + L"Chars\n    " +
                     List(layer.glyphs,
                          [](const GlyphEntry& g) {
@@ -102,10 +108,6 @@ std::wstring DescriptorText(const FontSpec& spec) {
                     L";\n";
             text += L"LayerSetCharWidths " + name + L" " + name + L"Chars " +
                     List(layer.glyphs, [](const GlyphEntry& g) { return Int(g.advance); }) + L";\n";
-            text += L"LayerSetCharOffsets " + name + L" " + name + L"Chars\n    " +
-                    List(layer.glyphs,
-                         [](const GlyphEntry& g) { return L"(" + Int(g.offset_x) + L" " + Int(g.offset_y) + L")"; }) +
-                    L";\n";
             bool anyOrder = false;
             for (const GlyphEntry& g : layer.glyphs) anyOrder = anyOrder || g.order != 0;
             if (anyOrder) {

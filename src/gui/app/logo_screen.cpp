@@ -15,11 +15,18 @@ namespace {
 constexpr const char* kLogoImages[] = {"data//gui//logo//splash2", "data//gui//logo//splash1",
                                        "data//gui//logo//developer"};
 
+// Seconds of the sequence's own clock, which runs one step per drawn frame: with frames drawn
+// slower than steps (60 a second against 100 steps), a logo of 1.6 s shows for about 3 s.
+constexpr float kLogoFadeSeconds = 0.4f;
+constexpr float kLogoShowSeconds = 0.8f;
+
 class LogoScreen final : public lyra::LogoFaderScreen {
 public:
     LogoScreen(ScreenSystem* system, std::function<void()> finished)
         : LogoFaderScreen(system), finished_callback_(std::move(finished)) {
         set_time_step(static_cast<float>(system->step_ms()) / 1000.0f);
+        set_fade_time(kLogoFadeSeconds);
+        set_show_time(kLogoShowSeconds);
         on_finished_callback([this] { finished_ = true; });
         for (const char* path : kLogoImages) {
             std::shared_ptr<Lyra::Image> image;

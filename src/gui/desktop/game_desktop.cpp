@@ -284,6 +284,9 @@ void GameDesktop::Impl_::start_game() {
     last_seen_score_ = 0;
     score_at_start_ = shown_score_;
     hud_.set_score(shown_score_);
+    // A restarted, carried or continued game waits behind the pause screen, where no logic step
+    // feeds the HUD: it shows the game's values from the first frame.
+    update_hud();
     const core::SubLevelSettings& settings = current_sub_level().settings();
     std::vector<logic::WaySettings> ways;
     for (unsigned i = 0; i < settings.ways_count(); ++i) ways.push_back(settings.way(i));

@@ -92,6 +92,8 @@ void Interface::set_progress(int percent) {
 int Interface::progress_width() const { return impl_->progress.dimensions().width; }
 const std::wstring& Interface::score_text() const { return impl_->score.text(); }
 const std::wstring& Interface::stage_text() const { return impl_->stage.text(); }
+const std::wstring& Interface::lives_text() const { return impl_->lives.text(); }
+const std::wstring& Interface::coins_text() const { return impl_->coins.text(); }
 
 void Interface::set_stage(const core::Stage& stage) {
     const std::string digits = core::stage_to_string(stage);

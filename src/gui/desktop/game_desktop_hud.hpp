@@ -37,6 +37,8 @@ public:
     int progress_width() const;
     const std::wstring& score_text() const;
     const std::wstring& stage_text() const;
+    const std::wstring& lives_text() const;
+    const std::wstring& coins_text() const;
 
     // Control: the HUD takes no input of its own (its menu button does).
     tolva::lyra::EventFilterResult wants_event(tolva::lyra::events::Event& event) override;

@@ -42,7 +42,8 @@ lyra::EventResult GameDesktop::Impl_::on_event(lyra::events::Event& event) {
                 save_game();
                 return false;
             case kF3:
-                load_game();
+                // The loaded game waits behind the pause screen: its values are shown at once.
+                if (load_game()) update_hud();
                 return false;
             default:
                 return false;

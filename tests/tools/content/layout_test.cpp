@@ -1,0 +1,239 @@
+// The generated skin's layout, read with the game's own skin reader and fonts: every control of
+// every screen and dialog lies inside its screen and the 800 x 600 picture, no two buttons of one
+// screen overlap, every text drawn with a game font fits its box (its width, and the font's ascent
+// plus descent), and the one-line texts the program fills in at run time fit where they stand.
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/font.hpp"
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/memory_image.hpp"
+#include "lyra/gui/text_spot.hpp"
+#include "skin_fixture.hpp"
+
+namespace content_test {
+namespace {
+
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 600;
+// A pill-shaped button's rounded ends hold no text.
+constexpr int kButtonTextInset = 8;
+// A dialog's frame, drawn inside its picture, holds no text.
+constexpr int kDialogFrame = 16;
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+    bool holds(const Box& inner) const {
+        return inner.x >= x && inner.y >= y && inner.right() <= right() && inner.bottom() <= bottom();
+    }
+    bool overlaps(const Box& other) const {
+        return x < other.right() && other.x < right() && y < other.bottom() && other.y < bottom();
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.x << "," << b.y << " " << b.w << "x" << b.h << ")";
+}
+
+enum class Kind { full, modal, dialog };
+
+struct ScreenPlan {
+    const char* node;  // below "menu/"
+    Kind kind;
+};
+
+// Every screen and dialog of the menus and the game, as the game builds them.
+const ScreenPlan kScreens[] = {
+    {"loading", Kind::full},          {"main", Kind::full},
+    {"best-results", Kind::full},     {"help", Kind::modal},
+    {"credits", Kind::full},          {"mission-complete", Kind::modal},
+    {"campaign", Kind::full},         {"trophy-room", Kind::full},
+    {"select-player", Kind::modal},   {"new-player", Kind::modal},
+    {"options", Kind::modal},         {"select-gamemode", Kind::dialog},
+    {"continue-saved-game", Kind::dialog}, {"confirm-remove-results", Kind::dialog},
+    {"confirm-close-game", Kind::dialog},  {"confirm-remove-player", Kind::dialog},
+    {"game-break", Kind::dialog},     {"game-pause", Kind::dialog},
+    {"lose-life", Kind::dialog},      {"mission-failed", Kind::dialog},
+};
+
+// A text the program puts into a one-line label at run time, with the font node it draws it with
+// when that is not the label's own.
+struct RunTimeText {
+    std::string node;
+    std::wstring text;
+    std::string drawn_with;  // font node; empty: the label's own "/font"
+    bool centred_on_screen = false;
+};
+
+// The longest of what each label shows: a long player name, the last stage, six-digit scores.
+const std::vector<RunTimeText>& run_time_texts() {
+    static const std::vector<RunTimeText> texts = {
+        {"menu/main/welcome", L"Welcome, Maximilianus!", "", true},
+        {"menu/main/publisher_text", L"", "menu/main/welcome/font"},
+        {"menu/continue-saved-game/score", L"Score: 999999", ""},
+        {"menu/continue-saved-game/game-stage", L"Stage: 3-4", ""},
+        {"menu/mission-complete/game-stage", L"Stage 3-4 complete!", "", true},
+        {"menu/mission-complete/game-stage", L"Statistics", "", true},
+        {"menu/confirm-remove-player/name", L"Maximilianus", ""},
+    };
+    return texts;
+}
+
+class LayoutTest : public InGeneratedSkin {
+protected:
+    void SetUp() override {
+        InGeneratedSkin::SetUp();
+        ASSERT_TRUE(skin->load_resources("Init"));
+        ASSERT_TRUE(skin->load_resources("Common"));
+    }
+
+    bool has(const std::string& node, const std::string& attribute) const {
+        return skin->values().count(node + "/@" + attribute) != 0;
+    }
+
+    // The screen's root control in the picture: a full screen fills it, a modal one is centred;
+    // a dialog takes its size from its type.
+    Box screen_box(const ScreenPlan& plan) {
+        const std::string node = std::string("menu/") + plan.node;
+        const std::string sized = plan.kind == Kind::dialog ? "menu/dialogs/" + skin->get_string(node, "type") : node;
+        const auto size = skin->dimensions(sized);
+        if (plan.kind == Kind::full) return {0, 0, size.width, size.height};
+        return {(kPictureWidth - size.width) / 2, (kPictureHeight - size.height) / 2, size.width, size.height};
+    }
+
+    // The direct children of a screen node that the skin places.
+    std::vector<std::string> placed_children(const std::string& screen) const {
+        std::vector<std::string> children;
+        const std::string prefix = screen + "/";
+        for (const auto& [key, value] : skin->values()) {
+            if (key.rfind(prefix, 0) != 0) continue;
+            const std::string rest = key.substr(prefix.size());
+            const std::size_t slash = rest.find('/');
+            if (slash == std::string::npos || rest.compare(slash, std::string::npos, "/@position") != 0) continue;
+            children.push_back(prefix + rest.substr(0, slash));
+        }
+        return children;
+    }
+
+    bool is_text_button(const std::string& node) const { return has(node, "type") && has(node, "text_path"); }
+    bool is_picture_button(const std::string& node) const { return skin->find_image(node + "/normal") != nullptr; }
+
+    // A control's size, as the control takes it: a text button's from its style, a picture
+    // button's from its node or its picture, anything else from its node.
+    std::optional<Box> control_box(const std::string& node, const Box& screen) {
+        const auto at = skin->position(node);
+        tolva::math::Dimensions2<int> size{0, 0};
+        if (is_text_button(node)) {
+            size = skin->dimensions("menu/buttons/" + skin->get_string(node, "type"));
+        } else if (has(node, "dimensions")) {
+            size = skin->dimensions(node);
+        } else if (Lyra::Image* picture = skin->find_image(node + "/normal")) {
+            size = {picture->GetWidth(), picture->GetHeight()};
+        } else {
+            return std::nullopt;
+        }
+        return Box{screen.x + at.x, screen.y + at.y, size.width, size.height};
+    }
+
+    static int line_height(Lyra::Font* font) { return font->GetAscent() + font->GetDescent(); }
+};
+
+// Every control inside its screen and the picture, and no two buttons of one screen on each other.
+TEST_F(LayoutTest, EveryControlLiesInsideItsScreenAndNoTwoButtonsOverlap) {
+    const Box picture{0, 0, kPictureWidth, kPictureHeight};
+    for (const ScreenPlan& plan : kScreens) {
+        const std::string screen = std::string("menu/") + plan.node;
+        const Box root = screen_box(plan);
+        EXPECT_TRUE(picture.holds(root)) << screen << " " << root;
+        std::vector<std::pair<std::string, Box>> buttons;
+        for (const std::string& node : placed_children(screen)) {
+            const std::optional<Box> box = control_box(node, root);
+            if (!box) continue;
+            EXPECT_TRUE(root.holds(*box)) << node << " " << *box << " sticks out of its screen " << root;
+            if (is_text_button(node) || is_picture_button(node)) buttons.emplace_back(node, *box);
+        }
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                EXPECT_FALSE(buttons[i].second.overlaps(buttons[j].second))
+                    << buttons[i].first << " " << buttons[i].second << " lies over " << buttons[j].first << " "
+                    << buttons[j].second;
+            }
+        }
+    }
+}
+
+// A text button's words, in its style's font, fit between its rounded ends and within its height.
+TEST_F(LayoutTest, EveryTextButtonsWordsFitItsButton) {
+    for (const ScreenPlan& plan : kScreens) {
+        for (const std::string& node : placed_children(std::string("menu/") + plan.node)) {
+            if (!is_text_button(node)) continue;
+            const std::string style = "menu/buttons/" + skin->get_string(node, "type");
+            Lyra::Font* font = skin->find_font(style + "/font");
+            ASSERT_NE(font, nullptr) << style;
+            const std::wstring words = skin->text("menu/buttons/" + skin->get_string(node, "text_path"));
+            const auto size = skin->dimensions(style);
+            EXPECT_LE(font->StringWidth(words), size.width - 2 * kButtonTextInset) << node << " in " << style;
+            EXPECT_LE(line_height(font), size.height) << node << " in " << style;
+        }
+    }
+}
+
+// A dialog's title fits its width, and its text, wrapped as the dialog wraps it, stays inside
+// the frame and ends above the dialog's buttons.
+TEST_F(LayoutTest, EveryDialogsTitleAndTextFitAboveItsButtons) {
+    for (const ScreenPlan& plan : kScreens) {
+        if (plan.kind != Kind::dialog) continue;
+        const std::string node = std::string("menu/") + plan.node;
+        const std::string type = "menu/dialogs/" + skin->get_string(node, "type");
+        const Box root = screen_box(plan);
+        Lyra::Font* title_font = skin->font_by_id(type + "/title/font");
+        Lyra::Font* text_font = skin->font_by_id(type + "/text/font");
+        ASSERT_TRUE(title_font != nullptr && text_font != nullptr) << type;
+        EXPECT_LE(title_font->StringWidth(skin->text(node + "/@title")), root.w - 2 * kDialogFrame) << node;
+        tolva::lyra::TextSpot text;
+        text.set_font(text_font);
+        text.set_text(skin->text(node + "/@text"));
+        text.set_dimensions({root.w, root.h});
+        const int top = skin->position(node + "/text").y;
+        EXPECT_LE(text.text_size().width, root.w - 2 * kDialogFrame) << node;
+        int buttons_top = root.h - kDialogFrame;
+        for (const std::string& child : placed_children(node)) {
+            if (is_text_button(child) || is_picture_button(child)) buttons_top = std::min(buttons_top, skin->position(child).y);
+        }
+        EXPECT_LE(top + text.text_size().height, buttons_top) << node << ": the text runs into the buttons";
+    }
+}
+
+// The labels the program fills in: the longest text each shows, in the font it is drawn with,
+// lies inside its screen; a label sized by its own font is wide and tall enough for it.
+TEST_F(LayoutTest, EveryLabelsRunTimeTextFitsItsScreen) {
+    std::map<std::string, Box> roots;
+    for (const ScreenPlan& plan : kScreens) roots[std::string("menu/") + plan.node] = screen_box(plan);
+    for (const RunTimeText& label : run_time_texts()) {
+        const std::string screen = label.node.substr(0, label.node.rfind('/'));
+        ASSERT_EQ(roots.count(screen), 1U) << label.node;
+        const Box root = roots[screen];
+        Lyra::Font* own = skin->font_by_id(label.node + "/font");
+        Lyra::Font* drawn = label.drawn_with.empty() ? own : skin->font_by_id(label.drawn_with);
+        ASSERT_TRUE(own != nullptr && drawn != nullptr) << label.node;
+        const std::wstring words = label.text.empty() ? skin->text(label.node) : label.text;
+        const int width = drawn->StringWidth(words);
+        const auto at = skin->position(label.node);
+        const int x = label.centred_on_screen ? (root.w - width) / 2 : at.x;
+        const Box box{root.x + x, root.y + at.y, width, line_height(drawn)};
+        EXPECT_TRUE(root.holds(box)) << label.node << " \"" << std::string(words.begin(), words.end()) << "\" " << box
+                                     << " sticks out of " << root;
+        // A static sizes itself by its own font once; a wider or taller font is cut to that size.
+        EXPECT_LE(width, own->StringWidth(words)) << label.node << " is cut on the right";
+        EXPECT_LE(line_height(drawn), line_height(own)) << label.node << " is cut at the bottom";
+    }
+}
+
+}  // namespace
+}  // namespace content_test
