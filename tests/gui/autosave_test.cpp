@@ -159,6 +159,36 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
     EXPECT_EQ(loaded.strip.used_cells(), 0);
 }
 
+TEST_F(AutosaveTest, AFormatZeroAutosaveNamesItsSubLevelByIdAndLoads) {
+    Rig saved(folder_ / "data");
+    saved.creator.start_game(saved.game);
+    saved.play(180);
+    ASSERT_TRUE(saved.autosave.save(saved.game));
+    const std::string good = test_support::read_file(saved.autosave.path());
+    std::stringbuf header_only;
+    tolva::io::OStream header_writer(&header_only);
+    header_writer.write_header();
+    const std::size_t header = header_only.str().size();
+    // Format 2: format byte, stage record (3 x int32), game, medal strip. Format 0 has the sub-level's
+    // id in place of the stage and no strip.
+    const std::size_t strip = 1 + 4 + 72 * 12;
+    const std::string game_bytes = good.substr(header + 1 + 12, good.size() - header - 1 - 12 - strip);
+    const std::string format0 = good.substr(0, header) + std::string("\0\x03\0\0\0" "1-1", 8) + game_bytes;
+    test_support::write_file(saved.autosave.path(), format0);
+
+    Rig loaded(folder_ / "data");
+    loaded.desktop.campaign = saved.desktop.campaign;
+    loaded.desktop.campaign.current_stage() = tolva::orx::core::Stage(0, 1);
+    loaded.strip.add_medal(2, 2);
+    ASSERT_TRUE(loaded.autosave.load(loaded.game));
+    EXPECT_EQ(saved_bytes(loaded.game), saved_bytes(saved.game));
+    EXPECT_EQ(loaded.desktop.campaign.current_stage(), tolva::orx::core::Stage(0, 0));
+    EXPECT_EQ(loaded.desktop.pauses, 1);
+    EXPECT_EQ(loaded.desktop.time_mark, saved.game.time());
+    // A format-0 file carries no strip: the one in hand stays as it was.
+    EXPECT_EQ(loaded.strip.used_cells(), 1);
+}
+
 TEST_F(AutosaveTest, PlayersAndGameModesNeverShareAFile) {
     Rig first(folder_ / "data");
     Rig second(folder_ / "data");

@@ -3,6 +3,8 @@
 // and leaves with the cursors installed.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game_app_fixture.hpp"
 #include "gui/app/loading_screen.hpp"
 #include "gui/app/logo_screen.hpp"
@@ -10,7 +12,11 @@
 #include "gui/flow/screen_bases.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
+#include "lyra/config_store.hpp"
+#include "lyra/gui/image_buttons.hpp"
+#include "lyra/gui/statics.hpp"
 #include "lyra/resource_manager.hpp"
+#include "menu_driver.hpp"
 
 namespace game_test {
 
@@ -55,6 +61,59 @@ TEST_F(SessionFlow, LogoThenLoadingWhichNeverHangsOnABrokenEntry) {
     ASSERT_TRUE(step_until([&] { return !screens().contains_screen(loading); })) << "it closes by itself";
     EXPECT_FALSE(tolva::orx::gui::logo_screen_exists()) << "the logo screen is destroyed after loading";
     EXPECT_TRUE(screens().custom_cursors_enabled() == false) << "image cursors follow the user setting (off)";
+}
+
+// A "Common" group of seven pictures and a 70-pixel progress bar; without closing by itself the
+// loading screen shows its continue button only once all seven are in.
+TEST_F(SessionFlow, TheBarGrowsWithTheLoadedShareAndTheContinueButtonWaitsForTheLast) {
+    write_picture(folder / "data" / "gui" / "bar.png", 70, 8);
+    // Init gains the bar; Common holds five pictures besides the main menu's two.
+    std::string manifest = test_support::read_file(folder / "data" / "resources.xml");
+    manifest.insert(manifest.find("</Resources>"), "<Image path=\"data/gui/bar.png\" id=\"menu/loading/progress\"/>");
+    const std::size_t common = manifest.find("<Resources id=\"Common\">") + std::string("<Resources id=\"Common\">").size();
+    std::string pictures;
+    for (int i = 0; i < 5; ++i) pictures += "<Image path=\"data/gui/one.png\" id=\"c" + std::to_string(i) + "\"/>";
+    manifest.replace(common, manifest.find(kMenuTestResources) - common, pictures);
+    test_support::write_file(folder / "data" / "resources.xml", manifest);
+    std::string skin = test_support::read_file(folder / "data" / "Skin.xml");
+    skin.insert(skin.rfind("</menu>"), "    <loading dimensions=\"800,600\"><progress position=\"100,500\"/>"
+                                       "<continue position=\"300,540\" dimensions=\"200,40\"/></loading>\r\n");
+    test_support::write_file(folder / "data" / "Skin.xml", skin);
+
+    start();
+    tolva::lyra::config_set(tolva::lyra::app_config(), "loading_screen/@close_auto", false);
+    // A slice of no time loads one entry per update.
+    tolva::lyra::config_set(tolva::lyra::app_config(), "loading_screen/@loading_tick", 0u);
+    tolva::lyra::app_config().read_all_values();
+    tolva::orx::gui::LoadingScreen* loading = nullptr;
+    ASSERT_TRUE(step_until([&] {
+        loading = dynamic_cast<tolva::orx::gui::LoadingScreen*>(screens().top_screen());
+        return loading != nullptr;
+    }));
+    const tolva::lyra::ResourceManager& resources = *app->resource_manager();
+    ASSERT_EQ(resources.total_count(), 7);
+
+    std::map<int, int> width_at;  // the bar's width by the count of pictures loaded, below seven
+    while (!loading->done()) {
+        ASSERT_LT(width_at.size() + 1, 50u) << "loading never ends";
+        const int loaded = resources.loaded_count();
+        if (loaded < 7) width_at[loaded] = loading->progress_bar()->dimensions().width;
+        EXPECT_FALSE(loading->continue_button()->is_visible()) << loaded << " of 7 loaded";
+        step();
+    }
+    // One picture an update: every count from the first update on is seen, each at loaded x 70 / 7.
+    EXPECT_EQ(width_at.count(3), 1u);
+    for (const auto& [loaded, width] : width_at) EXPECT_EQ(width, loaded * 70 / 7) << loaded << " of 7 loaded";
+    EXPECT_EQ(loading->progress_bar()->dimensions().width, 70);
+    EXPECT_EQ(loading->progress_bar()->dimensions().height, 8);
+
+    // Loaded, it stays until the player goes on.
+    for (int i = 0; i < 20; ++i) step();
+    ASSERT_TRUE(screens().contains_screen(loading));
+    EXPECT_TRUE(loading->continue_button()->is_visible());
+    MenuDriver driver(*app, desktop->desktop(), screens());
+    ASSERT_TRUE(driver.press("continue"));
+    EXPECT_TRUE(step_until([&] { return !screens().contains_screen(loading); })) << "the continue button leaves";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "gui/screens/stats_screen.hpp"
 #include "ingame_menus_fixture.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/text_tooltip.hpp"
 
 namespace {
 
@@ -45,6 +46,17 @@ int areas_at(const StatsScreen& screen, int x) {
     int count = 0;
     for (const auto& area : screen.tooltip_areas()) count += area->position().x == x ? 1 : 0;
     return count;
+}
+
+// The tooltip texts of the areas over one column, top row first.
+std::vector<std::wstring> tooltips_at(const StatsScreen& screen, int x) {
+    std::vector<std::wstring> texts;
+    for (const auto& area : screen.tooltip_areas()) {
+        if (area->position().x != x) continue;
+        const auto tooltip = std::dynamic_pointer_cast<tolva::lyra::TextTooltip>(area->tooltip());
+        texts.push_back(tooltip != nullptr ? tooltip->text() : L"<no text tooltip>");
+    }
+    return texts;
 }
 
 TEST(TimeSpent, ShownAsMinutesAndSeconds) {
@@ -110,6 +122,20 @@ TEST_F(InGameMenus, GameTableHasTheStatisticsLineAndStageTooltips) {
     EXPECT_EQ(areas_at(*again, kFirstAreaX), 12);
     EXPECT_EQ(areas_at(*again, kSecondAreaX), 0);
     EXPECT_EQ(column(*again, 2), std::vector<std::wstring>(12, L"-"));
+}
+
+TEST_F(InGameMenus, TooltipsNameTheStageAndThePlayerOfEachRecord) {
+    open();
+    StatsScreen* game = factory().create_stats_screen();
+    game->build_table(StatsScreen::kGame, numbered_record("Me", Stage(3, 1), 5.0f),
+                      numbered_record("Ada", Stage(1, 2), 9.0f));
+    EXPECT_EQ(tooltips_at(*game, kFirstAreaX), std::vector<std::wstring>(12, L"Stage 3-1"));
+    EXPECT_EQ(tooltips_at(*game, kSecondAreaX), std::vector<std::wstring>(12, L"Stage 1-2\nAda"));
+
+    StatsScreen* sub_level = factory().create_stats_screen();
+    sub_level->build_table(StatsScreen::kSubLevel, numbered_record("Me", Stage(3, 1), 5.0f),
+                           numbered_record("Ada", Stage(1, 2), 9.0f));
+    EXPECT_EQ(tooltips_at(*sub_level, kSecondAreaX), std::vector<std::wstring>(12, L"Ada"));
 }
 
 TEST_F(InGameMenus, StatisticsAnswerOnlyThroughOk) {
