@@ -2,41 +2,12 @@
 // a screen requires reads without a default, every "X/font" resolves both by its node's id and as
 // a font id, every image id the screens take is loaded, and the language texts come through the
 // skin's own lookups (attribute keys from the language file).
-#include "content_fixture.hpp"
-#include "engine/app/lyra_app_base.hpp"
-#include "engine/resources/resource_manager.hpp"
-#include "lyra/skin.hpp"
-#include "lyra/skin_settings.hpp"
+#include "loaded_skin.hpp"
 
 namespace content_test {
 namespace {
 
-class SkinResolveTest : public InContentFolder {
-protected:
-    void SetUp() override {
-        InContentFolder::SetUp();
-        tolva::lyra::set_resources_xml_path("data/resources.xml");
-        tolva::lyra::set_skin_language("en");
-        tolva::lyra::set_skin_data_path("data/");
-        app = std::make_unique<Lyra::LyraAppBase>();
-        manager = std::make_unique<Lyra::ResourceManager>(app.get());
-        skin = std::make_unique<tolva::lyra::Skin>(tolva::lyra::Skin::Kind::Main, manager.get(), "data/skin.xml", "data/en.xml");
-        common = std::make_unique<tolva::lyra::Skin>(tolva::lyra::Skin::Kind::Common, nullptr, "data/common_skin.xml", "");
-    }
-    void TearDown() override {
-        common.reset();
-        skin.reset();
-        manager.reset();
-        app->CleanSharedImages();
-        app.reset();
-        InContentFolder::TearDown();
-    }
-
-    std::unique_ptr<Lyra::LyraAppBase> app;
-    std::unique_ptr<Lyra::ResourceManager> manager;
-    std::unique_ptr<tolva::lyra::Skin> skin;
-    std::unique_ptr<tolva::lyra::Skin> common;
-};
+class SkinResolveTest : public LoadedSkin {};
 
 TEST_F(SkinResolveTest, TheScreensReadTheirNumbersFontsPicturesAndTextsThroughTheSkin) {
     ASSERT_TRUE(skin->load_resources("Init"));
