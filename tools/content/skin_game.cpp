@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level_plans.hpp"
+#include "medal_goals.hpp"
 #include "pictures.hpp"
 #include "skin_builder.hpp"
 #include "strips.hpp"
@@ -71,9 +72,18 @@ void hud(SkinBuilder& skin) {
     skin.label(h + "/coins", 560, 8, 0xFFD740, kFontHud);
     skin.text("game/interface/stage", "Stage %stage%");
     skin.position(h + "/life-image", 440, 6);
+    // A heart, flat and pointed, so that it is never taken for a red ball.
     skin.image("menu/" + h + "/life-image", 24, 24, [](cairo_t* cr, double w, double hh) {
-        sphere(cr, w / 2, hh / 2, 10, ball_color(0));
-        ball_symbol(cr, 0, w / 2, hh / 2, 11, 0);
+        cairo_move_to(cr, w / 2, hh - 2);
+        cairo_curve_to(cr, 1, hh * 0.55, 1, 2, w * 0.3, 3);
+        cairo_curve_to(cr, w * 0.42, 3, w / 2, hh * 0.22, w / 2, hh * 0.3);
+        cairo_curve_to(cr, w / 2, hh * 0.22, w * 0.58, 3, w * 0.7, 3);
+        cairo_curve_to(cr, w - 1, 2, w - 1, hh * 0.55, w / 2, hh - 2);
+        cairo_close_path(cr);
+        fill_gradient(cr, cairo_pattern_create_linear(0, 0, 0, hh), {{0, hex(0xFF6F91)}, {1, hex(0xC2185B)}}, true);
+        set_color(cr, {1, 1, 1});
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     });
     skin.position(h + "/coin-image", 530, 6);
     skin.image("menu/" + h + "/coin-image", 24, 24, [](cairo_t* cr, double w, double hh) {
@@ -262,17 +272,19 @@ void trophy_room(SkinBuilder& skin) {
     skin.screen("trophy-room", 800, 600, [](cairo_t* cr, double w, double h) {
         paint_screen(cr, w, h, hex(0xCE93D8), hex(0x4A148C), "Trophy Room");
         panel(cr, 30, 95, w - 60, 420, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
-        // A faint well for every medal, so an empty room shows what there is to win; the tiles
-        // draw only the medals won.
+        // Every medal's own picture, faded into the panel, so an empty room shows what there is
+        // to win; a tile draws the medal in full over its faded self once it is won.
         for (int m = 0; m < 24; ++m) {
-            for (int level = 0; level < 3; ++level) {
+            // The whole-game medals have one grade only.
+            for (int level = 0; level < (m >= 20 && m <= 22 ? 1 : 3); ++level) {
                 const auto [x, y] = trophy_tile_at(m, level);
-                cairo_arc(cr, x + 24, y + 26, 19, 0, 2 * M_PI);
-                cairo_set_source_rgba(cr, 0.55, 0.43, 0.39, 0.18);
-                cairo_fill_preserve(cr);
-                cairo_set_source_rgba(cr, 0.55, 0.43, 0.39, 0.45);
-                cairo_set_line_width(cr, 1.5);
-                cairo_stroke(cr);
+                cairo_arc(cr, x + 24, y + 26, 21, 0, 2 * M_PI);
+                cairo_set_source_rgba(cr, 0.55, 0.43, 0.39, 0.12);
+                cairo_fill(cr);
+                cairo_push_group(cr);
+                paint_medal(cr, x + 24, y + 26, 20, m, level);
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, 0.3);
             }
         }
     });
@@ -298,10 +310,10 @@ void trophy_room(SkinBuilder& skin) {
             skin.dimensions(node, 48, 48);
         }
         // Thresholds rise strictly from bronze to gold.
-        const int base = 5 + m;
-        skin.set("trophy-room/medals/" + name + "/norm", "value",
-                 std::to_string(base) + ";" + std::to_string(base * 3) + ";" + std::to_string(base * 8));
-        skin.set("trophy-room/medals/" + name + "/norm", "time", "15;30;60");
+        const MedalGoal& goal = medal_goal(m);
+        auto three = [](const int (&v)[3]) { return std::to_string(v[0]) + ";" + std::to_string(v[1]) + ";" + std::to_string(v[2]); };
+        skin.set("trophy-room/medals/" + name + "/norm", "value", three(goal.value));
+        skin.set("trophy-room/medals/" + name + "/norm", "time", three(goal.time_s));
     }
 }
 
