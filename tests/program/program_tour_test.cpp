@@ -106,6 +106,16 @@ protected:
         x.click(Window(), place.left + static_cast<int>(place.width * share), place.centre_y());
     }
 
+    // For a person to look at: the pointer resting on a control (its tooltip or hover shown).
+    void PointAtAndKeep(const std::string& screen, const std::string& control, const std::string& name) {
+        const PlayfieldRect place = skin_control(screen, control);
+        ASSERT_GT(place.width, 0) << screen << "/" << control << " is not in the skin";
+        x.move_pointer(Window(), place.centre_x(), place.centre_y());
+        // Tooltips come after the pointer has rested a while; the picture is only kept, not judged.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Keep(x.picture(Window()), name);
+    }
+
     void Start() { program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal); }
     // Through the logos (a click ends them, as a player's does) and loading.
     void PassTheLogoAndLoading() {
@@ -279,6 +289,7 @@ TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
 
     Press("main", "trophy_room");
     ASSERT_TRUE(WaitFor(trophy_room, seconds(60)));
+    PointAtAndKeep("trophy-room", "medals/consume_red/level1", "trophy-room-tooltip");
     Press("trophy-room", "ok");
     ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
 
@@ -304,6 +315,7 @@ TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
     // A campaign not won yet goes straight to the map, whose statistics have their own title.
     Press("main", "play");
     ASSERT_TRUE(WaitFor(campaign, seconds(60)));
+    PointAtAndKeep("campaign", "sublevel-button/stage0-0", "campaign-map-hovered");
     Press("campaign", "stats");
     ASSERT_TRUE(WaitFor(statistics, seconds(30)));
     Press("mission-complete", "ok");

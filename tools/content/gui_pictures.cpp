@@ -126,15 +126,18 @@ void paint_dialog(cairo_t* cr, double w, double h, const Rgb& tint) {
 
 void paint_medal(cairo_t* cr, double cx, double cy, double r, int kind, int level) {
     static const std::uint32_t metals[3] = {0xCD7F32, 0xC0C0C0, 0xFFD700};
+    // Each medal its own ribbon colours and sign, each grade its own metal and stars.
+    static const std::uint32_t ribbons[8][2] = {{0xC62828, 0x1565C0}, {0x2E7D32, 0xF9A825}, {0x6A1B9A, 0x00838F},
+                                                {0xEF6C00, 0x283593}, {0xAD1457, 0x558B2F}, {0x4E342E, 0x0277BD},
+                                                {0x00695C, 0xC62828}, {0x37474F, 0xFF8F00}};
     const Rgb metal = hex(metals[level % 3]);
-    // Ribbon, then the disc with a raised rim and the medal's own sign.
     for (int side : {-1, 1}) {
         cairo_move_to(cr, cx + side * r * 0.15, cy - r * 0.2);
         cairo_line_to(cr, cx + side * r * 0.75, cy - r * 1.0);
         cairo_line_to(cr, cx + side * r * 0.3, cy - r * 1.0);
         cairo_line_to(cr, cx - side * r * 0.1, cy - r * 0.4);
         cairo_close_path(cr);
-        set_color(cr, side < 0 ? hex(0xC62828) : hex(0x1565C0));
+        set_color(cr, hex(ribbons[kind % 8][side < 0 ? 0 : 1]));
         cairo_fill(cr);
     }
     sphere(cr, cx, cy + r * 0.15, r * 0.75, metal);
@@ -143,13 +146,53 @@ void paint_medal(cairo_t* cr, double cx, double cy, double r, int kind, int leve
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     const double sx = cx, sy = cy + r * 0.15, s = r * 0.55;
-    const int family = kind % 8;
-    if (kind < 10) {
-        ball_symbol(cr, kind % 3 == 0 ? 0 : kind % 3 == 1 ? 5 : 7, sx, sy, s, 0);
+    const Rgb ink = metal.scaled(0.35);
+    // The balls of the colour medals: red, grey, white in the ball table.
+    const int ball_of[10] = {0, 5, 7, 0, 0, 5, 7, 5, 0, 7};
+    if (kind < 3 || (kind >= 4 && kind < 10)) {
+        if (kind >= 4 && kind < 7) {
+            // A knock: rays round the ball.
+            star_path(cr, sx, sy, s * 1.05, s * 0.55, 8, 0.2);
+            set_color(cr, ink);
+            cairo_fill(cr);
+        }
+        sphere(cr, sx, sy, s * 0.55, ball_color(ball_of[kind]));
+        if (kind >= 7) {
+            // A sniper's cross hairs over the ball.
+            cairo_set_line_width(cr, 1.4);
+            cairo_arc(cr, sx, sy, s * 0.75, 0, 2 * M_PI);
+            for (int q = 0; q < 4; ++q) {
+                const double a = q * M_PI / 2;
+                cairo_move_to(cr, sx + s * 0.45 * std::cos(a), sy + s * 0.45 * std::sin(a));
+                cairo_line_to(cr, sx + s * 1.0 * std::cos(a), sy + s * 1.0 * std::sin(a));
+            }
+            set_color(cr, ink);
+            cairo_stroke(cr);
+        }
+    } else if (kind == 3) {
+        // A chain: three linked rings.
+        cairo_set_line_width(cr, 1.8);
+        for (int k = -1; k <= 1; ++k) {
+            cairo_arc(cr, sx + k * s * 0.45, sy, s * 0.3, 0, 2 * M_PI);
+            set_color(cr, ink);
+            cairo_stroke(cr);
+        }
+    } else if (kind == 16) {
+        // A clock.
+        cairo_set_line_width(cr, 1.6);
+        cairo_arc(cr, sx, sy, s * 0.7, 0, 2 * M_PI);
+        cairo_move_to(cr, sx, sy);
+        cairo_line_to(cr, sx, sy - s * 0.5);
+        cairo_move_to(cr, sx, sy);
+        cairo_line_to(cr, sx + s * 0.35, sy + s * 0.1);
+        set_color(cr, ink);
+        cairo_stroke(cr);
     } else {
-        star_path(cr, sx, sy, s * 0.8, s * 0.35, 5 + family % 3, 0);
-        set_color(cr, metal.scaled(0.5));
-        cairo_fill(cr);
+        static const char* const signs[24] = {"", "", "", "", "", "", "", "", "", "",
+                                              "\u2197", "\u00D7", "\u2666", "Z", "ZZ", "\u2302", "", "\u2713",
+                                              "\u2605", "\u00BB", "\u265B", "\u221E", "\u2665", "#"};
+        const std::string sign = kind == 23 ? std::to_string(level + 1) : signs[kind];
+        centred_text(cr, sx, sy, s * (sign == "ZZ" ? 0.8 : 1.15), sign, ink);
     }
     for (int k = 0; k <= level; ++k) {
         star_path(cr, cx + (k - level / 2.0) * r * 0.3, cy + r * 0.8, r * 0.12, r * 0.05, 5);

@@ -1,6 +1,7 @@
 // The campaign's ways and rules.
 #include "level_plans.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,11 @@ namespace zarvok_content {
 namespace {
 
 constexpr double kStep = 8.0;
+// How an idle player's wait for the first lost life follows from a way: the chain rolls out the
+// first stretch quickly, then needs this much longer than length over top speed, as it starts
+// from rest and its head is a chain's length ahead (measured on the first sub-level).
+constexpr double kRollOut = 234;
+constexpr double kIdleLossPerLength = 1.19;
 
 void line_to(Polyline& p, Pt to) {
     if (p.empty()) {
@@ -135,39 +141,59 @@ Polyline contour_track() {
 std::vector<LevelPlan> campaign() {
     std::vector<LevelPlan> levels(3);
     levels[0] = {"level01", guid(0, 15), "Sunny Meadow",
-                 Theme{hex(0x8CC63F), hex(0x4E8A2A), hex(0x6B4A2B), hex(0xF4D35E), 0}, {}};
+                 Theme{hex(0x8CC63F), hex(0x4E8A2A), hex(0x6B4A2B), hex(0xF4D35E), 0, {"red", "green", "blue", "yellow"}},
+                 {}};
     levels[1] = {"level02", guid(1, 15), "Coral Lagoon",
-                 Theme{hex(0x4FC3E8), hex(0x1B6FA8), hex(0xE8D6A0), hex(0xFF8A65), 1}, {}};
+                 Theme{hex(0x4FC3E8), hex(0x1B6FA8), hex(0xE8D6A0), hex(0xFF8A65), 1,
+                       {"blue", "white", "purple", "yellow", "green"}},
+                 {}};
     levels[2] = {"level03", guid(2, 15), "Ember Caves",
-                 Theme{hex(0x8A5A44), hex(0x3B2420), hex(0x1E1412), hex(0xFFB347), 2}, {}};
+                 Theme{hex(0x8A5A44), hex(0x3B2420), hex(0x1E1412), hex(0xFFB347), 2,
+                       {"red", "yellow", "black", "grey", "purple", "white"}},
+                 {}};
 
     const double W = kFieldWidth;
+    const double top = kWaysTop;
+    const double middle = (kWaysTop + kWaysBottom) / 2;
+    const double half_height = (kWaysBottom - kWaysTop) / 2;
     std::vector<std::vector<std::pair<std::string, std::vector<Polyline>>>> shapes = {
-        {{"Winding Path", {serpentine(8, W - 40, 50, 116, 4)}},
+        {{"Winding Path", {serpentine(8, W - 40, top + 10, 110, 4)}},
          {"Horseshoe", {[&] {
-              Polyline p{{8, 40}};
-              line_to(p, {120, 40});
-              arc_to(p, 120, 160, 120, -M_PI / 2, 0);
-              line_to(p, {240, 300});
-              arc_to(p, 386, 300, 146, M_PI, 0);
-              line_to(p, {532, 160});
-              arc_to(p, 652, 160, 120, M_PI, 3 * M_PI / 2);
-              line_to(p, {W - 8, 40});
+              Polyline p{{8, top + 10}};
+              line_to(p, {150, top + 10});
+              arc_to(p, 150, top + 110, 100, -M_PI / 2, 0);
+              line_to(p, {250, 300});
+              arc_to(p, 386, 300, 136, M_PI, 0);
+              line_to(p, {522, top + 110});
+              arc_to(p, 622, top + 110, 100, M_PI, 3 * M_PI / 2);
+              line_to(p, {W - 60, top + 10});
+              arc_to(p, W - 60, top + 60, 50, -M_PI / 2, M_PI / 2);
+              line_to(p, {W - 150, top + 110});
               return p;
           }()}},
-         {"Snail Shell", {spiral(386, 235, 215, 62, 1.6, false)}},
-         {"Twin Brooks", {serpentine(8, W / 2 - 14, 60, 120, 4), mirrored(serpentine(8, W / 2 - 14, 60, 120, 4))}}},
-        {{"Rolling Waves", {serpentine(8, W - 40, 50, 120, 4, 26, 170)}},
-         {"Kelp Forest", {columns(70, 126, 6, 8, 430)}},
-         {"Whirlpools", {spiral(200, 240, 180, 62, 1.3, false), spiral(200, 240, 180, 62, 1.3, true)}},
-         {"Tide Pools", {serpentine(8, W / 2 - 14, 60, 118, 4, 18, 150),
-                         mirrored(serpentine(8, W / 2 - 14, 60, 118, 4, 18, 150))}}},
-        {{"Lava Coil", {spiral(386, 235, 222, 50, 1.85, false)}},
-         {"Switchbacks", {serpentine(8, W - 40, 40, 96, 5, 14, 140)}},
-         {"Twin Chimneys", {serpentine(8, W / 2 - 14, 45, 96, 5, 12, 130),
-                            mirrored(serpentine(8, W / 2 - 14, 45, 96, 5, 12, 130))}},
-         {"Dragon Eyes", {spiral(196, 245, 188, 70, 1.3, false), spiral(196, 245, 188, 70, 1.3, true)}}},
+         {"Snail Shell", {spiral(386, middle, half_height, 55, 1.7, false)}},
+         {"Twin Brooks", {serpentine(8, W / 2 - 14, top + 10, 110, 4), mirrored(serpentine(8, W / 2 - 14, top + 10, 110, 4))}}},
+        {{"Rolling Waves", {serpentine(8, W - 40, top + 20, 106, 4, 18, 170)}},
+         {"Kelp Forest", {columns(70, 126, 6, top, kWaysBottom - 5)}},
+         {"Whirlpools", {spiral(200, middle, half_height - 5, 55, 1.3, false), spiral(200, middle, half_height - 5, 55, 1.3, true)}},
+         {"Tide Pools", {serpentine(8, W / 2 - 14, top + 18, 107, 4, 14, 150),
+                         mirrored(serpentine(8, W / 2 - 14, top + 18, 107, 4, 14, 150))}}},
+        {{"Lava Coil", {spiral(386, middle, half_height, 45, 2.0, false)}},
+         {"Switchbacks", {serpentine(8, W - 40, top + 11, 84, 5, 10, 140)}},
+         {"Twin Chimneys", {serpentine(8, W / 2 - 14, top + 8, 84, 5, 8, 130),
+                            mirrored(serpentine(8, W / 2 - 14, top + 8, 84, 5, 8, 130))}},
+         {"Dragon Eyes", {spiral(196, middle, half_height - 5, 62, 1.3, false), spiral(196, middle, half_height - 5, 62, 1.3, true)}}},
     };
+    // Tuned on the content tests' players: the balls a sub-level's mission asks for, so that the
+    // aiming player needs a few more shots on each sub-level than on the one before, and how
+    // much longer than the plain length-over-speed estimate an idle player lasts on the shape
+    // (turns and spirals hold a chain back differently).
+    struct Tuning {
+        int mission_balls;
+        double pace;
+    };
+    const Tuning tuning[12] = {{51, 1.01}, {33, 0.88}, {49, 0.91}, {104, 0.90}, {78, 1.16}, {59, 1.09},
+                               {72, 0.90}, {83, 1.04}, {65, 1.22}, {66, 1.35}, {70, 1.42}, {99, 1.11}};
     for (int l = 0; l < 3; ++l) {
         for (int s = 0; s < 4; ++s) {
             const int n = l * 4 + s;  // 0 .. 11: difficulty rises with it
@@ -175,19 +201,21 @@ std::vector<LevelPlan> campaign() {
             plan.id = guid(l, s);
             plan.name = shapes[l][s].first;
             plan.ways = shapes[l][s].second;
-            plan.colors = 4 + n / 4;                  // 4 .. 6
-            plan.speed_forward = 40 + n * 1.5;        // design units per second
-            plan.mission_balls = 60 + n * 6;
+            const std::vector<std::string>& palette = levels[static_cast<std::size_t>(l)].theme.palette;
+            const std::size_t colors = std::min(palette.size(), static_cast<std::size_t>(n < 4 ? 4 : n < 9 ? 5 : 6));
+            plan.colors.assign(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(colors));
+            plan.mission_balls = tuning[n].mission_balls;
             plan.sequences_size = 28 + n * 2;
             plan.uniformity = n < 6 ? 3 : 2;
             plan.bonus_scale = 1.0 + n * 0.08;
-            if (plan.ways.size() > 1) {
-                // Two chains at once: each rolls slower, and fewer balls finish the mission.
-                plan.speed_forward *= 0.7;
-                plan.mission_balls = plan.mission_balls * 7 / 10;
-            }
+            // An idle player loses a life 8 % sooner on each sub-level than on the one before:
+            // each way's speed follows from its length.
+            const double idle_seconds = 110 * std::pow(0.92, n);
+            for (const Polyline& way : plan.ways)
+                plan.speed_forward.push_back(tuning[n].pace * kIdleLossPerLength * (length_of(way) - kRollOut) / idle_seconds /
+                                             kDesignScale);
             plan.record_time = 150 + n * 15;
-            plan.record_score = static_cast<unsigned>(7000 + n * 500);
+            plan.record_score = static_cast<unsigned>(6000 + n * 400);
             levels[static_cast<std::size_t>(l)].sub_levels.push_back(plan);
         }
     }

@@ -29,6 +29,10 @@ inline constexpr double kPlatformLeft = 80;
 inline constexpr double kPlatformRight = 720;
 // The store track's visible run, under the rail (playfield y).
 inline constexpr double kContourY = 552;
+// The ways run in this band (playfield y): above it the HUD sits, with room for the points that
+// rise from a burst; below it the shooter slides.
+inline constexpr double kWaysTop = 100;
+inline constexpr double kWaysBottom = 445;
 
 struct Theme {
     Rgb ground_top;
@@ -36,15 +40,18 @@ struct Theme {
     Rgb groove;
     Rgb accent;
     int pattern = 0;  // 0 meadow, 1 lagoon, 2 embers
+    // The ball colours of the level, in the order a sub-level takes them.
+    std::vector<std::string> palette;
 };
 
 struct SubLevelPlan {
     std::string id;
     std::string name;
     std::vector<Polyline> ways;
-    int colors = 4;
+    std::vector<std::string> colors;
     int storage = 4;
-    double speed_forward = 40;  // design units per second
+    // The chains' forward speed on each way, design units per second.
+    std::vector<double> speed_forward;
     int mission_balls = 60;
     int sequences_size = 30;
     int uniformity = 2;

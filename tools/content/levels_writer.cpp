@@ -16,7 +16,6 @@ namespace {
 
 // Balls of a chain draw above the background and below the shooter (2000) and flying balls.
 constexpr int kWayLayer = 1000;
-const char* const kColorNames[] = {"red", "green", "blue", "yellow", "black", "grey", "purple", "white"};
 
 std::string number(double v) {
     char text[32];
@@ -109,7 +108,7 @@ void write_sub_level(const Output& out, const LevelPlan& level, const SubLevelPl
     put(set, "time_block_shoot", "0.8");
     put(set, "num_ways", std::to_string(plan.ways.size()));
     std::string colors;
-    for (int c = 0; c < plan.colors; ++c) colors += std::string(c > 0 ? " " : "") + kColorNames[c];
+    for (const std::string& c : plan.colors) colors += (colors.empty() ? "" : " ") + c;
     put(set + "/sequence", "colors", colors);
     const double k = plan.bonus_scale;
     const std::vector<std::pair<const char*, double>> bonuses = {
@@ -131,10 +130,10 @@ void write_sub_level(const Output& out, const LevelPlan& level, const SubLevelPl
         const std::string sp = ws + "/speeds_sequences";
         put(sp, "speed_roll_out", triple(260, 260, 400));
         put(sp, "speed_roll_in", triple(0, 480, 640));
-        put(sp, "speed_forward", triple(0, plan.speed_forward, 256));
+        put(sp, "speed_forward", triple(0, plan.speed_forward[w], 256));
         put(sp, "speed_backward", triple(0, 96, -320));
         put(sp, "speed_go_back", triple(0, 110, -380));
-        put(sp, "speed_bonus_slowing", triple(0, plan.speed_forward * 0.4, 256));
+        put(sp, "speed_bonus_slowing", triple(0, plan.speed_forward[w] * 0.4, 256));
         put(sp, "speed_bonus_go_back", triple(0, 80, -420));
         put(sp, "speed_zarvok_region", triple(0, 160, 320));
         put(sp, "roll_out_braking", "-300");

@@ -192,6 +192,12 @@ void draw_playfield(Canvas& canvas, const Theme& theme, const std::vector<Polyli
     cairo_set_source(cr, vignette);
     cairo_fill(cr);
     cairo_pattern_destroy(vignette);
+    // The HUD's shelf along the top, where no way runs.
+    cairo_rectangle(cr, 0, 0, kFieldWidth, 36);
+    fill_gradient(cr, cairo_pattern_create_linear(0, 0, 0, 36), {{0, theme.groove.scaled(0.55)}, {1, theme.groove.scaled(0.8)}});
+    cairo_rectangle(cr, 0, 35, kFieldWidth, 2);
+    set_color(cr, theme.accent, 0.7);
+    cairo_fill(cr);
     for (const Polyline& way : ways) groove(cr, way, theme);
     // The store track and the shooter's rail.
     Theme track = theme;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level_plans.hpp"
+#include "medal_goals.hpp"
 #include "pictures.hpp"
 #include "skin_builder.hpp"
 #include "strips.hpp"
@@ -28,11 +29,51 @@ const std::size_t kGameSoundCount = sizeof kGameSounds / sizeof kGameSounds[0];
 
 namespace {
 
-// Where the campaign map puts a level's medallion and a stage's button (top left corners).
-std::pair<int, int> level_button_at(std::size_t level) { return {75 + static_cast<int>(level) * 260, 140}; }
+// Where the campaign map puts a stage's button (top left corner): the stages of all levels lie in
+// play order along one road that winds from left to right; each level's medallion stands above
+// its four stages.
 std::pair<int, int> stage_button_at(std::size_t level, std::size_t stage) {
-    const auto [lx, ly] = level_button_at(level);
-    return {lx - 20 + static_cast<int>(stage % 2) * 90, ly + 140 + static_cast<int>(stage / 2) * 100};
+    const double i = static_cast<double>(level * 4 + stage);
+    return {40 + static_cast<int>(i * 62), 322 + static_cast<int>(std::lround(64 * std::sin(i * 1.05)))};
+}
+std::pair<int, int> level_button_at(std::size_t level) {
+    const int first = stage_button_at(level, 0).first, last = stage_button_at(level, 3).first;
+    return {(first + last + 56) / 2 - 55, 110};
+}
+
+// A level's medallion: a round window onto its own scenery, with its number.
+void paint_level_badge(cairo_t* cr, double w, double h, const Theme& theme, std::size_t level) {
+    const double cx = w / 2, cy = h / 2, r = w / 2 - 8;
+    glow(cr, cx, cy, w / 2, theme.accent, 0.6);
+    cairo_save(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    fill_gradient(cr, cairo_pattern_create_linear(0, cy - r, 0, cy + r), {{0, theme.ground_top}, {1, theme.ground_bottom}});
+    for (int k = 0; k < 5; ++k) {
+        const double x = cx - r + 10 + k * r * 0.45, y = cy + r * 0.35 + (k % 2) * 8;
+        if (theme.pattern == 0) {
+            sphere(cr, x, y - 10, 9, hex(0x388E3C));  // trees
+            cairo_rectangle(cr, x - 1.5, y - 2, 3, 8);
+            set_color(cr, hex(0x5D4037));
+            cairo_fill(cr);
+        } else if (theme.pattern == 1) {
+            cairo_arc(cr, x, y, 8, M_PI, 2 * M_PI);  // waves
+            set_color(cr, hex(0xE0F7FA), 0.8);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        } else {
+            star_path(cr, x, y - 4, 8, 3, 5, 0.3);  // sparks over the rocks
+            set_color(cr, hex(0xFFB300));
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    set_color(cr, theme.groove.scaled(0.7));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    centred_text(cr, cx, cy - r * 0.25, 34, std::to_string(level + 1), {1, 1, 1});
 }
 
 void playfield(SkinBuilder& skin) {
@@ -71,9 +112,18 @@ void hud(SkinBuilder& skin) {
     skin.label(h + "/coins", 560, 8, 0xFFD740, kFontHud);
     skin.text("game/interface/stage", "Stage %stage%");
     skin.position(h + "/life-image", 440, 6);
+    // A heart, flat and pointed, so that it is never taken for a red ball.
     skin.image("menu/" + h + "/life-image", 24, 24, [](cairo_t* cr, double w, double hh) {
-        sphere(cr, w / 2, hh / 2, 10, ball_color(0));
-        ball_symbol(cr, 0, w / 2, hh / 2, 11, 0);
+        cairo_move_to(cr, w / 2, hh - 2);
+        cairo_curve_to(cr, 1, hh * 0.55, 1, 2, w * 0.3, 3);
+        cairo_curve_to(cr, w * 0.42, 3, w / 2, hh * 0.22, w / 2, hh * 0.3);
+        cairo_curve_to(cr, w / 2, hh * 0.22, w * 0.58, 3, w * 0.7, 3);
+        cairo_curve_to(cr, w - 1, 2, w - 1, hh * 0.55, w / 2, hh - 2);
+        cairo_close_path(cr);
+        fill_gradient(cr, cairo_pattern_create_linear(0, 0, 0, hh), {{0, hex(0xFF6F91)}, {1, hex(0xC2185B)}}, true);
+        set_color(cr, {1, 1, 1});
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     });
     skin.position(h + "/coin-image", 530, 6);
     skin.image("menu/" + h + "/coin-image", 24, 24, [](cairo_t* cr, double w, double hh) {
@@ -142,31 +192,51 @@ void campaign_map(SkinBuilder& skin) {
     const std::vector<LevelPlan> levels = campaign();
     skin.screen("campaign", 800, 600, [&levels](cairo_t* cr, double w, double h) {
         paint_screen(cr, w, h, hex(0xA5D6A7), hex(0x33691E), "Campaign");
-        // A road of stepping stones joins the stages in the order they are played.
-        std::vector<std::pair<double, double>> stops;
+        // Each level's own ground behind its stages, and its medallion faded until it is lit.
         for (std::size_t l = 0; l < levels.size(); ++l) {
+            const Theme& theme = levels[l].theme;
+            const double x0 = stage_button_at(l, 0).first - 3, x1 = stage_button_at(l, 3).first + 59;
+            rounded_rect(cr, x0, 96, x1 - x0, 420, 26);
+            fill_gradient(cr, cairo_pattern_create_linear(0, 96, 0, 516), {{0, theme.ground_top}, {1, theme.ground_bottom}}, true);
+            set_color(cr, theme.groove.scaled(0.6), 0.8);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
             const auto [lx, ly] = level_button_at(l);
-            glow(cr, lx + 55, ly + 55, 95, levels[l].theme.accent, 0.35);
+            cairo_push_group(cr);
+            cairo_translate(cr, lx, ly);
+            paint_level_badge(cr, 110, 110, theme, l);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.45);
+        }
+        // The road joins the stages in the order they are played.
+        std::vector<std::pair<double, double>> stops;
+        for (std::size_t l = 0; l < levels.size(); ++l)
             for (std::size_t s = 0; s < levels[l].sub_levels.size(); ++s) {
                 const auto [x, y] = stage_button_at(l, s);
                 stops.emplace_back(x + 28, y + 28);
             }
-        }
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        for (const auto& [width, alpha] : {std::pair{18.0, 0.3}, std::pair{12.0, 0.9}}) {
+        for (const auto& [width, shade] : {std::pair{26.0, 0.25}, std::pair{20.0, 0.8}}) {
             cairo_new_path(cr);
-            for (std::size_t i = 0; i < stops.size(); ++i) {
-                if (i == 0) {
-                    cairo_move_to(cr, stops[i].first, stops[i].second);
-                    continue;
-                }
+            cairo_move_to(cr, stops[0].first, stops[0].second);
+            for (std::size_t i = 1; i < stops.size(); ++i) {
                 const auto [x0, y0] = stops[i - 1];
                 const auto [x1, y1] = stops[i];
-                cairo_curve_to(cr, x0, (y0 + y1) / 2 + 30, x1, (y0 + y1) / 2 - 30, x1, y1);
+                cairo_curve_to(cr, (x0 + x1) / 2, y0, (x0 + x1) / 2, y1, x1, y1);
             }
-            cairo_set_source_rgba(cr, width > 14 ? 0.2 : 0.62, width > 14 ? 0.12 : 0.47, width > 14 ? 0.05 : 0.3, alpha);
+            set_color(cr, hex(0xD7B98E).scaled(shade), 1.0);
             cairo_set_line_width(cr, width);
+            cairo_stroke(cr);
+        }
+        // Every stage's place: a stone with a padlock, covered by the stage's own picture once open.
+        for (const auto& [x, y] : stops) {
+            sphere(cr, x, y, 24, hex(0x9E9E9E));
+            rounded_rect(cr, x - 8, y - 2, 16, 13, 2);
+            set_color(cr, hex(0x424242));
+            cairo_fill(cr);
+            cairo_arc(cr, x, y - 3, 5.5, M_PI, 2 * M_PI);
+            cairo_set_line_width(cr, 2.5);
             cairo_stroke(cr);
         }
     });
@@ -177,18 +247,34 @@ void campaign_map(SkinBuilder& skin) {
     skin.text_button("campaign/back", 50, 530, "small", "back", "Back");
     skin.text_button("campaign/stats", 325, 530, "small", "stats", "Statistics");
     skin.tooltip("campaign/sublevel-button/tooltip");
-    // The shines of level and stage buttons: a still glow and a turning star of rays.
+    // The shines of level and stage buttons: a still halo and a turning ring of rays, both open in
+    // the middle so the picture and its label stay readable under them.
     auto shines = [&skin](const std::string& node, int size, int rays, std::uint32_t glow_rgb) {
-        skin.image("menu/" + node + "/shine_static", size, size,
-                   [glow_rgb](cairo_t* cr, double w, double h) { glow(cr, w / 2, h / 2, w / 2, hex(glow_rgb), 0.8); });
-        skin.animation("menu/" + node + "/shine_dynamic", size, size, 8, [size, rays](cairo_t* cr, int cel, double cx, double cy) {
-            star_path(cr, cx, cy, size * 0.46, size * 0.1, rays, cel * M_PI / (4 * rays));
-            cairo_set_source_rgba(cr, 1, 1, 0.75, 0.5);
+        skin.image("menu/" + node + "/shine_static", size, size, [glow_rgb](cairo_t* cr, double w, double h) {
+            cairo_pattern_t* halo = cairo_pattern_create_radial(w / 2, h / 2, w * 0.36, w / 2, h / 2, w / 2);
+            const Rgb c = hex(glow_rgb);
+            cairo_pattern_add_color_stop_rgba(halo, 0, c.r, c.g, c.b, 0.0);
+            cairo_pattern_add_color_stop_rgba(halo, 0.35, c.r, c.g, c.b, 0.85);
+            cairo_pattern_add_color_stop_rgba(halo, 1, c.r, c.g, c.b, 0.0);
+            cairo_rectangle(cr, 0, 0, w, h);
+            cairo_set_source(cr, halo);
             cairo_fill(cr);
+            cairo_pattern_destroy(halo);
+        });
+        skin.animation("menu/" + node + "/shine_dynamic", size, size, 8, [size, rays](cairo_t* cr, int cel, double cx, double cy) {
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_width(cr, size * 0.05);
+            for (int k = 0; k < rays; ++k) {
+                const double a = cel * M_PI / (4 * rays) + k * 2 * M_PI / rays;
+                cairo_move_to(cr, cx + size * 0.40 * std::cos(a), cy + size * 0.40 * std::sin(a));
+                cairo_line_to(cr, cx + size * 0.48 * std::cos(a), cy + size * 0.48 * std::sin(a));
+            }
+            cairo_set_source_rgba(cr, 1, 1, 0.75, 0.8);
+            cairo_stroke(cr);
         });
     };
-    shines("campaign/level-button", 110, 8, 0xFFF59D);
-    shines("campaign/sublevel-button", 64, 6, 0xFFFFFF);
+    shines("campaign/level-button", 110, 12, 0xFFF59D);
+    shines("campaign/sublevel-button", 56, 8, 0xFFFFFF);
     skin.animation("menu/campaign/sublevel-button/animation", 40, 48, 8, [](cairo_t* cr, int cel, double cx, double cy) {
         // A bouncing arrow over the stage to play next.
         const double y = cy - 6 + 5 * std::sin(cel * M_PI / 4);
@@ -209,12 +295,8 @@ void campaign_map(SkinBuilder& skin) {
     for (std::size_t l = 0; l < levels.size(); ++l) {
         const std::string n = "campaign/level-button/stage" + std::to_string(l);
         const Theme theme = levels[l].theme;
-        const std::string title = std::to_string(l + 1);
-        skin.image("menu/" + n + "/light_on", 110, 110, [theme, title](cairo_t* cr, double w, double h) {
-            glow(cr, w / 2, h / 2, w / 2, theme.accent, 0.6);
-            sphere(cr, w / 2, h / 2, 40, theme.ground_top);
-            centred_text(cr, w / 2, h / 2, 40, title, {1, 1, 1});
-        });
+        skin.image("menu/" + n + "/light_on", 110, 110,
+                   [theme, l](cairo_t* cr, double w, double h) { paint_level_badge(cr, w, h, theme, l); });
         skin.alias("menu/" + n + "/shine_static", "menu/campaign/level-button/shine_static");
         skin.alias("menu/" + n + "/shine_dynamic", "menu/campaign/level-button/shine_dynamic");
         const auto [lx, ly] = level_button_at(l);
@@ -266,17 +348,19 @@ void trophy_room(SkinBuilder& skin) {
     skin.screen("trophy-room", 800, 600, [](cairo_t* cr, double w, double h) {
         paint_screen(cr, w, h, hex(0xCE93D8), hex(0x4A148C), "Trophy Room");
         panel(cr, 30, 95, w - 60, 420, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
-        // A faint well for every medal, so an empty room shows what there is to win; the tiles
-        // draw only the medals won.
+        // Every medal's own picture, faded into the panel, so an empty room shows what there is
+        // to win; a tile draws the medal in full over its faded self once it is won.
         for (int m = 0; m < 24; ++m) {
-            for (int level = 0; level < 3; ++level) {
+            // The whole-game medals have one grade only.
+            for (int level = 0; level < (m >= 20 && m <= 22 ? 1 : 3); ++level) {
                 const auto [x, y] = trophy_tile_at(m, level);
-                cairo_arc(cr, x + 24, y + 26, 19, 0, 2 * M_PI);
-                cairo_set_source_rgba(cr, 0.55, 0.43, 0.39, 0.18);
-                cairo_fill_preserve(cr);
-                cairo_set_source_rgba(cr, 0.55, 0.43, 0.39, 0.45);
-                cairo_set_line_width(cr, 1.5);
-                cairo_stroke(cr);
+                cairo_arc(cr, x + 24, y + 26, 21, 0, 2 * M_PI);
+                cairo_set_source_rgba(cr, 0.55, 0.43, 0.39, 0.12);
+                cairo_fill(cr);
+                cairo_push_group(cr);
+                paint_medal(cr, x + 24, y + 26, 20, m, level);
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, 0.3);
             }
         }
     });
@@ -302,10 +386,10 @@ void trophy_room(SkinBuilder& skin) {
             skin.dimensions(node, 48, 48);
         }
         // Thresholds rise strictly from bronze to gold.
-        const int base = 5 + m;
-        skin.set("trophy-room/medals/" + name + "/norm", "value",
-                 std::to_string(base) + ";" + std::to_string(base * 3) + ";" + std::to_string(base * 8));
-        skin.set("trophy-room/medals/" + name + "/norm", "time", "15;30;60");
+        const MedalGoal& goal = medal_goal(m);
+        auto three = [](const int (&v)[3]) { return std::to_string(v[0]) + ";" + std::to_string(v[1]) + ";" + std::to_string(v[2]); };
+        skin.set("trophy-room/medals/" + name + "/norm", "value", three(goal.value));
+        skin.set("trophy-room/medals/" + name + "/norm", "time", three(goal.time_s));
     }
 }
 

@@ -18,6 +18,7 @@ struct Outcome {
     float time = 0;
     float progress = 0;
     int score = 0;
+    int shots = 0;
 };
 
 // Plays one sub-level. With `shooting` off the player only waits; otherwise it shoots where the
@@ -46,12 +47,35 @@ Outcome play(const core::SubLevelDescriptor& sub_level, bool shooting, float tim
             aim = shot->aim;
             game.move_platform(shot->x);
             game.shoot();
+            ++outcome.shots;
         }
     }
     outcome.time = game.time();
     outcome.progress = game.mission_progress();
     outcome.score = game.score();
     return outcome;
+}
+
+// Both players on one sub-level, on game time.
+struct Measure {
+    std::string stage;
+    Outcome win;
+    Outcome idle;
+};
+
+// The whole campaign played once per test program: the aiming player and the idle one on every
+// sub-level in play order.
+const std::vector<Measure>& measured_campaign() {
+    static const std::vector<Measure> table = [] {
+        std::vector<Measure> rows;
+        core::Levels levels("data/levels-xml");
+        for (unsigned l = 0; l < levels.size(); ++l)
+            for (unsigned s = 0; s < levels.get(l).size(); ++s)
+                rows.push_back({std::to_string(l + 1) + "-" + std::to_string(s + 1), play(levels.get(l).get(s), true, 900),
+                                play(levels.get(l).get(s), false, 900)});
+        return rows;
+    }();
+    return table;
 }
 
 class LevelsTest : public InContentFolder {};
@@ -101,27 +125,56 @@ TEST_F(LevelsTest, EveryWayPassesTheGamesChecksAndKeepsItsMarksInOrder) {
 }
 
 TEST_F(LevelsTest, EverySubLevelIsWonByAnAimingPlayerAndLostByOneWhoNeverShoots) {
-    core::Levels levels("data/levels-xml");
     const tolva::lyra::KeyValueFile records("data/records.xml");
     ASSERT_TRUE(records.loaded()) << records.last_error();
-    for (unsigned l = 0; l < levels.size(); ++l) {
-        for (unsigned s = 0; s < levels.get(l).size(); ++s) {
-            const core::SubLevelDescriptor& sub = levels.get(l).get(s);
-            const std::string record = "sub_level_" + std::to_string(l) + "_" + std::to_string(s) + "/@";
-            ASSERT_NE(records.find(record + "score"), nullptr) << record;
-            const int par_score = records.find(record + "score")->as_int();
-            const float par_time = records.find(record + "time_expend")->as_float();
-            const Outcome win = play(sub, true, 900);
-            EXPECT_TRUE(win.won) << "sub-level " << l << "-" << s << " not won after " << win.time << " s"
-                                 << (win.life_lost ? " (a life was lost" : " (") << ", mission at " << win.progress << "%)";
-            // The par is there to beat: the simple player already does.
-            EXPECT_GE(win.score, par_score) << l << "-" << s;
-            EXPECT_LT(win.time, par_time) << l << "-" << s;
-            const Outcome lose = play(sub, false, 900);
-            EXPECT_TRUE(lose.life_lost) << "sub-level " << l << "-" << s << " not lost after " << lose.time << " s";
-            std::printf("sub-level %u-%u: won in %.0f s with %d points, lost in %.0f s\n", l, s, win.time, win.score, lose.time);
+    const std::vector<Measure>& table = measured_campaign();
+    ASSERT_EQ(table.size(), 12u);
+    for (std::size_t n = 0; n < table.size(); ++n) {
+        const Outcome& win = table[n].win;
+        const Outcome& lose = table[n].idle;
+        const std::string& stage = table[n].stage;
+        const std::string record = "sub_level_" + std::to_string(n / 4) + "_" + std::to_string(n % 4) + "/@";
+        ASSERT_NE(records.find(record + "score"), nullptr) << record;
+        const int par_score = records.find(record + "score")->as_int();
+        const float par_time = records.find(record + "time_expend")->as_float();
+        EXPECT_TRUE(win.won) << "sub-level " << stage << " not won after " << win.time << " s"
+                             << (win.life_lost ? " (a life was lost" : " (") << ", mission at " << win.progress << "%)";
+        // The par is there to beat: the simple player already does.
+        EXPECT_GE(win.score, par_score) << stage;
+        EXPECT_LT(win.time, par_time) << stage;
+        EXPECT_TRUE(lose.life_lost) << "sub-level " << stage << " not lost after " << lose.time << " s";
+    }
+}
+
+// Difficulty rises evenly: no step between neighbouring sub-levels changes the aiming player's
+// shots or time to win, or the idle player's time until the first life is lost, by more than half
+// as much again. The table is printed for the
+// record of each change to the level plans.
+TEST_F(LevelsTest, DifficultyRisesEvenlyFromEachSubLevelToTheNext) {
+    constexpr double kMostStep = 1.5;
+    const std::vector<Measure>& table = measured_campaign();
+    ASSERT_EQ(table.size(), 12u);
+    std::printf("stage  shots  time to win (s)  idle: first life lost (s)\n");
+    for (const Measure& m : table)
+        std::printf("%-5s  %5d  %15.1f  %25.1f\n", m.stage.c_str(), m.win.shots, m.win.time, m.idle.time);
+    for (std::size_t n = 1; n < table.size(); ++n) {
+        const Measure& before = table[n - 1];
+        const Measure& after = table[n];
+        const std::string step = before.stage + " to " + after.stage;
+        const std::pair<const char*, std::pair<double, double>> measures[] = {
+            {"shots to win", {before.win.shots, after.win.shots}},
+            {"time to win", {before.win.time, after.win.time}},
+            {"time until an idle player loses a life", {before.idle.time, after.idle.time}}};
+        for (const auto& [what, values] : measures) {
+            const auto [a, b] = values;
+            ASSERT_GT(a, 0) << what << " at " << before.stage;
+            EXPECT_LE(std::max(a, b) / std::min(a, b), kMostStep) << step << ": " << what << " goes from " << a << " to " << b;
         }
     }
+    // Along the whole campaign it gets harder: more shots to win, less time before a chain gets
+    // home. (A quicker win on faster chains is no easier, so the time to win only keeps its steps.)
+    EXPECT_GT(table.back().win.shots, table.front().win.shots);
+    EXPECT_LT(table.back().idle.time, table.front().idle.time);
 }
 
 }  // namespace

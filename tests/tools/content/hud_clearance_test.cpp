@@ -1,0 +1,157 @@
+// The in-game HUD against the ways of every sub-level: each HUD element, measured as the HUD
+// places it (texts with the font they are drawn with, pictures at their own size, the menu
+// button at its style's size), must keep clear of every ball on every visible way, and a points
+// pop-up rising from a burst anywhere on a way must stay off the HUD while it is still bright.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "core/stage.hpp"
+#include "engine/graphics/font.hpp"
+#include "engine/graphics/image.hpp"
+#include "skin_fixture.hpp"
+#include "lyra/gui/string_spot.hpp"
+
+namespace content_test {
+namespace {
+
+constexpr float kBallRadius = 12.5f;
+// A points pop-up rises 15 px a second and fades out over 3 s; until half way it is brighter than
+// half, and it holds two lines (points and chain) as often as one.
+constexpr float kPopUpRiseWhileBright = 22.5f;
+
+struct Box {
+    std::string name;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    // Whether a ball centred at (x, y) would cover any of the box.
+    bool touched_by_ball(float x, float y) const {
+        const float dx = std::max({left - x, 0.0f, x - right});
+        const float dy = std::max({top - y, 0.0f, y - bottom});
+        return dx * dx + dy * dy < kBallRadius * kBallRadius;
+    }
+};
+
+std::string describe(const Box& b) {
+    std::ostringstream s;
+    s << b.name << " (" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ")";
+    return s.str();
+}
+
+class HudClearanceTest : public InGeneratedSkin {
+protected:
+    static constexpr const char* kHud = "menu/game/interface";
+
+    // A text spot of the HUD as the HUD lays it out: its box on screen.
+    Box text_box(const std::string& child, const std::wstring& text, bool centred, tolva::math::Point2<int> origin) {
+        tolva::lyra::StringSpot spot;
+        spot.set_font(skin->font_by_id(std::string(kHud) + child + "/font"));
+        spot.set_text(text);
+        const auto size = spot.text_size();
+        const auto at = skin->position(std::string(kHud) + child);
+        const float left = static_cast<float>(origin.x + at.x) - (centred ? static_cast<float>(size.width / 2) : 0.0f);
+        const float top = static_cast<float>(origin.y + at.y);
+        return {child, left, top, left + static_cast<float>(size.width), top + static_cast<float>(size.height)};
+    }
+    Box image_box(const std::string& child, tolva::math::Point2<int> origin) {
+        const Lyra::Image* image = skin->image(std::string(kHud) + child);
+        EXPECT_NE(image, nullptr) << child;
+        const auto at = skin->position(std::string(kHud) + child);
+        const float left = static_cast<float>(origin.x + at.x), top = static_cast<float>(origin.y + at.y);
+        return {child, left, top, left + static_cast<float>(image ? image->GetWidth() : 0),
+                top + static_cast<float>(image ? image->GetHeight() : 0)};
+    }
+
+    // Every box the HUD draws in, for the widest texts it shows in this campaign.
+    std::vector<Box> hud_boxes(const core::Levels& levels) {
+        const auto desktop = skin->position("menu/game");
+        const auto hud = skin->position(kHud);
+        const tolva::math::Point2<int> origin(desktop.x + hud.x, desktop.y + hud.y);
+        std::vector<Box> boxes;
+        for (unsigned l = 0; l < levels.size(); ++l)
+            for (unsigned s = 0; s < levels.get(l).size(); ++s) {
+                const std::string digits = core::stage_to_string(core::Stage(l + 1, s + 1));
+                boxes.push_back(text_box("/stage", skin->text(std::string(kHud) + "/stage", {{L"%stage%", std::wstring(digits.begin(), digits.end())}}),
+                                         true, origin));
+            }
+        boxes.push_back(text_box("/score", L"999999", true, origin));
+        boxes.push_back(text_box("/lives", L"99", true, origin));
+        boxes.push_back(text_box("/coins", L"99", false, origin));
+        for (const char* picture : {"/life-image", "/coin-image", "/level-progress"}) boxes.push_back(image_box(picture, origin));
+        const auto menu_at = skin->position(std::string(kHud) + "/menu");
+        const auto menu_size = skin->dimensions("menu/buttons/" + skin->get_string(std::string(kHud) + "/menu", "type"));
+        EXPECT_GT(menu_size.width, 0);
+        boxes.push_back({"/menu", static_cast<float>(origin.x + menu_at.x), static_cast<float>(origin.y + menu_at.y),
+                         static_cast<float>(origin.x + menu_at.x + menu_size.width),
+                         static_cast<float>(origin.y + menu_at.y + menu_size.height)});
+        // The bonus word is drawn letter by letter from its baseline.
+        Lyra::Font* word_font = skin->font_by_id(std::string(kHud) + "/word/font");
+        EXPECT_NE(word_font, nullptr);
+        if (word_font != nullptr) {
+            const auto at = skin->position(std::string(kHud) + "/word");
+            const float x = static_cast<float>(origin.x + at.x), baseline = static_cast<float>(origin.y + at.y);
+            boxes.push_back({"/word", x, baseline - static_cast<float>(word_font->GetAscent()),
+                             x + static_cast<float>(word_font->StringWidth(skin->text("menu/bonus_word"))),
+                             baseline + static_cast<float>(word_font->GetDescent())});
+        }
+        return boxes;
+    }
+};
+
+// Every point of every way on screen where a ball can be seen: the feeder ways whole, the store
+// track where it is drawn (points of layer -1 are hidden).
+std::vector<std::pair<std::string, logic::WayDesc>> visible_ways(const core::Levels& levels) {
+    std::vector<std::pair<std::string, logic::WayDesc>> ways;
+    for (unsigned l = 0; l < levels.size(); ++l)
+        for (unsigned s = 0; s < levels.get(l).size(); ++s) {
+            const core::SubLevelGraphics& g = levels.get(l).get(s).graphics();
+            const std::string name = std::to_string(l + 1) + "-" + std::to_string(s + 1);
+            for (const logic::WayDesc& d : read_way_file("data/" + g.way_file(), true)) ways.emplace_back(name, on_screen(d));
+            logic::WayDesc contour = on_screen(read_way_file("data/" + g.contour_file(), false).at(0));
+            std::erase_if(contour.points, [](const logic::WayPoint& p) { return p.layer < 0; });
+            ways.emplace_back(name + " store track", contour);
+        }
+    return ways;
+}
+
+TEST_F(HudClearanceTest, NoHudElementCoversABallOnAnyWayNorSitsUnderARisingPointsPopUp) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    core::Levels levels("data/levels-xml");
+    const std::vector<Box> hud = hud_boxes(levels);
+    Lyra::Font* points = skin->font("Points");
+    ASSERT_NE(points, nullptr);
+    const float popup_width = static_cast<float>(std::max(points->StringWidth(L"99999"),
+                                                          points->StringWidth(skin->text("menu/points/chain") + L" x99")));
+    // The first place on a way where a ball or its pop-up meets the HUD, or an empty text.
+    auto first_fault = [&](const logic::WayDesc& way) -> std::string {
+        for (std::size_t i = 0; i + 1 < way.points.size(); ++i) {
+            // Between the points too: a straight run may pass a corner of a box.
+            const auto& a = way.points[i];
+            const auto& b = way.points[i + 1];
+            const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 2.0f)));
+            for (int k = 0; k <= steps; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(steps);
+                const float x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
+                const float baseline = y - kPopUpRiseWhileBright;
+                const Box popup{"pop-up", x - popup_width / 2,
+                                baseline - static_cast<float>(points->GetHeight() + points->GetAscent()), x + popup_width / 2,
+                                baseline + static_cast<float>(points->GetDescent())};
+                std::ostringstream at;
+                at << "(" << x << "," << y << ")";
+                for (const Box& box : hud) {
+                    if (box.touched_by_ball(x, y)) return "a ball at " + at.str() + " covers " + describe(box);
+                    if (box.overlaps(popup)) return "a points pop-up from " + at.str() + " covers " + describe(box);
+                }
+            }
+        }
+        return {};
+    };
+    for (const auto& [name, way] : visible_ways(levels)) {
+        const std::string fault = first_fault(way);
+        EXPECT_TRUE(fault.empty()) << "sub-level " << name << ": " << fault;
+    }
+}
+
+}  // namespace
+}  // namespace content_test

@@ -1,0 +1,26 @@
+// What each medal asks for: the thresholds of its three grades, which the skin's norms carry and
+// the trophy room's texts name, so a goal is written once.
+#pragma once
+
+#include <string>
+
+namespace zarvok_content {
+
+struct MedalGoal {
+    int value[3];       // counts, lengths or sizes, rising from bronze to gold
+    int time_s[3];      // seconds, rising
+    // What the medal asks, with "#" for the grade's number (minutes for play time).
+    const char* goal;
+    // The player's own record beside it, filled in by the game (empty where there is none).
+    const char* best;
+};
+
+const MedalGoal& medal_goal(int medal);
+// The goal of one grade in words: "Burst 100 red balls".
+std::string medal_goal_text(int medal, int grade);
+// The trophy room's texts of one grade: while still to earn ("... to earn this (your best: ..)")
+// and once earned.
+std::string medal_text_to_earn(int medal, int grade);
+std::string medal_text_earned(int medal, int grade);
+
+}  // namespace zarvok_content
