@@ -312,11 +312,13 @@ void Game::take_ball_for_platform(std::shared_ptr<Ball>& slot) {
 }
 
 void Game::add_coin() {
+    // A count already at the top takes no more coins, and so earns no more lives from them.
+    if (coins_ == saturating_add(coins_, 1)) return;
     ++coins_;
     // A sub-level that gives no lives for coins is refused when the game is built; the guard keeps
     // a game that skipped the check from dividing by zero.
     const int per_life = level_settings_.num_coins_for_life;
-    if (per_life > 0 && coins_ % per_life == 0) ++lives_;
+    if (per_life > 0 && coins_ % per_life == 0) lives_ = saturating_add(lives_, 1);
 }
 
 void Game::add_mission_progress(float percent) {
