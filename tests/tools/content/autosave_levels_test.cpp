@@ -10,12 +10,8 @@
 #include "content_fixture.hpp"
 #include "core/campaign_player.hpp"
 #include "core/folders.hpp"
-#include "engine/app/lyra_app_base.hpp"
-#include "engine/resources/resource_manager.hpp"
 #include "gui/desktop/autosave.hpp"
 #include "gui/desktop/game_creator.hpp"
-#include "lyra/skin.hpp"
-#include "lyra/skin_settings.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace content_test {
@@ -105,25 +101,12 @@ std::string without_line(const std::string& text, const std::string& line) {
     return out;
 }
 
-class AutosaveLevelsTest : public InContentFolder {
+class AutosaveLevelsTest : public InContentFolderWithSkin {
 protected:
-    void SetUp() override {
-        InContentFolder::SetUp();
-        tolva::lyra::set_resources_xml_path("data/resources.xml");
-        tolva::lyra::set_skin_language("en");
-        tolva::lyra::set_skin_data_path("data/");
-        app_ = std::make_unique<Lyra::LyraAppBase>();
-        manager_ = std::make_unique<Lyra::ResourceManager>(app_.get());
-        skin_ = std::make_unique<tolva::lyra::Skin>(tolva::lyra::Skin::Kind::Main, manager_.get(), "data/skin.xml", "data/en.xml");
-    }
     void TearDown() override {
-        skin_.reset();
-        manager_.reset();
-        app_->CleanSharedImages();
-        app_.reset();
         tolva::lyra::app_config().clear();
         tolva::lyra::app_config().read_all_values();
-        InContentFolder::TearDown();
+        InContentFolderWithSkin::TearDown();
     }
 
     // Starts the sub-level, plays a few frames, saves and continues; a refusal at the start must
@@ -147,11 +130,6 @@ protected:
         EXPECT_EQ(saved_bytes(continued.game), saved_bytes(played.game));
         return "";
     }
-
-private:
-    std::unique_ptr<Lyra::LyraAppBase> app_;
-    std::unique_ptr<Lyra::ResourceManager> manager_;
-    std::unique_ptr<tolva::lyra::Skin> skin_;
 };
 
 TEST_F(AutosaveLevelsTest, EverySubLevelAndEachWithOneGraphicsValueRemovedIsRefusedOrSavedAndContinued) {

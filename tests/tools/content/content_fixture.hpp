@@ -15,12 +15,16 @@
 
 #include "base/streams/object_stream.hpp"
 #include "core/levels.hpp"
+#include "engine/app/lyra_app_base.hpp"
+#include "engine/resources/resource_manager.hpp"
 #include "gui/desktop/way_files.hpp"
 #include "logic/bonus.hpp"
 #include "logic/game.hpp"
 #include "logic/mission.hpp"
 #include "logic/way.hpp"
 #include "lyra/config_store.hpp"
+#include "lyra/skin.hpp"
+#include "lyra/skin_settings.hpp"
 
 namespace content_test {
 
@@ -60,6 +64,31 @@ protected:
 
 private:
     std::filesystem::path saved_;
+};
+
+// The generated main skin read as the screens read it, over the generated resources.
+class InContentFolderWithSkin : public InContentFolder {
+protected:
+    void SetUp() override {
+        InContentFolder::SetUp();
+        tolva::lyra::set_resources_xml_path("data/resources.xml");
+        tolva::lyra::set_skin_language("en");
+        tolva::lyra::set_skin_data_path("data/");
+        app = std::make_unique<Lyra::LyraAppBase>();
+        manager = std::make_unique<Lyra::ResourceManager>(app.get());
+        skin = std::make_unique<tolva::lyra::Skin>(tolva::lyra::Skin::Kind::Main, manager.get(), "data/skin.xml", "data/en.xml");
+    }
+    void TearDown() override {
+        skin.reset();
+        manager.reset();
+        app->CleanSharedImages();
+        app.reset();
+        InContentFolder::TearDown();
+    }
+
+    std::unique_ptr<Lyra::LyraAppBase> app;
+    std::unique_ptr<Lyra::ResourceManager> manager;
+    std::unique_ptr<tolva::lyra::Skin> skin;
 };
 
 inline std::string file_bytes(const std::filesystem::path& path) {
