@@ -12,6 +12,7 @@ namespace tolva::orx::core {
 
 struct SubLevelDescriptor::Impl {
     std::string id;
+    std::string graphics_settings_path;
     SubLevelSettings settings;
     SubLevelGraphics graphics;
 };
@@ -90,12 +91,14 @@ bool SubLevelDescriptor::load(const std::string& path) {
     if (!keys.load(path)) return false;
     impl_->id = keys.text("sub-level/@id");
     KeyMap graphics_keys;
-    if (!graphics_keys.load(graphics_settings_folder() + "/" + keys.text("sub-level/@graphics_settings"))) return false;
+    impl_->graphics_settings_path = graphics_settings_folder() + "/" + keys.text("sub-level/@graphics_settings");
+    if (!graphics_keys.load(impl_->graphics_settings_path)) return false;
     impl_->settings.load(keys);
     return impl_->graphics.load(graphics_keys);
 }
 
 std::string SubLevelDescriptor::id() const { return impl_->id; }
+std::string SubLevelDescriptor::graphics_settings_path() const { return impl_->graphics_settings_path; }
 SubLevelSettings& SubLevelDescriptor::settings() { return impl_->settings; }
 const SubLevelSettings& SubLevelDescriptor::settings() const { return impl_->settings; }
 SubLevelGraphics& SubLevelDescriptor::graphics() { return impl_->graphics; }

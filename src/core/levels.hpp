@@ -25,6 +25,8 @@ public:
     bool load(const std::string& path);
 
     std::string id() const;
+    // The graphics settings file the sub-level file names, as read; for messages about its values.
+    std::string graphics_settings_path() const;
     SubLevelSettings& settings();
     const SubLevelSettings& settings() const;
     SubLevelGraphics& graphics();

@@ -14,6 +14,7 @@
 #include "logic/config.hpp"
 #include "logic/platform.hpp"
 #include "logic/sequence.hpp"
+#include "logic/stream_read.hpp"
 #include "logic/zarvok_region.hpp"
 
 namespace tolva::orx::logic {
@@ -213,6 +214,15 @@ void Game::check_playable() const {
     }
     if (!contour_) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level has no way-contour.");
     check_way(*contour_, "The way-contour");
+    // The store's lift rises from the playfield's lower edge to the contour's middle. A contour
+    // whose middle lies lower than that foot would fill the store upside down, and a saved game
+    // of it could not be restored.
+    if (supply_way_ && supply_way_->points().front().y < supply_way_->points().back().y) {
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The way-contour's middle lies at y " + stream_read::number_text(supply_way_->points().back().y) +
+                                                          ", below the ball store's foot at y " + stream_read::number_text(supply_way_->points().front().y) +
+                                                          ": the playfield (desktop_ly " + stream_read::number_text(level_settings_.desktop_ly) +
+                                                          ") is too short for it.");
+    }
     if (!mission_) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level has no mission.");
     if (bonuses_->kind_table().empty()) {
         tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level gives no bonus kind a positive weight, so no bonus could fall.");
@@ -312,11 +322,13 @@ void Game::take_ball_for_platform(std::shared_ptr<Ball>& slot) {
 }
 
 void Game::add_coin() {
+    // A count already at the top takes no more coins, and so earns no more lives from them.
+    if (coins_ == saturating_add(coins_, 1)) return;
     ++coins_;
     // A sub-level that gives no lives for coins is refused when the game is built; the guard keeps
     // a game that skipped the check from dividing by zero.
     const int per_life = level_settings_.num_coins_for_life;
-    if (per_life > 0 && coins_ % per_life == 0) ++lives_;
+    if (per_life > 0 && coins_ % per_life == 0) lives_ = saturating_add(lives_, 1);
 }
 
 void Game::add_mission_progress(float percent) {

@@ -13,6 +13,7 @@
 #include "base/streams/object_stream.hpp"
 #include "logic/bonus.hpp"
 #include "logic/game_action.hpp"
+#include "logic/saturating.hpp"
 #include "logic/game_settings.hpp"
 #include "logic/lift.hpp"
 #include "logic/medals.hpp"
@@ -100,7 +101,7 @@ public:
     Point cursor_position() const { return cursor_position_(); }
     void add_coin();
     void add_mission_progress(float percent);
-    void add_score(int points) { score_ += points; }
+    void add_score(int points) { score_ = saturating_add(score_, points); }
 
     // Chains.
     using SequenceList = std::list<std::shared_ptr<Sequence>>;

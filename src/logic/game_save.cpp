@@ -40,6 +40,9 @@ void fail(const std::string& what) { stream_read::refuse(what); }
 constexpr float kMinimumOffWayTolerance = 1.0f;
 // How far a stored place that follows from others may lie from where it follows: rounding only.
 constexpr float kDerivedPlaceTolerance = 1e-3f;
+// Shots in a row, or chain reactions of one shot: each destroys balls, and no sub-level holds a
+// million of them. Kept below that, the counts can be stepped on without overflowing.
+constexpr int kScoringCountLimit = 1000000;
 bool off_its_way(const Way& way, const WayPos& place) {
     return way.offset_from_segment(place) > std::max(Ball::radius(), kMinimumOffWayTolerance);
 }
@@ -167,6 +170,9 @@ void BonusManager::load(IStream& s) {
         finished_ways_.push_back(w.get());
     }
     spawn_index_ = i32(s);
+    for (const int c : {scoring_.reaction_combo, scoring_.shot_streak}) {
+        if (c < 0 || c > kScoringCountLimit) fail("the shot scoring's counts are out of range.");
+    }
     if (effects_.size() != kSlots) fail("the bonus part has the wrong number of effect slots.");
     // Every running explosion row measures from its way's front.
     if (!effect_explosions_.empty() && effect_fronts_.size() != effect_explosions_.size()) {

@@ -75,17 +75,21 @@ void Game::destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool c
     }
 
     const bool first_of_shot = bonuses_->scoring().register_destruction(by_shot, scored && award_points && !by_shot);
-    int points = 100 * n;
+    // Reckoned in double and clamped: the factors are ints that a restored game may bring from
+    // anywhere in their range, and no product of them may overflow.
+    double reckoned = 100.0 * n;
     const int chain_factor = by_shot ? combo_level : bonuses_->scoring().reaction_combo;
     if (scored) {
-        if (first_of_shot && bonuses_->scoring().shot_streak >= 2) points += 100 * (bonuses_->scoring().shot_streak - 1);
-        if (chain_factor >= 2) points *= chain_factor;
-        points *= knock_level + 1;
-        if (high_speed) points += n * static_cast<int>(config::get(config::high_speed_bonus_increment));
+        const int streak = bonuses_->scoring().shot_streak;
+        if (first_of_shot && streak >= 2) reckoned += 100.0 * (streak - 1.0);
+        if (chain_factor >= 2) reckoned *= chain_factor;
+        reckoned *= knock_level + 1.0;
+        if (high_speed) reckoned += static_cast<double>(n) * config::get(config::high_speed_bonus_increment);
     }
+    const int points = clamped_to_int(reckoned);
 
     if (count_for_mission && mission_) mission_->add_balls(n);
-    if (award_points) score_ += points;
+    if (award_points) add_score(points);
 
     const Ball& middle = *balls[static_cast<std::size_t>(n / 2)];
     const Point place = middle.position();

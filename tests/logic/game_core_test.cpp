@@ -188,6 +188,12 @@ TEST(GameCore, UnplayableSubLevelsAreRefusedWithAReason) {
              g.set_contour(std::make_shared<logic::Way>(d));
          }},
         {"no mission", [](Game& g) { g.set_mission(nullptr); }},
+        {"playfield too short for its contour", [](Game& g) {
+             auto s = g.level_settings();
+             s.desktop_ly = 0;
+             g.set_level_settings(s);
+             g.set_contour(g.contour());
+         }},
         {"repeated point", [](Game& g) {
              logic::WayDesc d;
              d.points = {logic::WayPoint{0, 0, 0, false, -1}, logic::WayPoint{0, 0, 0, false, -1}};

@@ -493,3 +493,60 @@ TEST(SaveLoad, AGameUnderAZeroBallRadiusStillLoadsItsOwnSave) {
     tolva::lyra::config_set(store, "ball/@radius", 12.5f);
     store.read_all_values();
 }
+
+TEST(SaveLoad, CountsSavedAtTheTopOfTheirRangeStayThereInPlay) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    Table original(99);
+    original.build();
+    play(*original.game, 300, 0);
+    // One coin short of a life (a life every 5 coins), with every count at the top of its range.
+    original.game->set_stats(logic::GameStats{kMost, kMost - 3, kMost, {}});
+    Table copy(1);
+    load(*copy.game, save(*original.game));
+    logic::Game& g = *copy.game;
+    g.add_coin();
+    EXPECT_EQ(g.coins(), kMost - 2);
+    EXPECT_EQ(g.lives(), kMost);
+    g.add_coin();
+    g.add_coin();
+    EXPECT_EQ(g.coins(), kMost);
+    g.add_coin();
+    EXPECT_EQ(g.coins(), kMost);
+    EXPECT_EQ(g.lives(), kMost);
+    const std::vector<std::shared_ptr<logic::Ball>> three = {
+        std::make_shared<logic::Ball>(Point(100, 100), -1, logic::BallKind{0, 1}),
+        std::make_shared<logic::Ball>(Point(125, 100), -1, logic::BallKind{0, 1}),
+        std::make_shared<logic::Ball>(Point(150, 100), -1, logic::BallKind{0, 1})};
+    g.destroy_balls(three, true, true, true, false, true, 0, g.ways()[0].get(), 1, 0, false, false);
+    EXPECT_EQ(g.score(), kMost);
+    play(g, 300, 300);
+    EXPECT_EQ(g.score(), kMost);
+}
+
+TEST(SaveLoad, AShotStreakOrChainFactorPlayCannotReachIsRefused) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const struct {
+        const char* name;
+        int streak;
+        int combo;
+    } cases[] = {
+        {"a streak of every shot an int can count", kMost, 0},
+        {"a negative streak", -1, 0},
+        {"a chain factor of every reaction an int can count", 0, kMost},
+        {"a negative chain factor", 0, -2},
+    };
+    for (const auto& c : cases) {
+        Table original(99);
+        original.build();
+        play(*original.game, 100, 0);
+        original.game->scoring().shot_streak = c.streak;
+        original.game->scoring().reaction_combo = c.combo;
+        Table copy(1);
+        try {
+            load(*copy.game, save(*original.game));
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Saved game: the shot scoring's counts are out of range.") << c.name;
+        }
+    }
+}

@@ -1,6 +1,11 @@
 // Building the logic game of a sub-level from its level data.
 #include "gui/desktop/game_creator.hpp"
 
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+#include "base/errors/exception.hpp"
 #include "core/campaign_player.hpp"
 #include "core/levels.hpp"
 #include "gui/desktop/way_files.hpp"
@@ -27,6 +32,27 @@ core::SubLevelAnimatedSpriteDescriptor shifted(core::SubLevelAnimatedSpriteDescr
     d.position.x += static_cast<float>(s.x);
     d.position.y += static_cast<float>(s.y);
     return d;
+}
+
+std::string number_text(float value) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return text.str();
+}
+
+// The playfield's size bounds the falling bonuses and places the store's lift below the contour;
+// a sub-level without it would play wrongly and leave an autosave that does not follow from its
+// contour. Refused at the start, naming the file and the value, so the player loses nothing.
+void check_playfield_size(const core::SubLevelDescriptor& sub_level) {
+    const core::SubLevelGraphics& graphics = sub_level.graphics();
+    const std::pair<const char*, float> sizes[] = {{"desktop_lx", graphics.desktop_lx()}, {"desktop_ly", graphics.desktop_ly()}};
+    for (const auto& [name, value] : sizes) {
+        if (value > 0.0f && std::isfinite(value)) continue;
+        tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The graphics settings " + sub_level.graphics_settings_path() +
+                                                          " give the playfield no size: " + name + " is " + number_text(value) +
+                                                          " (missing or not positive).");
+    }
 }
 
 core::Statistics& mode_statistics(core::CampaignPlayer& p) { return p.sub_level_statistics[p.mode % core::CampaignPlayer::kModes]; }
@@ -91,6 +117,7 @@ void SimpleGameCreator::build_level(logic::GameAccess& a) {
     const core::SubLevelDescriptor& sub_level = d.current_sub_level();
     const core::SubLevelSettings& settings = sub_level.settings();
     const core::SubLevelGraphics& graphics = sub_level.graphics();
+    check_playfield_size(sub_level);
 
     a.set_object_added_callback([&d](const std::shared_ptr<logic::Obj>& o) { d.on_object_added(o); });
     a.set_object_changed_callback([&d](logic::Obj* o) { d.on_object_changed(o); });

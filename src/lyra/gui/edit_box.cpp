@@ -25,30 +25,25 @@ struct EditBox::Impl {
     std::function<void(const std::wstring&)> enter_callback;
     std::function<void()> changed_callback;
     std::wstring last_text;
-    Lyra::WidgetContainer* parent;
-    EditBox* owner;
 
-    Impl(std::string path, Lyra::WidgetContainer* container, EditBox* box)
-        : skin_path(std::move(path)), parent(container), owner(box) {}
-    ~Impl() {
-        if (parent != nullptr) parent->RemoveWidget(owner);
-    }
+    explicit Impl(std::string path) : skin_path(std::move(path)) {}
 };
 
 EditBox::EditBox(Lyra::WidgetContainer* parent, const std::string& skin_path)
     : Lyra::EditWidget(next_id(this), Registry::instance().listener()),
-      m(std::make_unique<Impl>(skin_path, parent, this)) {
+      m(std::make_unique<Impl>(skin_path)) {
     load_skin();
+    if (parent != nullptr) parent->AddWidget(this);
 }
 
 EditBox::EditBox(Lyra::WidgetContainer* parent)
     : Lyra::EditWidget(next_id(this), Registry::instance().listener()),
-      m(std::make_unique<Impl>(std::string(), parent, this)) {
+      m(std::make_unique<Impl>(std::string())) {
     if (parent != nullptr) parent->AddWidget(this);
 }
 
 EditBox::~EditBox() {
-    Registry::instance().remove(mId);
+    Registry::instance().forget(this);
     m.reset();
 }
 
@@ -71,7 +66,6 @@ void EditBox::load_skin() {
     if (main.value_exist_at(node + "/hilite_text", "color")) {
         SetColor(COLOR_HILITE_TEXT, main.color(node + "/hilite_text"));
     }
-    if (m->parent != nullptr) m->parent->AddWidget(this);
 }
 
 void EditBox::Update() {

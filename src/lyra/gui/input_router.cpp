@@ -24,6 +24,18 @@ bool repeat_bit(int lparam) { return (static_cast<std::uint32_t>(lparam) & (1u <
 
 bool is_key_up(unsigned int message) { return message == wm::kKeyUp || message == wm::kSysKeyUp; }
 
+bool is_release(unsigned int message) {
+    return is_key_up(message) || message == wm::kLeftButtonUp || message == wm::kRightButtonUp ||
+           message == wm::kMiddleButtonUp;
+}
+
+bool is_release(events::Event& event) {
+    return dynamic_cast<KeyReleaseEvent*>(&event) != nullptr || dynamic_cast<SelectReleaseEvent*>(&event) != nullptr ||
+           dynamic_cast<ContextReleaseEvent*>(&event) != nullptr || dynamic_cast<MiddleReleaseEvent*>(&event) != nullptr;
+}
+
+bool is_char(unsigned int message) { return message == wm::kChar || message == wm::kSysChar; }
+
 bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -62,13 +74,19 @@ void ScreenSystem::collect_candidates_with_disabled(Control* control, events::Ev
 }
 
 void ScreenSystem::handle_input_message(unsigned int message, int wparam, int lparam) {
-    // While a stack command waits, input is dropped, except that a release of a held key always
-    // goes through: a control that saw the key go down must see it come up.
-    const bool key_release = is_key_up(message);
-    if (!command_queue_empty() && !key_release) return;
+    // The two halves of a character beyond the basic plane come in consecutive messages; a half
+    // cut off from its partner by any other message is no character.
+    if (!is_char(message)) pending_high_surrogate_ = 0;
+    // While a stack command waits, input is dropped, except that a release of a held key or
+    // button always goes through: a control that saw it go down must see it come up, or a button
+    // stays selected and swallows the player's next click.
+    if (!command_queue_empty() && !is_release(message)) {
+        pending_high_surrogate_ = 0;
+        return;
+    }
     route_message(message, wparam, lparam);
     if (message == wm::kKeyDown || message == wm::kSysKeyDown) input_.set_key_state(wparam, true);
-    if (key_release) input_.set_key_state(wparam, false);
+    if (is_key_up(message)) input_.set_key_state(wparam, false);
 }
 
 template <class E, class... Args>
@@ -129,17 +147,20 @@ void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
         break;
     case wm::kChar:
     case wm::kSysChar: {
-        // The whole UTF-16 unit; the two halves of a character beyond the basic plane are joined.
+        // The whole UTF-16 unit; the two halves of a character beyond the basic plane are joined,
+        // and a half without its partner is dropped: alone it is no character at all.
         const auto unit = static_cast<wchar_t>(wparam & 0xFFFF);
+        const wchar_t high = pending_high_surrogate_;
+        pending_high_surrogate_ = 0;
         if (is_high_surrogate(unit)) {
             pending_high_surrogate_ = unit;
             break;
         }
         wchar_t character = unit;
-        if (is_low_surrogate(unit) && pending_high_surrogate_ != 0) {
-            character = static_cast<wchar_t>(0x10000 + ((pending_high_surrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+        if (is_low_surrogate(unit)) {
+            if (high == 0) break;
+            character = static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
         }
-        pending_high_surrogate_ = 0;
         route_new<CharEvent>(character, repeat_bit(lparam));
         break;
     }
@@ -159,9 +180,9 @@ math::Point2<int> ScreenSystem::logical_point(int lparam) const {
 }
 
 void ScreenSystem::route(events::Event& event) {
-    // The second event of a double click is dropped when the first queued a stack command; a key
+    // The second event of a double click is dropped when the first queued a stack command; a
     // release never is.
-    if (!command_queue_empty() && dynamic_cast<KeyReleaseEvent*>(&event) == nullptr) return;
+    if (!command_queue_empty() && !is_release(event)) return;
     current_event_ = &event;
     struct Reset {
         ScreenSystem* system;

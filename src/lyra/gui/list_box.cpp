@@ -26,26 +26,20 @@ struct ListBox::Impl {
     std::function<void(int)> double_click_callback;
     std::function<void(int)> select_callback;
     std::vector<std::wstring> full_lines;
-    Lyra::WidgetContainer* parent;
-    ListBox* owner;
     std::shared_ptr<ScrollBar> scroll_bar;
 
-    Impl(std::string path, Lyra::WidgetContainer* container, ListBox* box)
-        : skin_path(std::move(path)), parent(container), owner(box) {}
-    ~Impl() {
-        if (parent != nullptr) parent->RemoveWidget(owner);
-        scroll_bar.reset();
-    }
+    explicit Impl(std::string path) : skin_path(std::move(path)) {}
 };
 
 ListBox::ListBox(Lyra::WidgetContainer* parent, const std::string& skin_path)
     : Lyra::ListWidget(Registry::instance().add(this), nullptr, Registry::instance().listener()),
-      m(std::make_unique<Impl>(skin_path, parent, this)) {
+      m(std::make_unique<Impl>(skin_path)) {
     load_skin();
+    if (parent != nullptr) parent->AddWidget(this);
 }
 
 ListBox::~ListBox() {
-    Registry::instance().remove(mId);
+    Registry::instance().forget(this);
     m.reset();
 }
 
@@ -71,7 +65,6 @@ void ListBox::load_skin() {
     for (const auto& [child, index] : colours) {
         if (main.value_exist_at(node + child, "color")) SetColor(index, main.color(node + child));
     }
-    if (m->parent != nullptr) m->parent->AddWidget(this);
 }
 
 void ListBox::redraw() {

@@ -26,20 +26,14 @@ Lyra::Image* thumb_picture(const std::string& skin_path) {
 struct Slidebar::Impl {
     std::string skin_path;
     std::function<void(int)> callback;
-    Lyra::WidgetContainer* parent;
-    Slidebar* owner;
 
-    Impl(std::string path, Lyra::WidgetContainer* container, Slidebar* bar)
-        : skin_path(std::move(path)), parent(container), owner(bar) {}
-    ~Impl() {
-        if (parent != nullptr) parent->RemoveWidget(owner);
-    }
+    explicit Impl(std::string path) : skin_path(std::move(path)) {}
 };
 
 Slidebar::Slidebar(Lyra::WidgetContainer* parent, const std::string& skin_path)
     : Lyra::Slider(skin().load_image(skin_path + "/track"), thumb_picture(skin_path),
                    Registry::instance().add(this), Registry::instance().listener()),
-      m(std::make_unique<Impl>(skin_path, parent, this)) {
+      m(std::make_unique<Impl>(skin_path)) {
     Skin& main = skin();
     const tolva::math::Point2<int> at = main.position(skin_path);
     const tolva::math::Dimensions2<int> size = main.dimensions(skin_path);
@@ -49,12 +43,12 @@ Slidebar::Slidebar(Lyra::WidgetContainer* parent, const std::string& skin_path)
 
 Slidebar::Slidebar(Lyra::WidgetContainer* parent, Lyra::Image* track, Lyra::Image* thumb)
     : Lyra::Slider(track, thumb, Registry::instance().add(this), Registry::instance().listener()),
-      m(std::make_unique<Impl>(std::string(), parent, this)) {
+      m(std::make_unique<Impl>(std::string())) {
     if (parent != nullptr) parent->AddWidget(this);
 }
 
 Slidebar::~Slidebar() {
-    Registry::instance().remove(mId);
+    Registry::instance().forget(this);
     m.reset();
 }
 

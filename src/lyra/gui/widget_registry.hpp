@@ -20,6 +20,13 @@ public:
         return last_id_;
     }
     void remove(int id) { boxes_.erase(id); }
+    // A widget's end: its id goes first, so nothing reported while it leaves finds it; then it
+    // leaves its parent through the engine's own back-link, which a parent control destroyed
+    // first has already cleared (a parent pointer kept from construction would be freed memory).
+    void forget(Widget* widget) {
+        remove(widget->mId);
+        if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+    }
     // null when no live widget has the id.
     Widget* find(int id) const {
         const auto found = boxes_.find(id);

@@ -1,7 +1,7 @@
 // Window messages reaching the controls of the screens as events: the delivery order (children
 // before parents, topmost first, the screen root last), the handler protocol, double clicks,
 // wheel steps, key repeats and the key table, whole characters, messages dropped while a stack
-// command waits (except key releases), and the hover tooltip.
+// command waits (except key and button releases), and the hover tooltip.
 #include <memory>
 
 #include "lyra/gui/screen_control.hpp"
@@ -194,6 +194,75 @@ TEST_F(RouterTest, InputIsDroppedWhileACommandWaitsButKeyReleasesGoThrough) {
     send(wm::kKeyDown, 'J');
     send(wm::kKeyUp, 'J');
     EXPECT_EQ(log, (Log{"watcher: KeyPress 74 (taken)", "watcher: KeyRelease 74 (taken)"}));
+}
+
+TEST_F(RouterTest, ButtonReleasesGoThroughWhileACommandWaits) {
+    HookScreen below(system, log, "below");
+    RecordingControl watcher(log, "watcher", below.control());
+    HookScreen dialog(system, log, "dialog");
+    system.push_screen(&below);
+    system.update();
+
+    struct Case {
+        unsigned int down;
+        unsigned int up;
+        Log expected;
+    };
+    const Case cases[] = {
+        {wm::kLeftButtonDown, wm::kLeftButtonUp, {"watcher: SelectPress", "below: background click", "watcher: SelectRelease"}},
+        {wm::kRightButtonDown, wm::kRightButtonUp, {"watcher: ContextPress", "watcher: ContextRelease"}},
+        {wm::kMiddleButtonDown, wm::kMiddleButtonUp, {"watcher: MiddlePress", "watcher: MiddleRelease"}},
+    };
+    for (const Case& c : cases) {
+        // The press queues a push; the release arrives before the push is carried out.
+        watcher.react = [&](tolva::lyra::events::Event& event) {
+            if (dynamic_cast<tolva::lyra::CursorEvent*>(&event)) system.push_modal_screen(&dialog);
+        };
+        log.clear();
+        send(c.down);
+        watcher.react = nullptr;
+        send(c.up);
+        EXPECT_EQ(log, c.expected) << "message 0x" << std::hex << c.up;
+        system.update();
+        system.pop_screen();
+        system.update();
+    }
+}
+
+TEST_F(RouterTest, ALoneHalfOfACharacterIsDroppedAndHalvesNeverJoinAcrossOtherMessages) {
+    HookScreen screen(system, log, "screen");
+    RecordingControl control(log, "c", screen.control());
+    system.push_screen(&screen);
+    system.update();
+
+    struct Message {
+        unsigned int message;
+        int wparam;
+        int lparam = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Message> messages;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"a pair", {{wm::kChar, 0xD83D}, {wm::kChar, 0xDE00}}, {"c: Char 128512"}},
+        {"a lone second half", {{wm::kChar, 0xDE00}, {wm::kChar, 'a'}}, {"c: Char 97"}},
+        {"a lone first half before a letter", {{wm::kChar, 0xD83D}, {wm::kChar, 'a'}}, {"c: Char 97"}},
+        {"two first halves", {{wm::kChar, 0xD83D}, {wm::kChar, 0xD83E}, {wm::kChar, 0xDD00}}, {"c: Char 129280"}},
+        {"a key between the halves",
+         {{wm::kChar, 0xD83D}, {wm::kKeyDown, 'Q'}, {wm::kChar, 0xDE00}},
+         {"c: KeyPress 81"}},
+        {"a move between the halves",
+         {{wm::kChar, 0xD83D}, {wm::kMouseMove, 0, point_lparam(3, 4)}, {wm::kChar, 0xDE00}, {wm::kChar, 'b'}},
+         {"c: Position 3,4", "c: Char 98"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        for (const Message& m : c.messages) send(m.message, m.wparam, m.lparam);
+        EXPECT_EQ(log, c.expected) << c.name;
+        send(wm::kMouseMove, point_lparam(0, 0));
+    }
 }
 
 TEST_F(RouterTest, DoubleClickWhosePressQueuesAPushRoutesNoOpen) {

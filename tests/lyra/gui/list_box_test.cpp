@@ -1,12 +1,17 @@
 // The skinned list box with its scroll bar: rows shortened to the width, the bar made when the
 // rows outgrow the list and dropped when they fit again, its skin pictures drawn with the list,
-// one step per arrow press, and the select and double-click callbacks; the slide bar's percent.
+// one step per arrow press, and the select and double-click callbacks; the slide bar's percent;
+// the boxes and their parent control destroyed in either order.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/widgets/slider.hpp"
+#include "lyra/gui/control.hpp"
+#include "lyra/gui/edit_box.hpp"
 #include "lyra/gui/list_box.hpp"
 #include "lyra/gui/scroll_bar.hpp"
 #include "lyra/gui/slide_bar.hpp"
@@ -177,6 +182,32 @@ TEST_F(ListBoxTest, ASlideBarWithoutItsThumbStillStands) {
     EXPECT_EQ(bar.mThumbImage, nullptr);
     bar.set_value(40);
     EXPECT_EQ(bar.value(), 40);
+}
+
+TEST_F(ListBoxTest, ABoxAndItsParentControlMayBeDestroyedInEitherOrder) {
+    resources.add_picture("menu/players/volume/thumb", 10, 20, 0xFFFFFFFFu);
+    using Make = std::function<std::unique_ptr<Lyra::Widget>(Lyra::WidgetContainer*)>;
+    const struct {
+        const char* name;
+        Make make;
+    } boxes[] = {
+        {"list box", [](Lyra::WidgetContainer* p) { return std::make_unique<ListBox>(p, "menu/players/list"); }},
+        {"edit box", [](Lyra::WidgetContainer* p) { return std::make_unique<tolva::lyra::EditBox>(p); }},
+        {"slide bar", [](Lyra::WidgetContainer* p) { return std::make_unique<tolva::lyra::Slidebar>(p, "menu/players/volume"); }},
+    };
+    for (const auto& b : boxes) {
+        auto parent = std::make_unique<tolva::lyra::Control>();
+        std::unique_ptr<Lyra::Widget> box = b.make(parent->impl());
+        ASSERT_TRUE(parent->impl()->HasWidget(box.get())) << b.name;
+        box.reset();
+        EXPECT_TRUE(parent->impl()->mChildren.empty()) << b.name;
+
+        // The parent goes first: the box must not reach back into it.
+        box = b.make(parent->impl());
+        parent.reset();
+        EXPECT_EQ(box->mParent, nullptr) << b.name;
+        box.reset();
+    }
 }
 
 }  // namespace
