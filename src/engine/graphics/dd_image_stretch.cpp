@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 #include "engine/display/d3d_interface.hpp"
 #include "engine/display/dd_interface.hpp"
@@ -167,6 +169,62 @@ bool CoarseLoops(DDImage& image, Image* source, const Rect& dest, const FRect& f
     });
 }
 
+// A 16-bit pixel of the layout as an opaque ARGB word and back, as OpaqueArgbFromNative and
+// NativeFromArgb convert (a widened field's low bits zero), with the layout known at build time.
+template <typename F>
+std::uint32_t ArgbOf(typename F::Pixel pixel) {
+    std::uint32_t out = 0xFF000000u;
+    for (int ch = 0; ch < 3; ++ch)
+        out |= ((pixel & F::kMask[ch]) >> F::kShift[ch]) << (8 - F::kBits[ch]) << (16 - 8 * ch);
+    return out;
+}
+
+template <typename F>
+typename F::Pixel NativeOf(std::uint32_t argb) {
+    std::uint32_t out = 0;
+    for (int ch = 0; ch < 3; ++ch) out |= ((argb >> (16 - 8 * ch)) & 0xFFu) >> (8 - F::kBits[ch]) << F::kShift[ch];
+    return static_cast<typename F::Pixel>(out);
+}
+
+// The filtered stretch composed over the locked surface's own pixels, which spares the scratch
+// picture the plain blit would need (its allocation, its tables and a second compose); composing
+// onto opaque words is also exact where the scratch lost precision. 32-bit rows are composed in
+// place as opaque words (their top byte is no alpha); 16-bit ones are read into opaque words and
+// written back.
+bool FilteredOntoSurface(DDImage& image, Image* source, const Rect& dest, const FRect& from) {
+    bool drawn = false;
+    DrawLocked(image, [&](auto traits, const auto& target) {
+        using Traits = decltype(traits);
+        using F = typename Traits::Pixel;
+        const Rect cut = dest.Intersection(Rect(0, 0, target.width, target.height));
+        if (cut.mWidth <= 0 || cut.mHeight <= 0 || cut != dest) return;
+        const std::size_t width = static_cast<std::size_t>(dest.mWidth);
+        if constexpr (!Traits::kSixteen) {
+            drawn = MemoryImage::FilteredStretchToWords(source, target.rows.Row(0), target.width, target.height,
+                                                        static_cast<int>(target.rows.pitchBytes / 4), dest, from,
+                                                        false, true);
+        } else {
+            thread_local std::vector<std::uint32_t> words;
+            words.resize(width * static_cast<std::size_t>(dest.mHeight));
+            for (int y = 0; y < dest.mHeight; ++y) {
+                const F* row = target.rows.Row(dest.mY + y) + dest.mX;
+                std::uint32_t* to = words.data() + width * static_cast<std::size_t>(y);
+                for (std::size_t x = 0; x < width; ++x) to[x] = ArgbOf<Traits>(row[x]);
+            }
+            if (!MemoryImage::FilteredStretchToWords(source, words.data(), dest.mWidth, dest.mHeight, dest.mWidth,
+                                                     Rect(0, 0, dest.mWidth, dest.mHeight), from, false))
+                return;
+            for (int y = 0; y < dest.mHeight; ++y) {
+                F* row = target.rows.Row(dest.mY + y) + dest.mX;
+                const std::uint32_t* in = words.data() + width * static_cast<std::size_t>(y);
+                for (std::size_t x = 0; x < width; ++x) row[x] = NativeOf<Traits>(in[x]);
+            }
+            drawn = true;
+        }
+    });
+    return drawn;
+}
+
 int Trunc(double value) {
     return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
@@ -216,8 +274,13 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
             [&] { MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, false); });
         return;
     }
-    // Filtered into a scratch picture of the clipped size, then drawn by the plain blit, which
-    // applies the colour and the draw mode and frees the memory copies when it draws.
+    // The filter itself is always normal and white; a colour or another draw mode is applied by
+    // the plain blit from a scratch picture of the clipped size, which also frees the memory
+    // copies when it draws.
+    if (color == Color(255, 255, 255, 255) && drawMode == 0) {
+        if (FilteredOntoSurface(*this, source, dest, from)) DeleteNonSurfaceData();
+        return;
+    }
     MemoryImage scratch(mApp);
     scratch.Create(dest.mWidth, dest.mHeight);
     scratch.FilteredStretchBlt(source, Rect(0, 0, dest.mWidth, dest.mHeight), from, color, 0);
