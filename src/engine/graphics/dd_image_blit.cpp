@@ -14,6 +14,7 @@
 #include "engine/graphics/dd_image_blit_kernels.hpp"
 #include "engine/graphics/dd_image_blit_wide.hpp"
 #include "engine/graphics/dd_image_formats.hpp"
+#include "engine/graphics/graphics.hpp"
 
 namespace Lyra {
 
@@ -461,6 +462,16 @@ void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectN
 #endif
 }
 
+// The white blend of one placement, forward, in the widest form the layout and the source allow.
+template <typename F, typename Src>
+void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& src, const std::uint8_t* runs,
+                      int stride) {
+    if constexpr (std::is_same_v<F, Xrgb8888> && std::is_same_v<Src, DirectNative>)
+        BlendWhiteWide(target, p, src, runs, stride);
+    else
+        RunBlendWhite<1>(target, p, src, runs, stride);
+}
+
 // The caller has fetched the source (see FetchMemorySource).
 template <int kStep>
 bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const Rect& sourceRect,
@@ -472,12 +483,9 @@ bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const R
     return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
                       [&](auto, const auto& target, const Placement& p) {
                           WithNative(source, [&](const auto& src) {
-                              using F = std::remove_cvref_t<decltype(target)>;
-                              using Src = std::remove_cvref_t<decltype(src)>;
-                              if constexpr (kStep > 0 && std::is_same_v<F, Target<Xrgb8888>> &&
-                                            std::is_same_v<Src, DirectNative>) {
+                              if constexpr (kStep > 0) {
                                   if (white) {
-                                      BlendWhiteWide(target, p, src, runs, source.stride);
+                                      BlendWhitePlaced(target, p, src, runs, source.stride);
                                       return;
                                   }
                               }
@@ -619,6 +627,40 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
     NativeSource src;
     if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return false;
     return NormalRuns<1>(*this, src, x, y, sourceRect, color);
+}
+
+void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode) {
+    auto each = [&] {
+        for (int i = 0; i < count; ++i)
+            Blt(source, places[i].mX, places[i].mY, places[i].mSourceRect, color, drawMode);
+    };
+    if (source == nullptr || count <= 0) return;
+    UpdateTransparencyFlags();
+    const bool surfaceRoad = !mHasAlpha && !mHasTrans && mDriver != nullptr && !mDriver->mIs3D;
+    auto* from = dynamic_cast<MemoryImage*>(source);
+    if (!surfaceRoad || Check3D() || drawMode != 0 || !IsWhite(color) || from == nullptr) return each();
+    from->UpdateTransparencyFlags();
+    auto* surfaceSource = dynamic_cast<DDImage*>(from);
+    const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
+    // Pictures without partial alpha and volatile ones take BltNormal's other loops.
+    if (!from->mHasAlpha || (from->mVolatile && !sourceSurface)) return each();
+    source->mUsedAsSource = true;
+    NativeSource src;
+    if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return;
+    const std::uint8_t* runs = from->GetRLAlphaData();
+    const bool drawn = DrawLockedNative(*this, [&](auto, const auto& target) {
+        // Cut to the image as Blt cuts, and to the surface as the loops cut.
+        const int width = std::min(target.width, mWidth), height = std::min(target.height, mHeight);
+        WithNative(src, [&](const auto& access) {
+            for (int i = 0; i < count; ++i) {
+                Placement p{};
+                if (Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
+                          width, height, false, p))
+                    BlendWhitePlaced(target, p, access, runs, src.stride);
+            }
+        });
+    });
+    if (drawn) DeleteNonSurfaceData();
 }
 
 bool DDImage::BltAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
