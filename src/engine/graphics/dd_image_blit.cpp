@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/display/dd_interface.hpp"
@@ -99,6 +100,40 @@ void WalkRuns(const Target<F>& t, const Placement& p, const std::uint8_t* runs, 
             k += n;
         }
     }
+}
+
+// A keyed surface picture that kept its run table (see CreateSurfaceForImage) copied surface to
+// surface by its runs: a run whose first pixel is the key is see-through and skipped, any other
+// copied whole, so no pixel is tested against the key. False when it did not run (no table, no
+// key, unlike layouts, a locked source: the surfaces' own keyed copy then draws).
+bool KeyedRunCopy(DDImage& dest, DDImage& source, const Placement& p) {
+    platform::Surface* from = source.mSurface;
+    const std::uint8_t* runs = source.mRLAlpha;
+    if (from == nullptr || runs == nullptr || source.mLockCount > 0 || dest.mSurface == nullptr ||
+        from->format().layout != dest.mSurface->format().layout || !from->source_colour_key())
+        return false;
+    const std::uint32_t significant = from->format().significant_mask();
+    const std::uint32_t key = *from->source_colour_key() & significant;
+    if (!source.LockSurface()) return false;
+    const std::uint8_t* bits = source.mLockedBits.bits;
+    const std::ptrdiff_t pitch = source.mLockedBits.pitch_bytes;
+    const bool drawn = DrawLocked(dest, [&](auto traits, const auto& target) {
+        using Pixel = typename decltype(traits)::Pixel;
+        for (int row = 0; row < p.height; ++row) {
+            Pixel* d = target.rows.Row(p.dy + row) + p.dx;
+            const Pixel* s = reinterpret_cast<const Pixel*>(bits + (p.sy + row) * pitch) + p.sx;
+            const std::uint8_t* r =
+                runs + static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(source.mWidth) + p.sx;
+            for (int k = 0; k < p.width;) {
+                // A run length of 0 would stall the walk; it counts as one pixel.
+                const int n = std::clamp<int>(r[k], 1, p.width - k);
+                if ((s[k] & significant) != key) std::memcpy(d + k, s + k, static_cast<std::size_t>(n) * sizeof(Pixel));
+                k += n;
+            }
+        }
+    });
+    source.UnlockSurface();
+    return drawn;
 }
 
 // FetchNativeSource for a source known to be a memory image, its flags current; surfaceSource is
@@ -611,6 +646,7 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
             if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mSurface->width(), mSurface->height(),
                        false, p))
                 return false;
+            if (from->mHasTrans && KeyedRunCopy(*this, *surfaceSource, p)) return true;
             if (CopySurfaceRect(*this, *surfaceSource, Rect(p.sx, p.sy, p.width, p.height),
                                 Rect(p.dx, p.dy, p.width, p.height), from->mHasTrans))
                 return true;

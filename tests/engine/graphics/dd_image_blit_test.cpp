@@ -76,6 +76,44 @@ TEST(DDImageBlit, ColourKeyedSourceLeavesItsSeeThroughPixelsAloneByEitherCopy) {
     }
 }
 
+TEST(DDImageBlit, KeyedPicturesKeptInSurfacesCopyWhatTheMemoryImageCopies) {
+    // A keyed picture moved into its surface as the resources move it (its words dropped, its run
+    // table kept) against the same picture as a memory image: random pictures of see-through and
+    // opaque runs, placed partly outside, must leave the same colours on every layout.
+    std::mt19937 random(31337);
+    for (int trial = 0; trial < 60; ++trial) {
+        const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
+        SCOPED_TRACE(std::string(LayoutName(layout)) + " trial " + std::to_string(trial));
+        const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 6);
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height);
+        std::uint32_t alpha = 0;
+        for (auto& w : words) {
+            if (random() % 5 == 0) alpha = 255 - alpha;
+            w = alpha << 24 | (random() & 0xFFFFFF);
+        }
+        Canvas viaSurface(layout, 44, 8, 0x0123), inMemory(layout, 44, 8, 0x0123);
+        Lyra::DDImage keyed(&viaSurface.driver);
+        keyed.SetBits(words.data(), width, height, true);
+        keyed.mSurfaceWanted = true;
+        keyed.DropPixelCopies();
+        ASSERT_NE(keyed.mSurface, nullptr);
+        ASSERT_EQ(keyed.mBits, nullptr);
+        Lyra::MemoryImage source;
+        Fill(source, width, height, words);
+        const int x = static_cast<int>(random() % 50) - 6, y = static_cast<int>(random() % 10) - 3;
+        const Rect part(static_cast<int>(random() % 3) - 1, 0, width, height);
+        viaSurface.image->Blt(&keyed, x, y, part, kWhite, 0);
+        inMemory.image->Blt(&source, x, y, part, kWhite, 0);
+        const std::uint32_t colours = viaSurface.format.red_mask | viaSurface.format.green_mask |
+                                      viaSurface.format.blue_mask;
+        std::vector<std::uint32_t> a, b;
+        for (std::uint32_t v : viaSurface.Pixels()) a.push_back(v & colours);
+        for (std::uint32_t v : inMemory.Pixels()) b.push_back(v & colours);
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(viaSurface.PaddingIntact());
+    }
+}
+
 TEST(DDImageBlit, SurfaceSourceInVideoMemoryIsCopiedNativelyIntoASystemMemoryImage) {
     // On 32 bits the two copies differ in the top byte: the native copy writes the NativeAlpha
     // word with its alpha, the surfaces' copy the surface's own value.
