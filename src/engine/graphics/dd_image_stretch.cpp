@@ -10,6 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/display/d3d_interface.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"
@@ -186,6 +190,57 @@ typename F::Pixel NativeOf(std::uint32_t argb) {
     return static_cast<typename F::Pixel>(out);
 }
 
+// A row of 16-bit pixels as opaque words and back, eight pixels a vector, with ArgbOf's and
+// NativeOf's arithmetic.
+template <typename F>
+void ReadRow(const typename F::Pixel* in, std::uint32_t* out, std::size_t count) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto widen = [&](__m128i v) {
+        __m128i word = opaque;
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m128i field = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(F::kMask[ch])));
+            const int to = 8 - F::kBits[ch] + 16 - 8 * ch - F::kShift[ch];
+            word = _mm_or_si128(word, _mm_sll_epi32(field, _mm_cvtsi32_si128(to)));
+        }
+        return word;
+    };
+    for (; x + 8 <= count; x += 8) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), widen(_mm_unpacklo_epi16(pixels, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), widen(_mm_unpackhi_epi16(pixels, zero)));
+    }
+#endif
+    for (; x < count; ++x) out[x] = ArgbOf<F>(in[x]);
+}
+
+template <typename F>
+void WriteRow(const std::uint32_t* in, typename F::Pixel* out, std::size_t count) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    auto narrow = [&](__m128i v) {
+        __m128i pixel = _mm_setzero_si128();
+        for (int ch = 0; ch < 3; ++ch) {
+            // The channel's top bits, moved onto its field.
+            const int from = 16 - 8 * ch + 8 - F::kBits[ch];
+            const __m128i field =
+                _mm_and_si128(_mm_srl_epi32(v, _mm_cvtsi32_si128(from)), _mm_set1_epi32((1 << F::kBits[ch]) - 1));
+            pixel = _mm_or_si128(pixel, _mm_sll_epi32(field, _mm_cvtsi32_si128(F::kShift[ch])));
+        }
+        // Sign-extended, so that the signed pack keeps every bit.
+        return _mm_srai_epi32(_mm_slli_epi32(pixel, 16), 16);
+    };
+    for (; x + 8 <= count; x += 8) {
+        const __m128i low = narrow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+        const __m128i high = narrow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; x < count; ++x) out[x] = NativeOf<F>(in[x]);
+}
+
 // The filtered stretch composed over the locked surface's own pixels, which spares the scratch
 // picture the plain blit would need (its allocation, its tables and a second compose); composing
 // onto opaque words is also exact where the scratch lost precision. 32-bit rows are composed in
@@ -206,19 +261,15 @@ bool FilteredOntoSurface(DDImage& image, Image* source, const Rect& dest, const 
         } else {
             thread_local std::vector<std::uint32_t> words;
             words.resize(width * static_cast<std::size_t>(dest.mHeight));
-            for (int y = 0; y < dest.mHeight; ++y) {
-                const F* row = target.rows.Row(dest.mY + y) + dest.mX;
-                std::uint32_t* to = words.data() + width * static_cast<std::size_t>(y);
-                for (std::size_t x = 0; x < width; ++x) to[x] = ArgbOf<Traits>(row[x]);
-            }
+            for (int y = 0; y < dest.mHeight; ++y)
+                ReadRow<Traits>(target.rows.Row(dest.mY + y) + dest.mX, words.data() + width * static_cast<std::size_t>(y),
+                                width);
             if (!MemoryImage::FilteredStretchToWords(source, words.data(), dest.mWidth, dest.mHeight, dest.mWidth,
                                                      Rect(0, 0, dest.mWidth, dest.mHeight), from, false))
                 return;
-            for (int y = 0; y < dest.mHeight; ++y) {
-                F* row = target.rows.Row(dest.mY + y) + dest.mX;
-                const std::uint32_t* in = words.data() + width * static_cast<std::size_t>(y);
-                for (std::size_t x = 0; x < width; ++x) row[x] = NativeOf<Traits>(in[x]);
-            }
+            for (int y = 0; y < dest.mHeight; ++y)
+                WriteRow<Traits>(words.data() + width * static_cast<std::size_t>(y), target.rows.Row(dest.mY + y) + dest.mX,
+                                 width);
             drawn = true;
         }
     });
