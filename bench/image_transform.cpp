@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "compare.hpp"
+#include "pictures.hpp"
+#include "pixman_blits.hpp"
 #include "engine/graphics/memory_image.hpp"
 
 namespace {
@@ -25,17 +27,7 @@ constexpr double kStretch = 1.5;
 
 // A sprite: opaque middle, soft rim, see-through corners.
 std::vector<std::uint32_t> Picture(int side) {
-    std::vector<std::uint32_t> words(static_cast<std::size_t>(side) * side);
-    const double centre = (side - 1) / 2.0, radius = side * 0.48;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const double d = std::hypot(x - centre, y - centre);
-            const auto alpha = static_cast<std::uint32_t>(std::clamp((radius - d) * 64.0, 0.0, 255.0));
-            words[static_cast<std::size_t>(y) * side + x] = alpha << 24 |
-                                                            static_cast<std::uint32_t>(x & 0xFF) << 16 |
-                                                            static_cast<std::uint32_t>(y & 0xFF) << 8 | 0x60;
-        }
-    return words;
+    return pictures::Make(side, pictures::kSprite);
 }
 
 struct Scene {
@@ -51,12 +43,8 @@ struct Scene {
 
 // The same picture premultiplied, as pixman reads it, and a destination of the same size.
 struct PixmanScene {
-    explicit PixmanScene(int side) : pixels(Picture(side)), target(kDestSide * kDestSide, 0xFF204060) {
-        for (std::uint32_t& p : pixels) {
-            const std::uint32_t a = p >> 24;
-            auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            p = a << 24 | pm((p >> 16) & 0xFF) << 16 | pm((p >> 8) & 0xFF) << 8 | pm(p & 0xFF);
-        }
+    explicit PixmanScene(int side)
+        : pixels(pictures::Premultiplied(Picture(side))), target(kDestSide * kDestSide, 0xFF204060) {
         source = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, pixels.data(), side * 4);
         dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestSide, kDestSide, target.data(), kDestSide * 4);
         pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
@@ -66,15 +54,7 @@ struct PixmanScene {
         pixman_image_unref(dest);
     }
     // Destination pixel (x, y) of the composite's rect samples source point matrix x (x, y, 1).
-    void SetInverse(const double m[6]) {
-        pixman_f_transform f;
-        f.m[0][0] = m[0], f.m[0][1] = m[1], f.m[0][2] = m[2];
-        f.m[1][0] = m[3], f.m[1][1] = m[4], f.m[1][2] = m[5];
-        f.m[2][0] = 0, f.m[2][1] = 0, f.m[2][2] = 1;
-        pixman_transform t;
-        pixman_transform_from_pixman_f_transform(&t, &f);
-        pixman_image_set_transform(source, &t);
-    }
+    void SetInverse(const double m[6]) { pixman_blits::SetInverse(source, m); }
     std::vector<std::uint32_t> pixels;
     std::vector<std::uint32_t> target;
     pixman_image_t* source = nullptr;
@@ -113,11 +93,7 @@ void DrawOursStretched(Scene& scene, int side) {
 
 int PlaceStretched(PixmanScene& scene, int side) {
     const int out = static_cast<int>(side * kStretch);
-    // Ours samples destination column i at source column i (side - 1) / (out - 1), corner to
-    // corner; pixman samples at pixel centres, so its scale is that step and its shift the rest.
-    const double step = (side - 1.0) / (out - 1.0);
-    const double m[6] = {step, 0, 0.5 - 0.5 * step, 0, step, 0.5 - 0.5 * step};
-    scene.SetInverse(m);
+    pixman_blits::SampleAsOurStretch(scene.source, side, out);
     return out;
 }
 

@@ -1,7 +1,13 @@
 // Same-size and scaled blits between surfaces, with clipping to both surfaces and an optional
 // source colour key. The loop is chosen once per blit (pixel size, key or not), never per pixel.
 #include <cstring>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/display_surface.hpp"
 
@@ -35,6 +41,52 @@ void store(std::uint8_t* at, Pixel value) {
     std::memcpy(at, &value, sizeof value);
 }
 
+// One keyed row: pixels whose significant bits equal the key leave the destination alone.
+template <typename Pixel>
+void copy_keyed_row(std::uint8_t* out, const std::uint8_t* in, int width, std::uint32_t key, std::uint32_t significant) {
+    int x = 0;
+#if defined(__SSE2__)
+    // A vector at a time: a group wholly of the key is skipped, a mixed one merged with the
+    // destination under the comparison's mask, and a stretch of groups without the key copied
+    // whole by memcpy, whose long copies write the destination without reading it first.
+    constexpr int kLanes = 16 / sizeof(Pixel);
+    const bool sixteen = sizeof(Pixel) == 2;
+    const __m128i keys = sixteen ? _mm_set1_epi16(static_cast<short>(key)) : _mm_set1_epi32(static_cast<int>(key));
+    const __m128i mask =
+        sixteen ? _mm_set1_epi16(static_cast<short>(significant)) : _mm_set1_epi32(static_cast<int>(significant));
+    const auto key_lanes = [&](int at, __m128i& source) {
+        source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<std::size_t>(at) * sizeof(Pixel)));
+        const __m128i masked = _mm_and_si128(source, mask);
+        return sixteen ? _mm_cmpeq_epi16(masked, keys) : _mm_cmpeq_epi32(masked, keys);
+    };
+    while (x + kLanes <= width) {
+        __m128i source;
+        const __m128i is_key = key_lanes(x, source);
+        const int lanes = _mm_movemask_epi8(is_key);
+        if (lanes == 0xFFFF) {
+            x += kLanes;
+        } else if (lanes == 0) {
+            int end = x + kLanes;
+            __m128i next;
+            while (end + kLanes <= width && _mm_movemask_epi8(key_lanes(end, next)) == 0) end += kLanes;
+            const std::size_t at = static_cast<std::size_t>(x) * sizeof(Pixel);
+            std::memcpy(out + at, in + at, static_cast<std::size_t>(end - x) * sizeof(Pixel));
+            x = end;
+        } else {
+            __m128i* to = reinterpret_cast<__m128i*>(out + static_cast<std::size_t>(x) * sizeof(Pixel));
+            const __m128i kept = _mm_and_si128(is_key, _mm_loadu_si128(to));
+            _mm_storeu_si128(to, _mm_or_si128(kept, _mm_andnot_si128(is_key, source)));
+            x += kLanes;
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        const std::size_t at = static_cast<std::size_t>(x) * sizeof(Pixel);
+        const Pixel value = load<Pixel>(in + at);
+        if ((value & significant) != key) store<Pixel>(out + at, value);
+    }
+}
+
 // Copies rows of width pixels; source rows are `source_pitch` apart starting at `from`.
 template <typename Pixel, bool kKeyed>
 void copy_rows(std::uint8_t* to, int to_pitch, const std::uint8_t* from, int source_pitch, int width, int height,
@@ -45,10 +97,7 @@ void copy_rows(std::uint8_t* to, int to_pitch, const std::uint8_t* from, int sou
         if constexpr (!kKeyed) {
             std::memmove(out, in, static_cast<std::size_t>(width) * sizeof(Pixel));
         } else {
-            for (int x = 0; x < width; ++x, in += sizeof(Pixel), out += sizeof(Pixel)) {
-                const Pixel value = load<Pixel>(in);
-                if ((value & significant) != key) store<Pixel>(out, value);
-            }
+            copy_keyed_row<Pixel>(out, in, width, key, significant);
         }
     }
 }

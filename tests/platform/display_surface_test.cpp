@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "surface_pictures.hpp"
 
 namespace {
@@ -198,6 +203,59 @@ TEST(Surfaces, TheKeyIgnoresTheUnusedTopByteOfXrgb) {
     source->set_source_colour_key(0x7700FF00);
     ASSERT_EQ(target->blit(*source, source->bounds(), {0, 0}, BlitKey::source), SurfaceResult::ok);
     EXPECT_EQ(picture_of(*target, palette), (Picture{"A.."}));
+}
+
+// Keyed copies of random rows against the plain rule, pixel by pixel: a source pixel whose
+// significant bits equal the key leaves the target alone, any other is copied whole. Rows of up to
+// 70 pixels mix long stretches without the key, stretches wholly of it and single pixels, and
+// start at every offset, so every grouping the copy may take meets every kind of neighbour.
+TEST(Surfaces, KeyedBlitsOfRandomRowsCopyExactlyThePixelsThatAreNotTheKey) {
+    std::mt19937 random(2718);
+    for (const LayoutCase& layout : kLayouts) {
+        const std::uint32_t key = layout.palette.at('K');
+        const int bytes = describe_layout(layout.layout)->bytes_per_pixel;
+        const std::uint32_t significant = describe_layout(layout.layout)->significant_mask();
+        for (int trial = 0; trial < 300; ++trial) {
+            const int width = 1 + static_cast<int>(random() % 70), height = 1 + static_cast<int>(random() % 4);
+            const auto source = make_surface(width, height, layout.layout, 4 * static_cast<int>(random() % 3));
+            const auto target = make_surface(width + 9, height, layout.layout, 4);
+            source->set_source_colour_key(key);
+            for (int y = 0; y < height; ++y) {
+                std::uint32_t value = 0;
+                for (int x = 0; x < width; ++x) {
+                    // Runs of one kind: the key (its unused bits varied), or colours that are not it.
+                    if (x == 0 || random() % 6 == 0)
+                        value = random() % 2 == 0 ? key | (random() & ~significant) : static_cast<std::uint32_t>(random());
+                    if ((value & significant) != key && random() % 5 == 0) value = static_cast<std::uint32_t>(random());
+                    std::memcpy(source->row(y) + x * bytes, &value, static_cast<std::size_t>(bytes));
+                }
+                for (int x = 0; x < width + 9; ++x) {
+                    const auto noise = static_cast<std::uint32_t>(random());
+                    std::memcpy(target->row(y) + x * bytes, &noise, static_cast<std::size_t>(bytes));
+                }
+                std::memset(target->row(y) + (width + 9) * bytes, kPaddingSentinel,
+                            static_cast<std::size_t>(target->pitch_bytes() - (width + 9) * bytes));
+            }
+            const int offset = static_cast<int>(random() % 10);
+            std::vector<std::uint8_t> expected;
+            for (int y = 0; y < height; ++y) {
+                std::vector<std::uint8_t> row(target->row(y), target->row(y) + (width + 9) * bytes);
+                for (int x = 0; x < width; ++x) {
+                    std::uint32_t value = 0;
+                    std::memcpy(&value, source->row(y) + x * bytes, static_cast<std::size_t>(bytes));
+                    if ((value & significant) != key)
+                        std::memcpy(row.data() + (x + offset) * bytes, &value, static_cast<std::size_t>(bytes));
+                }
+                expected.insert(expected.end(), row.begin(), row.end());
+            }
+            ASSERT_EQ(target->blit(*source, source->bounds(), {offset, 0}, BlitKey::source), SurfaceResult::ok);
+            std::vector<std::uint8_t> actual;
+            for (int y = 0; y < height; ++y)
+                actual.insert(actual.end(), target->row(y), target->row(y) + (width + 9) * bytes);
+            ASSERT_EQ(actual, expected) << "layout " << static_cast<int>(layout.layout) << ", trial " << trial;
+            ASSERT_TRUE(padding_untouched(*target));
+        }
+    }
 }
 
 TEST(Surfaces, ABlitWithinOneSurfaceCopiesAsIfThroughABuffer) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/display/dd_interface.hpp"
@@ -14,6 +15,7 @@
 #include "engine/graphics/dd_image_blit_kernels.hpp"
 #include "engine/graphics/dd_image_blit_wide.hpp"
 #include "engine/graphics/dd_image_formats.hpp"
+#include "engine/graphics/graphics.hpp"
 
 namespace Lyra {
 
@@ -98,6 +100,40 @@ void WalkRuns(const Target<F>& t, const Placement& p, const std::uint8_t* runs, 
             k += n;
         }
     }
+}
+
+// A keyed surface picture that kept its run table (see CreateSurfaceForImage) copied surface to
+// surface by its runs: a run whose first pixel is the key is see-through and skipped, any other
+// copied whole, so no pixel is tested against the key. False when it did not run (no table, no
+// key, unlike layouts, a locked source: the surfaces' own keyed copy then draws).
+bool KeyedRunCopy(DDImage& dest, DDImage& source, const Placement& p) {
+    platform::Surface* from = source.mSurface;
+    const std::uint8_t* runs = source.mRLAlpha;
+    if (from == nullptr || runs == nullptr || source.mLockCount > 0 || dest.mSurface == nullptr ||
+        from->format().layout != dest.mSurface->format().layout || !from->source_colour_key())
+        return false;
+    const std::uint32_t significant = from->format().significant_mask();
+    const std::uint32_t key = *from->source_colour_key() & significant;
+    if (!source.LockSurface()) return false;
+    const std::uint8_t* bits = source.mLockedBits.bits;
+    const std::ptrdiff_t pitch = source.mLockedBits.pitch_bytes;
+    const bool drawn = DrawLocked(dest, [&](auto traits, const auto& target) {
+        using Pixel = typename decltype(traits)::Pixel;
+        for (int row = 0; row < p.height; ++row) {
+            Pixel* d = target.rows.Row(p.dy + row) + p.dx;
+            const Pixel* s = reinterpret_cast<const Pixel*>(bits + (p.sy + row) * pitch) + p.sx;
+            const std::uint8_t* r =
+                runs + static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(source.mWidth) + p.sx;
+            for (int k = 0; k < p.width;) {
+                // A run length of 0 would stall the walk; it counts as one pixel.
+                const int n = std::clamp<int>(r[k], 1, p.width - k);
+                if ((s[k] & significant) != key) std::memcpy(d + k, s + k, static_cast<std::size_t>(n) * sizeof(Pixel));
+                k += n;
+            }
+        }
+    });
+    source.UnlockSurface();
+    return drawn;
 }
 
 // FetchNativeSource for a source known to be a memory image, its flags current; surfaceSource is
@@ -461,6 +497,16 @@ void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectN
 #endif
 }
 
+// The white blend of one placement, forward, in the widest form the layout and the source allow.
+template <typename F, typename Src>
+void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& src, const std::uint8_t* runs,
+                      int stride) {
+    if constexpr (std::is_same_v<F, Xrgb8888> && std::is_same_v<Src, DirectNative>)
+        BlendWhiteWide(target, p, src, runs, stride);
+    else
+        RunBlendWhite<1>(target, p, src, runs, stride);
+}
+
 // The caller has fetched the source (see FetchMemorySource).
 template <int kStep>
 bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const Rect& sourceRect,
@@ -472,12 +518,9 @@ bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const R
     return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
                       [&](auto, const auto& target, const Placement& p) {
                           WithNative(source, [&](const auto& src) {
-                              using F = std::remove_cvref_t<decltype(target)>;
-                              using Src = std::remove_cvref_t<decltype(src)>;
-                              if constexpr (kStep > 0 && std::is_same_v<F, Target<Xrgb8888>> &&
-                                            std::is_same_v<Src, DirectNative>) {
+                              if constexpr (kStep > 0) {
                                   if (white) {
-                                      BlendWhiteWide(target, p, src, runs, source.stride);
+                                      BlendWhitePlaced(target, p, src, runs, source.stride);
                                       return;
                                   }
                               }
@@ -603,6 +646,7 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
             if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mSurface->width(), mSurface->height(),
                        false, p))
                 return false;
+            if (from->mHasTrans && KeyedRunCopy(*this, *surfaceSource, p)) return true;
             if (CopySurfaceRect(*this, *surfaceSource, Rect(p.sx, p.sy, p.width, p.height),
                                 Rect(p.dx, p.dy, p.width, p.height), from->mHasTrans))
                 return true;
@@ -619,6 +663,40 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
     NativeSource src;
     if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return false;
     return NormalRuns<1>(*this, src, x, y, sourceRect, color);
+}
+
+void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode) {
+    auto each = [&] {
+        for (int i = 0; i < count; ++i)
+            Blt(source, places[i].mX, places[i].mY, places[i].mSourceRect, color, drawMode);
+    };
+    if (source == nullptr || count <= 0) return;
+    UpdateTransparencyFlags();
+    const bool surfaceRoad = !mHasAlpha && !mHasTrans && mDriver != nullptr && !mDriver->mIs3D;
+    auto* from = dynamic_cast<MemoryImage*>(source);
+    if (!surfaceRoad || Check3D() || drawMode != 0 || !IsWhite(color) || from == nullptr) return each();
+    from->UpdateTransparencyFlags();
+    auto* surfaceSource = dynamic_cast<DDImage*>(from);
+    const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
+    // Pictures without partial alpha and volatile ones take BltNormal's other loops.
+    if (!from->mHasAlpha || (from->mVolatile && !sourceSurface)) return each();
+    source->mUsedAsSource = true;
+    NativeSource src;
+    if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return;
+    const std::uint8_t* runs = from->GetRLAlphaData();
+    const bool drawn = DrawLockedNative(*this, [&](auto, const auto& target) {
+        // Cut to the image as Blt cuts, and to the surface as the loops cut.
+        const int width = std::min(target.width, mWidth), height = std::min(target.height, mHeight);
+        WithNative(src, [&](const auto& access) {
+            for (int i = 0; i < count; ++i) {
+                Placement p{};
+                if (Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
+                          width, height, false, p))
+                    BlendWhitePlaced(target, p, access, runs, src.stride);
+            }
+        });
+    });
+    if (drawn) DeleteNonSurfaceData();
 }
 
 bool DDImage::BltAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {

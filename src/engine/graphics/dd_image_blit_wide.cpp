@@ -114,12 +114,13 @@ __attribute__((target("avx2"))) void BlendWhiteRowsAvx2(std::uint32_t* dest, std
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), BlendAny8(src, dst));
             k += 8;
         }
-        // Fewer than eight left: four at once if they are there, then one by one.
-        if (k < width) k += kernels::BlendAnyVectors(d + k, n + k, width - k);
-        for (; k < width; ++k) {
-            const std::uint32_t a = n[k] >> 24;
-            if (a == 0) continue;
-            d[k] = a == 255 ? n[k] : kernels::BlendPixel<Xrgb8888>(d[k], n[k]);
+        // Fewer than eight left (a glyph's or a rim's last pixels): one vector under a lane mask,
+        // which reads and writes nothing past the row.
+        if (k < width) {
+            const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(n + k), lanes);
+            const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + k), lanes);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), lanes, BlendAny8(src, dst));
         }
     }
 }

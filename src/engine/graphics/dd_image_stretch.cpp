@@ -7,6 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/display/d3d_interface.hpp"
 #include "engine/display/dd_interface.hpp"
@@ -167,6 +173,109 @@ bool CoarseLoops(DDImage& image, Image* source, const Rect& dest, const FRect& f
     });
 }
 
+// A 16-bit pixel of the layout as an opaque ARGB word and back, as OpaqueArgbFromNative and
+// NativeFromArgb convert (a widened field's low bits zero), with the layout known at build time.
+template <typename F>
+std::uint32_t ArgbOf(typename F::Pixel pixel) {
+    std::uint32_t out = 0xFF000000u;
+    for (int ch = 0; ch < 3; ++ch)
+        out |= ((pixel & F::kMask[ch]) >> F::kShift[ch]) << (8 - F::kBits[ch]) << (16 - 8 * ch);
+    return out;
+}
+
+template <typename F>
+typename F::Pixel NativeOf(std::uint32_t argb) {
+    std::uint32_t out = 0;
+    for (int ch = 0; ch < 3; ++ch) out |= ((argb >> (16 - 8 * ch)) & 0xFFu) >> (8 - F::kBits[ch]) << F::kShift[ch];
+    return static_cast<typename F::Pixel>(out);
+}
+
+// A row of 16-bit pixels as opaque words and back, eight pixels a vector, with ArgbOf's and
+// NativeOf's arithmetic.
+template <typename F>
+void ReadRow(const typename F::Pixel* in, std::uint32_t* out, std::size_t count) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto widen = [&](__m128i v) {
+        __m128i word = opaque;
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m128i field = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(F::kMask[ch])));
+            const int to = 8 - F::kBits[ch] + 16 - 8 * ch - F::kShift[ch];
+            word = _mm_or_si128(word, _mm_sll_epi32(field, _mm_cvtsi32_si128(to)));
+        }
+        return word;
+    };
+    for (; x + 8 <= count; x += 8) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), widen(_mm_unpacklo_epi16(pixels, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), widen(_mm_unpackhi_epi16(pixels, zero)));
+    }
+#endif
+    for (; x < count; ++x) out[x] = ArgbOf<F>(in[x]);
+}
+
+template <typename F>
+void WriteRow(const std::uint32_t* in, typename F::Pixel* out, std::size_t count) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    auto narrow = [&](__m128i v) {
+        __m128i pixel = _mm_setzero_si128();
+        for (int ch = 0; ch < 3; ++ch) {
+            // The channel's top bits, moved onto its field.
+            const int from = 16 - 8 * ch + 8 - F::kBits[ch];
+            const __m128i field =
+                _mm_and_si128(_mm_srl_epi32(v, _mm_cvtsi32_si128(from)), _mm_set1_epi32((1 << F::kBits[ch]) - 1));
+            pixel = _mm_or_si128(pixel, _mm_sll_epi32(field, _mm_cvtsi32_si128(F::kShift[ch])));
+        }
+        // Sign-extended, so that the signed pack keeps every bit.
+        return _mm_srai_epi32(_mm_slli_epi32(pixel, 16), 16);
+    };
+    for (; x + 8 <= count; x += 8) {
+        const __m128i low = narrow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+        const __m128i high = narrow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; x < count; ++x) out[x] = NativeOf<F>(in[x]);
+}
+
+// The filtered stretch composed over the locked surface's own pixels, which spares the scratch
+// picture the plain blit would need (its allocation, its tables and a second compose); composing
+// onto opaque words is also exact where the scratch lost precision. 32-bit rows are composed in
+// place as opaque words (their top byte is no alpha); 16-bit ones are read into opaque words and
+// written back.
+bool FilteredOntoSurface(DDImage& image, Image* source, const Rect& dest, const FRect& from) {
+    bool drawn = false;
+    DrawLocked(image, [&](auto traits, const auto& target) {
+        using Traits = decltype(traits);
+        using F = typename Traits::Pixel;
+        const Rect cut = dest.Intersection(Rect(0, 0, target.width, target.height));
+        if (cut.mWidth <= 0 || cut.mHeight <= 0 || cut != dest) return;
+        const std::size_t width = static_cast<std::size_t>(dest.mWidth);
+        if constexpr (!Traits::kSixteen) {
+            drawn = MemoryImage::FilteredStretchToWords(source, target.rows.Row(0), target.width, target.height,
+                                                        static_cast<int>(target.rows.pitchBytes / 4), dest, from,
+                                                        false, true);
+        } else {
+            thread_local std::vector<std::uint32_t> words;
+            words.resize(width * static_cast<std::size_t>(dest.mHeight));
+            for (int y = 0; y < dest.mHeight; ++y)
+                ReadRow<Traits>(target.rows.Row(dest.mY + y) + dest.mX, words.data() + width * static_cast<std::size_t>(y),
+                                width);
+            if (!MemoryImage::FilteredStretchToWords(source, words.data(), dest.mWidth, dest.mHeight, dest.mWidth,
+                                                     Rect(0, 0, dest.mWidth, dest.mHeight), from, false))
+                return;
+            for (int y = 0; y < dest.mHeight; ++y)
+                WriteRow<Traits>(words.data() + width * static_cast<std::size_t>(y), target.rows.Row(dest.mY + y) + dest.mX,
+                                 width);
+            drawn = true;
+        }
+    });
+    return drawn;
+}
+
 int Trunc(double value) {
     return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
@@ -216,8 +325,13 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
             [&] { MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, false); });
         return;
     }
-    // Filtered into a scratch picture of the clipped size, then drawn by the plain blit, which
-    // applies the colour and the draw mode and frees the memory copies when it draws.
+    // The filter itself is always normal and white; a colour or another draw mode is applied by
+    // the plain blit from a scratch picture of the clipped size, which also frees the memory
+    // copies when it draws.
+    if (color == Color(255, 255, 255, 255) && drawMode == 0) {
+        if (FilteredOntoSurface(*this, source, dest, from)) DeleteNonSurfaceData();
+        return;
+    }
     MemoryImage scratch(mApp);
     scratch.Create(dest.mWidth, dest.mHeight);
     scratch.FilteredStretchBlt(source, Rect(0, 0, dest.mWidth, dest.mHeight), from, color, 0);

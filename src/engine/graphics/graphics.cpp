@@ -151,6 +151,32 @@ void Graphics::DrawUnscaled(Image* image, int x, int y, const Rect& sourceRect) 
     mDestImage->Blt(image, dest.mX, dest.mY, cut, ImageColor(), mDrawMode);
 }
 
+void Graphics::DrawImages(Image* image, const ImagePlace* places, int count) {
+    auto* surface = dynamic_cast<DDImage*>(mDestImage);
+    if (surface == nullptr || mScaleX != 1.0f || mScaleY != 1.0f || count < 2) {
+        for (int i = 0; i < count; ++i) DrawImage(image, places[i].mX, places[i].mY, places[i].mSourceRect);
+        return;
+    }
+    // Cut to the clip as DrawUnscaled cuts; a rect reaching past the picture is skipped as
+    // DrawImage skips it.
+    thread_local std::vector<ImagePlace> cut;
+    cut.clear();
+    for (int i = 0; i < count; ++i) {
+        const Rect& sourceRect = places[i].mSourceRect;
+        if (sourceRect.mX + sourceRect.mWidth > image->GetWidth() ||
+            sourceRect.mY + sourceRect.mHeight > image->GetHeight())
+            continue;
+        const int placedX = TranslatedX(places[i].mX);
+        const int placedY = TranslatedY(places[i].mY);
+        const Rect dest = Rect(placedX, placedY, sourceRect.mWidth, sourceRect.mHeight).Intersection(mClipRect);
+        if (dest.mWidth < 1 || dest.mHeight < 1) continue;
+        cut.push_back({dest.mX, dest.mY,
+                       Rect(sourceRect.mX + dest.mX - placedX, sourceRect.mY + dest.mY - placedY, dest.mWidth,
+                            dest.mHeight)});
+    }
+    surface->BltPlaces(image, cut.data(), static_cast<int>(cut.size()), ImageColor(), mDrawMode);
+}
+
 void Graphics::DrawImage(Image* image, int x, int y) {
     const Rect whole(0, 0, image->GetWidth(), image->GetHeight());
     if (mScaleX != 1.0f || mScaleY != 1.0f) {

@@ -17,6 +17,13 @@ namespace Lyra {
 
 class Font;
 
+// A rect of a picture to be placed unscaled with its top left at (mX, mY).
+struct ImagePlace {
+    int mX = 0;
+    int mY = 0;
+    Rect mSourceRect;
+};
+
 // The copyable value part of a context, saved and restored as a whole by the state stack.
 class GraphicsState {
 public:
@@ -93,6 +100,9 @@ public:
     // ---- images placed, stretched and mirrored (graphics.cpp) ----
     void DrawImage(Image* image, int x, int y);
     void DrawImage(Image* image, int x, int y, const Rect& sourceRect);
+    // Each place drawn as DrawImage(image, x, y, sourceRect) draws it, in order; a surface image
+    // draws a white normal run of them under one lock with the picture's tables fetched once.
+    void DrawImages(Image* image, const ImagePlace* places, int count);
     void DrawImageFlipped(Image* image, int x, int y, const Rect& sourceRect, bool mirror);
     void DrawImage(Image* image, int x, int y, int width, int height);
     void DrawImage(Image* image, const Rect& destRect, const Rect& sourceRect);

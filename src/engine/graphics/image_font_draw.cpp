@@ -21,6 +21,8 @@ struct GlyphOrderBucket {
 // Used only under ImageFontDrawLock and only within one drawing call. Bucket i holds order i - 128.
 GlyphDrawCommand GlyphCommandPool[ImageFont::kGlyphCommandCount];
 GlyphOrderBucket GlyphOrderBuckets[ImageFont::kOrderBuckets];
+// The places of one run of glyphs handed to the drawing context together.
+ImagePlace GlyphPlacePool[ImageFont::kGlyphCommandCount];
 
 namespace {
 
@@ -221,15 +223,21 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
     const Color contextColor = graphics->GetColor();
     for (int index = firstBucket; index <= lastBucket; ++index) {
         GlyphOrderBucket& bucket = GlyphOrderBuckets[index];
-        const GlyphDrawCommand* first = bucket.mFirst;
+        const GlyphDrawCommand* command = bucket.mFirst;
         bucket = GlyphOrderBucket{};
-        for (const GlyphDrawCommand* command = first; command != nullptr; command = command->mNext) {
+        while (command != nullptr) {
+            // Neighbours in draw order from one picture, in one colour and mode (a layer's glyphs)
+            // are handed over together, in the same order.
+            const GlyphDrawCommand* const first = command;
+            int placed = 0;
+            for (; command != nullptr && command->mImage == first->mImage && command->mColor == first->mColor &&
+                   command->mDrawMode == first->mDrawMode;
+                 command = command->mNext)
+                GlyphPlacePool[placed++] = {command->mX, command->mY, command->mSourceRect};
             const int drawMode = graphics->GetDrawMode();
-            if (command->mDrawMode != -1) graphics->SetDrawMode(command->mDrawMode);
-            graphics->SetColor(command->mColor);
-            if (command->mImage != nullptr) {
-                graphics->DrawImage(command->mImage, command->mX, command->mY, command->mSourceRect);
-            }
+            if (first->mDrawMode != -1) graphics->SetDrawMode(first->mDrawMode);
+            graphics->SetColor(first->mColor);
+            if (first->mImage != nullptr) graphics->DrawImages(first->mImage, GlyphPlacePool, placed);
             graphics->SetDrawMode(drawMode);
         }
     }

@@ -115,6 +115,12 @@ public:
                           int drawMode, bool mirrored = false);
     void FilteredStretchBlt(Image* source, const Rect& dest, const FRect& sourceRect, const Color& color,
                             int drawMode, bool mirrored = false);
+    // The filtered path onto any words: width x height pixels, rows stride words apart; with
+    // opaqueDestination their top bytes are no alpha (a 32-bit screen's) and every pixel composes
+    // as opaque. False when nothing was drawn.
+    static bool FilteredStretchToWords(Image* source, std::uint32_t* destination, int width, int height, int stride,
+                                       const Rect& dest, const FRect& sourceRect, bool mirrored,
+                                       bool opaqueDestination = false);
 
     std::uint32_t* mBits = nullptr;
     int mChangeCount = 0;

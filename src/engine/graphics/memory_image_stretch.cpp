@@ -360,11 +360,19 @@ void MemoryImage::CoarseStretchBlt(Image* source, const Rect& dest, const FRect&
 void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRect& sourceRect, const Color&,
                                      int, bool mirrored) {
     source->mUsedAsSource = true;
+    if (dynamic_cast<MemoryImage*>(source) == nullptr) return;
+    if (FilteredStretchToWords(source, GetBits(), mWidth, mHeight, mWidth, dest, sourceRect, mirrored))
+        OnPixelsChanged();
+}
+
+bool MemoryImage::FilteredStretchToWords(Image* source, std::uint32_t* destination, int width, int height, int stride,
+                                         const Rect& dest, const FRect& sourceRect, bool mirrored,
+                                         bool opaqueDestination) {
     auto* from = dynamic_cast<MemoryImage*>(source);
-    if (from == nullptr || from->mWidth <= 0 || from->mHeight <= 0) return;
+    if (from == nullptr || from->mWidth <= 0 || from->mHeight <= 0 || destination == nullptr) return false;
     Rect d = dest;
     FRect f = sourceRect;
-    if (!CutToImage(mWidth, mHeight, mirrored, d, f)) return;
+    if (!CutToImage(width, height, mirrored, d, f)) return false;
     const int dw = d.mWidth;
     const int dh = d.mHeight;
 
@@ -377,7 +385,7 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
     const int y0 = static_cast<int>(std::clamp(fy0, 0.0, static_cast<double>(from->mHeight)));
     const int cols = static_cast<int>(std::min(colsWanted, static_cast<double>(from->mWidth - x0)));
     const int rows = static_cast<int>(std::min(rowsWanted, static_cast<double>(from->mHeight - y0)));
-    if (cols < 1 || rows < 1) return;
+    if (cols < 1 || rows < 1) return false;
 
     const bool palettized =
         from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
@@ -410,8 +418,9 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
         } const source{from, words, scratch.row.data(), y0, low, high};
         stretch_filter::EnlargeJob job{};
         job.across = &across, job.down = &down, job.dw = dw, job.dh = dh;
-        job.firstPixel = GetBits() + static_cast<std::ptrdiff_t>(d.mY) * mWidth + d.mX;
-        job.destWidth = mWidth;
+        job.firstPixel = destination + static_cast<std::ptrdiff_t>(d.mY) * stride + d.mX;
+        job.destWidth = stride;
+        job.opaqueDestination = opaqueDestination;
         job.context = &source;
         job.premultipliedRow = [](const void* context, int r) -> const std::uint32_t* {
             const Rows& s = *static_cast<const Rows*>(context);
@@ -426,10 +435,15 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
             return s.row;
         };
         stretch_filter::DrawEnlarged(job);
-        OnPixelsChanged();
-        return;
+        return true;
     }
 
+    if (opaqueDestination) {
+        for (int i = 0; i < dh; ++i) {
+            std::uint32_t* row = destination + static_cast<std::ptrdiff_t>(d.mY + i) * stride + d.mX;
+            for (int j = 0; j < dw; ++j) row[j] |= 0xFF000000u;
+        }
+    }
     // Only cells 1 .. dw of a grid row are ever composed; the others catch coverage that falls
     // past the edges. Enlarging writes each composed cell once, so its grid needs no clearing.
     const std::size_t gridCells = static_cast<std::size_t>(rows) * gridWidth;
@@ -490,14 +504,14 @@ void MemoryImage::FilteredStretchBlt(Image* source, const Rect& dest, const FRec
     w.down = down.data(), w.shrinkY = shrinkY;
     w.rows = rows, w.dw = dw, w.dh = dh;
     w.gridWidth = gridWidth, w.gridRows = gridRows;
-    w.firstPixel = GetBits() + static_cast<std::ptrdiff_t>(d.mY) * mWidth + (mirrored ? d.mX + dw - 1 : d.mX);
-    w.destWidth = mWidth, w.direction = mirrored ? -1 : 1;
+    w.firstPixel = destination + static_cast<std::ptrdiff_t>(d.mY) * stride + (mirrored ? d.mX + dw - 1 : d.mX);
+    w.destWidth = stride, w.direction = mirrored ? -1 : 1;
     w.scale = SumScale((shrinkX ? kShrinkUnit : 257.0) * (shrinkY ? kShrinkUnit : 256.0));
     if (shrinkX)
         ComposeRows(wide, w);
     else
         ComposeRows(pairs, w);
-    OnPixelsChanged();
+    return true;
 }
 
 }  // namespace Lyra

@@ -93,6 +93,8 @@ struct EnlargeJob {
     int dw, dh;
     std::uint32_t* firstPixel;  // the leftmost pixel of the first destination row
     int destWidth;
+    // The destination's top bytes are no alpha (a 32-bit screen): every pixel composes as opaque.
+    bool opaqueDestination;
     const std::uint32_t* (*premultipliedRow)(const void* context, int r);
     const void* context;
 };

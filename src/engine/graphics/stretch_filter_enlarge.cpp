@@ -81,8 +81,15 @@ void ComposeOne(std::uint32_t& pixel, const std::uint16_t* upper, const std::uin
     ComposePremultiplied(pixel, level(0), level(1), level(2), a);
 }
 
+// One pixel by ComposeOne; a destination whose top byte is no alpha is made opaque first.
+void ComposeOneOnto(std::uint32_t& pixel, const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t m0,
+                    std::uint32_t m1, bool opaque) {
+    if (opaque) pixel |= 0xFF000000u;
+    ComposeOne(pixel, upper, lower, m0, m1);
+}
+
 void ComposeRow(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint16_t m0,
-                std::uint16_t m1, int dw, int from) {
+                std::uint16_t m1, int dw, int from, bool opaque) {
     const __m128i mul0 = _mm_set1_epi16(static_cast<short>(m0));
     const __m128i mul1 = _mm_set1_epi16(static_cast<short>(m1));
     const __m128i half = _mm_set1_epi16(128);
@@ -91,7 +98,7 @@ void ComposeRow(std::uint32_t* out, const std::uint16_t* upper, const std::uint1
     int j = from;
     for (; j + 2 <= dw; j += 2) {
         // Only opaque destinations take the vector road; the rest compose one by one below.
-        if ((out[j] & out[j + 1]) < 0xFF000000u) {
+        if (!opaque && (out[j] & out[j + 1]) < 0xFF000000u) {
             ComposeOne(out[j], upper + 4 * j, lower + 4 * j, m0, m1);
             ComposeOne(out[j + 1], upper + 4 * j + 4, lower + 4 * j + 4, m0, m1);
             continue;
@@ -110,7 +117,7 @@ void ComposeRow(std::uint32_t* out, const std::uint16_t* upper, const std::uint1
         const __m128i result = _mm_add_epi16(share, level);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(result, result));
     }
-    for (; j < dw; ++j) ComposeOne(out[j], upper + 4 * j, lower + 4 * j, m0, m1);
+    for (; j < dw; ++j) ComposeOneOnto(out[j], upper + 4 * j, lower + 4 * j, m0, m1, opaque);
 }
 
 bool UseWideVectors() {
@@ -138,14 +145,14 @@ __attribute__((target("avx2"))) void FilterAcrossAvx2(const std::uint32_t* sourc
 
 __attribute__((target("avx2"))) int ComposeRowAvx2(std::uint32_t* out, const std::uint16_t* upper,
                                                    const std::uint16_t* lower, std::uint16_t m0, std::uint16_t m1,
-                                                   int dw) {
+                                                   int dw, bool opaque) {
     const __m256i mul0 = _mm256_set1_epi16(static_cast<short>(m0));
     const __m256i mul1 = _mm256_set1_epi16(static_cast<short>(m1));
     const __m256i half = _mm256_set1_epi16(128);
     const __m256i full = _mm256_set1_epi16(255);
     int j = 0;
     for (; j + 4 <= dw; j += 4) {
-        if ((out[j] & out[j + 1] & out[j + 2] & out[j + 3]) < 0xFF000000u) {
+        if (!opaque && (out[j] & out[j + 1] & out[j + 2] & out[j + 3]) < 0xFF000000u) {
             for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
             continue;
         }
@@ -232,8 +239,8 @@ void DrawEnlarged(const EnlargeJob& job) {
         const std::uint16_t* lower = filtered(static_cast<int>(f.second));
         std::uint32_t* out = job.firstPixel + static_cast<std::ptrdiff_t>(i) * job.destWidth;
         const std::uint16_t m0 = RowMultiplier(f.firstWeight), m1 = RowMultiplier(f.secondWeight);
-        const int done = wide ? ComposeRowAvx2(out, upper, lower, m0, m1, job.dw) : 0;
-        ComposeRow(out, upper, lower, m0, m1, job.dw, done);
+        const int done = wide ? ComposeRowAvx2(out, upper, lower, m0, m1, job.dw, job.opaqueDestination) : 0;
+        ComposeRow(out, upper, lower, m0, m1, job.dw, done, job.opaqueDestination);
     }
 }
 

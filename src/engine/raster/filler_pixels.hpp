@@ -215,6 +215,30 @@ inline void BlendEightTexels16(std::uint16_t* pixel, __m128i low, __m128i high) 
     out = _mm_or_si128(_mm_and_si128(faint, dest), _mm_andnot_si128(faint, out));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), out);
 }
+
+// Four point-sampled texels blended onto four 888 pixels with WriteSample's arithmetic, per
+// channel in 16-bit lanes: c a / 256 + d (255 - a) / 256, the top byte 0xff; faint texels keep the
+// pixel, nearly opaque ones are stored whole.
+inline void BlendFourTexels888(std::uint32_t* pixel, __m128i texels) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+    auto half = [&](__m128i t, __m128i d) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        const __m128i colour = _mm_srli_epi16(_mm_mullo_epi16(t, alpha), 8);
+        return _mm_add_epi16(colour, _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k255, alpha)), 8));
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(dest, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(dest, zero));
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    __m128i out = _mm_or_si128(_mm_packus_epi16(low, high), top);
+    const __m128i alpha32 = _mm_srli_epi32(texels, 24);
+    const __m128i opaque = _mm_cmpgt_epi32(alpha32, _mm_set1_epi32(static_cast<int>(kOpaqueAlpha - 1)));
+    const __m128i faint = _mm_cmplt_epi32(alpha32, _mm_set1_epi32(static_cast<int>(kSkipAlpha + 1)));
+    out = _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(texels, top)), _mm_andnot_si128(opaque, out));
+    out = _mm_or_si128(_mm_and_si128(faint, dest), _mm_andnot_si128(faint, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), out);
+}
 #endif
 
 // The pixel step of every textured member. c holds the interpolated attributes: u, v without
@@ -270,45 +294,54 @@ struct TexturedStep {
         }
     }
 
-    // The plain point-sampled blend onto 16 bits walks its span eight pixels at a time, with the
-    // same pixels as the one-pixel step; a last group of fewer than eight is blended in a copy.
+    // The plain point-sampled blend walks its span a vector at a time (eight 16-bit pixels or four
+    // 888 ones), with the same pixels as the one-pixel step; a last, shorter group is blended in a
+    // copy.
+    static constexpr int kGroup = sizeof(Pixel) == 2 ? 8 : 4;
+
+#if defined(__SSE2__)
+    static void BlendGroup(Pixel* at, const std::uint32_t* texels) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+        if constexpr (kGroup == 8) {
+            BlendEightTexels16<Packing>(at, first, _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 4)));
+        } else {
+            BlendFourTexels888(at, first);
+        }
+    }
+#endif
+
     void Span(Pixel* pixel, std::int64_t count, const std::uint32_t* c, const std::uint32_t* dc) const
-        requires(!kSmooth && kBlend && kFactors == Factors::kNone && requires { Packing::kRedField; })
+        requires(!kSmooth && kBlend && kFactors == Factors::kNone)
     {
         std::uint32_t u = c[kU], v = c[kU + 1];
         const std::uint32_t du = dc[kU], dv = dc[kU + 1];
 #if defined(__SSE2__)
-        alignas(16) std::uint32_t t[8];
+        std::uint32_t t[kGroup];
         auto fetch = [&](int n) {
-            for (int k = 0; k < 8; ++k) {
+            for (int k = 0; k < kGroup; ++k) {
                 // Texels past the span are transparent, so they leave their pixels alone.
                 t[k] = k < n ? texels.Point(u, v) : 0u;
                 if (k < n) u += du, v += dv;
             }
         };
-        auto blend = [&](Pixel* at) {
-            BlendEightTexels16<Packing>(at, _mm_load_si128(reinterpret_cast<const __m128i*>(t)),
-                                        _mm_load_si128(reinterpret_cast<const __m128i*>(t + 4)));
-        };
-        for (; count >= 8; count -= 8, pixel += 8) {
-            // Eight texels side by side in one row (the 1:1 copy of an axis-aligned quad) are read
-            // as a blit reads them.
-            const std::int64_t first = raster_frame::ConsecutiveTexels(texels.width, texels.count, u, v, du, dv, 8);
+        for (; count >= kGroup; count -= kGroup, pixel += kGroup) {
+            // Texels side by side in one row (the 1:1 copy of an axis-aligned quad) are read as a
+            // blit reads them.
+            const std::int64_t first =
+                raster_frame::ConsecutiveTexels(texels.width, texels.count, u, v, du, dv, kGroup);
             if (first >= 0) {
-                const std::uint32_t* row = texels.pixels + first;
-                BlendEightTexels16<Packing>(pixel, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4)));
-                u += 8 * du, v += 8 * dv;
+                BlendGroup(pixel, texels.pixels + first);
+                u += kGroup * du, v += kGroup * dv;
                 continue;
             }
-            fetch(8);
-            blend(pixel);
+            fetch(kGroup);
+            BlendGroup(pixel, t);
         }
         if (count > 0) {
-            Pixel copy[8] = {};
+            Pixel copy[kGroup] = {};
             std::copy_n(pixel, count, copy);
             fetch(static_cast<int>(count));
-            blend(copy);
+            BlendGroup(copy, t);
             std::copy_n(copy, count, pixel);
         }
 #else

@@ -3,11 +3,14 @@
 // additive, multiply, volatile and mirrored blits on hand-worked pixels, clipping on every side,
 // and hashes of a larger case that must stay fixed.
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dd_image_canvas.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "memory_image_pictures.hpp"
 
 namespace {
@@ -70,6 +73,44 @@ TEST(DDImageBlit, ColourKeyedSourceLeavesItsSeeThroughPixelsAloneByEitherCopy) {
         const std::uint32_t colours = second.format.significant_mask();
         EXPECT_EQ(Row(second, 0),
                   (std::vector<std::uint32_t>{c.pixels[0] & colours, 0x0123, c.pixels[2] & colours}));
+    }
+}
+
+TEST(DDImageBlit, KeyedPicturesKeptInSurfacesCopyWhatTheMemoryImageCopies) {
+    // A keyed picture moved into its surface as the resources move it (its words dropped, its run
+    // table kept) against the same picture as a memory image: random pictures of see-through and
+    // opaque runs, placed partly outside, must leave the same colours on every layout.
+    std::mt19937 random(31337);
+    for (int trial = 0; trial < 60; ++trial) {
+        const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
+        SCOPED_TRACE(std::string(LayoutName(layout)) + " trial " + std::to_string(trial));
+        const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 6);
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height);
+        std::uint32_t alpha = 0;
+        for (auto& w : words) {
+            if (random() % 5 == 0) alpha = 255 - alpha;
+            w = alpha << 24 | (random() & 0xFFFFFF);
+        }
+        Canvas viaSurface(layout, 44, 8, 0x0123), inMemory(layout, 44, 8, 0x0123);
+        Lyra::DDImage keyed(&viaSurface.driver);
+        keyed.SetBits(words.data(), width, height, true);
+        keyed.mSurfaceWanted = true;
+        keyed.DropPixelCopies();
+        ASSERT_NE(keyed.mSurface, nullptr);
+        ASSERT_EQ(keyed.mBits, nullptr);
+        Lyra::MemoryImage source;
+        Fill(source, width, height, words);
+        const int x = static_cast<int>(random() % 50) - 6, y = static_cast<int>(random() % 10) - 3;
+        const Rect part(static_cast<int>(random() % 3) - 1, 0, width, height);
+        viaSurface.image->Blt(&keyed, x, y, part, kWhite, 0);
+        inMemory.image->Blt(&source, x, y, part, kWhite, 0);
+        const std::uint32_t colours = viaSurface.format.red_mask | viaSurface.format.green_mask |
+                                      viaSurface.format.blue_mask;
+        std::vector<std::uint32_t> a, b;
+        for (std::uint32_t v : viaSurface.Pixels()) a.push_back(v & colours);
+        for (std::uint32_t v : inMemory.Pixels()) b.push_back(v & colours);
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(viaSurface.PaddingIntact());
     }
 }
 
@@ -244,6 +285,73 @@ std::vector<std::uint32_t> Picture() {
             words[static_cast<std::size_t>(y * 37 + x)] = alpha << 24 | colour;
         }
     return words;
+}
+
+TEST(DDImageBlit, PlacesDrawnTogetherLeaveThePixelsOfTheSameDrawsOneByOne) {
+    // A line of glyphs handed over at once against the same rects drawn one by one through the
+    // same context: random translucent, opaque and keyed pictures, rects overlapping, cut by the
+    // clip or the surface, or reaching past the picture, in white, tinted and additive, onto every
+    // layout. The pixels, the padding and the memory copies must come out the same.
+    std::mt19937 random(90210);
+    int drawnTrials = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
+        SCOPED_TRACE(std::string(LayoutName(layout)) + " trial " + std::to_string(trial));
+        const int width = 4 + static_cast<int>(random() % 30), height = 2 + static_cast<int>(random() % 10);
+        const int kind = static_cast<int>(random() % 3);  // translucent, opaque, keyed
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height);
+        for (auto& w : words) {
+            std::uint32_t alpha = random() % 3 == 0 ? (random() % 2) * 255 : random() & 0xFF;
+            if (kind == 1) alpha = 255;
+            if (kind == 2) alpha = random() % 2 * 255;
+            w = alpha << 24 | (random() & 0xFFFFFF);
+        }
+        Lyra::MemoryImage source;
+        Fill(source, width, height, words);
+        std::vector<Lyra::ImagePlace> places(1 + random() % 12);
+        for (auto& place : places) {
+            place.mX = static_cast<int>(random() % 30) - 6;
+            place.mY = static_cast<int>(random() % 16) - 5;
+            const int x = static_cast<int>(random() % width), y = static_cast<int>(random() % height);
+            place.mSourceRect = Rect(x, y, 1 + static_cast<int>(random() % (width - x + (random() % 5 == 0 ? 2 : 0))),
+                                     1 + static_cast<int>(random() % (height - y)));
+        }
+        const Color colors[] = {kWhite, Color(255, 255, 255, 128), Color(90, 200, 255, 255)};
+        const Color color = colors[random() % 3];
+        const int drawMode = random() % 4 == 0 ? 1 : 0;
+        const Rect clip(static_cast<int>(random() % 6), static_cast<int>(random() % 4), 10 + static_cast<int>(random() % 20),
+                        6 + static_cast<int>(random() % 10));
+        const float translateX = static_cast<float>(random() % 5), translateY = static_cast<float>(random() % 3);
+        auto paint = [](Canvas& canvas) {
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 24; ++x)
+                    canvas.Set(x, y, canvas.Native(0x102030u + static_cast<std::uint32_t>(x * 9 + y * 1000)));
+        };
+        auto draw = [&](Canvas& canvas, bool together) {
+            paint(canvas);
+            Lyra::Graphics graphics(canvas.image.get());
+            graphics.Translate(static_cast<int>(translateX), static_cast<int>(translateY));
+            graphics.ClipRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight);
+            graphics.SetTintImages(true);
+            graphics.SetColor(color);
+            graphics.SetDrawMode(drawMode);
+            if (together) {
+                graphics.DrawImages(&source, places.data(), static_cast<int>(places.size()));
+            } else {
+                for (const auto& place : places) graphics.DrawImage(&source, place.mX, place.mY, place.mSourceRect);
+            }
+        };
+        Canvas together(layout, 24, 12, 0), alone(layout, 24, 12, 0);
+        draw(together, true);
+        draw(alone, false);
+        EXPECT_EQ(together.Pixels(), alone.Pixels());
+        EXPECT_TRUE(together.PaddingIntact());
+        EXPECT_EQ(together.image->mBits == nullptr, alone.image->mBits == nullptr);
+        Canvas blank(layout, 24, 12, 0);
+        paint(blank);
+        drawnTrials += together.Pixels() != blank.Pixels();
+    }
+    EXPECT_GT(drawnTrials, 80);
 }
 
 TEST(DDImageBlit, LargerCaseHashesStayFixed) {

@@ -1,6 +1,7 @@
 // Stretched and rotated blits drawn by the surface image into 5-6-5, 5-5-5 and X8R8G8B8 surfaces:
 // the coarse 16.16 loops (normal, additive, tinted, mirrored, edge texels clamped), the surfaces'
-// own scaled copy, the filtered road through a scratch picture, and the rotated loops against
+// own scaled copy, the filtered road (composed over the surface's own pixels as the memory image
+// composes over opaque ones, or through a scratch picture when tinted), and the rotated loops against
 // hand-worked pixels and against the memory image's rotated blit over opaque black.
 #include <cmath>
 #include <cstdint>
@@ -135,9 +136,9 @@ TEST(DDImageStretch, SurfaceLostUnderTheCallersLockLeavesACountThatSaysSo) {
     EXPECT_FALSE(canvas.image->UnlockSurface());
 }
 
-TEST(DDImageStretch, FilteredStretchGoesThroughAScratchPictureAndThePlainBlit) {
-    // Same size, opaque grey 0x80: the filter gives it back whole at alpha 255, which the plain blit
-    // then copies as its NativeAlpha word.
+TEST(DDImageStretch, FilteredStretchOfAnOpaquePictureAtItsOwnSizeGivesItsColourBack) {
+    // Same size, opaque grey 0x80: the filter gives it back whole at alpha 255, which replaces the
+    // pixel (on 32 bits with the top byte set).
     const std::pair<PixelLayout, std::uint32_t> cases[] = {
         {PixelLayout::rgb565, 0x8410}, {PixelLayout::rgb555, 0x4210}, {PixelLayout::xrgb8888, 0xFF808080}};
     for (const auto& [layout, expected] : cases) {
@@ -165,6 +166,55 @@ TEST(DDImageStretch, FilteredHalfTransparentPictureIsComposedOverTheSurfaceOnce)
         EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 128, 2) << std::hex << pixel;
         EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 127, 2) << std::hex << pixel;
     }
+}
+
+TEST(DDImageStretch, RandomFilteredStretchesMatchTheMemoryImageOverTheSameOpaquePixels) {
+    // The surface's filtered road against the memory image's filter over an opaque picture of the
+    // same colours: random translucent pictures enlarged, shrunk or both, placed partly outside,
+    // under random clips, must give the same pixels narrowed to the layout (on 32 bits the top byte
+    // is no colour and is not compared).
+    std::mt19937 random(1618);
+    int drawnTrials = 0;
+    for (int trial = 0; trial < 90; ++trial) {
+        const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
+        SCOPED_TRACE(std::string(LayoutName(layout)) + " trial " + std::to_string(trial));
+        const int width = 1 + static_cast<int>(random() % 12), height = 1 + static_cast<int>(random() % 12);
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height);
+        for (auto& w : words) {
+            const std::uint32_t alpha = random() % 3 == 0 ? (random() % 2) * 255 : random() & 0xFF;
+            w = alpha << 24 | (random() & 0xFFFFFF);
+        }
+        Lyra::MemoryImage source;
+        Fill(source, width, height, words);
+        Canvas canvas(layout, 21, 19, 0);
+        std::vector<std::uint32_t> background;
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 21; ++x) {
+                const std::uint32_t native = canvas.Native(random() | 0xFF000000u);
+                canvas.Set(x, y, native);
+                background.push_back(Lyra::OpaqueArgbFromNative(canvas.format, native));
+            }
+        Lyra::MemoryImage reference;
+        Fill(reference, 21, 19, background);
+        const Rect dest(static_cast<int>(random() % 9) - 4, static_cast<int>(random() % 9) - 4,
+                        1 + static_cast<int>(random() % 26), 1 + static_cast<int>(random() % 24));
+        const Rect part(static_cast<int>(random() % 3), static_cast<int>(random() % 3),
+                        1 + static_cast<int>(random() % width), 1 + static_cast<int>(random() % height));
+        const Rect clip(static_cast<int>(random() % 5) - 2, static_cast<int>(random() % 5) - 2,
+                        12 + static_cast<int>(random() % 14), 12 + static_cast<int>(random() % 12));
+        canvas.image->StretchBlt(&source, dest, part, clip, kWhite, 0, false);
+        reference.StretchBlt(&source, dest, part, clip.Intersection(Rect(0, 0, 21, 19)), kWhite, 0, false);
+        std::vector<std::uint32_t> narrowed, drawn;
+        for (std::uint32_t argb : memory_image_pictures::Pixels(reference)) narrowed.push_back(canvas.Native(argb));
+        for (std::uint32_t native : canvas.Pixels())
+            drawn.push_back(layout == PixelLayout::xrgb8888 ? native & 0xFFFFFFu : native);
+        EXPECT_EQ(drawn, narrowed);
+        EXPECT_TRUE(canvas.PaddingIntact());
+        std::vector<std::uint32_t> before;
+        for (std::uint32_t argb : background) before.push_back(canvas.Native(argb));
+        drawnTrials += drawn != before;
+    }
+    EXPECT_GT(drawnTrials, 60);
 }
 
 TEST(DDImageRotate, AngleZeroDrawsTheInnerColumnsWithWeight254) {

@@ -1,5 +1,5 @@
 // The plain translucent sprite's span walks against the one-pixel steps they stand in for, onto
-// 8888 (opaque, translucent and mixed destinations) and onto 565 and 555: random spans over a
+// 8888 (opaque, translucent and mixed destinations) and onto 565, 555 and 888: random spans over a
 // texture whose alphas sit around the skip and opaque thresholds, with u and v stepping forwards,
 // backwards, across rows and past the texture, and often one column a pixel as a 1:1 quad reads
 // them, must leave the same pixels and nothing beside them.
@@ -96,7 +96,7 @@ TEST(TexturedSpan, SpriteSpanLeavesThePixelsOfTheOnePixelStep8888) {
 }
 
 template <class Packing>
-void SixteenBitSpans() {
+void BlendSpans() {
     std::mt19937 random(2);
     const std::vector<std::uint32_t> texels = Texture(random);
     const Lyra::SoftwareTextureInfo info{texels.data(), 11, (kSide - 1) << 16, (kSide - 1) << 16, kSide, kSide * kSide,
@@ -104,16 +104,20 @@ void SixteenBitSpans() {
     const Lyra::SoftwareColor white{255, 255, 255, 255};
     using Step = Lyra::raster_pixels::TexturedStep<Packing, false, true, Lyra::raster_pixels::Factors::kNone>;
     const Step step(&info, &white);
-    ExpectSpansMatchPixelSteps<Step, std::uint16_t>(
-        step, Step::kU, [](std::mt19937& r, int) { return static_cast<std::uint16_t>(r()); });
+    using Pixel = typename Step::Pixel;
+    ExpectSpansMatchPixelSteps<Step, Pixel>(step, Step::kU, [](std::mt19937& r, int) { return static_cast<Pixel>(r()); });
 }
 
 TEST(TexturedSpan, BlendSpanLeavesThePixelsOfTheOnePixelStep565) {
-    SixteenBitSpans<Lyra::raster_pixels::Packing565>();
+    BlendSpans<Lyra::raster_pixels::Packing565>();
 }
 
 TEST(TexturedSpan, BlendSpanLeavesThePixelsOfTheOnePixelStep555) {
-    SixteenBitSpans<Lyra::raster_pixels::Packing555>();
+    BlendSpans<Lyra::raster_pixels::Packing555>();
+}
+
+TEST(TexturedSpan, BlendSpanLeavesThePixelsOfTheOnePixelStep888) {
+    BlendSpans<Lyra::raster_pixels::Packing888>();
 }
 
 }  // namespace

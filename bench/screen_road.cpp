@@ -1,0 +1,339 @@
+// links: zarvok_engine_graphics zarvok_engine_raster zarvok_font_maker PkgConfig::PIXMAN PkgConfig::SDL2
+// The draws the game makes every frame, on the road it makes them: pictures loaded as surface
+// images of the display driver (as the application loads them), drawn through Graphics onto the
+// screen's surface image (8888 or 5-6-5) — beside the same draws on the memory road (memory images
+// onto a memory image), each against its peer in the same run:
+//   - filtered stretch by 1.5 of a sprite and of a soft picture, against pixman's bilinear OVER at
+//     the same sample points;
+//   - a line of image-font text at 16 and 32 pixels, against pixman compositing the same glyphs,
+//     laid out at every draw or once (hoisted);
+//   - the copy of a keyed picture (kept in a keyed surface, as the resources ask for pictures
+//     without partial alpha), against pixman's SRC of its prepared opaque runs;
+//   - a translucent textured quad through the software rasteriser, against SDL2's software renderer.
+// Both sides draw once before timing and their outputs are compared (max_diff, mean_diff). Items are
+// pixels drawn (characters for the text). Arguments: road 0 is memory, 1 the screen.
+#include <benchmark/benchmark.h>
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/image_font.hpp"
+#include "engine/graphics/memory_image.hpp"
+#include "engine/raster/software_triangles.hpp"
+
+#include "compare.hpp"
+#include "pictures.hpp"
+#include "pixman_blits.hpp"
+#include "screen_target.hpp"
+#include "sdl_quads.hpp"
+#include "text_line.hpp"
+
+namespace {
+
+constexpr int kMemory = 0;
+constexpr int kScreen = 1;
+const Lyra::Color kWhite(255, 255, 255, 255);
+
+// A memory image of the size, every pixel the opaque first colour.
+std::unique_ptr<Lyra::MemoryImage> MemoryCanvas(int width, int height, std::uint32_t background = 0xFF204060u) {
+    auto image = std::make_unique<Lyra::MemoryImage>(nullptr);
+    const std::vector<std::uint32_t> fill(static_cast<std::size_t>(width) * height, background);
+    image->SetBits(fill.data(), width, height, true);
+    return image;
+}
+
+std::unique_ptr<Lyra::MemoryImage> MemoryPicture(const std::vector<std::uint32_t>& words, int width, int height) {
+    auto image = std::make_unique<Lyra::MemoryImage>(nullptr);
+    image->SetBits(words.data(), width, height, true);
+    return image;
+}
+
+std::vector<std::uint32_t> WordsOf(Lyra::MemoryImage& image) {
+    return std::vector<std::uint32_t>(image.GetBits(), image.GetBits() + image.PixelCount());
+}
+
+// One side of a case on either road: the destination and the source picture, and the draw.
+// Args of every case start with the road and the screen's layout (8888 or 565; the memory road
+// is always 8888).
+struct Scene {
+    Scene(int road, int layout, int width, int height, std::uint32_t background8888 = 0xFF204060u,
+          std::uint32_t background565 = 0x220Cu) {
+        if (road == kScreen) {
+            const platform::PixelLayout l = screen::LayoutOf(layout);
+            target = std::make_unique<screen::Target>(
+                l, width, height, l == platform::PixelLayout::rgb565 ? background565 : background8888 & 0xFFFFFFu);
+            graphics = std::make_unique<Lyra::Graphics>(target->image.get());
+        } else {
+            memory = MemoryCanvas(width, height, background8888);
+            graphics = std::make_unique<Lyra::Graphics>(memory.get());
+        }
+    }
+    // A picture loaded for this road.
+    std::unique_ptr<Lyra::MemoryImage> Load(const std::vector<std::uint32_t>& words, int width, int height,
+                                            bool inSurface = false) {
+        if (target == nullptr) return MemoryPicture(words, width, height);
+        return screen::Loaded(target->driver, words, width, height, inSurface);
+    }
+    std::vector<std::uint32_t> Pixels() { return target != nullptr ? target->Pixels() : WordsOf(*memory); }
+    bool Sixteen() const { return target != nullptr && target->Sixteen(); }
+    const void* Written() { return target != nullptr ? static_cast<const void*>(target->surface->row(0)) : memory->mBits; }
+
+    std::unique_ptr<screen::Target> target;
+    std::unique_ptr<Lyra::MemoryImage> memory;
+    std::unique_ptr<Lyra::Graphics> graphics;
+};
+
+void Report(benchmark::State& state, Scene& ours, const std::vector<std::uint32_t>& peer) {
+    compare::Report(state, compare::Pictures(ours.Pixels(), peer, ours.Sixteen()));
+}
+
+template <typename Draw>
+void Time(benchmark::State& state, Scene& scene, Draw&& draw, std::int64_t items) {
+    for (auto _ : state) {
+        draw();
+        benchmark::DoNotOptimize(scene.Written());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+// ---- filtered stretch: args road, layout, side, picture ----
+
+constexpr double kStretch = 1.5;
+
+int StretchedSide(int side) {
+    return static_cast<int>(side * kStretch);
+}
+
+std::vector<std::uint32_t> PixmanStretchOnce(int side, pictures::Kind picture, bool sixteen) {
+    pixman_blits::PixmanScene scene(side, picture, sixteen, StretchedSide(side));
+    pixman_blits::SampleAsOurStretch(scene.src, side, StretchedSide(side));
+    const int out = StretchedSide(side);
+    pixman_image_composite32(PIXMAN_OP_OVER, scene.src, nullptr, scene.dst, 0, 0, 0, 0, 0, 0, out, out);
+    return scene.Pixels();
+}
+
+void OursStretch(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    const int side = static_cast<int>(state.range(2)), out = StretchedSide(side);
+    const auto picture = static_cast<pictures::Kind>(state.range(3));
+    auto draw = [&](Scene& scene, Lyra::MemoryImage* source) {
+        scene.graphics->SetCoarseStretch(false);
+        scene.graphics->DrawImage(source, Lyra::Rect(0, 0, out, out), Lyra::Rect(0, 0, side, side));
+    };
+    {
+        Scene once(road, layout, out, out);
+        auto source = once.Load(pictures::Make(side, picture), side, side);
+        draw(once, source.get());
+        Report(state, once, PixmanStretchOnce(side, picture, once.Sixteen()));
+    }
+    Scene scene(road, layout, out, out);
+    auto source = scene.Load(pictures::Make(side, picture), side, side);
+    Time(state, scene, [&] { draw(scene, source.get()); }, static_cast<std::int64_t>(out) * out);
+}
+
+void PixmanStretch(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(2)), out = StretchedSide(side);
+    pixman_blits::PixmanScene scene(side, static_cast<pictures::Kind>(state.range(3)),
+                                    state.range(0) == kScreen && state.range(1) == 565, out);
+    pixman_blits::SampleAsOurStretch(scene.src, side, out);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, scene.src, nullptr, scene.dst, 0, 0, 0, 0, 0, 0, out, out);
+        benchmark::DoNotOptimize(scene.canvas.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * out * out);
+}
+
+// ---- image-font text: args road, layout, scale ----
+
+// One font per road and layout: its glyph strip is a surface image of that screen's driver.
+text_line::Fixture& FontFor(int road, int layout) {
+    static text_line::Fixture* fonts[3] = {};
+    const int index = road == kMemory ? 0 : layout == 565 ? 2 : 1;
+    if (fonts[index] == nullptr)
+        fonts[index] = new text_line::Fixture(road == kMemory ? nullptr : &screen::Driver(screen::LayoutOf(layout)));
+    return *fonts[index];
+}
+
+Lyra::ImageFont& PreparedFont(benchmark::State& state) {
+    Lyra::ImageFont& font = *FontFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))).font;
+    font.SetPointSize(text_line::kBasePixels * static_cast<int>(state.range(2)));
+    font.Prepare();
+    return font;
+}
+
+void DrawLine(Lyra::ImageFont& font, Scene& scene) {
+    font.DrawString(scene.graphics.get(), 4, font.GetAscent() + 4, text_line::kLine, kWhite, scene.graphics->mClipRect);
+}
+
+void OursText(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    Lyra::ImageFont& font = PreparedFont(state);
+    const int width = text_line::DestinationWidth(font), height = text_line::DestinationHeight(font);
+    {
+        Scene once(road, layout, width, height, 0xFF203040u, 0x2188u);
+        DrawLine(font, once);
+        pixman_blits::Canvas canvas(width, height, once.Sixteen(), 0x203040u, 0x2188u);
+        text_line::PixmanLine line(font, once.Sixteen() ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, canvas.words.data(),
+                                   canvas.stride);
+        line.Draw();
+        Report(state, once, canvas.Pixels());
+    }
+    Scene scene(road, layout, width, height, 0xFF203040u, 0x2188u);
+    Time(state, scene, [&] { DrawLine(font, scene); }, static_cast<std::int64_t>(text_line::kLine.size()));
+}
+
+// Layout at every draw (hoisted 0) or once (1): args road, layout, scale, hoisted.
+void PixmanText(benchmark::State& state) {
+    Lyra::ImageFont& font = PreparedFont(state);
+    pixman_blits::Canvas canvas(text_line::DestinationWidth(font), text_line::DestinationHeight(font),
+                                state.range(0) == kScreen && state.range(1) == 565, 0x203040u, 0x2188u);
+    text_line::PixmanLine line(font, canvas.sixteen ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, canvas.words.data(),
+                               canvas.stride);
+    const bool hoisted = state.range(3) != 0;
+    for (auto _ : state) {
+        if (hoisted)
+            line.DrawHoisted();
+        else
+            line.Draw();
+        benchmark::DoNotOptimize(canvas.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kLine.size()));
+}
+
+// ---- keyed copy: args road, layout, side ----
+
+void OursKeyed(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    const int side = static_cast<int>(state.range(2));
+    const std::vector<std::uint32_t> words = pictures::Make(side, pictures::kKeyed);
+    {
+        Scene once(road, layout, side, side);
+        auto source = once.Load(words, side, side, true);
+        once.graphics->DrawImage(source.get(), 0, 0);
+        pixman_blits::PixmanKeyedScene peer(side, once.Sixteen());
+        peer.Draw();
+        Report(state, once, peer.base.Pixels());
+    }
+    Scene scene(road, layout, side, side);
+    auto source = scene.Load(words, side, side, true);
+    // The first draw builds what the source keeps for the next ones.
+    scene.graphics->DrawImage(source.get(), 0, 0);
+    Time(state, scene, [&] { scene.graphics->DrawImage(source.get(), 0, 0); }, static_cast<std::int64_t>(side) * side);
+}
+
+void PixmanKeyed(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(2));
+    pixman_blits::PixmanKeyedScene scene(side, state.range(1) == 565);
+    for (auto _ : state) {
+        scene.Draw();
+        benchmark::DoNotOptimize(scene.base.canvas.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// ---- textured quad: args road, layout, side ----
+
+void DrawQuad(Scene& scene, Lyra::MemoryImage* texture, int side) {
+    // The quad's corners at pixel centres' edges, as the triangle benchmark places them.
+    const float l = quads::kOffset - 0.5f, t = quads::kOffset - 0.5f, r = l + side, b = t + side;
+    // Colour 0: the vertices carry no colour.
+    const Lyra::TriVertex corners[4] = {{l, t, 0, 0, 0}, {r, t, 1, 0, 0}, {l, b, 0, 1, 0}, {r, b, 1, 1, 0}};
+    const Lyra::TriVertex triangles[2][3] = {{corners[0], corners[1], corners[2]}, {corners[1], corners[2], corners[3]}};
+    scene.graphics->DrawTrianglesTex(texture, triangles, 2);
+}
+
+void OursQuad(benchmark::State& state) {
+    // The application fills the rasteriser's table once at start.
+    static const bool filled = (Lyra::SoftwareInitTriangleFillers(), true);
+    (void)filled;
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    const int side = static_cast<int>(state.range(2));
+    const std::vector<std::uint32_t> texels = quads::TranslucentTexture();
+    auto scene = [&] {
+        return std::make_unique<Scene>(road, layout, quads::kTargetSide, quads::kTargetSide, quads::kBackground8888,
+                                       quads::kBackground565);
+    };
+    {
+        auto once = scene();
+        auto texture = once->Load(texels, quads::kTextureSide, quads::kTextureSide);
+        DrawQuad(*once, texture.get(), side);
+        Report(state, *once,
+               quads::Sdl2Picture(side, once->Sixteen(), nullptr, quads::Diagonal::kTopLeftToBottomRight));
+    }
+    auto timed = scene();
+    auto texture = timed->Load(texels, quads::kTextureSide, quads::kTextureSide);
+    Time(state, *timed, [&] { DrawQuad(*timed, texture.get(), side); }, static_cast<std::int64_t>(side) * side);
+}
+
+// SDL's runs take both diagonals; its faster one is the peer. Args road, layout, side, diagonal.
+void Sdl2Quad(benchmark::State& state) {
+    quads::DrawWithSdl2(state, static_cast<int>(state.range(2)), state.range(1) == 565, nullptr,
+                        static_cast<quads::Diagonal>(state.range(3)));
+}
+
+// ---- arguments ----
+
+// Every road and layout (the memory road has 8888 only), with the case's own arguments after.
+void Roads(benchmark::internal::Benchmark* b, const std::vector<std::vector<std::int64_t>>& rest,
+           std::vector<std::string> names) {
+    for (int road : {kMemory, kScreen})
+        for (int layout : {8888, 565}) {
+            if (road == kMemory && layout == 565) continue;
+            for (const auto& tail : rest) {
+                std::vector<std::int64_t> args = {road, layout};
+                args.insert(args.end(), tail.begin(), tail.end());
+                b->Args(args);
+            }
+        }
+    names.insert(names.begin(), {"road", "layout"});
+    b->ArgNames(names);
+}
+
+void StretchArgs(benchmark::internal::Benchmark* b) {
+    std::vector<std::vector<std::int64_t>> rest;
+    for (int picture : {pictures::kSprite, pictures::kSoft})
+        for (int side : {64, 128, 256}) rest.push_back({side, picture});
+    Roads(b, rest, {"side", "picture"});
+}
+
+void TextArgs(benchmark::internal::Benchmark* b) {
+    Roads(b, {{1}, {2}}, {"scale"});
+}
+
+void PixmanTextArgs(benchmark::internal::Benchmark* b) {
+    Roads(b, {{1, 0}, {1, 1}, {2, 0}, {2, 1}}, {"scale", "hoisted"});
+}
+
+void KeyedArgs(benchmark::internal::Benchmark* b) {
+    Roads(b, {{64}, {256}, {512}}, {"side"});
+}
+
+void QuadArgs(benchmark::internal::Benchmark* b) {
+    Roads(b, {{16}, {64}, {256}}, {"side"});
+}
+
+void Sdl2QuadArgs(benchmark::internal::Benchmark* b) {
+    std::vector<std::vector<std::int64_t>> rest;
+    for (int side : {16, 64, 256})
+        for (int diagonal : {0, 1}) rest.push_back({side, diagonal});
+    Roads(b, rest, {"side", "diagonal"});
+}
+
+}  // namespace
+
+BENCHMARK(OursStretch)->Apply(StretchArgs);
+BENCHMARK(PixmanStretch)->Apply(StretchArgs);
+BENCHMARK(OursText)->Apply(TextArgs);
+BENCHMARK(PixmanText)->Apply(PixmanTextArgs);
+BENCHMARK(OursKeyed)->Apply(KeyedArgs);
+BENCHMARK(PixmanKeyed)->Apply(KeyedArgs);
+BENCHMARK(OursQuad)->Apply(QuadArgs);
+BENCHMARK(Sdl2Quad)->Apply(Sdl2QuadArgs);
