@@ -158,9 +158,21 @@ inline Colour blend(Colour src, Colour dst) {
 using SpanFunction = void (*)(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
                               const Attributes& step);
 
+// A span's texture coordinates in texels as fixed-point ramps; linear sampling starts half a texel
+// lower, so that a coordinate on a texel's centre weighs that texel alone.
+template <Sampling Mode>
+inline void texel_ramps(const Texture3D& texture, int count, const Attributes& start, const Attributes& step,
+                        FixedRamp& u, FixedRamp& v) {
+    const double w = texture.width(), h = texture.height();
+    const double shift = Mode == Sampling::Linear ? 0.5 : 0.0;
+    u = fixed_ramp(start.u * w - shift, step.u * w, count);
+    v = fixed_ramp(start.v * h - shift, step.v * h, count);
+}
+
+// The loop of shade_span, from texture ramps already made.
 template <TargetFormat Format, Sampling Mode, TextureAddress Address, BlendMode Blend, ColourMode Colours>
-void shade_span(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
-                const Attributes& step) {
+void shade_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                  const Attributes& step, FixedRamp u, FixedRamp v) {
     FixedRamp r{}, g{}, b{}, a{};
     Colour flat{255, 255, 255, 255};
     if constexpr (Colours == ColourMode::Varying) {
@@ -170,13 +182,6 @@ void shade_span(const Texture3D* texture, std::uint8_t* row, int x, int count, c
         a = fixed_ramp(start.a + kChannelBias, step.a, count);
     } else if constexpr (Colours == ColourMode::Flat) {
         flat = {channel(start.r), channel(start.g), channel(start.b), channel(start.a)};
-    }
-    FixedRamp u{}, v{};
-    if constexpr (Mode != Sampling::None) {
-        const double w = texture->width(), h = texture->height();
-        const double shift = Mode == Sampling::Linear ? 0.5 : 0.0;
-        u = fixed_ramp(start.u * w - shift, step.u * w, count);
-        v = fixed_ramp(start.v * h - shift, step.v * h, count);
     }
     for (int i = 0; i < count; ++i) {
         Colour c = flat;
@@ -196,6 +201,14 @@ void shade_span(const Texture3D* texture, std::uint8_t* row, int x, int count, c
         const Colour dst = TargetPixel<Format>::read(row, x + i);
         TargetPixel<Format>::write(row, x + i, blend<Blend>(c, dst));
     }
+}
+
+template <TargetFormat Format, Sampling Mode, TextureAddress Address, BlendMode Blend, ColourMode Colours>
+void shade_span(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                const Attributes& step) {
+    FixedRamp u{}, v{};
+    if constexpr (Mode != Sampling::None) texel_ramps<Mode>(*texture, count, start, step, u, v);
+    shade_texels<Format, Mode, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 }
 
 #if defined(__SSE2__)
@@ -227,11 +240,9 @@ inline const std::uint32_t* side_by_side_texels(const std::uint32_t* steady, con
 // shade_span, with the four channel blends of a pixel side by side in 16-bit lanes (a product and
 // its complement never pass 255 x 255, so no lane overflows).
 template <TextureAddress Address>
-void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, int x, int count,
-                                 const Attributes& start, const Attributes& step) {
+void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                             FixedRamp v) {
     const int w = texture->width(), h = texture->height();
-    FixedRamp u = fixed_ramp(start.u * static_cast<double>(w), step.u * static_cast<double>(w), count);
-    FixedRamp v = fixed_ramp(start.v * static_cast<double>(h), step.v * static_cast<double>(h), count);
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i half = _mm_set1_epi16(128);
@@ -277,11 +288,9 @@ void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, in
 // its top bits, each channel blended as blend<AlphaOver> does (in 16-bit lanes, one pixel a lane),
 // and narrowed by truncation, as TargetPixel<R5G6B5> reads and writes one pixel.
 template <TextureAddress Address>
-void shade_span_point_over_white_565(const Texture3D* texture, std::uint8_t* row, int x, int count,
-                                     const Attributes& start, const Attributes& step) {
+void point_over_white_texels_565(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                                 FixedRamp v) {
     const int w = texture->width(), h = texture->height();
-    FixedRamp u = fixed_ramp(start.u * static_cast<double>(w), step.u * static_cast<double>(w), count);
-    FixedRamp v = fixed_ramp(start.v * static_cast<double>(h), step.v * static_cast<double>(h), count);
     const __m128i full = _mm_set1_epi16(255);
     const __m128i half = _mm_set1_epi16(128);
     const __m128i byte = _mm_set1_epi32(0xFF);
@@ -337,6 +346,60 @@ void shade_span_point_over_white_565(const Texture3D* texture, std::uint8_t* row
         Target::write(row, x + i, blend<BlendMode::AlphaOver>(t, Target::read(row, x + i)));
     }
 }
+
+template <TextureAddress Address>
+void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                 const Attributes& start, const Attributes& step) {
+    FixedRamp u, v;
+    texel_ramps<Sampling::Point>(*texture, count, start, step, u, v);
+    point_over_white_texels<Address>(texture, row, x, count, u, v);
+}
+
+template <TextureAddress Address>
+void shade_span_point_over_white_565(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                     const Attributes& start, const Attributes& step) {
+    FixedRamp u, v;
+    texel_ramps<Sampling::Point>(*texture, count, start, step, u, v);
+    point_over_white_texels_565<Address>(texture, row, x, count, u, v);
+}
 #endif
+
+// The quickest loop that point-samples these states from ramps already made.
+template <TargetFormat Format, TextureAddress Address, BlendMode Blend, ColourMode Colours>
+void point_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                  const Attributes& step, FixedRamp u, FixedRamp v) {
+#if defined(__SSE2__)
+    if constexpr (Blend == BlendMode::AlphaOver && Colours == ColourMode::White) {
+        if constexpr (Format == TargetFormat::X8R8G8B8)
+            return point_over_white_texels<Address>(texture, row, x, count, u, v);
+        if constexpr (Format == TargetFormat::R5G6B5)
+            return point_over_white_texels_565<Address>(texture, row, x, count, u, v);
+    }
+#endif
+    shade_texels<Format, Sampling::Point, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
+}
+
+// Whether every linear sample of a span lies on a texel's corner, where both weights are 0 and the
+// filtered colour is that texel alone: the first sample's weights are 0 and the coordinates move by
+// whole texels (a picture drawn at its own size, unrotated, on whole pixels). Point sampling at the
+// same coordinates then reads the very texels the filter would give, bit for bit.
+inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v) {
+    constexpr std::int64_t kWeightBits = 0xFF000000;
+    constexpr std::int64_t kBelowWhole = 0xFFFFFFFF;
+    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && (u.step & kBelowWhole) == 0 &&
+           (v.step & kBelowWhole) == 0;
+}
+
+// The linear span the device draws with: the texels straight where the samples are texels, the
+// filter elsewhere.
+template <TargetFormat Format, TextureAddress Address, BlendMode Blend, ColourMode Colours>
+void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                       const Attributes& step) {
+    FixedRamp u, v;
+    texel_ramps<Sampling::Linear>(*texture, count, start, step, u, v);
+    if (samples_are_texels(u, v))
+        return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
+    shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
+}
 
 }  // namespace platform::reference3d

@@ -110,6 +110,12 @@ private:
 
 template <TargetFormat F, Sampling S, TextureAddress A, BlendMode B>
 void fill_colour_modes(SpanFunction (&spans)[3]) {
+    if constexpr (S == Sampling::Linear) {
+        spans[static_cast<int>(ColourMode::Varying)] = &shade_span_linear<F, A, B, ColourMode::Varying>;
+        spans[static_cast<int>(ColourMode::Flat)] = &shade_span_linear<F, A, B, ColourMode::Flat>;
+        spans[static_cast<int>(ColourMode::White)] = &shade_span_linear<F, A, B, ColourMode::White>;
+        return;
+    }
     spans[static_cast<int>(ColourMode::Varying)] = &shade_span<F, S, A, B, ColourMode::Varying>;
     spans[static_cast<int>(ColourMode::Flat)] = &shade_span<F, S, A, B, ColourMode::Flat>;
     spans[static_cast<int>(ColourMode::White)] = &shade_span<F, S, A, B, ColourMode::White>;
