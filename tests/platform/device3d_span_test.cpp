@@ -2,7 +2,8 @@
 // eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
 // coordinates and span lengths, level spans (which read one texel row straight) among them, some
 // of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
-// which reads texels straight where its samples fall on texel corners, gives what the filter gives.
+// which reads texels straight where its samples fall on texel corners and weighs four at a time
+// where its weights stay the same along the span, gives what the filter gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -132,12 +133,14 @@ TEST(Device3DSpans, LinearSpansGiveTheFilteredColoursWhereSamplesAreTexels) {
 
             // Samples on texels: a texel's centre first (some outside the texture, where the
             // addressing takes over), then whole texels a pixel along u and v (mirrored, turned
-            // a quarter, level); every fourth span a hair beside, where the filter weighs.
+            // a quarter, level). Every fourth span starts between texels, so that the filter
+            // weighs the same all along it, and every fourth also steps a hair beside.
             Attributes start, step;
             start.u = (static_cast<float>(length(random) - 8) + 0.5f) / static_cast<float>(w);
             start.v = (static_cast<float>(length(random) - 8) + 0.5f) / static_cast<float>(h);
             step.u = static_cast<float>(texel_steps(random)) / static_cast<float>(w);
             step.v = static_cast<float>(texel_steps(random)) / static_cast<float>(h);
+            if (round % 4 == 2) start.u += 0.3f / static_cast<float>(w), start.v += 0.7f / static_cast<float>(h);
             if (round % 4 == 3) start.u += 0.3f / static_cast<float>(w), step.v += 0.01f / static_cast<float>(h);
             start.r = static_cast<float>(byte(random)), start.g = static_cast<float>(byte(random));
             start.b = static_cast<float>(byte(random)), start.a = static_cast<float>(byte(random));

@@ -235,6 +235,27 @@ inline const std::uint32_t* side_by_side_texels(const std::uint32_t* steady, con
     return steady + first;
 }
 
+// Four source pixels, channels in 16-bit lanes (two pixels a register), blended over four X8R8G8B8
+// pixels as blend<AlphaOver> blends: s x a + d x (255 - a), divided by 255 as div255 does (a product
+// and its complement never pass 255 x 255, so no lane overflows).
+inline void over_four_pixels(std::uint8_t* at, __m128i low, __m128i high) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const auto blend_pair = [&](__m128i s, __m128i d) {
+        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        sum = _mm_add_epi16(sum, half);
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+    };
+    auto* target = reinterpret_cast<__m128i*>(at);
+    const __m128i dst = _mm_loadu_si128(target);
+    const __m128i blended = _mm_packus_epi16(blend_pair(low, _mm_unpacklo_epi8(dst, zero)),
+                                             blend_pair(high, _mm_unpackhi_epi8(dst, zero)));
+    _mm_storeu_si128(target, _mm_or_si128(blended, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+}
+
 // The commonest textured draw, a picture's texels over an X8R8G8B8 target with point sampling and
 // a white diffuse colour, four pixels at a time: the same texels and the same arithmetic as
 // shade_span, with the four channel blends of a pixel side by side in 16-bit lanes (a product and
@@ -244,17 +265,6 @@ void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x,
                              FixedRamp v) {
     const int w = texture->width(), h = texture->height();
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(128);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    // s x a + d x (255 - a), divided by 255 as div255 does, for two pixels.
-    const auto blend_pair = [&](__m128i s, __m128i d) {
-        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
-        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
-        sum = _mm_add_epi16(sum, half);
-        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
-    };
     const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -270,11 +280,8 @@ void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x,
             }
             src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
         }
-        auto* at = reinterpret_cast<__m128i*>(row + 4 * static_cast<std::ptrdiff_t>(x + i));
-        const __m128i dst = _mm_loadu_si128(at);
-        const __m128i low = blend_pair(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-        const __m128i high = blend_pair(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
-        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+        over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), _mm_unpacklo_epi8(src, zero),
+                         _mm_unpackhi_epi8(src, zero));
     }
     using Target = TargetPixel<TargetFormat::X8R8G8B8>;
     for (; i < count; ++i) {
@@ -379,15 +386,72 @@ void point_texels(const Texture3D* texture, std::uint8_t* row, int x, int count,
     shade_texels<Format, Sampling::Point, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 }
 
+#if defined(__SSE2__)
+// The filter over white onto X8R8G8B8, four pixels at a time, for spans whose coordinates move by
+// whole texels (a picture at its own size or turned by quarters, at any sub-pixel place), so
+// that both weights stay the same along the span. Each channel is what sample<Linear> gives:
+// (top (256 - wy) + bottom wy + 32768) >> 16 with top and bottom the row mixes. In 16-bit lanes
+// that sum is split at its byte: top = 256 th + tl, bottom = 256 bh + bl, H = th (256 - wy) + bh wy
+// and L = tl (256 - wy) + bl wy, and the channel is (H + (L >> 8) + 128) >> 8, which never passes
+// 65408 on the way.
+template <TextureAddress Address>
+void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                              FixedRamp v) {
+    const int w = texture->width(), h = texture->height();
+    const int wx = static_cast<int>(u.value >> 24 & 0xFF), wy = static_cast<int>(v.value >> 24 & 0xFF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_set1_epi16(static_cast<short>(256 - wx)), right = _mm_set1_epi16(static_cast<short>(wx));
+    const __m128i upper = _mm_set1_epi16(static_cast<short>(256 - wy)), lower = _mm_set1_epi16(static_cast<short>(wy));
+    const __m128i low_byte = _mm_set1_epi16(0xFF), rounding = _mm_set1_epi16(128);
+    const auto filter = [&](__m128i c00, __m128i c10, __m128i c01, __m128i c11) {
+        const __m128i top = _mm_add_epi16(_mm_mullo_epi16(c00, left), _mm_mullo_epi16(c10, right));
+        const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(c01, left), _mm_mullo_epi16(c11, right));
+        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(top, 8), upper),
+                                           _mm_mullo_epi16(_mm_srli_epi16(bottom, 8), lower));
+        const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(top, low_byte), upper),
+                                          _mm_mullo_epi16(_mm_and_si128(bottom, low_byte), lower));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(low, 8)), rounding), 8);
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        alignas(16) std::uint32_t texels[4][4];  // c00, c10, c01, c11 of each pixel
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t x0 = u.value >> 32, y0 = v.value >> 32;
+            const std::uint32_t* row_a = texture->expanded_row(address<Address>(y0, h));
+            const std::uint32_t* row_b = texture->expanded_row(address<Address>(y0 + 1, h));
+            const int xa = address<Address>(x0, w), xb = address<Address>(x0 + 1, w);
+            texels[0][k] = row_a[xa], texels[1][k] = row_a[xb], texels[2][k] = row_b[xa], texels[3][k] = row_b[xb];
+            u.value += u.step, v.value += v.step;
+        }
+        __m128i c[4];
+        for (int t = 0; t < 4; ++t) c[t] = _mm_load_si128(reinterpret_cast<const __m128i*>(texels[t]));
+        const auto half_of = [&](__m128i (*unpack)(__m128i, __m128i)) {
+            return filter(unpack(c[0], zero), unpack(c[1], zero), unpack(c[2], zero), unpack(c[3], zero));
+        };
+        over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), half_of(_mm_unpacklo_epi8),
+                         half_of(_mm_unpackhi_epi8));
+    }
+    using Target = TargetPixel<TargetFormat::X8R8G8B8>;
+    for (; i < count; ++i) {
+        const Colour t = sample<Sampling::Linear, Address>(*texture, u.value, v.value);
+        u.value += u.step, v.value += v.step;
+        Target::write(row, x + i, blend<BlendMode::AlphaOver>(t, Target::read(row, x + i)));
+    }
+}
+#endif
+
 // Whether every linear sample of a span lies on a texel's corner, where both weights are 0 and the
 // filtered colour is that texel alone: the first sample's weights are 0 and the coordinates move by
 // whole texels (a picture drawn at its own size, unrotated, on whole pixels). Point sampling at the
 // same coordinates then reads the very texels the filter would give, bit for bit.
+// Coordinates that move by whole texels keep one pair of weights along the whole span.
+inline bool moves_by_whole_texels(const FixedRamp& u, const FixedRamp& v) {
+    constexpr std::int64_t kBelowWhole = 0xFFFFFFFF;
+    return (u.step & kBelowWhole) == 0 && (v.step & kBelowWhole) == 0;
+}
 inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v) {
     constexpr std::int64_t kWeightBits = 0xFF000000;
-    constexpr std::int64_t kBelowWhole = 0xFFFFFFFF;
-    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && (u.step & kBelowWhole) == 0 &&
-           (v.step & kBelowWhole) == 0;
+    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && moves_by_whole_texels(u, v);
 }
 
 // The linear span the device draws with: the texels straight where the samples are texels, the
@@ -399,6 +463,11 @@ void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int c
     texel_ramps<Sampling::Linear>(*texture, count, start, step, u, v);
     if (samples_are_texels(u, v))
         return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
+#if defined(__SSE2__)
+    if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours == ColourMode::White) {
+        if (moves_by_whole_texels(u, v)) return linear_over_white_steady<Address>(texture, row, x, count, u, v);
+    }
+#endif
     shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 }
 
