@@ -412,8 +412,25 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
                                           _mm_mullo_epi16(_mm_and_si128(bottom, low_byte), lower));
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(low, 8)), rounding), 8);
     };
+    // A level span one texel a pixel to the right reads two texel rows side by side, loaded whole
+    // where all four pixels' texels lie inside them.
+    const bool level = v.step == 0 && u.step == (std::int64_t{1} << 32);
+    const std::uint32_t* level_a = texture->expanded_row(address<Address>(v.value >> 32, h));
+    const std::uint32_t* level_b = texture->expanded_row(address<Address>((v.value >> 32) + 1, h));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
+        if (const std::int64_t x0 = u.value >> 32; level && x0 >= 0 && x0 + 4 < w) {
+            const auto load = [](const std::uint32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+            const __m128i c00 = load(level_a + x0), c10 = load(level_a + x0 + 1);
+            const __m128i c01 = load(level_b + x0), c11 = load(level_b + x0 + 1);
+            over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i),
+                             filter(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero),
+                                    _mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero)),
+                             filter(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero),
+                                    _mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero)));
+            u.value += 4 * u.step;
+            continue;
+        }
         alignas(16) std::uint32_t texels[4][4];  // c00, c10, c01, c11 of each pixel
         for (int k = 0; k < 4; ++k) {
             const std::int64_t x0 = u.value >> 32, y0 = v.value >> 32;
