@@ -412,6 +412,14 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
                                           _mm_mullo_epi16(_mm_and_si128(bottom, low_byte), lower));
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(low, 8)), rounding), 8);
     };
+    // Four pixels from their four texels each (c00, c10, c01, c11 of four pixels a register).
+    const auto filter_four = [&](std::uint8_t* at, __m128i c00, __m128i c10, __m128i c01, __m128i c11) {
+        over_four_pixels(at,
+                         filter(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero),
+                                _mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero)),
+                         filter(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero),
+                                _mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero)));
+    };
     // A level span one texel a pixel to the right reads two texel rows side by side, loaded whole
     // where all four pixels' texels lie inside them.
     const bool level = v.step == 0 && u.step == (std::int64_t{1} << 32);
@@ -421,13 +429,8 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
     for (; i + 4 <= count; i += 4) {
         if (const std::int64_t x0 = u.value >> 32; level && x0 >= 0 && x0 + 4 < w) {
             const auto load = [](const std::uint32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-            const __m128i c00 = load(level_a + x0), c10 = load(level_a + x0 + 1);
-            const __m128i c01 = load(level_b + x0), c11 = load(level_b + x0 + 1);
-            over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i),
-                             filter(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero),
-                                    _mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero)),
-                             filter(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero),
-                                    _mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero)));
+            filter_four(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(level_a + x0), load(level_a + x0 + 1),
+                        load(level_b + x0), load(level_b + x0 + 1));
             u.value += 4 * u.step;
             continue;
         }
@@ -440,13 +443,9 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
             texels[0][k] = row_a[xa], texels[1][k] = row_a[xb], texels[2][k] = row_b[xa], texels[3][k] = row_b[xb];
             u.value += u.step, v.value += v.step;
         }
-        __m128i c[4];
-        for (int t = 0; t < 4; ++t) c[t] = _mm_load_si128(reinterpret_cast<const __m128i*>(texels[t]));
-        const auto half_of = [&](__m128i (*unpack)(__m128i, __m128i)) {
-            return filter(unpack(c[0], zero), unpack(c[1], zero), unpack(c[2], zero), unpack(c[3], zero));
-        };
-        over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), half_of(_mm_unpacklo_epi8),
-                         half_of(_mm_unpackhi_epi8));
+        const auto load = [](const std::uint32_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+        filter_four(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(texels[0]), load(texels[1]), load(texels[2]),
+                    load(texels[3]));
     }
     using Target = TargetPixel<TargetFormat::X8R8G8B8>;
     for (; i < count; ++i) {
