@@ -134,14 +134,18 @@ TEST(Device3DSpans, LinearSpansGiveTheFilteredColoursWhereSamplesAreTexels) {
             // Samples on texels: a texel's centre first (some outside the texture, where the
             // addressing takes over), then whole texels a pixel along u and v (mirrored, turned
             // a quarter, level). Every fourth span starts between texels, so that the filter
-            // weighs the same all along it, and every fourth also steps a hair beside.
+            // weighs the same all along it, and every fourth also steps a hair beside whole texels.
             Attributes start, step;
             start.u = (static_cast<float>(length(random) - 8) + 0.5f) / static_cast<float>(w);
             start.v = (static_cast<float>(length(random) - 8) + 0.5f) / static_cast<float>(h);
             step.u = static_cast<float>(texel_steps(random)) / static_cast<float>(w);
             step.v = static_cast<float>(texel_steps(random)) / static_cast<float>(h);
             if (round % 4 == 2) start.u += 0.3f / static_cast<float>(w), start.v += 0.7f / static_cast<float>(h);
-            if (round % 4 == 3) start.u += 0.3f / static_cast<float>(w), step.v += 0.01f / static_cast<float>(h);
+            // A hair too small to change a weight along the span, as cutting a picture into pieces
+            // leaves, or one that does.
+            const float hair = round % 8 == 3 ? 1e-6f : 0.01f;
+            if (round % 4 == 3) start.u += 0.3f / static_cast<float>(w), step.v += hair / static_cast<float>(h);
+            if (round % 8 == 7) step.u += hair / static_cast<float>(w);
             start.r = static_cast<float>(byte(random)), start.g = static_cast<float>(byte(random));
             start.b = static_cast<float>(byte(random)), start.a = static_cast<float>(byte(random));
             step.r = -1.5f, step.g = 2.0f, step.b = 0.5f, step.a = -3.0f;

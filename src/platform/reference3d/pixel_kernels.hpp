@@ -386,10 +386,40 @@ void point_texels(const Texture3D* texture, std::uint8_t* row, int x, int count,
     shade_texels<Format, Sampling::Point, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 }
 
+// A ramp's step rounded to whole texels.
+inline std::int64_t whole_texels(std::int64_t step) {
+    constexpr std::int64_t kHalf = std::int64_t{1} << 31;
+    return (step + kHalf) >> 32 << 32;
+}
+
+// Whether a ramp keeps one filter weight over a span of `count` pixels: it moves by whole texels a
+// pixel, give or take an amount that over the whole span neither changes the weight's bits nor
+// carries into the texel's number. Every pixel then reads texel start + k x whole step with the
+// first pixel's weight, exactly as the filter's own loop reads it. Coordinates from pictures at
+// their own size come within such a hair of whole texels when cut into pieces.
+inline bool keeps_its_weight(const FixedRamp& r, int count) {
+    constexpr std::int64_t kOne = std::int64_t{1} << 32;
+    const std::int64_t first = r.value & (kOne - 1);
+    const std::int64_t last = first + (r.step - whole_texels(r.step)) * std::max(count - 1, 0);
+    return last >= 0 && last < kOne && (last >> 24) == (first >> 24);
+}
+
+inline bool weights_hold(const FixedRamp& u, const FixedRamp& v, int count) {
+    return keeps_its_weight(u, count) && keeps_its_weight(v, count);
+}
+
+// Whether every linear sample of a span lies on a texel's corner, where both weights are 0 and the
+// filtered colour is that texel alone (a picture drawn at its own size, unrotated, on whole
+// pixels). Point sampling at the same coordinates then reads the very texels the filter would
+// give, bit for bit.
+inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v, int count) {
+    constexpr std::int64_t kWeightBits = 0xFF000000;
+    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && weights_hold(u, v, count);
+}
+
 #if defined(__SSE2__)
-// The filter over white onto X8R8G8B8, four pixels at a time, for spans whose coordinates move by
-// whole texels (a picture at its own size or turned by quarters, at any sub-pixel place), so
-// that both weights stay the same along the span. Each channel is what sample<Linear> gives:
+// The filter over white onto X8R8G8B8, four pixels at a time, for spans whose weights hold (a
+// picture at its own size or turned by quarters, at any sub-pixel place). Each channel is what sample<Linear> gives:
 // (top (256 - wy) + bottom wy + 32768) >> 16 with top and bottom the row mixes. In 16-bit lanes
 // that sum is split at its byte: top = 256 th + tl, bottom = 256 bh + bl, H = th (256 - wy) + bh wy
 // and L = tl (256 - wy) + bl wy, and the channel is (H + (L >> 8) + 128) >> 8, which never passes
@@ -422,7 +452,7 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
     };
     // A level span one texel a pixel to the right reads two texel rows side by side, loaded whole
     // where all four pixels' texels lie inside them.
-    const bool level = v.step == 0 && u.step == (std::int64_t{1} << 32);
+    const bool level = whole_texels(v.step) == 0 && whole_texels(u.step) == (std::int64_t{1} << 32);
     const std::uint32_t* level_a = texture->expanded_row(address<Address>(v.value >> 32, h));
     const std::uint32_t* level_b = texture->expanded_row(address<Address>((v.value >> 32) + 1, h));
     int i = 0;
@@ -431,7 +461,7 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
             const auto load = [](const std::uint32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
             filter_four(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(level_a + x0), load(level_a + x0 + 1),
                         load(level_b + x0), load(level_b + x0 + 1));
-            u.value += 4 * u.step;
+            u.value += 4 * u.step, v.value += 4 * v.step;
             continue;
         }
         alignas(16) std::uint32_t texels[4][4];  // c00, c10, c01, c11 of each pixel
@@ -456,20 +486,6 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
 }
 #endif
 
-// Whether every linear sample of a span lies on a texel's corner, where both weights are 0 and the
-// filtered colour is that texel alone: the first sample's weights are 0 and the coordinates move by
-// whole texels (a picture drawn at its own size, unrotated, on whole pixels). Point sampling at the
-// same coordinates then reads the very texels the filter would give, bit for bit.
-// Coordinates that move by whole texels keep one pair of weights along the whole span.
-inline bool moves_by_whole_texels(const FixedRamp& u, const FixedRamp& v) {
-    constexpr std::int64_t kBelowWhole = 0xFFFFFFFF;
-    return (u.step & kBelowWhole) == 0 && (v.step & kBelowWhole) == 0;
-}
-inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v) {
-    constexpr std::int64_t kWeightBits = 0xFF000000;
-    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && moves_by_whole_texels(u, v);
-}
-
 // The linear span the device draws with: the texels straight where the samples are texels, the
 // filter elsewhere.
 template <TargetFormat Format, TextureAddress Address, BlendMode Blend, ColourMode Colours>
@@ -477,11 +493,11 @@ void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int c
                        const Attributes& step) {
     FixedRamp u, v;
     texel_ramps<Sampling::Linear>(*texture, count, start, step, u, v);
-    if (samples_are_texels(u, v))
+    if (samples_are_texels(u, v, count))
         return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 #if defined(__SSE2__)
     if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours == ColourMode::White) {
-        if (moves_by_whole_texels(u, v)) return linear_over_white_steady<Address>(texture, row, x, count, u, v);
+        if (weights_hold(u, v, count)) return linear_over_white_steady<Address>(texture, row, x, count, u, v);
     }
 #endif
     shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
