@@ -64,10 +64,7 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
         auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
         shade_span<Format, Sampling::Point, Address, BlendMode::AlphaOver, ColourMode::White>(
             texture.get(), expected_row, x, count, start, step);
-        if constexpr (Format == TargetFormat::R5G6B5)
-            shade_span_point_over_white_565<Address>(texture.get(), target_row, x, count, start, step);
-        else
-            shade_span_point_over_white<Address>(texture.get(), target_row, x, count, start, step);
+        shade_span_point_over_white<Format, Address>(texture.get(), target_row, x, count, start, step);
         ASSERT_EQ(target, expected) << "round " << round << ", " << w << " x " << h << ", " << count << " pixels";
     }
 }

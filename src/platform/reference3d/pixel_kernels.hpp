@@ -354,20 +354,17 @@ void point_over_white_texels_565(const Texture3D* texture, std::uint8_t* row, in
     }
 }
 
-template <TextureAddress Address>
+// The point-sampled span over white for either target, its ramps made from the attributes.
+template <TargetFormat Format, TextureAddress Address>
 void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, int x, int count,
                                  const Attributes& start, const Attributes& step) {
     FixedRamp u, v;
     texel_ramps<Sampling::Point>(*texture, count, start, step, u, v);
-    point_over_white_texels<Address>(texture, row, x, count, u, v);
-}
-
-template <TextureAddress Address>
-void shade_span_point_over_white_565(const Texture3D* texture, std::uint8_t* row, int x, int count,
-                                     const Attributes& start, const Attributes& step) {
-    FixedRamp u, v;
-    texel_ramps<Sampling::Point>(*texture, count, start, step, u, v);
-    point_over_white_texels_565<Address>(texture, row, x, count, u, v);
+    if constexpr (Format == TargetFormat::R5G6B5) {
+        point_over_white_texels_565<Address>(texture, row, x, count, u, v);
+    } else {
+        point_over_white_texels<Address>(texture, row, x, count, u, v);
+    }
 }
 #endif
 

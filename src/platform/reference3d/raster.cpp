@@ -120,10 +120,8 @@ void fill_colour_modes(SpanFunction (&spans)[3]) {
     spans[static_cast<int>(ColourMode::Flat)] = &shade_span<F, S, A, B, ColourMode::Flat>;
     spans[static_cast<int>(ColourMode::White)] = &shade_span<F, S, A, B, ColourMode::White>;
 #if defined(__SSE2__)
-    if constexpr (F == TargetFormat::X8R8G8B8 && S == Sampling::Point && B == BlendMode::AlphaOver)
-        spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white<A>;
-    if constexpr (F == TargetFormat::R5G6B5 && S == Sampling::Point && B == BlendMode::AlphaOver)
-        spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white_565<A>;
+    if constexpr (S == Sampling::Point && B == BlendMode::AlphaOver)
+        spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white<F, A>;
 #endif
 }
 
