@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "../tests/gui/playfield_scene.hpp"
+#include "bench_home.hpp"
 #include "../tests/lyra/gui/test_resources.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/d3d_interface.hpp"
@@ -41,32 +41,11 @@ public:
     ~App3D() override { Shutdown(); }
 };
 
-// A fresh folder for the scene's files, the per-user folders inside it; removed at exit.
-struct SceneFolder {
-    std::filesystem::path path;
-    ~SceneFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
-std::filesystem::path scene_folder() {
-    static const SceneFolder folder{[] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarvok-game-frame-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        const std::filesystem::path f = made != nullptr ? made : "zarvok-game-frame";
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            setenv(variable, (f / "home").c_str(), 1);
-        return f;
-    }()};
-    return folder.path;
-}
-
 // One road: the application (with a 3D driver or without), the skin, the scene, played to its frame.
 class Road {
 public:
     explicit Road(bool three_d) : saved_(std::filesystem::current_path()) {
-        const std::filesystem::path folder = scene_folder() / (three_d ? "3d" : "software");
+        const std::filesystem::path folder = bench_support::bench_folder("game-frame") / (three_d ? "3d" : "software");
         std::filesystem::create_directories(folder / "data");
         std::filesystem::current_path(folder);
         app_ = three_d ? std::make_unique<App3D>() : std::make_unique<Lyra::LyraAppBase>();

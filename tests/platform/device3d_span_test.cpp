@@ -1,7 +1,9 @@
 // The reference device's vector spans for textured pictures (four pixels at a time over X8R8G8B8,
 // eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
 // coordinates and span lengths, level spans (which read one texel row straight) among them, some
-// of those reading one texel a pixel as a 1:1 quad does.
+// of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
+// which reads texels straight where its samples fall on texel corners and weighs four at a time
+// where its weights stay the same along the span, gives what the filter gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -62,10 +64,7 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
         auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
         shade_span<Format, Sampling::Point, Address, BlendMode::AlphaOver, ColourMode::White>(
             texture.get(), expected_row, x, count, start, step);
-        if constexpr (Format == TargetFormat::R5G6B5)
-            shade_span_point_over_white_565<Address>(texture.get(), target_row, x, count, start, step);
-        else
-            shade_span_point_over_white<Address>(texture.get(), target_row, x, count, start, step);
+        shade_span_point_over_white<Format, Address>(texture.get(), target_row, x, count, start, step);
         ASSERT_EQ(target, expected) << "round " << round << ", " << w << " x " << h << ", " << count << " pixels";
     }
 }
@@ -84,3 +83,80 @@ TEST(Device3DSpans, EightAtATimeOver565MatchesTheGeneralLoop) {
 
 }  // namespace
 #endif
+
+namespace {
+
+using namespace platform;
+using namespace platform::reference3d;
+
+// The filter's own loop beside the device's linear span for one set of states.
+struct LinearSpans {
+    const char* states;
+    TargetFormat format;
+    SpanFunction filtered, drawn;
+};
+
+template <TargetFormat F, TextureAddress A, BlendMode B, ColourMode C>
+LinearSpans linear_spans(const char* states) {
+    return {states, F, &shade_span<F, Sampling::Linear, A, B, C>, &shade_span_linear<F, A, B, C>};
+}
+
+TEST(Device3DSpans, LinearSpansGiveTheFilteredColoursWhereSamplesAreTexels) {
+    const LinearSpans table[] = {
+        linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Clamp, BlendMode::AlphaOver, ColourMode::White>("8888 clamp over white"),
+        linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Wrap, BlendMode::AlphaOver, ColourMode::White>("8888 wrap over white"),
+        linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Clamp, BlendMode::AlphaOver, ColourMode::Flat>("8888 clamp over flat"),
+        linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Wrap, BlendMode::Additive, ColourMode::Varying>("8888 wrap additive varying"),
+        linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Clamp, BlendMode::Multiply, ColourMode::White>("8888 clamp multiply white"),
+        linear_spans<TargetFormat::R5G6B5, TextureAddress::Clamp, BlendMode::AlphaOver, ColourMode::White>("565 clamp over white"),
+        linear_spans<TargetFormat::R5G6B5, TextureAddress::Wrap, BlendMode::Additive, ColourMode::Flat>("565 wrap additive flat"),
+    };
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> side(1, 40), length(0, 37), byte(0, 255), texel_steps(-2, 2);
+    for (const LinearSpans& spans : table) {
+        const int bytes_per_pixel = spans.format == TargetFormat::R5G6B5 ? 2 : 4;
+        for (int round = 0; round < 400; ++round) {
+            // Half the textures a power of two wide and high, where a texel's centre is an exact
+            // coordinate; the rest any size.
+            const bool exact = round % 2 == 0;
+            const int w = exact ? 1 << (round / 2 % 6) : side(random), h = exact ? 1 << (round / 4 % 6) : side(random);
+            auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
+            const TextureLock lock = texture->lock();
+            for (int y = 0; y < h; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lock.bits) + y * lock.pitch_bytes);
+                for (int x = 0; x < w; ++x) row[x] = static_cast<std::uint32_t>(random());
+            }
+            texture->unlock();
+
+            // Samples on texels: a texel's centre first (some outside the texture, where the
+            // addressing takes over), then whole texels a pixel along u and v (mirrored, turned
+            // a quarter, level). Every fourth span starts between texels, so that the filter
+            // weighs the same all along it, and every fourth also steps a hair beside whole texels.
+            Attributes start, step;
+            start.u = (static_cast<float>(length(random) - 8) + 0.5f) / static_cast<float>(w);
+            start.v = (static_cast<float>(length(random) - 8) + 0.5f) / static_cast<float>(h);
+            step.u = static_cast<float>(texel_steps(random)) / static_cast<float>(w);
+            step.v = static_cast<float>(texel_steps(random)) / static_cast<float>(h);
+            if (round % 4 == 2) start.u += 0.3f / static_cast<float>(w), start.v += 0.7f / static_cast<float>(h);
+            // A hair too small to change a weight along the span, as cutting a picture into pieces
+            // leaves, or one that does.
+            const float hair = round % 8 == 3 ? 1e-6f : 0.01f;
+            if (round % 4 == 3) start.u += 0.3f / static_cast<float>(w), step.v += hair / static_cast<float>(h);
+            if (round % 8 == 7) step.u += hair / static_cast<float>(w);
+            start.r = static_cast<float>(byte(random)), start.g = static_cast<float>(byte(random));
+            start.b = static_cast<float>(byte(random)), start.a = static_cast<float>(byte(random));
+            step.r = -1.5f, step.g = 2.0f, step.b = 0.5f, step.a = -3.0f;
+
+            const int count = length(random), x = length(random) % 5;
+            std::vector<std::uint8_t> target(static_cast<std::size_t>((x + count + 3) * bytes_per_pixel));
+            for (std::uint8_t& b : target) b = static_cast<std::uint8_t>(byte(random));
+            std::vector<std::uint8_t> expected = target;
+            spans.filtered(texture.get(), expected.data(), x, count, start, step);
+            spans.drawn(texture.get(), target.data(), x, count, start, step);
+            ASSERT_EQ(target, expected) << spans.states << ", round " << round << ", " << w << " x " << h << ", "
+                                        << count << " pixels";
+        }
+    }
+}
+
+}  // namespace

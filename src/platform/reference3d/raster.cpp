@@ -110,14 +110,18 @@ private:
 
 template <TargetFormat F, Sampling S, TextureAddress A, BlendMode B>
 void fill_colour_modes(SpanFunction (&spans)[3]) {
+    if constexpr (S == Sampling::Linear) {
+        spans[static_cast<int>(ColourMode::Varying)] = &shade_span_linear<F, A, B, ColourMode::Varying>;
+        spans[static_cast<int>(ColourMode::Flat)] = &shade_span_linear<F, A, B, ColourMode::Flat>;
+        spans[static_cast<int>(ColourMode::White)] = &shade_span_linear<F, A, B, ColourMode::White>;
+        return;
+    }
     spans[static_cast<int>(ColourMode::Varying)] = &shade_span<F, S, A, B, ColourMode::Varying>;
     spans[static_cast<int>(ColourMode::Flat)] = &shade_span<F, S, A, B, ColourMode::Flat>;
     spans[static_cast<int>(ColourMode::White)] = &shade_span<F, S, A, B, ColourMode::White>;
 #if defined(__SSE2__)
-    if constexpr (F == TargetFormat::X8R8G8B8 && S == Sampling::Point && B == BlendMode::AlphaOver)
-        spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white<A>;
-    if constexpr (F == TargetFormat::R5G6B5 && S == Sampling::Point && B == BlendMode::AlphaOver)
-        spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white_565<A>;
+    if constexpr (S == Sampling::Point && B == BlendMode::AlphaOver)
+        spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white<F, A>;
 #endif
 }
 
