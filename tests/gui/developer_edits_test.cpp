@@ -18,19 +18,15 @@ namespace {
 using namespace game_test;
 namespace fs = std::filesystem;
 
-// The application configuration lies beside the test program, which the test processes share; a
-// name of this test's own keeps its configuration from the others.
-constexpr const char* kApplicationName = "zarvok_developer_edits_test";
-
 class DeveloperEdits : public GameAppTest {
 protected:
     ~DeveloperEdits() override {
         app.reset();
         std::error_code ignored;
-        fs::remove(tolva::lyra::config_file_paths(kApplicationName).app_file, ignored);
+        fs::remove(tolva::lyra::config_file_paths(application_name).app_file, ignored);
     }
     void configure(bool developer) {
-        const std::string file = tolva::lyra::config_file_paths(kApplicationName).app_file;
+        const std::string file = tolva::lyra::config_file_paths(application_name).app_file;
         fs::create_directories(fs::path(file).parent_path());
         test_support::write_file(file, std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app\n"
                                                    "    use_visual_property_holders=\"") +
@@ -40,7 +36,7 @@ protected:
         tolva::lyra::app_config().clear();
         tolva::lyra::user_config().clear();
         app = make_app();
-        app->set_application_name(kApplicationName);
+        app->set_application_name(application_name);
         app->Init();
     }
     // The play button's position as the main menu reads it from the skin.
@@ -50,6 +46,11 @@ protected:
         tolva::properties::PropertyNode* group = texts != nullptr ? texts->find_node("menu/main/play") : nullptr;
         return group != nullptr ? group->find_own("position") : nullptr;
     }
+
+    // The application configuration lies beside the test program, which the test processes share
+    // as they run side by side; a name of each test's own keeps its configuration from the others.
+    const std::string application_name =
+        std::string("zarvok_edits_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_F(DeveloperEdits, AnEditIsWrittenAtExitAndReadAtTheNextStartOnlyWithTheDeveloperSetting) {
