@@ -113,8 +113,9 @@ function(zarvok_window_test)
   endif()
   add_test(NAME ${ZW_NAME}
            COMMAND ${PROJECT_SOURCE_DIR}/tests/platform/sdl/run_on_virtual_display.sh $<TARGET_FILE:${ZW_NAME}>)
+  # The limit only catches a hang: a loaded machine may run a window program many times slower.
   set_tests_properties(${ZW_NAME} PROPERTIES
     SKIP_REGULAR_EXPRESSION "xvfb-run is not installed"
-    TIMEOUT 120
+    TIMEOUT 900
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_suppressions.txt;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -8,6 +8,7 @@
 #include "base/errors/crash_dump.hpp"
 #include "engine/app/crash_report.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "gui/app/game_app.hpp"
 #include "gui/app/program_entry.hpp"
 #include "platform/audio_mixer.hpp"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     platform::set_message_box_backend(boxes.get());
     int exitCode = 0;
     if (isReportMode) {
+        // The game's run sends it there too.
+        const Lyra::ScopedDebugTraceSink trace(tolva::orx::trace_into_log);
         Lyra::LyraAppBase app;
         app.mProductName = "Zarvok";
         app.mProductVersion = "1.0";

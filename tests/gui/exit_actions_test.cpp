@@ -78,7 +78,11 @@ TEST_F(ExitActions, LauncherOnlyAsExecutableRegularFileInsideTheFolder) {
     fs::permissions(launcher, fs::perms::owner_all);
     EXPECT_EQ(tolva::orx::launcher_path(folder.string()), fs::canonical(launcher).string());
     ASSERT_TRUE(tolva::orx::start_launcher(folder.string()));
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The launcher runs on its own; a loaded machine may take its time to start it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(fs::exists(marker)) << "the launcher ran";
 
     // A link that leads out of the program folder does not count, nor does a folder.

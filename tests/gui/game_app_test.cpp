@@ -304,6 +304,25 @@ TEST_F(ProgramRun, AMissingIconIsOneLogLineAndTheGameRunsWithout) {
     EXPECT_NE(logged.find("data/images/icon.png"), std::string::npos) << logged;
 }
 
+// The engine's own trace (the display mode asked for, the loop's figures at its end) is for
+// developers: it goes to the log, and the player's terminal keeps only the game's one-line notices.
+TEST_F(ProgramRun, TheEnginesTraceGoesToTheLogAndNotToTheTerminal) {
+    open_the_log();
+    tolva::log_info.write("a traced run follows").apply(tolva::log_endl);
+    ASSERT_FALSE(tolva::log_file_path().empty());
+    const std::size_t log_before = test_support::read_file(tolva::log_file_path()).size();
+    platform::ArgbPicture seen;
+    ::testing::internal::CaptureStderr();
+    const int result = run([&] { return with_desktop(std::make_unique<IconWatchingRun>(seen, true)); });
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0);
+    const std::string logged = test_support::read_file(tolva::log_file_path()).substr(log_before);
+    for (const char* line : {"Application requests  800 x  600", "Update Count  = "}) {
+        EXPECT_EQ(terminal.find(line), std::string::npos) << terminal;
+        EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    }
+}
+
 // The profile's entries are kept by the address of their names, so "Main" is found by its text.
 const tolva::ProfileNode* child_named(const tolva::ProfileNode& node, const char* name) {
     for (const auto& [key, child] : node.children) {

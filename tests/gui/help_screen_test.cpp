@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 
 #include "gui/render/renderer_spot.hpp"
 #include "lyra/gui/animation_spot.hpp"
@@ -66,15 +66,17 @@ TEST_F(HelpTest, EffectsPlayAndEachMovableEffectKeepsItsQuantity) {
 
     // Lives of 0.7 s give or take half a second: after 1.5 s every first particle has died and
     // been replaced, and the count never dropped below the quantity after an update.
-    std::set<const void*> first;
-    for (const auto& particle : particles(help, 0)) first.insert(particle.get());
+    // The first particles are held here, so a newcomer can never take the place of one in memory.
+    const HelpScreen::Particles first = particles(help, 0);
     const int steps = static_cast<int>(1500 / app->step_ms()) + 1;
     for (int i = 0; i < steps; ++i) {
         step();
         ASSERT_EQ(particles(help, 0).size(), 5u);
         ASSERT_EQ(particles(help, 1).size(), 3u);
     }
-    for (const auto& particle : particles(help, 0)) EXPECT_EQ(first.count(particle.get()), 0u);
+    for (const auto& particle : particles(help, 0)) {
+        EXPECT_EQ(std::find(first.begin(), first.end(), particle), first.end()) << "a first particle still lives";
+    }
 }
 
 TEST_F(HelpTest, OkStoresTheFlagAsTheOppositeOfTheCheck) {

@@ -136,6 +136,33 @@ TEST_F(PropertyFiles, AFailedSaveIsShownAndKeepsThePreviousCopy) {
     EXPECT_TRUE(std::filesystem::is_directory(edited_property_file(file)));
 }
 
+// What "save all" and the developer's save do: a save that was refused (editing off) or that
+// failed keeps the modified mark, so the edits are not taken for saved.
+TEST_F(PropertyFiles, OnlyASaveThatWorkedClearsTheModifiedMark) {
+    platform::HeadlessMessageBoxes boxes;
+    boxes.set_sink([](const std::string&) {});
+    platform::set_message_box_backend(&boxes);
+    const struct {
+        const char* name;
+        bool editing;
+        bool blocked;
+        bool cleared;
+    } cases[] = {{"refused", false, false, false}, {"failed", true, true, false}, {"saved", true, false, true}};
+    for (const auto& c : cases) {
+        set_property_editing(c.editing);
+        const std::string file = Data(std::string("data/") + c.name + ".xml", "<menu><a v=\"1\"/></menu>");
+        if (c.blocked) std::filesystem::create_directories(edited_property_file(file));
+        LyraPropertyManager manager;
+        manager.set_file(file);
+        manager.find_node("menu/a")->find_own("v")->set_value("2");
+        manager.save_if_modified();
+        EXPECT_EQ(manager.modified(), !c.cleared) << c.name;
+        EXPECT_EQ(std::filesystem::is_regular_file(edited_property_file(file)), c.cleared) << c.name;
+        set_property_editing(false);  // the failed one must not try again as it goes
+    }
+    platform::set_message_box_backend(nullptr);
+}
+
 TEST_F(PropertyFiles, SaveAndLoadKeepEveryGroup) {
     set_property_editing(true);
     const std::string file = Data("props.xml",

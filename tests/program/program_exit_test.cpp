@@ -1,6 +1,7 @@
 // The program as a real process on the virtual display: a termination signal (a logout, a kill,
-// Ctrl+C) ends it as the window's close does, with its settings written and exit code 0; and on a
-// machine without a sound device its terminal says so in one line, without the sound library's own.
+// Ctrl+C) ends it as the window's close does, with its settings written, exit code 0 and nothing of
+// the engine's trace on its terminal; and on a machine without a sound device its terminal says so
+// in one line, without the sound library's own.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -40,6 +41,12 @@ TEST_P(TerminationSignal, EndsTheProgramAsTheWindowCloseDoesWithItsSettingsWritt
     EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"MusicVolume\"="), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"Muted\"="), std::string::npos) << settings;
+    // The engine's trace of the run (the mode asked for, windows destroyed, the loop's figures)
+    // goes to the log, not to the player's terminal.
+    const std::string terminal = ReadIfThere(mOutput);
+    for (const char* trace : {"Application requests", "DESTROYED HWND", "Update Count"}) {
+        EXPECT_EQ(terminal.find(trace), std::string::npos) << terminal;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, TerminationSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -117,14 +117,16 @@ protected:
     }
 
     void Start() { program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal); }
-    // Through the logos (a click ends them, as a player's does) and loading.
-    void PassTheLogoAndLoading() {
+    // Through the logos (a click ends them, as a player's does) and loading. The loading screen
+    // stays only as long as the loading takes, which a fast build may finish between two looks:
+    // it is kept when it was seen, and the screen after it (`next`) stands for it otherwise.
+    void PassTheLogoAndLoading(const ScreenLook& next) {
         ASSERT_TRUE(WaitFor(logo, std::chrono::seconds(120), 0.9));
         const WindowPlace window = Window();
         EXPECT_EQ(window.width, kPlayfieldWidth) << "the picture fits the window the system really shows";
         EXPECT_EQ(window.height, kPlayfieldHeight);
         x.click(window, kPlayfieldWidth / 2, kPlayfieldHeight / 2);
-        ASSERT_TRUE(WaitFor(loading, std::chrono::seconds(60)));
+        ASSERT_NE(WaitForAny({&loading, &next}, std::chrono::seconds(120)), nullptr);
     }
 
     // The program's window as it is now; the test fails when it has none within the limit.
@@ -141,40 +143,52 @@ protected:
     // Waits until the window shows the screen, keeps that screenshot as the next numbered PNG and
     // says whether it came; the likeness reached is in the failure message when it did not.
     bool WaitFor(const ScreenLook& look, std::chrono::seconds limit, double threshold = 0.6) {
+        return WaitForAny({&look}, limit, threshold) != nullptr;
+    }
+    // The same for the first of several screens to show: that one, or null when none came.
+    const ScreenLook* WaitForAny(const std::vector<const ScreenLook*>& looks, std::chrono::seconds limit,
+                                 double threshold = 0.6) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        double best = 0.0;
+        std::vector<double> best(looks.size(), 0.0);
         Picture last;
         while (std::chrono::steady_clock::now() < end) {
             const std::optional<WindowPlace> place = x.window_of(program->Pid());
             if (place) {
                 Picture shot = x.picture(*place);
                 if (!shot.empty()) {
-                    const double alike =
-                        likeness(shot, look.picture, look.left, look.top, look.full ? 0 : kDialogFrame);
-                    best = std::max(best, alike);
-                    bool likest = true;
-                    if (look.full) {
-                        for (const ScreenLook* other : full_screens) {
-                            if (other != &look &&
-                                likeness(shot, other->picture, other->left, other->top) >= alike) {
-                                likest = false;
-                            }
+                    for (std::size_t i = 0; i < looks.size(); ++i) {
+                        if (Shows(shot, *looks[i], threshold, best[i])) {
+                            Keep(shot, looks[i]->name);
+                            return looks[i];
                         }
-                    }
-                    if (alike >= threshold && likest) {
-                        Keep(shot, look.name);
-                        return true;
                     }
                     last = std::move(shot);
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
-        if (!last.empty()) Keep(last, look.name + "-not-reached");
-        ADD_FAILURE() << look.name << " did not show within " << limit.count() << " s (likeness at best "
-                      << best << ")\n"
+        std::string names, likeness_reached;
+        for (std::size_t i = 0; i < looks.size(); ++i) {
+            names += (i == 0 ? "" : " or ") + looks[i]->name;
+            likeness_reached += (i == 0 ? "" : ", ") + std::to_string(best[i]);
+        }
+        if (!last.empty()) Keep(last, looks.front()->name + "-not-reached");
+        ADD_FAILURE() << names << " did not show within " << limit.count() << " s (likeness at best "
+                      << likeness_reached << ")\n"
                       << ReadIfThere(terminal);
-        return false;
+        return nullptr;
+    }
+    // Whether the shot shows the screen: alike enough and, for a full screen, likest of all full
+    // screens. `best` keeps the highest likeness seen.
+    bool Shows(const Picture& shot, const ScreenLook& look, double threshold, double& best) const {
+        const double alike = likeness(shot, look.picture, look.left, look.top, look.full ? 0 : kDialogFrame);
+        best = std::max(best, alike);
+        if (alike < threshold) return false;
+        if (!look.full) return true;
+        for (const ScreenLook* other : full_screens) {
+            if (other != &look && likeness(shot, other->picture, other->left, other->top) >= alike) return false;
+        }
+        return true;
     }
 
     void Keep(const Picture& shot, const std::string& name) {
@@ -256,7 +270,7 @@ protected:
 TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
     using std::chrono::seconds;
     Start();
-    PassTheLogoAndLoading();
+    PassTheLogoAndLoading(new_player);
     if (HasFatalFailure()) return;
     // No profile yet: the main menu asks for the first player at once.
     ASSERT_TRUE(WaitFor(new_player, seconds(120)));
@@ -361,7 +375,7 @@ TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
     // Between the runs the players' campaign is marked as won, in their own profiles file.
     MarkTheCampaignWon();
     Start();
-    PassTheLogoAndLoading();
+    PassTheLogoAndLoading(main_menu);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitFor(main_menu, seconds(120))) << "the last player is logged on again";
     Press("main", "play");

@@ -170,10 +170,8 @@ PropertyManager::~PropertyManager() {
 }
 
 void PropertyManager::save_if_modified() {
-    if (modified_ && !file_.empty()) {
-        save(file_);
-        modified_ = false;
-    }
+    // A refused or failed save keeps the mark, so the edits are still saved by a later try.
+    if (modified_ && !file_.empty() && save(file_)) modified_ = false;
 }
 
 void PropertyManager::set_file(const std::string& path) {

@@ -139,6 +139,7 @@ public:
     virtual bool load(const std::string& path);
     virtual bool save(const std::string& path);
 
+    // Saves when modified and a file is set; the modified mark goes only with a save that worked.
     void save_if_modified();
     void set_file(const std::string& path);
     const std::string& file() const { return file_; }

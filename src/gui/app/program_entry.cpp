@@ -4,11 +4,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/errors/error_box.hpp"
 #include "base/logging/log.hpp"
 #include "base/timing/profile_timer.hpp"
+#include "engine/support/debug_trace.hpp"
 #include "gui/app/game_app.hpp"
 #include "gui/support/data_path.hpp"
 #include "gui/support/exit_actions.hpp"
@@ -39,9 +42,16 @@ void clear_skin_caches() {
 
 }  // namespace
 
+void trace_into_log(std::string_view text) {
+    static const tolva::LogChannel channel("Engine.Trace", tolva::kLogInfoBit, 0);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (!text.empty()) channel.write(std::string(text)).apply(tolva::log_endl);
+}
+
 int run_program(const ProgramSetup& setup) {
     // Error, warning and info down to the lowest verbosity, globally and by default.
     tolva::lower_log_limits(7, static_cast<int>(0x80000001u));
+    const Lyra::ScopedDebugTraceSink trace(trace_into_log);
 
     if (!start_file_present(setup.program_folder)) {
         show_error_box("Error", kCorruptInstallationText);

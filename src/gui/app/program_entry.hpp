@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tolva::orx {
 
@@ -24,6 +25,11 @@ struct ProgramSetup {
 // 0 after a normal run or a failed start file check; -1 when an exception ended the run, after
 // one message box with its text and after the application wrote what it could.
 int run_program(const ProgramSetup& setup);
+
+// Where the program sends the engine's trace. The trace speaks to developers (the modes asked
+// for, windows destroyed, the loop's figures), so it goes into the log, which the settings file
+// beside the program opens; the player's terminal keeps only the program's one-line notices.
+void trace_into_log(std::string_view text);
 
 // The box shown when "play.url" is missing.
 extern const char* const kCorruptInstallationText;

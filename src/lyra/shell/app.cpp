@@ -43,6 +43,8 @@ App_Impl_::App_Impl_(App& owner) : app(owner) {
 App_Impl_::~App_Impl_() {
     registry.erase(kCommonPropertyManagerId);
     registry.erase(kLangPropertyManagerId);
+    // The managers saved their edits as they went; editing belongs to this application's life.
+    set_property_editing(false);
     set_property_registry(nullptr);
     if (visual_holders_manager() == &visual_holders) publish_visual_holders_manager(nullptr);
 }
@@ -80,7 +82,11 @@ void App::Init() {
 
     LyraAppBase::Init();
     impl_->screen_system = create_screen_system();
-    if (g_app_use_visual_property_holders.get()) publish_visual_holders_manager(&impl_->visual_holders);
+    // The developer setting that publishes the layout editor also lets the edits be saved: without
+    // it the editor's moves and the property window's changes would be lost at every save.
+    const bool developer_editing = g_app_use_visual_property_holders.get();
+    set_property_editing(developer_editing);
+    if (developer_editing) publish_visual_holders_manager(&impl_->visual_holders);
     register_property_manager(impl_->registry, kCommonPropertyManagerId, impl_->properties_file);
     register_property_manager(impl_->registry, kLangPropertyManagerId, impl_->language_properties_file);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -97,12 +98,17 @@ void ReadyChildForCrash(const fs::path& folder, const fs::path& probe, const cha
     if (!Lyra::CrashCatcher::Install()) std::_Exit(4);
 }
 
-// What report mode answered. It runs as its own process after the crash; it is given time to start.
+// What report mode answered. It runs as its own process after the crash; it is given time to start,
+// and its answer counts once all four of its lines are there, however slowly they were written.
 std::string AwaitProbe(const fs::path& probe) {
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!fs::exists(probe) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(50ms);
-    return ReadFile(probe);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    std::string text;
+    while (std::chrono::steady_clock::now() < end) {
+        text = fs::exists(probe) ? ReadFile(probe) : std::string();
+        if (std::count(text.begin(), text.end(), '\n') >= 4) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    return text;
 }
 
 TEST(CrashCatcherText, ExceptionNamesComeFromTheTableAndUnknownCodesHaveNone) {

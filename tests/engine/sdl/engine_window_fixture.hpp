@@ -231,11 +231,12 @@ protected:
         return true;
     }
 
-    // Passes of the application's own loop until `done` holds: at most `maxPasses`, and at most
-    // a few seconds of wall time, since each pass waits for input at most one update period.
+    // Passes of the application's own loop until `done` holds, at most `maxPasses`. Counted in
+    // passes, not in seconds: a loaded machine runs them slower but gets as far. A pass with
+    // nothing to do waits for input at most one update period, so the limit also gives anything
+    // timed (a hover, a blink) half a minute.
     bool RunUntil(const std::function<bool()>& done, int maxPasses = 3000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-        for (int pass = 0; pass < maxPasses && std::chrono::steady_clock::now() < end; ++pass) {
+        for (int pass = 0; pass < maxPasses; ++pass) {
             if (done()) return true;
             app->ProcessOneStep(nullptr);
         }

@@ -23,7 +23,7 @@
 
 #include "../../engine/sdl/engine_window_fixture.hpp"
 #include "../../lyra/gui_sdl/window_test_files.hpp"
-#include "../../platform/sdl/forwarding_window_system.hpp"
+#include "../../platform/sdl/fast_forward_window_system.hpp"
 #include "../../platform/sdl/sdl_window_fixture.hpp"
 #include "gui/app/game_app.hpp"
 #include "gui/flow/screen_system.hpp"
@@ -60,29 +60,7 @@ public:
     bool OverrideChangeDir(const std::string&) override { return true; }
 };
 
-// Every wait of the loop for input or for the next update becomes a jump of the fake clock of at
-// least one frame, after the events that are already there have been pumped; a look at an empty
-// queue costs a millisecond, so a loop that spins until its update is due gets there.
-class FastForwardWindows : public sdl_test::ForwardingWindowSystem {
-public:
-    static constexpr std::uint32_t kFrameMs = 40;
-
-    FastForwardWindows(std::unique_ptr<platform::WindowSystem> inner, platform::FakeClock& clock)
-        : ForwardingWindowSystem(std::move(inner)), clock_(clock) {}
-
-    bool peek_message(platform::Message& out) override {
-        if (inner_->peek_message(out)) return true;
-        clock_.advance_ms(1);
-        return false;
-    }
-    void wait_for_message(std::uint32_t timeout_ms) override {
-        inner_->wait_for_message(0);
-        if (timeout_ms > 0) clock_.advance_ms(std::max(timeout_ms, kFrameMs));
-    }
-
-private:
-    platform::FakeClock& clock_;
-};
+using sdl_test::FastForwardWindows;
 
 class GameWindowTest : public ::testing::Test {
 protected:

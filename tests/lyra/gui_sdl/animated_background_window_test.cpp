@@ -1,11 +1,14 @@
 // A screen with an animated ".a3d" background in the real window: the file made by the mesh tool,
 // its textures found through the installed skin, the animation moving with the application's
-// own updates; the window is read back at two places of the animation and kept as a PNG.
+// own updates on the platform's fake clock (so how far it gets depends on the updates run, not on
+// how fast the machine runs them); the window is read back at two places of the animation and
+// kept as a PNG.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../../engine/sdl/engine_window_fixture.hpp"
+#include "../../platform/sdl/fast_forward_window_system.hpp"
 #include "a3d_maker.hpp"
 #include "lyra/gui/basic_screen.hpp"
 #include "lyra/gui/screen_control.hpp"
@@ -13,6 +16,7 @@
 #include "lyra/resource_manager.hpp"
 #include "lyra/skin.hpp"
 #include "lyra/skin_settings.hpp"
+#include "platform/clock.hpp"
 #include "test_support/temp_home.hpp"
 #include "window_test_files.hpp"
 
@@ -23,6 +27,8 @@ using engine_sdl_test::Expected;
 using test_support::write_file;
 
 constexpr std::uint32_t kField = 0x2E7D32, kSquare = 0x1565C0;
+// Two whole turns of the animation on the application's clock: time enough to pass each place.
+constexpr std::int32_t kAnimationLimitMs = 8000;
 
 const char* const kSkin = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<menu><glide dimensions=\"800,600\"/></menu>";
 const char* const kCommonSkin =
@@ -82,10 +88,18 @@ protected:
         EngineWindowTest::TearDown();
     }
 
+    std::unique_ptr<platform::WindowSystem> WrapWindows(std::unique_ptr<platform::WindowSystem> windows) override {
+        return std::make_unique<sdl_test::FastForwardWindows>(std::move(windows), clock_);
+    }
+
+    // Passes of the application's loop, the window read back after each new frame, until it shows
+    // the expected pixels or the animation's clock has run its limit.
     bool RunScreensUntilShown(const std::vector<Expected>& expected) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (int pass = 0; std::chrono::steady_clock::now() < end; ++pass) {
-            if (pass % 4 == 0) {
+        const std::uint32_t start = clock_.now_ms();
+        int drawn = -1;
+        while (platform::ms_difference(clock_.now_ms(), start) < kAnimationLimitMs) {
+            if (app->mDrawCount.load() != drawn) {
+                drawn = app->mDrawCount.load();
                 lastShot = Shot();
                 if (Shows(lastShot, expected)) return true;
             }
@@ -95,6 +109,8 @@ protected:
         return false;
     }
 
+    platform::FakeClock clock_{1000};
+    platform::ScopedClock scoped_clock_{clock_};
     std::unique_ptr<tolva::lyra::ResourceManager> resources;
     std::unique_ptr<tolva::lyra::ScreenSystem> system;
     std::unique_ptr<tolva::lyra::BasicScreen> screen;

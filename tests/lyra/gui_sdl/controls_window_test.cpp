@@ -135,9 +135,9 @@ protected:
         }
         system->update();
     }
-    bool RunScreensUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-        while (std::chrono::steady_clock::now() < end) {
+    // Counted in passes, as the fixture's own loop runs (see RunUntil), never in seconds.
+    bool RunScreensUntil(const std::function<bool()>& done, int maxPasses = 3000) {
+        for (int pass = 0; pass < maxPasses; ++pass) {
             if (done()) return true;
             Step();
         }

@@ -60,7 +60,8 @@ TEST(SdlAudio, TheDiskDriverPlaysOurMixOpensAndCloses) {
         platform::AudioMixer& mixer = device->mixer();
         const platform::VoiceId voice = mixer.create_voice(buffer);
         ASSERT_TRUE(mixer.play(voice, false));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // A wait for the state, with room for a loaded machine: the sound itself lasts 46 ms.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (mixer.status(voice).playing && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
