@@ -125,6 +125,7 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
     header_writer.write_header();
     const std::size_t header = header_only.str().size();  // the format byte follows the stream header
     ASSERT_EQ(good[header], '\x02');
+    const std::size_t strip = good.size() - (1 + 4 + 72 * 12);  // the medal strip ends the file
 
     struct Case {
         const char* what;
@@ -135,6 +136,7 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
         {"unknown stage", std::string(good).replace(header + 5, 4, std::string("\x07\0\0\0", 4)), true},
         {"format 0 naming an unknown sub-level", good.substr(0, header) + std::string("\0\x03\0\0\0x-y", 8), true},
         {"a format from the future", std::string(good).replace(header, 1, "\x03"), true},
+        {"a medal strip of more cells than the table", std::string(good).replace(strip + 1, 4, std::string("\x49\0\0\0", 4)), true},
         {"not an object stream", "garbage", false},
     };
     for (const Case& c : cases) {
