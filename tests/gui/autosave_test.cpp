@@ -161,6 +161,38 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
     EXPECT_EQ(loaded.strip.used_cells(), 0);
 }
 
+TEST_F(AutosaveTest, AContinueThatFailsToLoadBuildsTheLevelsPicturesOnce) {
+    Rig rig(folder_ / "data");
+    rig.creator.start_game(rig.game);
+    ASSERT_TRUE(rig.autosave.save(rig.game));
+    const std::string good = test_support::read_file(rig.autosave.path());
+    test_support::write_file(rig.autosave.path(), good.substr(0, good.size() / 2));
+
+    // The desktop continues through the real autosave, as the game desktop does.
+    struct ContinuingDesktop : gui_test::TestDesktop {
+        using TestDesktop::TestDesktop;
+        bool load_game() override { return autosave != nullptr && autosave->load(*game); }
+        gui::Autosave* autosave = nullptr;
+        logic::Game* game = nullptr;
+    };
+    ContinuingDesktop desktop(folder_ / "data");
+    desktop.campaign = rig.desktop.campaign;
+    desktop.saved = true;
+    gui_test::StripHost strip_host;
+    gui::MedalStrip strip{strip_host};
+    gui::SimpleGameCreator creator{desktop};
+    gui::Autosave autosave{desktop, creator, strip};
+    logic::Game game{7};
+    desktop.autosave = &autosave;
+    desktop.game = &game;
+
+    EXPECT_FALSE(creator.start_game(game));
+    EXPECT_EQ(desktop.sprites.size(), 2u);  // the frame sprite and the level's own
+    EXPECT_EQ(desktop.animated.size(), 1u);
+    EXPECT_EQ(desktop.background, "data/Gui/Backgrounds/back.png");
+    EXPECT_EQ(game.ways().size(), 1u);
+}
+
 TEST_F(AutosaveTest, PlayersAndGameModesNeverShareAFile) {
     Rig first(folder_ / "data");
     Rig second(folder_ / "data");
