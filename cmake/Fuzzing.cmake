@@ -6,7 +6,7 @@ if(ZARVOK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "The fuzz targets need clang: configure with CC=clang CXX=clang++ (scripts/fuzz does).")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+  add_compile_options(-fsanitize=fuzzer-no-link,address,${ZARVOK_UB_CHECKS} -fno-sanitize-recover=${ZARVOK_UB_CHECKS}
                       -fno-omit-frame-pointer -g)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,${ZARVOK_UB_CHECKS})
 endif()

@@ -3,7 +3,6 @@
 // value and registers the result as that property (in memory; see property_files.hpp).
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "base/errors/exception.hpp"
+#include "base/values/int_bounds.hpp"
 #include "base/timing/profile_timer.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/graphics/memory_image.hpp"
@@ -42,14 +42,6 @@ std::string float_text(float value) {
     out.imbue(std::locale::classic());
     out << std::setprecision(9) << value;
     return out.str();
-}
-
-// A float's truncation, held inside the int range (a huge skin value must not be undefined).
-int truncate_to_int(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 std::string lower(std::string text) {
@@ -144,11 +136,11 @@ float Skin::get_float(const std::string& node, const std::string& attribute_name
 }
 
 int Skin::get_int(const std::string& node, const std::string& attribute_name) {
-    return truncate_to_int(get_float(node, attribute_name));
+    return math::saturating_int(get_float(node, attribute_name));
 }
 
 int Skin::get_int(const std::string& node, const std::string& attribute_name, int default_value) {
-    return truncate_to_int(get_float(node, attribute_name, static_cast<float>(default_value)));
+    return math::saturating_int(get_float(node, attribute_name, static_cast<float>(default_value)));
 }
 
 bool Skin::get_bool(const std::string& node, const std::string& attribute_name) {

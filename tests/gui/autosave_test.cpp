@@ -125,6 +125,7 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
     header_writer.write_header();
     const std::size_t header = header_only.str().size();  // the format byte follows the stream header
     ASSERT_EQ(good[header], '\x02');
+    const std::size_t strip = good.size() - (1 + 4 + 72 * 12);  // the medal strip ends the file
 
     struct Case {
         const char* what;
@@ -135,6 +136,7 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
         {"unknown stage", std::string(good).replace(header + 5, 4, std::string("\x07\0\0\0", 4)), true},
         {"format 0 naming an unknown sub-level", good.substr(0, header) + std::string("\0\x03\0\0\0x-y", 8), true},
         {"a format from the future", std::string(good).replace(header, 1, "\x03"), true},
+        {"a medal strip of more cells than the table", std::string(good).replace(strip + 1, 4, std::string("\x49\0\0\0", 4)), true},
         {"not an object stream", "garbage", false},
     };
     for (const Case& c : cases) {
@@ -187,6 +189,38 @@ TEST_F(AutosaveTest, AFormatZeroAutosaveNamesItsSubLevelByIdAndLoads) {
     EXPECT_EQ(loaded.desktop.time_mark, saved.game.time());
     // A format-0 file carries no strip: the one in hand stays as it was.
     EXPECT_EQ(loaded.strip.used_cells(), 1);
+}
+
+TEST_F(AutosaveTest, AContinueThatFailsToLoadBuildsTheLevelsPicturesOnce) {
+    Rig rig(folder_ / "data");
+    rig.creator.start_game(rig.game);
+    ASSERT_TRUE(rig.autosave.save(rig.game));
+    const std::string good = test_support::read_file(rig.autosave.path());
+    test_support::write_file(rig.autosave.path(), good.substr(0, good.size() / 2));
+
+    // The desktop continues through the real autosave, as the game desktop does.
+    struct ContinuingDesktop : gui_test::TestDesktop {
+        using TestDesktop::TestDesktop;
+        bool load_game() override { return autosave != nullptr && autosave->load(*game); }
+        gui::Autosave* autosave = nullptr;
+        logic::Game* game = nullptr;
+    };
+    ContinuingDesktop desktop(folder_ / "data");
+    desktop.campaign = rig.desktop.campaign;
+    desktop.saved = true;
+    gui_test::StripHost strip_host;
+    gui::MedalStrip strip{strip_host};
+    gui::SimpleGameCreator creator{desktop};
+    gui::Autosave autosave{desktop, creator, strip};
+    logic::Game game{7};
+    desktop.autosave = &autosave;
+    desktop.game = &game;
+
+    EXPECT_FALSE(creator.start_game(game));
+    EXPECT_EQ(desktop.sprites.size(), 2u);  // the frame sprite and the level's own
+    EXPECT_EQ(desktop.animated.size(), 1u);
+    EXPECT_EQ(desktop.background, "data/Gui/Backgrounds/back.png");
+    EXPECT_EQ(game.ways().size(), 1u);
 }
 
 TEST_F(AutosaveTest, PlayersAndGameModesNeverShareAFile) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "gui/desktop/game_creator.hpp"
+#include "base/values/int_bounds.hpp"
 #include "test_sub_level.hpp"
 
 namespace gui = tolva::orx::gui;
@@ -124,6 +125,23 @@ TEST_F(Creator, HandsTheDesktopItsPicturesShiftedExceptTheFrame) {
     EXPECT_EQ(desktop.animated[0].position.x, 5.5f + gui_test::kShiftX);
     ASSERT_EQ(desktop.portals.size(), 1u);
     EXPECT_EQ(desktop.portals[0].second.position.y, 4.0f + gui_test::kShiftY);
+}
+
+TEST_F(Creator, PicturePositionsFromTheLevelFileAreHeldWithinThePlayfieldsReach) {
+    gui_test::TestDesktop desktop(folder_ / "data");
+    auto keys = gui_test::test_graphics().values();
+    keys["sub-level/sprites/sprite0/@position"] = "2147483647,-2147483648";
+    keys["sub-level/animated_sprites/sprite0/@position"] = "3e38,-3e38";
+    ASSERT_TRUE(desktop.sub_level.graphics().load(tolva::orx::core::KeyMap(keys)));
+    gui::SimpleGameCreator creator(desktop);
+    logic::Game game(3);
+    creator.start_game(game);
+    ASSERT_EQ(desktop.sprites.size(), 2u);
+    EXPECT_EQ(desktop.sprites[1].x, tolva::math::kCoordinateReach + gui_test::kShiftX);
+    EXPECT_EQ(desktop.sprites[1].y, -tolva::math::kCoordinateReach + gui_test::kShiftY);
+    ASSERT_EQ(desktop.animated.size(), 1u);
+    EXPECT_EQ(desktop.animated[0].position.x, static_cast<float>(tolva::math::kCoordinateReach + gui_test::kShiftX));
+    EXPECT_EQ(desktop.animated[0].position.y, static_cast<float>(-tolva::math::kCoordinateReach + gui_test::kShiftY));
 }
 
 TEST_F(Creator, AnAutosaveThatFailsToLoadIsRemovedAndAFreshGameStarts) {

@@ -121,10 +121,12 @@ using tolva::orx::gui::HelpScreen;
 class HelpCounts : public HelpTest {
 protected:
     void with_counts(const std::string& attributes) {
+        replace_in_skin("static_effects_size=\"1\" movable_effects_size=\"2\"", attributes);
+    }
+    void replace_in_skin(const std::string& from, const std::string& to) {
         const std::filesystem::path skin = folder / "data" / "Skin.xml";
         std::string text = test_support::read_file(skin);
-        const std::string counts = "static_effects_size=\"1\" movable_effects_size=\"2\"";
-        text.replace(text.find(counts), counts.size(), attributes);
+        text.replace(text.find(from), from.size(), to);
         test_support::write_file(skin, text);
     }
     void SetUp() override {}
@@ -137,6 +139,24 @@ TEST_F(HelpCounts, NoEffectsShowNone) {
     step();
     EXPECT_TRUE(help->static_effects().empty());
     EXPECT_TRUE(help->movable_effects().empty());
+}
+
+TEST_F(HelpCounts, EffectsOfAnEndlessPlayTimePlayForEverOnTheirFirstFrame) {
+    replace_in_skin("play_time=\"1.2\"", "play_time=\"1e30\"");
+    replace_in_skin("play_time=\"0.7\"", "play_time=\"1e30\"");
+    start_at_main_menu();
+    HelpScreen* help = open();
+    step();
+    step();
+    ASSERT_EQ(help->static_effects().size(), 1u);
+    EXPECT_TRUE(help->static_effects()[0]->is_endless());
+    EXPECT_TRUE(help->static_effects()[0]->is_playing());
+    EXPECT_EQ(help->static_effects()[0]->current_frame(), 0);
+    ASSERT_EQ(particles(help, 0).size(), 5u);
+    for (const auto& particle : particles(help, 0)) {
+        EXPECT_TRUE(particle->is_endless());
+        EXPECT_TRUE(particle->is_playing());
+    }
 }
 
 TEST_F(HelpCounts, AMissingOrMalformedCountFailsWhileTheScreenIsBuilt) {

@@ -1,9 +1,11 @@
 // Medals against the norms of a test skin, and the strip in which they land.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 #include "gui/medals/medals.hpp"
+#include "base/values/int_bounds.hpp"
 #include "gui_skin_fixture.hpp"
 
 namespace gui = tolva::orx::gui;
@@ -133,6 +135,71 @@ TEST_F(Medals, AStripReadBackKeepsItsPlacesAndCounts) {
     tolva::io::IStream short_in(&short_buffer);
     short_in.exceptions(0);
     EXPECT_THROW(copy.read(short_in), std::runtime_error);
+}
+
+TEST_F(Medals, AStripOutOfBoundsIsRefusedWholeAndItsOwnPlacesStayWithinThem) {
+    gui_test::StripHost host;
+    gui::MedalStrip strip(host);
+    strip.add_medal(7, 1);
+    std::stringbuf buffer;
+    tolva::io::OStream out(&buffer);
+    strip.write(out);
+    const std::string good = buffer.str();
+    constexpr std::size_t kUsed = 1;
+    constexpr std::size_t kCell = 5 + (7 * 3 + 1) * 12;  // medal 7 level 1: times won, x, y
+    constexpr int kReach = tolva::math::kCoordinateReach;
+    const struct Case {
+        const char* what;
+        std::size_t at;
+        std::int32_t value;
+        bool refused;
+    } cases[] = {
+        {"no cells used", kUsed, 0, false},
+        {"every cell used", kUsed, 72, false},
+        {"a used count below zero", kUsed, -1, true},
+        {"more cells used than the table has", kUsed, 73, true},
+        {"the largest used count", kUsed, INT32_MAX, true},
+        {"a million wins", kCell, 1'000'000, false},
+        {"wins below zero", kCell, -1, true},
+        {"the largest count of wins", kCell, INT32_MAX, true},
+        {"a cell at the reach", kCell + 4, kReach, false},
+        {"a cell past the reach", kCell + 4, kReach + 1, true},
+        {"the largest x", kCell + 4, INT32_MAX, true},
+        {"the smallest y", kCell + 8, INT32_MIN, true},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i) bytes[c.at + static_cast<std::size_t>(i)] = static_cast<char>(static_cast<std::uint32_t>(c.value) >> (8 * i));
+        gui_test::StripHost other;
+        gui::MedalStrip copy(other);
+        copy.add_medal(2, 0);
+        std::stringbuf in_buffer(bytes);
+        tolva::io::IStream in(&in_buffer);
+        if (c.refused) {
+            EXPECT_THROW(copy.read(in), std::runtime_error) << c.what;
+            EXPECT_TRUE(other.resting.empty()) << c.what;
+            EXPECT_EQ(copy.used_cells(), 1) << c.what << ": the strip keeps what it had";
+        } else {
+            EXPECT_NO_THROW(copy.read(in)) << c.what;
+        }
+    }
+
+    // A skin that places the strip beyond the reach cannot make a strip that does not load.
+    Skin("<menu><game><medals><game-screen position=\"2147483647,2147483647\" dimensions=\"2147483647,2147483647\" "
+         "num_at_row=\"1\"/></medals></game></menu>");
+    gui::MedalStrip far(host);
+    far.add_medal(0, 0);
+    far.add_medal(1, 0);
+    EXPECT_EQ(far.cell(1, 0).x, kReach);
+    EXPECT_EQ(far.cell(1, 0).y, kReach);
+    std::stringbuf far_buffer;
+    tolva::io::OStream far_out(&far_buffer);
+    far.write(far_out);
+    gui::MedalStrip far_copy(host);
+    std::stringbuf far_in_buffer(far_buffer.str());
+    tolva::io::IStream far_in(&far_in_buffer);
+    EXPECT_NO_THROW(far_copy.read(far_in));
+    EXPECT_EQ(far_copy.cell(1, 0).y, kReach);
 }
 
 TEST_F(Medals, TooltipsFillThePlaceholdersOfTheirMedal) {

@@ -103,7 +103,14 @@ public:
         stage = tolva::orx::core::Stage(0, 0);
         return true;
     }
-    void clear_renderers() override { ++renderer_clears; }
+    // As the real desktop, the level's pictures go with the renderers.
+    void clear_renderers() override {
+        ++renderer_clears;
+        background.clear();
+        sprites.clear();
+        animated.clear();
+        portals.clear();
+    }
     void set_time_mark(float t) override { time_mark = t; }
     void pause_continued_game() override { ++pauses; }
     void on_object_added(const std::shared_ptr<tolva::orx::logic::Obj>&) override { ++added; }

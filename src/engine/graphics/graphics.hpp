@@ -159,8 +159,17 @@ public:
 
 private:
     // v + translation, truncated toward zero.
-    int TranslatedX(int x) const { return static_cast<int>(static_cast<float>(x) + mTranslateX); }
-    int TranslatedY(int y) const { return static_cast<int>(static_cast<float>(y) + mTranslateY); }
+    int TranslatedX(int x) const { return TranslatedCoordinate(x, mTranslateX); }
+    int TranslatedY(int y) const { return TranslatedCoordinate(y, mTranslateY); }
+    // A coordinate near the int range's edge (a huge width from a font file) plus the translation
+    // would leave the range as a float: held at the edges, as the drawing clips it away anyway.
+    static int TranslatedCoordinate(int value, float translation) {
+        const float moved = static_cast<float>(value) + translation;
+        if (!(moved == moved)) return value;
+        if (moved >= 2147483648.0f) return 2147483647;
+        if (moved < -2147483648.0f) return -2147483647 - 1;
+        return static_cast<int>(moved);
+    }
     // The colour images are drawn with: the tint when tinting, else opaque white.
     const Color& ImageColor() const;
     // Places sourceRect unscaled at (x, y), cutting both to the clip.

@@ -119,6 +119,8 @@ bool Autosave::load(tolva::orx::logic::Game& game) {
     p.current_stage() = kept;
     game.clear();
     strip_->reset();
+    // The level's pictures built for the damaged file go too: a fresh start builds them again.
+    desktop_->clear_renderers();
     desktop_->set_time_mark(game.time());
     in.close();
     return false;

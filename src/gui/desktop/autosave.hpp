@@ -28,7 +28,7 @@ public:
     bool save(tolva::orx::logic::Game& game);
     // Continues the player's autosave in `game`. False when there is none, it cannot be opened,
     // or it is damaged; after a failure past the header the player's stage is restored and the
-    // game and strip are empty.
+    // game, the strip and the desktop's renderers are empty.
     bool load(tolva::orx::logic::Game& game);
 
     // Test seam: called before each step of a save; throwing from it interrupts the save there.

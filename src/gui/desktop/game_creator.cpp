@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/errors/exception.hpp"
+#include "base/values/int_bounds.hpp"
 #include "core/campaign_player.hpp"
 #include "core/levels.hpp"
 #include "gui/desktop/way_files.hpp"
@@ -20,7 +21,17 @@ namespace core = tolva::orx::core;
 
 namespace {
 
-tolva::math::Point2<int> background_shift() { return tolva::lyra::skin().offset(tuning::kBackgroundShiftNode); }
+// Level files and the skin are outside data: their positions are held within reach before the
+// shift is added to them, so neither the sum nor a later conversion overflows.
+tolva::math::Point2<int> background_shift() {
+    const tolva::math::Point2<int> shift = tolva::lyra::skin().offset(tuning::kBackgroundShiftNode);
+    return {tolva::math::within_coordinate_reach(shift.x), tolva::math::within_coordinate_reach(shift.y)};
+}
+
+SpritePlacement placement(const core::SubLevelSpriteDescriptor& s, tolva::math::Point2<int> shift, bool keyed) {
+    return {std::string(tuning::kSpritesFolder) + s.id(), s.level(), tolva::math::within_coordinate_reach(s.position().x) + shift.x,
+            tolva::math::within_coordinate_reach(s.position().y) + shift.y, keyed};
+}
 
 logic::WayDesc placed(logic::WayDesc desc, tolva::math::Point2<int> shift) {
     desc.scale(tuning::kDesignScale, tuning::kDesignScale);
@@ -29,8 +40,8 @@ logic::WayDesc placed(logic::WayDesc desc, tolva::math::Point2<int> shift) {
 }
 
 core::SubLevelAnimatedSpriteDescriptor shifted(core::SubLevelAnimatedSpriteDescriptor d, tolva::math::Point2<int> s) {
-    d.position.x += static_cast<float>(s.x);
-    d.position.y += static_cast<float>(s.y);
+    d.position.x = tolva::math::within_coordinate_reach(d.position.x) + static_cast<float>(s.x);
+    d.position.y = tolva::math::within_coordinate_reach(d.position.y) + static_cast<float>(s.y);
     return d;
 }
 
@@ -126,16 +137,9 @@ void SimpleGameCreator::build_level(logic::GameAccess& a) {
     a.set_cursor_callback([&d] { return d.cursor_position(); });
 
     d.set_background(std::string(tuning::kBackgroundsFolder) + graphics.background_image());
-    for (unsigned i = graphics.frame_sprite_count(); i-- > 0;) {
-        const auto& s = graphics.frame_sprite(i);
-        d.add_sprite({std::string(tuning::kSpritesFolder) + s.id(), s.level(), s.position().x, s.position().y, false});
-    }
+    for (unsigned i = graphics.frame_sprite_count(); i-- > 0;) d.add_sprite(placement(graphics.frame_sprite(i), {}, false));
     const auto shift = background_shift();
-    for (unsigned i = graphics.sprite_count(); i-- > 0;) {
-        const auto& s = graphics.sprite(i);
-        d.add_sprite({std::string(tuning::kSpritesFolder) + s.id(), s.level(), s.position().x + shift.x,
-                      s.position().y + shift.y, true});
-    }
+    for (unsigned i = graphics.sprite_count(); i-- > 0;) d.add_sprite(placement(graphics.sprite(i), shift, true));
     for (unsigned i = graphics.animated_sprite_count(); i-- > 0;) d.add_animated_sprite(shifted(graphics.animated_sprite(i), shift));
     std::vector<core::SubLevelPortalDescriptor> portals(graphics.portal_count());
     for (unsigned i = graphics.portal_count(); i-- > 0;) {

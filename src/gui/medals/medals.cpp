@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/errors/exception.hpp"
+#include "base/values/int_bounds.hpp"
 #include "core/campaign_player.hpp"
 #include "core/profile.hpp"
 #include "core/session.hpp"
@@ -60,6 +61,14 @@ std::optional<std::array<float, 3>> time_norm(int medal) {
 }
 
 bool reached(float threshold) { return std::isfinite(threshold); }
+
+// Far more wins of one medal level than a game can hold: a larger count is damage, and the
+// strip's counts stay clear of overflow.
+constexpr int kMostWins = 1'000'000;
+
+bool is_sound(const MedalStrip::Cell& c) {
+    return c.times_won >= 0 && c.times_won <= kMostWins && tolva::math::is_within_coordinate_reach(c.x) && tolva::math::is_within_coordinate_reach(c.y);
+}
 
 }  // namespace
 
@@ -166,14 +175,15 @@ void MedalStrip::add_medal(int medal, int level) {
         // A row of no medals would divide by zero: read it as one medal a row.
         int per_row = skin.get_int(node, "num_at_row", 1);
         if (per_row <= 0) per_row = 1;
-        const auto k = static_cast<unsigned>(used_cells_);
-        const auto n = static_cast<unsigned>(per_row);
-        c.x = origin.x + static_cast<int>(k % n) * size.width;
-        c.y = origin.y + static_cast<int>(k / n) * size.height;
+        const auto k = static_cast<long long>(used_cells_);
+        const auto n = static_cast<long long>(per_row);
+        // Held within the reach the autosave's reader accepts, so a saved strip always loads.
+        c.x = tolva::math::within_coordinate_reach(origin.x + k % n * size.width);
+        c.y = tolva::math::within_coordinate_reach(origin.y + k / n * size.height);
         ++used_cells_;
     }
     host_->add_flying_medal(medal, level, static_cast<float>(c.x), static_cast<float>(c.y));
-    ++c.times_won;
+    if (c.times_won < kMostWins) ++c.times_won;
     host_->play_game_sound("medal_start_fly");
 }
 
@@ -215,6 +225,11 @@ void MedalStrip::read(tolva::io::IStream& s) {
         s.read_i32(c.y);
     }
     if (!s.good()) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: the medal strip is cut short");
+    // Nothing of a damaged strip is taken: the counts and places feed cell arithmetic and drawing.
+    if (used < 0 || used > kCells) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: the medal strip has too many cells");
+    for (const Cell& c : cells) {
+        if (!is_sound(c)) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Saved game: a medal of the strip is out of bounds");
+    }
     used_cells_ = used;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         cells_[i] = cells[i];

@@ -2,7 +2,6 @@
 #include "gui/render/renderer_medal.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/graphics.hpp"
@@ -42,7 +41,7 @@ MedalDynamicRenderer::MedalDynamicRenderer(RendererHost* desktop, Arrival on_arr
     start_scale_ = lyra::skin().get_float(kAppearance, "scale_start");
     // It shows its first frame for as long as it flies.
     spot_.set_animation(image);
-    spot_.set_play_time(std::numeric_limits<float>::max());
+    spot_.set_endless();
     spot_.play();
 }
 

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "base/values/int_bounds.hpp"
 #include "engine/graphics/image.hpp"
 
 namespace tolva::orx::gui {
@@ -72,7 +73,8 @@ void SpotRenderer::set_centre(PointF centre) {
 
 void SpotRenderer::place_spot() {
     const PointF corner = position_ - half_size_;
-    spot_.set_position({static_cast<int>(corner.x), static_cast<int>(corner.y)});
+    // A spot thrown by a skin's speeds may fly arbitrarily far: its corner is held within reach.
+    spot_.set_position({tolva::math::coordinate_of(corner.x), tolva::math::coordinate_of(corner.y)});
 }
 
 void SpotRenderer::update(float dt) {

@@ -1,11 +1,14 @@
 // The frame animation spot: timing in whole milliseconds, the frame of the current time, the end
-// of a pass, and drawing through the plain, stretched or transformed blits.
+// of a pass, and drawing through the plain, stretched or transformed blits. Times, scales and
+// alphas come from skin and level files, so every conversion to whole numbers saturates.
 #include "lyra/gui/animation_spot.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/errors/exception.hpp"
+#include "base/values/int_bounds.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
@@ -17,8 +20,21 @@ namespace tolva::lyra {
 
 namespace {
 
+using math::saturating_int;
+
 int to_ms(float seconds) {
-    return static_cast<int>(seconds * 1000.0f + 0.5f);
+    return saturating_int(seconds * 1000.0f + 0.5f);
+}
+
+// A pass longer than whole milliseconds can count (an infinite or absurd play time) never ends.
+bool is_beyond_milliseconds(float seconds) {
+    return seconds * 1000.0f + 0.5f >= static_cast<float>(std::numeric_limits<int>::max());
+}
+
+// Time sums are formed wide and held in range: a step of a huge frame time must not wrap.
+int clamped_sum(int ms, long long step) {
+    return static_cast<int>(std::clamp(static_cast<long long>(ms) + step, static_cast<long long>(std::numeric_limits<int>::min()),
+                                       static_cast<long long>(std::numeric_limits<int>::max())));
 }
 
 // A frame's source rectangle in the engine's x, y, width, height form.
@@ -38,6 +54,8 @@ struct AnimationSpot::Impl {
     int current_ms = 0;
     int play_ms = 0;
     int frame_ms = 0;
+    // Plays for ever: the pass never ends and its first frame stays.
+    bool endless = false;
     Lyra::Rect source;
     int frame_index = -1;
     bool playing = false;
@@ -85,6 +103,11 @@ void AnimationSpot::load_from_skin(const std::string& node) {
 }
 
 void AnimationSpot::set_play_time(float seconds) {
+    if (is_beyond_milliseconds(seconds)) {
+        set_endless();
+        return;
+    }
+    m->endless = false;
     m->play_ms = to_ms(seconds);
     const int count = frame_count();
     // Without frames there is nothing to divide among: one frame lasts the default 100 ms.
@@ -93,7 +116,18 @@ void AnimationSpot::set_play_time(float seconds) {
 }
 
 float AnimationSpot::play_time() const {
+    if (m->endless) return std::numeric_limits<float>::infinity();
     return static_cast<float>(m->play_ms) / 1000.0f;
+}
+
+void AnimationSpot::set_endless() {
+    m->endless = true;
+    m->play_ms = std::numeric_limits<int>::max();
+    m->frame_ms = std::numeric_limits<int>::max();
+}
+
+bool AnimationSpot::is_endless() const {
+    return m->endless;
 }
 
 void AnimationSpot::set_current_time(float seconds) {
@@ -167,7 +201,7 @@ Lyra::Color AnimationSpot::color() const {
 }
 
 void AnimationSpot::set_alpha(float alpha) {
-    m->color.mAlpha = std::clamp(static_cast<int>(alpha * 255.0f + 0.5f), 0, 255);
+    m->color.mAlpha = std::clamp(saturating_int(alpha * 255.0f + 0.5f), 0, 255);
 }
 
 float AnimationSpot::alpha() const {
@@ -175,11 +209,13 @@ float AnimationSpot::alpha() const {
 }
 
 void AnimationSpot::set_position_float(math::Point2<float> position) {
-    const float x = std::trunc(position.x);
-    const float y = std::trunc(position.y);
+    // Flights and level files may carry a spot arbitrarily far: it stops at the reach.
+    const math::Point2<float> held{math::within_coordinate_reach(position.x), math::within_coordinate_reach(position.y)};
+    const float x = std::trunc(held.x);
+    const float y = std::trunc(held.y);
     set_position({static_cast<int>(x), static_cast<int>(y)});
-    m->fraction_x = position.x - x;
-    m->fraction_y = position.y - y;
+    m->fraction_x = held.x - x;
+    m->fraction_y = held.y - y;
 }
 
 math::Point2<float> AnimationSpot::position_float() const {
@@ -217,7 +253,7 @@ int AnimationSpot::frame_count() const {
 }
 
 int AnimationSpot::current_frame() const {
-    if (m->frame_ms == 0) return 0;
+    if (m->frame_ms == 0 || m->endless) return 0;
     // Without frames the index stays 0 rather than -1.
     return std::max(0, std::min(m->current_ms / m->frame_ms, frame_count() - 1));
 }
@@ -241,10 +277,11 @@ bool AnimationSpot::refresh_frame() {
 
 bool AnimationSpot::update(float seconds) {
     if (m->image == nullptr || !m->playing || m->paused) return false;
+    if (m->endless) return refresh_frame();
     const int step = to_ms(seconds);
     bool ended = false;
     if (m->direction == 0) {
-        m->current_ms += step;
+        m->current_ms = clamped_sum(m->current_ms, step);
         if (m->current_ms > m->play_ms) {
             if (m->looped) {
                 m->current_ms = 0;
@@ -255,7 +292,7 @@ bool AnimationSpot::update(float seconds) {
             }
         }
     } else if (m->direction == 1) {
-        m->current_ms -= step;
+        m->current_ms = clamped_sum(m->current_ms, -static_cast<long long>(step));
         if (m->current_ms < 0) {
             if (m->looped) {
                 m->current_ms = m->play_ms;
@@ -364,9 +401,9 @@ void AnimationSpot::draw(Lyra::Graphics* graphics) {
         } else {
             const float width = static_cast<float>(m->source.mWidth);
             const float height = static_cast<float>(m->source.mHeight);
-            const Lyra::Rect dest(at.x + static_cast<int>(width * (1.0f - m->scale) / 2.0f + 0.5f),
-                                  at.y + static_cast<int>(height * (1.0f - m->scale) / 2.0f + 0.5f),
-                                  static_cast<int>(width * m->scale + 0.5f), static_cast<int>(height * m->scale + 0.5f));
+            const Lyra::Rect dest(clamped_sum(at.x, saturating_int(width * (1.0f - m->scale) / 2.0f + 0.5f)),
+                                  clamped_sum(at.y, saturating_int(height * (1.0f - m->scale) / 2.0f + 0.5f)),
+                                  saturating_int(width * m->scale + 0.5f), saturating_int(height * m->scale + 0.5f));
             if (dest.mWidth > 0 && dest.mHeight > 0) graphics->DrawImageFlipped(m->image, dest, m->source, m->mirrored);
         }
     }

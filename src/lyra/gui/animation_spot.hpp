@@ -34,8 +34,13 @@ public:
     // Position, image, play time, loop and additive of a skin node.
     void load_from_skin(const std::string& node);
 
+    // A play time longer than whole milliseconds can count (infinity among them) plays for ever.
     void set_play_time(float seconds);
+    // Infinity while the spot plays for ever.
     float play_time() const;
+    // Plays for ever: the pass never ends and the first frame stays, whatever the time.
+    void set_endless();
+    bool is_endless() const;
     void set_current_time(float seconds);
     float current_time() const;
     void set_loop(bool looped);

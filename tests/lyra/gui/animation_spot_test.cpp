@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
+#include "base/values/int_bounds.hpp"
 #include "lyra/gui/animation_spot.hpp"
 #include "skinned_fixture.hpp"
 
@@ -154,6 +156,50 @@ TEST_F(AnimationSpotTest, ACloneKeepsTheSettingsButNotTheTimeOrMirror) {
     EXPECT_EQ(copy->position_float().x, 3.25f);
     spot.set_position({1, 1});  // a whole position drops the fractions
     EXPECT_EQ(spot.position_float().x, 1.0f);
+}
+
+TEST_F(AnimationSpotTest, APlayTimeBeyondWholeMillisecondsPlaysForEverOnItsFirstFrame) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    // The largest float, infinity, a skin's 1e30 and just past what whole milliseconds count.
+    for (const float seconds : {std::numeric_limits<float>::max(), kInfinity, 1e30f, 2.2e6f}) {
+        SCOPED_TRACE(seconds);
+        AnimationSpot endless;
+        endless.set_animation(&strip);
+        endless.set_play_time(seconds);
+        endless.play();
+        EXPECT_TRUE(endless.is_endless());
+        EXPECT_EQ(endless.play_time(), kInfinity);
+        endless.set_current_time(seconds);
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(endless.advance(1e30f));
+        EXPECT_TRUE(endless.is_playing());
+        EXPECT_EQ(endless.current_frame(), 0);
+        EXPECT_TRUE(endless.clone()->is_endless());
+    }
+    spot.set_endless();
+    spot.set_play_time(2.0f);  // a play time of its own ends the endless state
+    EXPECT_FALSE(spot.is_endless());
+    EXPECT_EQ(spot.play_time(), 2.0f);
+}
+
+TEST_F(AnimationSpotTest, TimesAndAlphasOutOfRangeAreHeldAtTheEdgesAndPositionsWithinReach) {
+    constexpr float kHuge = 1e30f;
+    spot.play();
+    EXPECT_TRUE(spot.advance(kHuge));  // a pass of one second is long over
+    EXPECT_FALSE(spot.is_playing());
+    spot.set_loop(true);
+    spot.play();
+    spot.set_current_time(0.5f);
+    spot.advance(kHuge);
+    EXPECT_EQ(spot.current_time(), 0.0f);
+    spot.set_current_time(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(spot.current_time(), 0.0f);
+    spot.set_alpha(kHuge);
+    EXPECT_EQ(spot.alpha(), 1.0f);
+    spot.set_alpha(-kHuge);
+    EXPECT_EQ(spot.alpha(), 0.0f);
+    spot.set_position_float({kHuge, -std::numeric_limits<float>::infinity()});
+    EXPECT_EQ(spot.position(), (tolva::math::Point2<int>(tolva::math::kCoordinateReach, -tolva::math::kCoordinateReach)));
+    EXPECT_EQ(spot.position_float().y, static_cast<float>(-tolva::math::kCoordinateReach));
 }
 
 }  // namespace
