@@ -1,6 +1,6 @@
 // The game desktop's frame step, heard and counted: the completion sound fades with the game time
-// and stops at its end, and the booked play time wins the play-time medal once when it crosses a
-// norm.
+// and stops at its end, the booked play time wins the play-time medal once when it crosses a norm,
+// and a won sub-level's record holds the game time its steps played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +13,10 @@
 #include "engine/sound/dsound_manager.hpp"
 #include "game_desktop_fixture.hpp"
 #include "gui/desktop/game_action_host.hpp"
+#include "gui/desktop/game_actions.hpp"
 #include "gui/desktop/game_desktop.hpp"
 #include "gui/medals/medals.hpp"
+#include "logic/game_action.hpp"
 #include "lyra/sounds.hpp"
 #include "platform/headless/headless_audio.hpp"
 
@@ -108,6 +110,22 @@ TEST_F(DesktopStep, BookedPlayTimeWinsThePlayTimeMedalOnceAtEachNorm) {
     desktop->update();
     EXPECT_EQ(strip.cell(kPlayTimeMedal, 1).times_won, 1) << "crossed 120 s";
     EXPECT_FLOAT_EQ(player().best_session_time(), session->session_time());
+}
+
+// The record counts game time: the steps' length, not the wall clock, so a slow machine, whose
+// ticks run at most five steps, books less than the clock on the wall showed.
+TEST_F(DesktopStep, AWonSubLevelBooksTheGameTimeItsStepsPlayed) {
+    const float started = desktop->elapsed_time();
+    for (int i = 0; i < 500; ++i) desktop->update();
+    const float played = desktop->elapsed_time() - started;
+    ASSERT_NEAR(played, 5.0f, 0.01f) << "500 steps of 10 ms";
+    namespace logic = tolva::orx::logic;
+    gui::on_game_action(desktop->action_host(),
+                        *logic::make_action<logic::GameActionLevelCompleteEffectStart>(
+                            logic::action::level_complete_effect_start, 1.0f));
+    const auto& record = player().sub_level_statistics[player().mode];
+    EXPECT_TRUE(record.used());
+    EXPECT_NEAR(record.time_expend().value, played, 0.011f) << "within a step";
 }
 
 }  // namespace
