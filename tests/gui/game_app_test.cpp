@@ -84,6 +84,52 @@ TEST_F(GameAppTest, DamagedStatisticsFileDoesNotStopTheStartUp) {
     }
 }
 
+// What one run books is there again at the next start, read back from the statistics file.
+TEST_F(GameAppTest, TheStatisticsFileIsReadBackAtStart) {
+    start();
+    tolva::orx::core::Session* first = app->game_screen_system()->screen_factory()->session();
+    ASSERT_NE(first, nullptr);
+    first->statistics().score().value = 4321;
+    first->statistics().time_expend().value = 72.5f;
+    first->player_statistics("2-3").chain_max().value = 9;
+    app.reset();
+
+    start();
+    tolva::orx::core::Session& session = *app->game_screen_system()->screen_factory()->session();
+    EXPECT_EQ(session.statistics().score().value, 4321u);
+    EXPECT_FLOAT_EQ(session.statistics().time_expend().value, 72.5f);
+    EXPECT_EQ(session.player_statistics("2-3").chain_max().value, 9u);
+}
+
+TEST_F(GameAppTest, TheCursorsAreTheSkinsImagesAndFollowTheOptionsChoice) {
+    start();
+    EXPECT_FALSE(app->game_screen_system()->custom_cursors_enabled()) << "off until loading is over";
+    struct Case {
+        int kind;
+        const char* resource;
+    };
+    for (bool chosen : {true, false}) {
+        tolva::orx::g_custom_cursors.set(chosen);
+        app->mCursorImages.fill(nullptr);
+        app->set_cursors();
+        for (const Case& c : {Case{0, "cursor/pointer"}, Case{1, "cursor/hand"}, Case{2, "cursor/dragging"},
+                              Case{5, "cursor/aiming"}}) {
+            ASSERT_NE(tolva::lyra::skin().image(c.resource), nullptr);
+            EXPECT_EQ(app->mCursorImages[static_cast<std::size_t>(c.kind)], tolva::lyra::skin().image(c.resource))
+                << c.resource;
+        }
+        EXPECT_EQ(app->game_screen_system()->custom_cursors_enabled(), chosen);
+    }
+}
+
+// The configured playlist is read and its music starts with the game.
+TEST_F(GameAppTest, TheConfiguredPlaylistIsLoadedAndPlaying) {
+    test_support::write_file(folder / "Data" / "Music" / "playlist.txt", "one.ogg\r\ntwo.ogg\r\n");
+    start();
+    EXPECT_EQ(app->playlist().tracks(), (std::vector<std::string>{"one.ogg", "two.ogg"}));
+    EXPECT_TRUE(app->playlist().is_playing());
+}
+
 TEST_F(GameAppTest, StatisticsAndProfilesAreWrittenAtExit) {
     start();
     app->profiles().add(std::make_shared<tolva::orx::core::Profile>("Ann"));
@@ -236,10 +282,11 @@ void open_the_log() {
     tolva::parse_log_settings(settings);
 }
 
-// A run of one pass that notes the icon its main window shows.
+// A run of one pass that notes the icon its main window shows and, when asked, its title.
 class IconWatchingRun final : public TestGameApp {
 public:
-    IconWatchingRun(platform::ArgbPicture& seen, bool open_log) : seen_(seen), open_log_(open_log) {}
+    IconWatchingRun(platform::ArgbPicture& seen, bool open_log, std::string* title = nullptr)
+        : seen_(seen), open_log_(open_log), title_(title) {}
     void Init() override {
         if (open_log_) open_the_log();
         GameApp::Init();
@@ -247,7 +294,11 @@ public:
     bool RunUntilUpdated() override {
         GameApp::RunUntilUpdated();
         auto* windows = static_cast<app_test::FakeTimeDesktop*>(GetWindowSystem());
-        if (auto record = windows->desktop().window(mMainWindow)) seen_ = record->icon;
+        if (auto record = windows->desktop().window(mMainWindow)) {
+            seen_ = record->icon;
+            if (title_ != nullptr) *title_ = record->title;
+        }
+        if (title_ != nullptr && mTitle != L"Zarvok Test") *title_ += " (the application's own title differs)";
         confirm_exit();
         return true;
     }
@@ -255,7 +306,16 @@ public:
 private:
     platform::ArgbPicture& seen_;
     bool open_log_;
+    std::string* title_;
 };
+
+// The product name stands in until the skin is loaded; then the window is named by the skin's text.
+TEST_F(ProgramRun, TheWindowIsNamedByTheSkinsWindowName) {
+    platform::ArgbPicture seen;
+    std::string title;
+    EXPECT_EQ(run([&] { return with_desktop(std::make_unique<IconWatchingRun>(seen, false, &title)); }), 0);
+    EXPECT_EQ(title, "Zarvok Test");
+}
 
 TEST_F(ProgramRun, TheGeneratedIconIsOnTheMainWindow) {
     write_icon(folder);

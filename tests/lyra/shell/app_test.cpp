@@ -124,6 +124,40 @@ TEST_F(ShellTest, CloseRequestAsksTheGame) {
     EXPECT_TRUE(app->mShutdown);
 }
 
+// Windowed, the main window is centred on the desktop (odd sizes: the halves round down). A
+// window made again, for a change of screen mode, is centred too, and its messages pass the
+// shell's procedure once: a hover reaches the screens once and a refused close stays refused.
+TEST_F(ShellTest, TheWindowIsCentredAndAWindowMadeAgainKeepsTheShellsProcedureOnce) {
+    const auto expect_centred = [&](int desktop_width, int desktop_height) {
+        const platform::Rect outer = headless().window_rect(app->mMainWindow);
+        EXPECT_EQ(outer.left, (desktop_width - (outer.right - outer.left)) / 2);
+        EXPECT_EQ(outer.top, (desktop_height - (outer.bottom - outer.top)) / 2);
+    };
+    headless().set_screen_size({1001, 777});
+    start();
+    ASSERT_TRUE(app->mIsWindowed);
+    expect_centred(1001, 777);
+
+    headless().set_screen_size({1281, 1023});
+    const platform::WindowId first = app->mMainWindow;
+    app->CreateMainWindow();
+    ASSERT_NE(app->mMainWindow, first);
+    expect_centred(1281, 1023);
+
+    app->screens.log.clear();
+    headless().post_message(at(wm::kMouseHover, 0));
+    drain();
+    EXPECT_EQ(app->screens.log, (Log{"input " + std::to_string(wm::kMouseHover) + ":0"}));
+    app->closing_allowed = false;
+    headless().post_message(at(wm::kClose, 0));
+    drain();
+    EXPECT_FALSE(app->mShutdown) << "the game refused the close";
+    app->closing_allowed = true;
+    headless().post_message(at(wm::kClose, 0));
+    drain();
+    EXPECT_TRUE(app->mShutdown);
+}
+
 TEST_F(ShellTest, ATerminationSignalClosesWithoutAskingTheGame) {
     start();
     app->closing_allowed = false;  // the window's own close would be refused
