@@ -1,7 +1,7 @@
 // The themed look of the interface: skin XML files flattened into a map from node path, "/@" and
 // attribute name to value, read through typed getters (positions, sizes, colours, numbers, flags,
-// texts, paths, images, fonts, frame-animation data); the texts the player sees come from the
-// language file. Every layout getter first asks the editable properties of its node, so a value
+// texts, paths, images, fonts, frame-animation data, emitter settings); the texts the player sees
+// come from the language file. Every layout getter first asks the editable properties of its node, so a value
 // edited at run time replaces the skin's, and registers what it read there (in memory only).
 // Two skins exist: the main skin (with texts and resources) and the common skin.
 #pragma once
@@ -13,6 +13,7 @@
 #include "base/values/point2.hpp"
 #include "engine/graphics/color.hpp"
 #include "lyra/animation_data.hpp"
+#include "lyra/particle_emitter_info.hpp"
 #include "lyra/skin_settings.hpp"
 #include "lyra/xml_document.hpp"
 
@@ -75,6 +76,10 @@ public:
     }
     // The font named by the node's "id"; null without one; throws when no such font is known.
     Lyra::Font* font_by_id(const std::string& node);
+    // The settings of the emitter file the node's "psi" names in the skin data folder, with speeds
+    // and accelerations scaled as emitters take them; a file that cannot be used is logged and
+    // gives an all-zero record.
+    ParticleEmitterInfo emitter_info(const std::string& node);
 
     // ---- plain lookups ----
     // The map's value of node "/@" attribute (no property lookup); empty when absent.

@@ -167,6 +167,10 @@ std::shared_ptr<Lyra::Image> Skin::image_by_path(const std::string& node, bool n
     return get_image(skin_data_path() + path, no_cache);
 }
 
+ParticleEmitterInfo Skin::emitter_info(const std::string& node) {
+    return load_emitter_info(skin_data_path() + get_string(node, "psi"));
+}
+
 Lyra::Font* Skin::font_by_id(const std::string& node) {
     const std::string id = get_string(node, "id");
     return id.empty() ? nullptr : font(id);

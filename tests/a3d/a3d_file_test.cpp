@@ -1,7 +1,7 @@
 // The ".a3d" file: what the maker writes reads back to the same bytes, with and without the stream
 // header; a folder file and an archive member give the same animation; damaged files of every kind
 // are refused without escaping the loader, with one message naming the file; missing textures are
-// reported once.
+// reported once; every stored class carries the name files of other tools carry.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "a3d/a3d_file.hpp"
 #include "a3d/loader.hpp"
 #include "a3d/texture_animation.hpp"
+#include "a3d/type_names.hpp"
 #include "base/logging/log.hpp"
 #include "engine/resources/image_file.hpp"
 #include "engine/resources/pak.hpp"
@@ -202,6 +203,44 @@ TEST_F(A3dFileTest, OnlyTheAnimationsOwnClassesMayBeNamed) {
     ASSERT_NE(tolva::find_factory(tolva::TypeName<Impostor>::value), nullptr);
     Animation a;
     EXPECT_FALSE(read_bytes(forged, a));
+}
+
+// Files made by other tools carry these names; one misspelt letter would refuse every such file
+// while the files this project writes itself still read back.
+TEST(A3dClassNames, EachStoredClassHasItsNameAndAFactoryUnderIt) {
+    const struct {
+        const char* ours;
+        const char* stored;
+    } cases[] = {
+        {tolva::TypeName<AlphaController>::value,
+         "class tolva::g::MethodLinearController<class tolva::lyra::a3d::Material,float,"
+         "&public: void __thiscall tolva::lyra::a3d::Material::set_alpha(float)>"},
+        {tolva::TypeName<Material>::value, "class tolva::lyra::a3d::Material"},
+        {tolva::TypeName<tolva::g::FloatInterpolator>::value,
+         "class tolva::g::LinearInterpolator<struct tolva::g::LinearKey<float> >"},
+        {tolva::TypeName<MeshMorph>::value, "class tolva::lyra::a3d::MeshMorph"},
+        {tolva::TypeName<MorphTimeController>::value,
+         "class tolva::g::MethodLinearController<class tolva::lyra::a3d::MeshMorph,float,"
+         "&public: void __thiscall tolva::lyra::a3d::MeshMorph::set_morph_time(float)>"},
+        {tolva::TypeName<TextureTransformationController>::value,
+         "class tolva::lyra::a3d::TextureTransformationController"},
+        {tolva::TypeName<TextureAnimationController>::value,
+         "class tolva::lyra::a3d::TextureAnimationController"},
+        {tolva::TypeName<TextureSequence>::value, "class tolva::lyra::a3d::TextureSequence"},
+        {tolva::TypeName<TextureSwitcher>::value, "class tolva::lyra::a3d::TextureSwitcher"},
+        {tolva::TypeName<tolva::g::Vector3Interpolator>::value,
+         "class tolva::g::LinearInterpolator<struct tolva::g::LinearKey<class tolva::math::Vector3<float> > "
+         ">"},
+        {tolva::TypeName<tolva::g::QuaternionInterpolator>::value,
+         "class tolva::g::LinearInterpolator<struct tolva::g::LinearKey<class tolva::math::Quaternion<float> "
+         "> >"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(c.ours, c.stored);
+        const tolva::AbstractFactory* factory = tolva::find_factory(c.stored);
+        ASSERT_NE(factory, nullptr) << c.stored;
+        EXPECT_EQ(factory->name(), c.stored);
+    }
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {

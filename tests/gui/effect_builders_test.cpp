@@ -27,11 +27,6 @@ protected:
             resources.add_picture(name, 4, 6, 0xFF204060u);
         }
     }
-    void TearDown() override {
-        tolva::lyra::config_set_int(tolva::lyra::app_config(), "level_complete_effect/@num_stars0", 20);
-        tolva::lyra::config_set_int(tolva::lyra::app_config(), "level_complete_effect/@num_stars1", 30);
-        RendererTest::TearDown();
-    }
     static std::size_t stars(const EffectRendererSimple& effect) {
         std::size_t count = 0;
         for (const auto& entry : effect.timeline()) {
@@ -96,8 +91,8 @@ TEST_F(BuildersTest, ConsumingPicksThePictureByColourAndNoneForColourZero) {
 }
 
 TEST_F(BuildersTest, ARingCountOfZeroStillHasOneStarAndMinusOneHasNone) {
-    tolva::lyra::config_set_int(tolva::lyra::app_config(), "level_complete_effect/@num_stars0", 0);
-    tolva::lyra::config_set_int(tolva::lyra::app_config(), "level_complete_effect/@num_stars1", -1);
+    tune("level_complete_effect/@num_stars0", 0);
+    tune("level_complete_effect/@num_stars1", -1);
     auto burst = std::dynamic_pointer_cast<EffectRendererSimple>(
         make_level_complete_effect(&desktop, 7000, {0, 0}, true));
     ASSERT_NE(burst, nullptr);

@@ -1,11 +1,14 @@
-// What the renderer tests share: a test skin with generated star pictures, and a stand-in desktop
-// that holds a renderer list, a game clock, a fixed-seed effect generator and a 3D switch.
+// What the renderer tests share: a test skin with generated star pictures, a stand-in desktop
+// that holds a renderer list, a game clock, a fixed-seed effect generator and a 3D switch, and
+// the tuning values read from a fresh application configuration, as the program's start reads
+// them.
 #pragma once
 
 #include <memory>
 
 #include "../lyra/gui/skinned_fixture.hpp"
 #include "gui/render/renderer_list.hpp"
+#include "lyra/config_store.hpp"
 
 namespace gui_test {
 
@@ -37,6 +40,7 @@ class RendererTest : public SkinnedTest {
 protected:
     void SetUp() override {
         SkinnedTest::SetUp();
+        fresh_tuning();
         install(skin_nodes(), skin_texts());
         resources.add_picture("star_tail", 4, 4, 0xFF00FF00u);
         resources.add_picture("star_shining", 2, 2, 0xFF0000FFu);
@@ -50,6 +54,23 @@ protected:
         Lyra::MemoryImage* portal = resources.add_picture("portal", 12, 6, 0xFF808080u);
         portal->mCelCols = 2;
         portal->OnPixelsChanged();
+    }
+
+    void TearDown() override {
+        fresh_tuning();
+        SkinnedTest::TearDown();
+    }
+
+    // Every tuning value back at its registered default.
+    static void fresh_tuning() {
+        tolva::lyra::app_config().clear();
+        tolva::lyra::app_config().read_all_values();
+    }
+    // A value as a configuration file sets it, read into the tuning values as at start-up.
+    template <class T>
+    static void tune(const char* key, const T& value) {
+        tolva::lyra::config_set<T>(tolva::lyra::app_config(), key, value);
+        tolva::lyra::app_config().read_all_values();
     }
 
     virtual std::string skin_nodes() const { return ""; }

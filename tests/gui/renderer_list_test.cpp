@@ -1,5 +1,6 @@
-// The desktop's renderer list: finished renderers dropped, layers drawn in ascending order with
-// the under pass of a layer before its main pass, unset layers skipped, and the pause filter.
+// The desktop's renderer list: finished renderers dropped (unupdated when finished before the
+// frame), layers drawn in ascending order with the under pass of a layer before its main pass,
+// unset layers skipped, the pause filter, and the list kept in the order renderers were added.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,10 @@ public:
     bool is_finished() const override { return life_ <= 0.0f; }
     void draw(Lyra::Graphics*) override { notes_->push_back(name_); }
     void draw_under(Lyra::Graphics*) override { notes_->push_back("_" + name_); }
-    void update(float dt) override { life_ -= dt; }
+    void update(float dt) override {
+        notes_->push_back("update " + name_);
+        life_ -= dt;
+    }
     bool visible_while_paused() const override { return paused_visible_; }
 
 private:
@@ -44,6 +48,7 @@ TEST(RendererList, LayersAscendWithEachLayersUnderPassBeforeItsMainPass) {
     list.add(std::make_shared<NoteRenderer>(&notes, "gone", 20, false, 0.5f));
     list.update(1.0f);
     EXPECT_EQ(list.size(), 4u);
+    notes.clear();
     list.draw(nullptr, false);
     // Within one layer the order is not promised; these two kept theirs.
     EXPECT_EQ(notes, (std::vector<std::string>{"_a", "_b", "a", "b", "_c", "c"}));
@@ -55,8 +60,25 @@ TEST(RendererList, WhilePausedOnlyRenderersVisibleWhilePausedAreDrawn) {
     list.add(std::make_shared<NoteRenderer>(&notes, "star", 5000));
     list.add(std::make_shared<NoteRenderer>(&notes, "medal", 6500, true));
     list.update(0.0f);
+    notes.clear();
     list.draw(nullptr, true);
     EXPECT_EQ(notes, (std::vector<std::string>{"_medal", "medal"}));
+}
+
+// A renderer that has finished before the frame is dropped without another update; the list
+// itself keeps the order in which renderers were added, whatever their layers.
+TEST(RendererList, AFinishedRendererIsDroppedUnupdatedAndTheListKeepsItsOrder) {
+    std::vector<std::string> notes;
+    RendererList list;
+    list.add(std::make_shared<NoteRenderer>(&notes, "top", 9000));
+    list.add(std::make_shared<NoteRenderer>(&notes, "done", 10, false, 0.0f));
+    list.add(std::make_shared<NoteRenderer>(&notes, "low", 10));
+    list.update(0.5f);
+    EXPECT_EQ(notes, (std::vector<std::string>{"update top", "update low"}));
+    ASSERT_EQ(list.size(), 2u);
+    notes.clear();
+    for (const auto& renderer : list.renderers()) renderer->draw(nullptr);
+    EXPECT_EQ(notes, (std::vector<std::string>{"top", "low"}));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsBottomRight) {
     std::vector<std::string> drawn;
     resources.add_font("MedalFont", new BoxFont(&drawn, 20));
     resources.add_font("DebugFont", new BoxFont(&drawn, 10));
-    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_medal_name", false);
+    tune("debug/@draw_medal_name", false);
     MedalStaticRenderer resting(&desktop, 4, 2, medal_image, {30, 40}, "Sniper");
     EXPECT_EQ(resting.top_left(), (tolva::math::Point2<int>{25, 35}));
     Canvas canvas(60, 80);
@@ -65,7 +65,7 @@ TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsBottomRight) {
     resting.increment_count();
     resting.draw(&graphics);
     EXPECT_EQ(drawn, (std::vector<std::string>{"3@25,45"}));  // 10 wide, its right end at x 35
-    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_medal_name", true);
+    tune("debug/@draw_medal_name", true);
     drawn.clear();
     resting.set_count(1);
     resting.draw(&graphics);

@@ -37,7 +37,7 @@ class ObjectsTest : public RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
-        tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_bonus_name", false);
+        tune("debug/@draw_bonus_name", false);
         Lyra::MemoryImage* red = resources.add_picture("ball-red", 32, 8, 0);
         for (int i = 0; i < 32 * 8; ++i)
             red->GetBits()[i] = 0xFF000000u | ((0x40u + 0x40u * ((i % 32) / 8)) << 16);
@@ -61,7 +61,7 @@ protected:
         }
     }
     void TearDown() override {
-        tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@draw_bonus_name", true);
+        tune("debug/@draw_bonus_name", true);
         RendererTest::TearDown();
     }
     std::string skin_nodes() const override {
@@ -133,6 +133,27 @@ TEST_F(ObjectsTest, BonusesFallWithATailAndTheirOwnOrSharedShadow) {
     EXPECT_NEAR(renderer->shadow_offset().x, 1.0f + 5.0f / std::numbers::sqrt2_v<float>, 1e-4f);
     renderer->update(10.0f);
     EXPECT_EQ(renderer->shadow_offset(), (PointF{10, 10}));
+}
+
+// The registered tuning values are what the renderers read: set in the configuration, they reach
+// the shadow of a falling bonus.
+TEST_F(ObjectsTest, TunedShadowOffsetsAndSpeedReachAFallingBonus) {
+    const struct {
+        const char* key;
+        float value;
+    } tuned[] = {
+        {"render/@bonusfall_shadow_offset0_x", 2.0f},  {"render/@bonusfall_shadow_offset0_y", 3.0f},
+        {"render/@bonusfall_shadow_offset1_x", 20.0f}, {"render/@bonusfall_shadow_offset1_y", 30.0f},
+        {"render/@bonusfall_shadow_speed", 5.0f},
+    };
+    for (const auto& t : tuned) tune(t.key, t.value);
+    auto slowing = std::make_shared<logic::BonusSlowing>(&game.bonuses(), PointF{30, 45});
+    create_renderers(desktop, slowing);
+    const auto shadow = find_property<ObjectPropertyShadow>(*slowing);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->first_offset(), (PointF{2, 3}));
+    EXPECT_EQ(shadow->second_offset(), (PointF{20, 30}));
+    EXPECT_FLOAT_EQ(shadow->speed(), 5.0f);
 }
 
 TEST_F(ObjectsTest, ALetterOutsideTheWordOrOutsideAsciiOnlyFallsWithItsTail) {

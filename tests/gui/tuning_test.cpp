@@ -1,7 +1,8 @@
 // The in-game view's tuning values: a fresh application configuration gets each key with its
-// default, and a file's own value wins.
+// default, and a file's own value wins; the view's log channels have their filter records.
 #include <gtest/gtest.h>
 
+#include "base/logging/log.hpp"
 #include "gui/support/tuning.hpp"
 #include "lyra/config_store.hpp"
 
@@ -36,4 +37,9 @@ TEST(Tuning, AFreshConfigurationGetsEveryKeyWithItsDefault) {
     EXPECT_FALSE(tuning::draw_ways.get());
     store.clear();
     store.read_all_values();
+}
+
+TEST(Tuning, TheViewsLogChannelsHaveTheirRecords) {
+    for (const char* tag : {"Orbix.ObjRenderer", "Orbix.SimpleObjectRenderer"})
+        EXPECT_NE(tolva::log_settings_table().find(tag), nullptr) << tag;
 }

@@ -1,7 +1,7 @@
 // The skins: every getter kind answered from a skin file, the common skin apart from the main
 // one, language texts with and without substitutions, a property that overrides the skin, the
-// error texts of missing values and resources, declared encodings, and that reading the skin
-// writes no file.
+// error texts of missing values and resources, declared encodings, emitter settings named by a
+// node, and that reading the skin writes no file.
 #include <gtest/gtest.h>
 
 #include "engine/graphics/image.hpp"
@@ -28,6 +28,7 @@ const char* const kSkin =
     "  </main>\n"
     "  <main speed=\"7\"/>\n"
     "  <note>plain text</note>\n"
+    "  <spark psi=\"effects/spark.psi\"/>\n"
     "</menu>\n";
 
 const char* const kTexts =
@@ -320,6 +321,25 @@ TEST_F(SkinTest, TheDataFolderGetsItsSeparator) {
     EXPECT_EQ(skin_data_path(), "Data\\");
     set_skin_data_path("media");
     EXPECT_EQ(skin_data_path(), "media/");
+}
+
+TEST_F(SkinTest, EmitterSettingsComeFromTheFileTheNodeNames) {
+    ParticleEmitterInfo written;
+    written.emission = 40;
+    written.speed_min = 250.0f;
+    written.gravity_max = -50.0f;
+    written.life_max = 1.5f;
+    written.color_start = {1.0f, 0.5f, 0.25f, 1.0f};
+    Write("data/effects/spark.psi", encode_emitter_info(written));
+    Build();
+    const ParticleEmitterInfo read = skin().emitter_info("menu/spark");
+    EXPECT_EQ(read.emission, 40);
+    EXPECT_FLOAT_EQ(read.speed_min, 2.5f);
+    EXPECT_FLOAT_EQ(read.gravity_max, -0.5f);
+    EXPECT_FLOAT_EQ(read.life_max, 1.5f);
+    EXPECT_FLOAT_EQ(read.color_start[1], 0.5f);
+    // A node without a file, or naming a missing one, gives the all-zero record.
+    EXPECT_FLOAT_EQ(skin().emitter_info("menu/main").color_start[0], 0.0f);
 }
 
 TEST_F(SkinTest, WithoutFilesEveryGetterFallsBack) {

@@ -51,4 +51,17 @@ struct Dimensions2 {
     }
 };
 
+// The point moved by a size: the far corner of a box placed at the point.
+template <class T>
+constexpr Point2<T> operator+(Point2<T> point, Dimensions2<T> size) {
+    return {T(point.x + size.width), T(point.y + size.height)};
+}
+
+// How far `to` lies beyond `from`, per component, as a size. The difference of two points as a
+// point stays what the logic's directions need; this is its form for boxes.
+template <class T>
+constexpr Dimensions2<T> dimensions_between(Point2<T> from, Point2<T> to) {
+    return {T(to.x - from.x), T(to.y - from.y)};
+}
+
 }  // namespace tolva::math

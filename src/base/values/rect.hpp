@@ -16,7 +16,7 @@ struct Rect {
     // Left, top, right, bottom: corners, not position and size.
     constexpr Rect(T left, T top, T right, T bottom) : top_left(left, top), bottom_right(right, bottom) {}
     constexpr Rect(Point2<T> position, Dimensions2<T> size)
-        : top_left(position), bottom_right(T(position.x + size.width), T(position.y + size.height)) {}
+        : top_left(position), bottom_right(position + size) {}
 
     constexpr T left() const { return top_left.x; }
     constexpr T top() const { return top_left.y; }
@@ -24,7 +24,7 @@ struct Rect {
     constexpr T bottom() const { return bottom_right.y; }
     constexpr T width() const { return T(right() - left()); }
     constexpr T height() const { return T(bottom() - top()); }
-    constexpr Dimensions2<T> dimensions() const { return {width(), height()}; }
+    constexpr Dimensions2<T> dimensions() const { return dimensions_between(top_left, bottom_right); }
     constexpr Point2<T> position() const { return top_left; }
 
     void set_position(Point2<T> point) {
@@ -32,9 +32,7 @@ struct Rect {
         top_left += shift;
         bottom_right += shift;
     }
-    void set_dimensions(Dimensions2<T> size) {
-        bottom_right = Point2<T>(T(top_left.x + size.width), T(top_left.y + size.height));
-    }
+    void set_dimensions(Dimensions2<T> size) { bottom_right = top_left + size; }
     // Left and top edges inside, right and bottom outside.
     constexpr bool contains(Point2<T> point) const {
         return left() <= point.x && point.x < right() && top() <= point.y && point.y < bottom();

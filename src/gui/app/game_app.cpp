@@ -7,6 +7,7 @@
 #include "core/session.hpp"
 #include "engine/raster/software_triangles.hpp"
 #include "gui/app/loading_screen.hpp"
+#include "gui/app/single_session_controller.hpp"
 #include "gui/flow/modal_screen_with_text.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
@@ -109,6 +110,7 @@ bool GameApp::exit_requested() {
 lyra::ShellScreenSystem* GameApp::create_screen_system() {
     screen_system_.reset();
     screen_system_ = std::make_unique<gui::ScreenSystem>(mWidgetManager.get(), resource_manager(), profiles_, this);
+    screen_system_->set_controller(screen_system_->get_or_create<gui::SingleSessionController>());
     load_statistics();
     // The shell registers the property managers right after this, with the files named here.
     set_data_path(g_data_path.get());

@@ -8,6 +8,7 @@
 #include "engine/graphics/image.hpp"
 #include "gui/app/game_app.hpp"
 #include "gui/flow/screen_system.hpp"
+#include "gui/flow/session_controller.hpp"
 #include "lyra/config_value.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/statics.hpp"
@@ -102,7 +103,11 @@ void LoadingScreen::finish_loading() {
 }
 
 void LoadingScreen::install_cursors() {
-    if (GameApp* app = screen_system()->app()) app->set_cursors();
+    if (auto* app = dynamic_cast<GameApp*>(screen_system()->app())) app->set_cursors();
+}
+
+LoadingScreen* SessionControllerBase::create_loading_screen(const std::string& name, int flag) {
+    return install(ScreenKind::loading, std::make_unique<LoadingScreen>(screen_system(), name, flag));
 }
 
 }  // namespace tolva::orx::gui

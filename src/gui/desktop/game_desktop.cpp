@@ -160,7 +160,7 @@ logic::Point GameDesktop::Impl_::cursor_position() {
 }
 
 math::Point2<int> GameDesktop::Impl_::mouse() const {
-    return system_ != nullptr ? system_->input().position() : math::Point2<int>{};
+    return system_ != nullptr ? system_->cursor_position() : math::Point2<int>{};
 }
 
 bool GameDesktop::Impl_::is_3d_accelerated() const { return system_ != nullptr && system_->is_3d_enabled(); }

@@ -1,25 +1,37 @@
-// The game screen system: the current session controller, started at the first update.
+// The game screen system: the controller registry and the current session controller, started at
+// the first update.
 #include "gui/flow/screen_system.hpp"
 
-#include "gui/app/game_app.hpp"
 #include "gui/flow/session_controller.hpp"
+#include "lyra/shell/app.hpp"
 
 namespace tolva::orx::gui {
 
 ScreenSystem::ScreenSystem(Lyra::WidgetManager* widget_manager, lyra::ResourceManager* resources,
-                           core::Profiles& profiles, GameApp* app)
-    : lyra::ScreenSystem(widget_manager, resources), app_(app) {
-    set_controller(std::make_shared<SingleSessionController>(this, profiles));
+                           core::Profiles& profiles, lyra::App* app)
+    : lyra::ScreenSystem(widget_manager, resources), app_(app), profiles_(&profiles) {}
+
+ScreenSystem::~ScreenSystem() {
+    // The game screen goes first: its desktop autosaves a running game through the session,
+    // which the controller still holds at that point.
+    if (controller_ != nullptr) controller_->destroy_screen(ScreenKind::game);
+    controller_.reset();
+    controllers_.clear();
 }
 
-ScreenSystem::~ScreenSystem() { controller_.reset(); }
+std::shared_ptr<SessionControllerBase> ScreenSystem::find_controller(const std::type_info& type) const {
+    const auto found = controllers_.find(type);
+    return found != controllers_.end() ? found->second : nullptr;
+}
 
 void ScreenSystem::set_controller(std::shared_ptr<SessionControllerBase> controller) {
     controller_ = std::move(controller);
     start_pending_ = true;
 }
 
-std::uint64_t ScreenSystem::step_ms() const { return app_ != nullptr ? app_->step_ms() : 10; }
+std::uint64_t ScreenSystem::step_ms() const {
+    return app_ != nullptr ? app_->step_ms() : 10;
+}
 
 void ScreenSystem::on_update() {
     lyra::ScreenSystem::on_update();

@@ -1,6 +1,7 @@
 // The base of the session controllers, which is also the screen factory: one owning slot per
 // screen kind and one create operation per kind. It holds the session through which the screens
-// reach the game data; the single-player controller owns its session.
+// reach the game data; a concrete controller owns its session (the program's one is the
+// single-player controller of the application).
 #pragma once
 
 #include <array>
@@ -65,7 +66,8 @@ enum class ScreenKind : std::size_t {
 
 class SessionControllerBase {
 public:
-    SessionControllerBase(ScreenSystem* system, core::Profiles& profiles) : system_(system), profiles_(&profiles) {}
+    SessionControllerBase(ScreenSystem* system, core::Profiles& profiles)
+        : system_(system), profiles_(&profiles) {}
     virtual ~SessionControllerBase();
     SessionControllerBase(const SessionControllerBase&) = delete;
     SessionControllerBase& operator=(const SessionControllerBase&) = delete;
@@ -103,7 +105,12 @@ public:
     TrophyScreen* create_trophy_screen();
 
     // The screen a slot holds now, or null.
-    BasicScreen* screen_in_slot(ScreenKind kind) const { return slots_[static_cast<std::size_t>(kind)].get(); }
+    BasicScreen* screen_in_slot(ScreenKind kind) const {
+        return slots_[static_cast<std::size_t>(kind)].get();
+    }
+    // Empties the slot first, then destroys the screen it held, so that nothing reaches a screen
+    // half torn down through its slot.
+    void destroy_screen(ScreenKind kind);
 
 protected:
     void set_session(core::Session* session) { session_ = session; }
@@ -126,21 +133,6 @@ private:
     core::Profiles* profiles_;
     core::Session* session_ = nullptr;
     std::array<std::unique_ptr<BasicScreen>, static_cast<std::size_t>(ScreenKind::count)> slots_;
-};
-
-class SingleSessionController final : public SessionControllerBase {
-public:
-    SingleSessionController(ScreenSystem* system, core::Profiles& profiles);
-    ~SingleSessionController() override;
-
-    void start() override;
-    void update() override {}
-
-    void on_logos_finished();
-    void on_loading_finished();
-
-private:
-    std::unique_ptr<core::SingleSession> session_;
 };
 
 }  // namespace tolva::orx::gui

@@ -6,7 +6,7 @@
 #include "base/files/text_convert.hpp"
 #include "engine/graphics/image.hpp"
 #include "gui/render/renderer_color_name.hpp"
-#include "gui/render/renderer_settings.hpp"
+#include "gui/support/tuning.hpp"
 #include "lyra/skin.hpp"
 
 namespace tolva::orx::gui {
@@ -160,7 +160,7 @@ RendererPtr make_level_complete_effect(RendererHost* desktop, int layer, PointF 
     if (!with_stars) {
         return make_star(desktop, Star{"effect_level_complete",
                                        centre,
-                                       render_setting("level_complete_effect/@time_usual_star", 0.5f),
+                                       tuning::level_complete_time_usual_star.get(),
                                        {},
                                        {},
                                        0.0f,
@@ -168,39 +168,33 @@ RendererPtr make_level_complete_effect(RendererHost* desktop, int layer, PointF 
                                        layer});
     }
     Builder builder(desktop);
-    const float dispersion = render_setting("level_complete_effect/@speed_dispersion", 0.4f);
-    builder.ring("effect_level_complete_explosion_star0", centre,
-                 render_count("level_complete_effect/@num_stars0", 20),
-                 render_setting("level_complete_effect/@speed_star0", 100.0f), dispersion,
-                 render_setting("level_complete_effect/@time_star0", 0.7f), layer);
-    builder.ring("effect_level_complete_explosion_star1", centre,
-                 render_count("level_complete_effect/@num_stars1", 30),
-                 render_setting("level_complete_effect/@speed_star1", 120.0f), dispersion,
-                 render_setting("level_complete_effect/@time_star1", 0.35f), layer);
+    const float dispersion = tuning::level_complete_speed_dispersion.get();
+    builder.ring("effect_level_complete_explosion_star0", centre, tuning::level_complete_num_stars0.get(),
+                 tuning::level_complete_speed_star0.get(), dispersion,
+                 tuning::level_complete_time_star0.get(), layer);
+    builder.ring("effect_level_complete_explosion_star1", centre, tuning::level_complete_num_stars1.get(),
+                 tuning::level_complete_speed_star1.get(), dispersion,
+                 tuning::level_complete_time_star1.get(), layer);
     return builder.finish(layer);
 }
 
 std::shared_ptr<EffectRendererSimple> make_head_and_tail_effect(RendererHost* desktop, PointF centre) {
     Builder builder(desktop);
-    const float dispersion = render_setting("effect_head_and_tail_destroing/@speed_dispersion", 0.4f);
-    builder.ring("effect_head_and_tail_destroing_star0", centre,
-                 render_count("effect_head_and_tail_destroing/@num_stars0", 5),
-                 render_setting("effect_head_and_tail_destroing/@speed_star0", 25.0f), dispersion,
-                 render_setting("effect_head_and_tail_destroing/@time_star0", 0.46666667f));
-    builder.ring("effect_head_and_tail_destroing_star1", centre,
-                 render_count("effect_head_and_tail_destroing/@num_stars1", 8),
-                 render_setting("effect_head_and_tail_destroing/@speed_star1", 30.0f), dispersion,
-                 render_setting("effect_head_and_tail_destroing/@time_star1", 0.23333333f));
+    const float dispersion = tuning::head_and_tail_speed_dispersion.get();
+    builder.ring("effect_head_and_tail_destroing_star0", centre, tuning::head_and_tail_num_stars0.get(),
+                 tuning::head_and_tail_speed_star0.get(), dispersion, tuning::head_and_tail_time_star0.get());
+    builder.ring("effect_head_and_tail_destroing_star1", centre, tuning::head_and_tail_num_stars1.get(),
+                 tuning::head_and_tail_speed_star1.get(), dispersion, tuning::head_and_tail_time_star1.get());
     return builder.finish();
 }
 
 std::shared_ptr<EffectRendererSimple> make_medal_effect(RendererHost* desktop, PointF centre,
                                                         PointF base_velocity) {
     Builder builder(desktop);
-    const int count = render_count("effect_medal/@num_stars", 10);
-    const float speed = render_setting("effect_medal/@speed_star", 50.0f);
-    const float dispersion = render_setting("effect_medal/@speed_dispersion", 0.4f);
-    const float play_time = render_setting("effect_medal/@time_star", 1.0f);
+    const int count = tuning::medal_effect_num_stars.get();
+    const float speed = tuning::medal_effect_speed_star.get();
+    const float dispersion = tuning::medal_effect_speed_dispersion.get();
+    const float play_time = tuning::medal_effect_time_star.get();
     for (long long i = 0; i < static_cast<long long>(count) + 1; ++i) {
         const float s = builder.dispersed(speed, dispersion);
         builder.add(

@@ -9,7 +9,7 @@
 #include "gui/render/renderer_objects.hpp"
 #include "gui/render/renderer_properties.hpp"
 #include "gui/render/renderer_scenery.hpp"
-#include "gui/render/renderer_settings.hpp"
+#include "gui/support/tuning.hpp"
 #include "logic/ball.hpp"
 #include "logic/bonus_fall.hpp"
 #include "logic/lift.hpp"
@@ -34,13 +34,10 @@ void add_image(logic::Obj& object, const std::string& name, int rotation_frames)
 }
 
 void add_bonus_shadow(logic::Obj& object, const std::string& name) {
-    const PointF first{render_setting("render/@bonusfall_shadow_offset0_x", 1.0f),
-                       render_setting("render/@bonusfall_shadow_offset0_y", 1.0f)};
-    const PointF second{render_setting("render/@bonusfall_shadow_offset1_x", 10.0f),
-                        render_setting("render/@bonusfall_shadow_offset1_y", 10.0f)};
-    attach_property(object, std::make_shared<ObjectPropertyShadow>(
-                                name + "_shadow", first, second,
-                                render_setting("render/@bonusfall_shadow_speed", 10.0f)));
+    const PointF first{tuning::bonusfall_shadow_offset0_x.get(), tuning::bonusfall_shadow_offset0_y.get()};
+    const PointF second{tuning::bonusfall_shadow_offset1_x.get(), tuning::bonusfall_shadow_offset1_y.get()};
+    attach_property(object, std::make_shared<ObjectPropertyShadow>(name + "_shadow", first, second,
+                                                                   tuning::bonusfall_shadow_speed.get()));
 }
 
 template <class Renderer, class... Args>
@@ -155,7 +152,7 @@ void create_bonus(RendererHost& desktop, const std::shared_ptr<logic::BonusFall>
         add_bonus_shadow(*bonus, name);
         auto renderer = add<ObjRenderer>(desktop, object, false, 0.0f);
         renderer->set_under_animation(lyra::skin().image(name + "_glowing"), true,
-                                      kTwoPi / render_setting("bonuses/@speed_rotation", kTwoPi));
+                                      kTwoPi / tuning::bonus_speed_rotation.get());
     } else if (kind == 12) {
         plain_bonus(desktop, bonus, "coin", "coin");
         add<EffectRendererShining>(desktop, object, 10.0f, 10u);
@@ -165,8 +162,8 @@ void create_bonus(RendererHost& desktop, const std::shared_ptr<logic::BonusFall>
         if (index < 0) {
             // The logic draws its letters from the word, so this only meets damaged data; the
             // bonus still falls with its tail, without a picture.
-            static const LogChannel channel("Orbix.ObjRenderer", kLogInfoBit, 0);
-            channel.write("Letter bonus whose letter is not in the bonus word; no image.").apply(log_endl);
+            tuning::obj_renderer_log.write("Letter bonus whose letter is not in the bonus word; no image.")
+                .apply(log_endl);
             return;
         }
         const std::string name = "letter_" + std::to_string(index);

@@ -13,31 +13,37 @@ void RendererList::update(float dt) {
     // A renderer may add others while it updates (effects do); those join at the end and are
     // first updated in the next frame, so walk only the ones present now, by index.
     const std::size_t present = renderers_.size();
+    dropped_.assign(present, false);
     for (std::size_t i = 0; i < present; ++i) {
         const RendererPtr renderer = renderers_[i];
-        renderer->update(dt);
+        if (!renderer->is_finished()) renderer->update(dt);
+        dropped_[i] = renderer->is_finished();
     }
-    std::erase_if(renderers_, [](const RendererPtr& renderer) { return renderer->is_finished(); });
-    std::stable_sort(renderers_.begin(), renderers_.end(),
-                     [](const RendererPtr& a, const RendererPtr& b) { return a->layer() < b->layer(); });
+    std::size_t index = 0;
+    std::erase_if(renderers_, [&](const RendererPtr&) {
+        const bool drop = index < present && dropped_[index];
+        ++index;
+        return drop;
+    });
 }
 
-void RendererList::draw(Lyra::Graphics* graphics, bool paused) const {
-    const auto shown = [paused](const RendererPtr& renderer) {
-        return renderer->layer() != BasicRenderer::kLayerUnset &&
-               (!paused || renderer->visible_while_paused());
-    };
-    auto begin = renderers_.begin();
-    while (begin != renderers_.end()) {
-        const int layer = (*begin)->layer();
-        auto end = std::find_if(begin, renderers_.end(),
-                                [layer](const RendererPtr& r) { return r->layer() != layer; });
-        for (auto it = begin; it != end; ++it) {
-            if (shown(*it)) (*it)->draw_under(graphics);
-        }
-        for (auto it = begin; it != end; ++it) {
-            if (shown(*it)) (*it)->draw(graphics);
-        }
+void RendererList::draw(Lyra::Graphics* graphics, bool paused) {
+    drawn_.clear();
+    drawn_.reserve(renderers_.size());
+    for (const RendererPtr& renderer : renderers_) {
+        if (renderer->layer() == BasicRenderer::kLayerUnset) continue;
+        if (paused && !renderer->visible_while_paused()) continue;
+        drawn_.emplace_back(renderer->layer(), renderer.get());
+    }
+    // Stable, so that renderers of one layer draw in the order they were added.
+    std::stable_sort(drawn_.begin(), drawn_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto begin = drawn_.begin(); begin != drawn_.end();) {
+        const int layer = begin->first;
+        const auto end =
+            std::find_if(begin, drawn_.end(), [layer](const auto& entry) { return entry.first != layer; });
+        for (auto it = begin; it != end; ++it) it->second->draw_under(graphics);
+        for (auto it = begin; it != end; ++it) it->second->draw(graphics);
         begin = end;
     }
 }

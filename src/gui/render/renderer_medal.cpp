@@ -7,7 +7,7 @@
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
 #include "gui/render/effect_builders.hpp"
-#include "gui/render/renderer_settings.hpp"
+#include "gui/support/tuning.hpp"
 #include "lyra/gui/control.hpp"
 #include "lyra/skin.hpp"
 
@@ -94,7 +94,7 @@ void MedalStaticRenderer::draw(Lyra::Graphics* graphics) {
                                  position_.y + image_->GetHeight());
         }
     }
-    if (render_switch("debug/@draw_medal_name", true)) {
+    if (tuning::draw_medal_name.get()) {
         if (Lyra::Font* font = lyra::skin().find_font("DebugFont")) {
             graphics->SetFont(font);
             graphics->SetColor(Lyra::Color(0, 0, 0));

@@ -8,7 +8,7 @@
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
 #include "gui/render/renderer_properties.hpp"
-#include "gui/render/renderer_settings.hpp"
+#include "gui/support/tuning.hpp"
 #include "logic/bonus_fall.hpp"
 #include "lyra/skin.hpp"
 
@@ -71,13 +71,8 @@ std::string bonus_debug_name(const logic::Obj& object) {
     }
 }
 
-const LogChannel& renderer_log() {
-    static const LogChannel channel("Orbix.ObjRenderer", kLogInfoBit, 0);
-    return channel;
-}
-
 bool debug_names_on() {
-    return render_switch("debug/@draw_bonus_name", true);
+    return tuning::draw_bonus_name.get();
 }
 
 }  // namespace
@@ -147,7 +142,8 @@ ObjRenderer::ObjRenderer(RendererHost* desktop, std::weak_ptr<logic::Obj> object
         image_ = lyra::skin().image(image->image_name());
         cels_by_angle_ = image->has_rotation_frames();
     } else {
-        renderer_log().write("Object does not contain image property. No image to load.").apply(log_endl);
+        tuning::obj_renderer_log.write("Object does not contain image property. No image to load.")
+            .apply(log_endl);
     }
     if (debug_names_on()) name_ = bonus_debug_name(*locked);
 }

@@ -12,7 +12,7 @@
 #include "gui/render/renderer_color_name.hpp"
 #include "gui/render/renderer_objects.hpp"
 #include "gui/render/renderer_properties.hpp"
-#include "gui/render/renderer_settings.hpp"
+#include "gui/support/tuning.hpp"
 #include "logic/ball.hpp"
 #include "logic/lift.hpp"
 #include "logic/platform.hpp"
@@ -62,10 +62,9 @@ ZarvokRegionRenderer::ZarvokRegionRenderer(RendererHost* desktop, std::weak_ptr<
     const auto locked = region_.lock();
     const bool tail = locked && locked->kind() == logic::ZarvokRegion::kTail;
     image_ = lyra::skin().image(tail ? "zarvok_tail" : "zarvok_head");
-    offset_ = tail ? render_setting("render/@zarvok_tail_offset", -20.0f)
-                   : render_setting("render/@zarvok_head_offset", 1.0f);
-    const float cycle_s = tail ? render_setting("render/@zarvok_tail_time_animation", 1.0f)
-                               : render_setting("render/@zarvok_head_time_animation", 1.0f);
+    offset_ = tail ? tuning::zarvok_tail_offset.get() : tuning::zarvok_head_offset.get();
+    const float cycle_s =
+        tail ? tuning::zarvok_tail_time_animation.get() : tuning::zarvok_head_time_animation.get();
     animation_speed_ = kTwoPi / cycle_s;
 }
 
@@ -134,8 +133,8 @@ PlatformRenderer::PlatformRenderer(RendererHost* desktop, std::weak_ptr<logic::P
         if (const auto image = find_property<ObjectPropertyImage>(*locked)) {
             image_ = lyra::skin().image(image->image_name());
         } else {
-            static const LogChannel channel("Orbix.ObjRenderer", kLogInfoBit, 0);
-            channel.write("Object does not contain image property. No image to load.").apply(log_endl);
+            tuning::obj_renderer_log.write("Object does not contain image property. No image to load.")
+                .apply(log_endl);
         }
         if (const auto shadow = find_property<ObjectPropertyShadow>(*locked)) {
             shadow_image_ = lyra::skin().image(shadow->image_name());
@@ -214,10 +213,8 @@ void PlatformRenderer::draw(Lyra::Graphics* graphics) {
                                    platform->position().y - static_cast<float>(image_->GetHeight()) / 2.0f);
     }
     if (ball_image_ != nullptr) {
-        const PointF first{render_setting("render/@platform_ball0_x", 35.0f),
-                           render_setting("render/@platform_ball0_y", 13.0f)};
-        const PointF second{render_setting("render/@platform_ball1_x", 100.0f),
-                            render_setting("render/@platform_ball1_y", 13.0f)};
+        const PointF first{tuning::platform_ball0_x.get(), tuning::platform_ball0_y.get()};
+        const PointF second{tuning::platform_ball1_x.get(), tuning::platform_ball1_y.get()};
         const PointF a = corner + first;
         const PointF b = corner + second;
         graphics->DrawImageAtFloat(ball_image_, a.x, a.y);

@@ -1,4 +1,5 @@
-// The in-game view's configuration values, in the order they are written to a fresh file.
+// The in-game view's configuration values, in the order they are written to a fresh file, and
+// its log channels.
 #include "gui/support/tuning.hpp"
 
 namespace tolva::orx::gui::tuning {
@@ -50,5 +51,8 @@ Value<float> zarvok_head_time_animation("render/@zarvok_head_time_animation", 1.
 Value<float> zarvok_tail_time_animation("render/@zarvok_tail_time_animation", 1.0f);
 Value<bool> draw_control_rect("debug/@draw_control_rect", false);
 Value<bool> draw_level_dynamic_shine("campaign_screen/@draw_level_dynamic_shine", false);
+
+const LogChannel obj_renderer_log("Orbix.ObjRenderer", kLogInfoBit, 0);
+const LogChannel simple_object_renderer_log("Orbix.SimpleObjectRenderer", kLogInfoBit, 0);
 
 }  // namespace tolva::orx::gui::tuning

@@ -1,7 +1,9 @@
 // The in-game view's tunable numbers and switches: application configuration values, each
-// registered under its key with its default, and the fixed skin nodes and folders of the view.
+// registered under its key with its default (the one place a default is written), the fixed skin
+// nodes and folders of the view, and its log channels.
 #pragma once
 
+#include "base/logging/log.hpp"
 #include "lyra/config_value.hpp"
 
 namespace tolva::orx::gui::tuning {
@@ -56,6 +58,11 @@ extern Value<float> zarvok_head_time_animation;
 extern Value<float> zarvok_tail_time_animation;
 extern Value<bool> draw_control_rect;
 extern Value<bool> draw_level_dynamic_shine;
+
+// The object renderers report what they cannot show on the first; the second has its own
+// filter record but nothing of the view writes to it.
+extern const LogChannel obj_renderer_log;
+extern const LogChannel simple_object_renderer_log;
 
 inline constexpr const char* kGameNode = "menu/game";
 inline constexpr const char* kGameSoundsPrefix = "menu/game/sounds/";

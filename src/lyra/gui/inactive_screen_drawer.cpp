@@ -69,9 +69,10 @@ std::shared_ptr<InactiveScreenDrawer> create_inactive_screen_drawer(BasicScreen&
         return {};
     }
     auto drawer = std::make_shared<InactiveScreenDrawer_BlackAndWhite>(screen, node);
-    Control* root = screen.control();
-    drawer->set_position(root->position());
-    drawer->set_dimensions(root->dimensions());
+    // A child is placed in its parent's coordinates: at the root's own position it would sit that
+    // far again from the root's corner, off a centred dialog.
+    drawer->set_position({0, 0});
+    drawer->set_dimensions(screen.control()->dimensions());
     return drawer;
 }
 

@@ -75,15 +75,21 @@ struct FlashLogoFaderObject::Impl {
         std::unique_ptr<Lyra::MemoryImage> veil;
     };
 
-    Lyra::FlashWidget flash{0, nullptr};
+    explicit Impl(std::unique_ptr<platform::MoviePlayer> player) : flash(0, nullptr, std::move(player)) {}
+
+    Lyra::FlashWidget flash;
     Fader fader;
     bool started = false;
 };
 
-FlashLogoFaderObject::FlashLogoFaderObject(const std::string& movie_file) : impl_(std::make_unique<Impl>()) {
+FlashLogoFaderObject::FlashLogoFaderObject(const std::string& movie_file,
+                                           std::unique_ptr<platform::MoviePlayer> player)
+    : impl_(std::make_unique<Impl>(std::move(player))) {
     const math::Dimensions2<int> size = playfield();
     impl_->flash.Resize(0, 0, size.width, size.height);
-    impl_->started = impl_->flash.PlayMovie(movie_file);
+    // A player that is not playing right after the start has nothing to show (the platform's own
+    // player never plays).
+    impl_->started = impl_->flash.PlayMovie(movie_file) && impl_->flash.mPlayer->is_playing();
     impl_->fader.Resize(0, 0, size.width, size.height);
     impl_->fader.veil = filled_picture(Lyra::Color(0, 0, 0, 255));
     impl_->flash.AddWidget(&impl_->fader);
@@ -91,9 +97,10 @@ FlashLogoFaderObject::FlashLogoFaderObject(const std::string& movie_file) : impl
 
 FlashLogoFaderObject::~FlashLogoFaderObject() { impl_->flash.RemoveWidget(&impl_->fader); }
 
+// Only a movie that never started counts: once it plays, its own end has no say in the logo's
+// time on screen.
 bool FlashLogoFaderObject::is_ended() const {
-    const Lyra::FlashWidget& flash = impl_->flash;
-    return !impl_->started || flash.mState == Lyra::FlashWidget::STATE_ENDED || !flash.mPlayer->is_playing();
+    return !impl_->started;
 }
 
 void FlashLogoFaderObject::draw(Lyra::Graphics* graphics, float opacity) {

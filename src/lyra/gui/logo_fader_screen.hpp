@@ -17,6 +17,10 @@ class Image;
 class MemoryImage;
 }  // namespace Lyra
 
+namespace platform {
+class MoviePlayer;
+}
+
 namespace tolva::lyra {
 
 class LogoFaderObject {
@@ -38,11 +42,14 @@ private:
     std::shared_ptr<Lyra::Image> image_;
 };
 
-// A movie under a veil of the background's black. The platform plays no movies, so such a logo
-// has ended before it begins and is skipped.
+// A movie under a veil of the background's black. It keeps the same fade-show-fade span as a
+// picture whether the movie ends sooner or later. The platform's own player plays no movies: a
+// movie that cannot start is skipped rather than shown as seconds of black.
 class FlashLogoFaderObject : public LogoFaderObject {
 public:
-    explicit FlashLogoFaderObject(const std::string& movie_file);
+    // The platform's player unless one is given.
+    explicit FlashLogoFaderObject(const std::string& movie_file,
+                                  std::unique_ptr<platform::MoviePlayer> player = nullptr);
     ~FlashLogoFaderObject() override;
     void draw(Lyra::Graphics* graphics, float opacity) override;
     bool is_ended() const override;

@@ -1,10 +1,12 @@
 // The splash sequence: each logo fades in, shows and fades out, counted per drawn frame; a key or
-// a click skips the rest; a movie logo is skipped as ended; pictures cover the whole playfield.
+// a click skips the rest; a movie logo keeps its span when the movie stops early and is skipped
+// when it cannot start; pictures cover the whole playfield.
 #include <memory>
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "lyra/gui/logo_fader_screen.hpp"
+#include "platform/movie_player.hpp"
 #include "screen_test_support.hpp"
 
 namespace {
@@ -148,6 +150,44 @@ TEST_F(LogoFaderTest, DisabledCancelIgnoresInput) {
     send(wm::kLeftButtonDown);
     EXPECT_EQ(screen->remaining(), 1u);
     EXPECT_EQ(finished, 0);
+}
+
+// Plays once started and stops when told; loads anything.
+class ShortMovie : public platform::MoviePlayer {
+public:
+    explicit ShortMovie(bool* playing) : playing_(playing) {}
+    void set_site(platform::MovieSite*) override {}
+    void advise(platform::MovieEventSink*) override {}
+    void unadvise() override {}
+    void set_transparent(bool) override {}
+    bool load(const std::string&) override { return true; }
+    bool play() override { return *playing_ = true; }
+    void stop() override { *playing_ = false; }
+    bool is_playing() const override { return *playing_; }
+    void set_object_rects(const platform::MovieRect&, const platform::MovieRect&) override {}
+    void window_message(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+    bool draw(std::uint32_t*, int, int, int, const platform::MovieRect&) override { return true; }
+    platform::CursorId cursor() const override { return 0; }
+
+private:
+    bool* playing_;
+};
+
+TEST_F(LogoFaderTest, AMovieThatStopsEarlyKeepsTheWholeFadeShowFadeSpan) {
+    bool playing = false;
+    screen->add_fader(std::make_shared<tolva::lyra::FlashLogoFaderObject>(
+        "data/intro.swf", std::make_unique<ShortMovie>(&playing)));
+    screen->update();
+    draw();
+    ASSERT_TRUE(playing);
+    playing = false;  // the movie has ended after its first frame
+    EXPECT_EQ(steps_in_phase() + 1, 63);
+    EXPECT_EQ(steps_in_phase(), 63);
+    EXPECT_EQ(screen->remaining(), 1u);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(steps_in_phase(), 63);
+    EXPECT_EQ(screen->remaining(), 0u);
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(LogoFaderTest, MovieLogoIsSkippedAsEnded) {

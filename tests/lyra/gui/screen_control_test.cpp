@@ -170,6 +170,21 @@ TEST_F(DrawerTest, CoveredScreenFadesToGreyAndDropsItOnTop) {
     EXPECT_EQ(drawer->grey_image(), nullptr);
 }
 
+// The drawer is a child of the root, so it sits at the root's origin wherever the root is (a
+// centred dialog's root is far from the window's corner).
+TEST_F(DrawerTest, DrawerSitsAtTheOriginOfARootAwayFromTheCorner) {
+    BasicScreen options(&system, "menu/options");
+    options.control()->set_position({350, 260});
+    system.push_screen(&options);
+    system.update();
+    manager.UpdateFrame();
+    auto* drawer = drawer_of(options);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->position(), (tolva::math::Point2<int>(0, 0)));
+    EXPECT_EQ(drawer->absolute_position(), (tolva::math::Point2<int>(350, 260)));
+    EXPECT_EQ(drawer->dimensions(), options.control()->dimensions());
+}
+
 TEST_F(DrawerTest, ScreenWithoutTheNodeGetsNoDrawer) {
     BasicScreen other(&system, "menu/other");
     system.push_screen(&other);
