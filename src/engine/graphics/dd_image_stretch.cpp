@@ -250,7 +250,6 @@ bool FilteredOntoSurface(DDImage& image, Image* source, const Rect& dest, const 
     bool drawn = false;
     DrawLocked(image, [&](auto traits, const auto& target) {
         using Traits = decltype(traits);
-        using F = typename Traits::Pixel;
         const Rect cut = dest.Intersection(Rect(0, 0, target.width, target.height));
         if (cut.mWidth <= 0 || cut.mHeight <= 0 || cut != dest) return;
         const std::size_t width = static_cast<std::size_t>(dest.mWidth);
