@@ -130,7 +130,7 @@ void hud(SkinBuilder& skin) {
         sphere(cr, w / 2, hh / 2, 10, hex(0xFFC107));
         centred_text(cr, w / 2, hh / 2, 11, "Z", hex(0xFFF8E1));
     });
-    skin.position(h + "/level-progress", 120, 28);
+    skin.position(h + "/level-progress", 120, 26);
     skin.image("menu/" + h + "/level-progress", 540, 5, [](cairo_t* cr, double w, double hh) {
         cairo_rectangle(cr, 0, 0, w, hh);
         fill_gradient(cr, cairo_pattern_create_linear(0, 0, w, 0), {{0, {0.3, 0.8, 0.3}}, {1, {1.0, 0.85, 0.2}}});
