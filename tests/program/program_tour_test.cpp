@@ -192,7 +192,7 @@ protected:
     }
 
     void Keep(const Picture& shot, const std::string& name) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++shots);
         const std::filesystem::path path = folder / (number + name + ".png");
         EXPECT_TRUE(write_png(shot, path)) << path;
