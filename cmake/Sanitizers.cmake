@@ -8,4 +8,9 @@ if(ZARVOK_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-fsanitize=address,${ZARVOK_UB_CHECKS} -fno-omit-frame-pointer
                       -fno-sanitize-recover=${ZARVOK_UB_CHECKS})
   add_link_options(-fsanitize=address,${ZARVOK_UB_CHECKS})
+  # The sanitizers give every global and every checked spot a descriptor holding pointers; in a
+  # position-independent program each one is a relocation the loader applies at every start
+  # (millions in the larger test programs, most of a short test's run). Fixed-address programs
+  # have them resolved by the linker once. Shared modules stay position-independent.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
