@@ -4,6 +4,7 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
+#include "engine/graphics/memory_image.hpp"
 #include "engine/support/paths.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/gui/background_animation.hpp"
@@ -100,6 +101,18 @@ void ScreenControl::update(float seconds) {
         // Asked again at every update, so a drawer switched on later in the skin is picked up.
         inactive_drawer_ = create_inactive_screen_drawer(*screen_);
     }
+    // Only an updated screen is drawn: a screen made inactive stops promising (BasicScreen).
+    impl()->mDrawsOpaque = draws_opaque_background();
+}
+
+bool ScreenControl::draws_opaque_background() const {
+    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
+    // A covered screen with a drawer leaves its background to the drawer's fading picture.
+    if (has_animated_background() || (!on_top && inactive_drawer_ && drawers_enabled_)) return false;
+    auto* picture = dynamic_cast<Lyra::MemoryImage*>(background_);
+    if (picture == nullptr || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return false;
+    picture->UpdateTransparencyFlags();
+    return !picture->mHasAlpha && !picture->mHasTrans;
 }
 
 void ScreenControl::draw(Lyra::Graphics* graphics) {

@@ -44,6 +44,9 @@ public:
     void set_drawing_snapshot(bool on) { drawing_snapshot_ = on; }
 
 private:
+    // Whether the root's own drawing covers all of it opaquely: a still background without any
+    // transparency, drawn (stretched if need be) over the whole root.
+    bool draws_opaque_background() const;
     void load_background();
     void load_animated_background(const std::string& path);
 
