@@ -18,6 +18,8 @@ namespace tolva::lyra {
 namespace {
 constexpr int kEnterKey = 13;
 constexpr int kEscapeKey = 27;
+// Seconds between two looks in the skin for an inactive-screen drawer.
+constexpr float kDrawerLookupPeriod = 1.0f;
 }  // namespace
 
 ScreenControl::ScreenControl(const std::string& skin_path, BasicScreen* screen)
@@ -98,8 +100,13 @@ EventResult ScreenControl::on_event(events::Event& event) {
 void ScreenControl::update(float seconds) {
     if (has_animated_background()) animation_->advance(seconds);
     if (!inactive_drawer_ && drawers_enabled_ && screen_ != nullptr) {
-        // Asked again at every update, so a drawer switched on later in the skin is picked up.
-        inactive_drawer_ = create_inactive_screen_drawer(*screen_);
+        // Asked again now and then, so a drawer switched on later in the skin is picked up; not at
+        // every update, as each question builds its names and walks the skin's properties anew.
+        drawer_lookup_wait_ -= seconds;
+        if (drawer_lookup_wait_ <= 0.0f) {
+            drawer_lookup_wait_ = kDrawerLookupPeriod;
+            inactive_drawer_ = create_inactive_screen_drawer(*screen_);
+        }
     }
     // Only an updated screen is drawn: a screen made inactive stops promising (BasicScreen).
     impl()->mDrawsOpaque = draws_opaque_background();

@@ -59,6 +59,8 @@ private:
     bool modal_ = false;
     std::shared_ptr<InactiveScreenDrawer> inactive_drawer_;
     bool drawers_enabled_ = true;
+    // Until the next look for a drawer; the first update looks at once.
+    float drawer_lookup_wait_ = 0.0f;
     bool drawing_snapshot_ = false;
 };
 

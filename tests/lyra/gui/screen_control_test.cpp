@@ -218,6 +218,27 @@ TEST_F(DrawerTest, DrawerSitsAtTheOriginOfARootAwayFromTheCorner) {
     EXPECT_EQ(drawer->dimensions(), options.control()->dimensions());
 }
 
+// The skin is asked for a drawer once a second of updates, not at every update: a drawer
+// switched on meanwhile comes with the next look.
+TEST_F(DrawerTest, ADrawerSwitchedOnLaterComesWithTheNextLookASecondOn) {
+    BasicScreen late(&system, "menu/late");
+    system.push_screen(&late);
+    system.update();
+    manager.UpdateFrame();
+    ASSERT_EQ(drawer_of(late), nullptr);
+    skin_value(Which::common, "menu/late/InactiveScreenDrawer/BlackAndWhite", "enabled", "true");
+    install_skins();
+    int updates = 0;
+    while (drawer_of(late) == nullptr && updates < 500) {
+        manager.UpdateFrame();
+        ++updates;
+    }
+    ASSERT_NE(drawer_of(late), nullptr);
+    // Without an application an update steps 10 ms.
+    EXPECT_GE(updates, 95);
+    EXPECT_LE(updates, 105);
+}
+
 TEST_F(DrawerTest, ScreenWithoutTheNodeGetsNoDrawer) {
     BasicScreen other(&system, "menu/other");
     system.push_screen(&other);
