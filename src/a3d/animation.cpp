@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
+#include "a3d/plain_picture.hpp"
 #include "base/timing/profile_timer.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
@@ -124,6 +126,28 @@ std::vector<const RenderChunk*> Animation::chunks_in_order() const {
     return result;
 }
 
+bool Animation::draw_as_plain_picture(Lyra::Graphics& g, const RenderChunk& chunk, const math::Matrix4& m) {
+    const Material& material = *chunk.material;
+    // Only the normal mode draws alike on both roads; the context's scale applies to pictures
+    // but not to triangles.
+    if (chunk.vertices.size() != 6 || material.blend_mode != 0 || g.mScaleX != 1.0f || g.mScaleY != 1.0f) {
+        return false;
+    }
+    Lyra::TriVertex placed[6];
+    for (std::size_t v = 0; v < 6; ++v) {
+        const Lyra::TriVertex& source = chunk.vertices[v];
+        const math::Vector4 p = transform(source.x, source.y, 0.0f, m);
+        placed[v] = Lyra::TriVertex{p.x, p.y, source.u, source.v, source.color};
+    }
+    Lyra::Image* texture = material.texture.get();
+    const std::optional<PlainPicturePlace> place = plain_picture_place(
+        placed, 6, texture->GetWidth(), texture->GetHeight(), g.mTranslateX, g.mTranslateY);
+    if (!place) return false;
+    ProfileTimer draw_timer("Animation::render.DrawImage");
+    g.DrawImage(texture, place->x, place->y, place->source);
+    return true;
+}
+
 void Animation::render(Lyra::Graphics& g, const math::Matrix4& m, float t) {
     ProfileTimer timer("Animation::render");
     const int saved_mode = g.GetDrawMode();
@@ -136,6 +160,7 @@ void Animation::render(Lyra::Graphics& g, const math::Matrix4& m, float t) {
         g.SetColor(Lyra::Color(255, 255, 255, alpha_byte(material.alpha)));
         g.SetDrawMode(material.blend_mode);
         if (!material.texture) continue;
+        if (draw_as_plain_picture(g, chunk, m)) continue;
         const std::size_t triangles = chunk.vertices.size() / 3;
         // A large mesh goes out in several batches of the buffer's size rather than not at all.
         for (std::size_t first = 0; first < triangles; first += kBatchTriangles) {

@@ -126,6 +126,8 @@ public:
 
 private:
     void build_chunk(Mesh& mesh, RenderChunk& chunk);
+    // Draws a chunk that is only a picture on whole pixels as a picture; false for any other.
+    static bool draw_as_plain_picture(Lyra::Graphics& g, const RenderChunk& chunk, const math::Matrix4& m);
 
     // One chunk per mesh (kept, so rebuilding reuses their vertex storage) and the order to draw
     // them in: ascending depth, mesh order among equals.

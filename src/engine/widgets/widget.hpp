@@ -102,6 +102,10 @@ public:
     bool mIsDown = false;
     bool mMouseOver = false;
     bool mHasTransparencies = false;
+    // A promise, made only by a widget that keeps it: its drawing covers every pixel of its
+    // rectangle opaquely. A top-level widget that keeps it over the whole screen spares the
+    // manager drawing anything under it.
+    bool mDrawsOpaque = false;
     std::vector<Color> mColors;
     Insets mInsets;
     bool mHandCursor = false;

@@ -226,9 +226,14 @@ bool WidgetManager::DrawFrame() {
         Graphics logical(graphics);
         logical.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
         const bool accelerated = mApp != nullptr && mApp->Is3DAccelerated();
+        // Nothing under an opaque widget over the whole screen can show: the widgets there keep
+        // their dirty marks and are drawn once uncovered.
+        const Widget* cover = TopOpaqueCover();
+        bool covered = cover != nullptr;
         for (Widget* widget : mChildren) {
             if (widget == mModalWidget) walk.mIsOver = true;
-            if (!widget->mDirty || !widget->mVisible) continue;
+            if (widget == cover) covered = false;
+            if (covered || !widget->mDirty || !widget->mVisible) continue;
             Graphics widgetGraphics(logical);
             widgetGraphics.SetCoarseStretch(!accelerated);
             widgetGraphics.SetSmoothBlend(accelerated);
@@ -240,6 +245,16 @@ bool WidgetManager::DrawFrame() {
     }
     if (locked) surfaceImage->UnlockSurface();
     return drawn;
+}
+
+const Widget* WidgetManager::TopOpaqueCover() const {
+    if (mWidth <= 0 || mHeight <= 0) return nullptr;
+    const Rect screen(0, 0, mWidth, mHeight);
+    for (auto widget = mChildren.rbegin(); widget != mChildren.rend(); ++widget) {
+        if (!(*widget)->mVisible || !(*widget)->mDrawsOpaque) continue;
+        if ((*widget)->GetRect().Intersection(screen) == screen) return *widget;
+    }
+    return nullptr;
 }
 
 void WidgetManager::DrawAllTo(Graphics* graphics) {

@@ -60,9 +60,12 @@ public:
 
     bool UpdateFrame();
     bool UpdateFrameFraction(float fraction);
-    // Redraws each dirty, visible top-level widget with its subtree onto mScreenImage; true when
-    // anything was drawn.
+    // Redraws each dirty, visible top-level widget with its subtree onto mScreenImage, but none
+    // under the topmost one that draws opaquely over the whole screen; true when anything was drawn.
     bool DrawFrame();
+    // The topmost visible top-level widget that promises to draw opaquely over the whole screen
+    // (Widget::mDrawsOpaque); null when none does.
+    const Widget* TopOpaqueCover() const;
     // The whole tree into a caller's context, dirty or not, marks untouched.
     void DrawAllTo(Graphics* graphics);
 

@@ -90,6 +90,8 @@ void BasicScreen::on_deactivate() {
     if (push_effect_ != nullptr) stop_push_effect();
     if (is_modal()) dimming_->hide();
     control()->impl()->mFlagsModifier = {0, kAllWalkFlags};
+    // Not drawn any more, so no cover for what lies below.
+    control()->impl()->mDrawsOpaque = false;
 }
 
 void BasicScreen::on_enter_top() {

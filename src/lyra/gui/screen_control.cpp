@@ -4,6 +4,7 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
+#include "engine/graphics/memory_image.hpp"
 #include "engine/support/paths.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/gui/background_animation.hpp"
@@ -17,6 +18,8 @@ namespace tolva::lyra {
 namespace {
 constexpr int kEnterKey = 13;
 constexpr int kEscapeKey = 27;
+// Seconds between two looks in the skin for an inactive-screen drawer.
+constexpr float kDrawerLookupPeriod = 1.0f;
 }  // namespace
 
 ScreenControl::ScreenControl(const std::string& skin_path, BasicScreen* screen)
@@ -97,9 +100,26 @@ EventResult ScreenControl::on_event(events::Event& event) {
 void ScreenControl::update(float seconds) {
     if (has_animated_background()) animation_->advance(seconds);
     if (!inactive_drawer_ && drawers_enabled_ && screen_ != nullptr) {
-        // Asked again at every update, so a drawer switched on later in the skin is picked up.
-        inactive_drawer_ = create_inactive_screen_drawer(*screen_);
+        // Asked again now and then, so a drawer switched on later in the skin is picked up; not at
+        // every update, as each question builds its names and walks the skin's properties anew.
+        drawer_lookup_wait_ -= seconds;
+        if (drawer_lookup_wait_ <= 0.0f) {
+            drawer_lookup_wait_ = kDrawerLookupPeriod;
+            inactive_drawer_ = create_inactive_screen_drawer(*screen_);
+        }
     }
+    // Only an updated screen is drawn: a screen made inactive stops promising (BasicScreen).
+    impl()->mDrawsOpaque = draws_opaque_background();
+}
+
+bool ScreenControl::draws_opaque_background() const {
+    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
+    // A covered screen with a drawer leaves its background to the drawer's fading picture.
+    if (has_animated_background() || (!on_top && inactive_drawer_ && drawers_enabled_)) return false;
+    auto* picture = dynamic_cast<Lyra::MemoryImage*>(background_);
+    if (picture == nullptr || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return false;
+    picture->UpdateTransparencyFlags();
+    return !picture->mHasAlpha && !picture->mHasTrans;
 }
 
 void ScreenControl::draw(Lyra::Graphics* graphics) {

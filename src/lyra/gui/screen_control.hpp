@@ -44,6 +44,9 @@ public:
     void set_drawing_snapshot(bool on) { drawing_snapshot_ = on; }
 
 private:
+    // Whether the root's own drawing covers all of it opaquely: a still background without any
+    // transparency, drawn (stretched if need be) over the whole root.
+    bool draws_opaque_background() const;
     void load_background();
     void load_animated_background(const std::string& path);
 
@@ -56,6 +59,8 @@ private:
     bool modal_ = false;
     std::shared_ptr<InactiveScreenDrawer> inactive_drawer_;
     bool drawers_enabled_ = true;
+    // Until the next look for a drawer; the first update looks at once.
+    float drawer_lookup_wait_ = 0.0f;
     bool drawing_snapshot_ = false;
 };
 

@@ -119,15 +119,18 @@ void App::tick() {
         // Every step starts from the same floating-point state, whatever a library left behind.
         std::fesetenv(FE_DFL_ENV);
         s.accumulated_ms -= s.step_ms;
-        // The first step of a tick takes the whole queue; the queue is emptied in every case.
-        std::deque<platform::Message> queued;
-        queued.swap(s.input_queue);
-        if (s.screen_system != nullptr) {
-            for (const platform::Message& message : queued) {
-                s.screen_system->handle_input_message(message.msg, message.wparam, message.lparam);
+        // The first step of a tick takes the whole queue; the queue is emptied in every case. A
+        // deque allocates even when made empty, so one is made only for input to hand out.
+        if (!s.input_queue.empty()) {
+            std::deque<platform::Message> queued;
+            queued.swap(s.input_queue);
+            if (s.screen_system != nullptr) {
+                for (const platform::Message& message : queued) {
+                    s.screen_system->handle_input_message(message.msg, message.wparam, message.lparam);
+                }
             }
-            s.screen_system->update();
         }
+        if (s.screen_system != nullptr) s.screen_system->update();
     }
     if (exit_requested()) Shutdown();
 }

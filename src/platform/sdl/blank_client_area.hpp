@@ -1,6 +1,6 @@
 // What a window shows when the system asks it to paint again: the last presented frame in its
-// letterbox, or black before the first present. All drawing goes through the window's one
-// renderer (window_presentation.hpp).
+// letterbox while the window keeps the size it was drawn at, else black until the next frame. All
+// drawing goes through the window's presentation (window_presentation.hpp).
 #pragma once
 
 #include <SDL.h>
@@ -8,8 +8,8 @@
 namespace platform::sdl {
 
 // Repaints the window's client area from its presentation: black bars and the last frame, or all
-// black before any frame; false (with SDL's reason in SDL_GetError) when the window has no
-// renderer to draw with.
+// black before any frame or after a change of size; false (with SDL's reason in SDL_GetError) when
+// the window has no pixel buffer to draw into.
 bool fill_client_black(SDL_Window* window);
 
 }  // namespace platform::sdl

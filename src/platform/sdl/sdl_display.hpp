@@ -1,6 +1,6 @@
 // The display on a real screen through SDL2: primary surfaces for the SDL window system's windows,
-// frames presented through each window's presentation (renderer and streaming texture, drawn
-// letterboxed), the desktop's mode and full-screen switches.
+// frames presented through each window's presentation (converted straight into the window's
+// buffer, letterboxed), the desktop's mode and full-screen switches.
 #pragma once
 
 #include "platform/display.hpp"

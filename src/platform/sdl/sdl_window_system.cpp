@@ -97,7 +97,7 @@ SdlWindowSystem::SdlWindowSystem(Uint32 wake_event_type)
 SdlWindowSystem::~SdlWindowSystem() {
     for (auto& [id, record] : windows_) {
         if (!record.sdl) continue;
-        WindowPresentation::release(record.sdl);  // its renderer and texture go before the window
+        WindowPresentation::release(record.sdl);  // it goes before the window whose buffer it draws into
         SDL_DestroyWindow(record.sdl);
     }
     free_cursors();
@@ -173,7 +173,7 @@ void SdlWindowSystem::destroy_window(WindowId window) {
     if (active_ == window) active_ = 0;
     if (SDL_Window* sdl = found->second.sdl) {
         by_sdl_id_.erase(SDL_GetWindowID(sdl));
-        WindowPresentation::release(sdl);  // its renderer and texture go before the window
+        WindowPresentation::release(sdl);  // it goes before the window whose buffer it draws into
         SDL_DestroyWindow(sdl);
     }
     windows_.erase(found);

@@ -1,8 +1,7 @@
-// The window's renderer and frame texture: uploading frames and drawing them letterboxed.
+// The window's pixel buffer: frames converted into it letterboxed, and shown.
 #include "platform/sdl/window_presentation.hpp"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/sdl/mouse_translation.hpp"
 
@@ -22,20 +21,22 @@ std::string sdl_reason() {
 
 Uint32 sdl_pixel_format(PixelLayout layout) {
     switch (layout) {
-        case PixelLayout::rgb565: return SDL_PIXELFORMAT_RGB565;
-        case PixelLayout::rgb555: return SDL_PIXELFORMAT_RGB555;
-        case PixelLayout::xrgb8888: return SDL_PIXELFORMAT_RGB888;  // SDL's name for X8R8G8B8
-        case PixelLayout::argb8888: return SDL_PIXELFORMAT_ARGB8888;
+        case PixelLayout::rgb565:
+            return SDL_PIXELFORMAT_RGB565;
+        case PixelLayout::rgb555:
+            return SDL_PIXELFORMAT_RGB555;
+        case PixelLayout::xrgb8888:
+            return SDL_PIXELFORMAT_RGB888;  // SDL's name for X8R8G8B8
+        case PixelLayout::argb8888:
+            return SDL_PIXELFORMAT_ARGB8888;
     }
     return SDL_PIXELFORMAT_UNKNOWN;
 }
 
-WindowPresentation::WindowPresentation(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer) {}
+WindowPresentation::WindowPresentation(SDL_Window* window) : window_(window) {}
 
 WindowPresentation::~WindowPresentation() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (view_) SDL_FreeSurface(view_);
 }
 
 WindowPresentation* WindowPresentation::find(SDL_Window* window) {
@@ -48,25 +49,16 @@ WindowPresentation* WindowPresentation::of(SDL_Window* window, std::string* erro
         return nullptr;
     }
     if (WindowPresentation* existing = find(window)) return existing;
-    // The window's one renderer: SDL lets a window have only one, and anything drawing into the
-    // window's surface beside it would fight it.
-    SDL_Renderer* renderer = SDL_GetRenderer(window);
-    if (!renderer) {
-        // The frame is drawn on the CPU; presenting is one scaled copy, which the software
-        // renderer does without bringing a GPU driver into the process (with its start-up cost,
-        // and drawables that lag behind a switch to full screen on some X servers). The
-        // environment may still ask for another renderer (SDL_RENDER_DRIVER). The software
-        // renderer draws into the window's surface, which must then be plain memory too, not a
-        // GPU texture behind SDL's back.
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        renderer = SDL_CreateRenderer(window, -1, 0);
-    }
-    if (!renderer) {
-        if (error) *error = "the window's renderer could not be made: " + sdl_reason();
+    // The frame is drawn on the CPU, so the window's buffer must be plain memory too, not a GPU
+    // texture behind SDL's back: that would bring a GPU driver into the process (with its start-up
+    // cost, and drawables that lag behind a switch to full screen on some X servers) and add a
+    // copy per frame.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (!SDL_GetWindowSurface(window)) {
+        if (error) *error = "the window's pixel buffer could not be had: " + sdl_reason();
         return nullptr;
     }
-    auto* presentation = new WindowPresentation(window, renderer);
+    auto* presentation = new WindowPresentation(window);
     SDL_SetWindowData(window, kWindowDataKey, presentation);
     return presentation;
 }
@@ -78,37 +70,64 @@ void WindowPresentation::release(SDL_Window* window) {
     delete presentation;
 }
 
-bool WindowPresentation::make_texture(const Surface& frame, std::string* error) {
+SDL_Surface* WindowPresentation::buffer(std::string* error) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        if (error) *error = "the window's pixel buffer could not be had: " + sdl_reason();
+        return nullptr;
+    }
+    // SDL makes a new buffer when the window's size changes; its pixels are undefined.
+    if (surface != drawn_buffer_ || surface->w != drawn_width_ || surface->h != drawn_height_) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        drawn_buffer_ = surface;
+        drawn_width_ = surface->w;
+        drawn_height_ = surface->h;
+    }
+    return surface;
+}
+
+SDL_Surface* WindowPresentation::view_of(const Surface& frame, std::string* error) {
     const Uint32 format = sdl_pixel_format(frame.format().layout);
-    if (texture_ && format == texture_format_ && frame.width() == texture_width_ && frame.height() == texture_height_) {
-        return true;
+    const void* pixels = frame.row(0);
+    if (view_ && (view_pixels_ != pixels || view_->w != frame.width() || view_->h != frame.height() ||
+                  view_->pitch != frame.pitch_bytes() || view_->format->format != format)) {
+        SDL_FreeSurface(view_);
+        view_ = nullptr;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height());
-    if (!texture_) {
-        texture_format_ = SDL_PIXELFORMAT_UNKNOWN;
-        if (error) *error = "the frame's texture could not be made: " + sdl_reason();
-        return false;
+    if (!view_) {
+        // Only a description of the frame's own pixels: nothing is copied or kept.
+        view_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), frame.width(), frame.height(),
+                                                   frame.format().bytes_per_pixel * 8, frame.pitch_bytes(),
+                                                   format);
+        if (!view_) {
+            if (error) *error = "the frame could not be described to SDL: " + sdl_reason();
+            return nullptr;
+        }
+        // Alpha of pictures presented as frames means nothing on the screen.
+        SDL_SetSurfaceBlendMode(view_, SDL_BLENDMODE_NONE);
+        view_pixels_ = pixels;
     }
-    // Alpha of pictures presented as frames means nothing on the screen.
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    texture_format_ = format;
-    texture_width_ = frame.width();
-    texture_height_ = frame.height();
-    // A new texture's pixels are undefined; a partial first upload must show black around it.
-    const std::vector<std::uint8_t> black(static_cast<std::size_t>(frame.width()) * frame.format().bytes_per_pixel *
-                                          static_cast<std::size_t>(frame.height()));
-    SDL_UpdateTexture(texture_, nullptr, black.data(), frame.width() * frame.format().bytes_per_pixel);
-    return true;
+    return view_;
 }
 
 bool WindowPresentation::upload(const Surface& frame, const Rect& area, std::string* error) {
-    if (!make_texture(frame, error)) return false;
+    SDL_Surface* target = buffer(error);
+    if (!target) return false;
+    SDL_Surface* view = view_of(frame, error);
+    if (!view) return false;
     if (area.width() <= 0 || area.height() <= 0) return true;
-    const SDL_Rect place{area.left, area.top, area.width(), area.height()};
-    const std::uint8_t* first =
-        frame.row(area.top) + static_cast<std::size_t>(area.left) * static_cast<std::size_t>(frame.format().bytes_per_pixel);
-    if (SDL_UpdateTexture(texture_, &place, first, frame.pitch_bytes()) != 0) {
+    // The same rectangle the window system maps mouse positions through.
+    const Rect shown = presentation_rect({target->w, target->h}, {frame.width(), frame.height()});
+    int result = 0;
+    if (shown.width() == frame.width() && shown.height() == frame.height()) {
+        SDL_Rect from{area.left, area.top, area.width(), area.height()};
+        SDL_Rect to{shown.left + area.left, shown.top + area.top, area.width(), area.height()};
+        result = SDL_BlitSurface(view, &from, target, &to);
+    } else {
+        SDL_Rect to{shown.left, shown.top, shown.width(), shown.height()};
+        result = SDL_BlitScaled(view, nullptr, target, &to);
+    }
+    if (result != 0) {
         if (error) *error = "the frame could not be uploaded: " + sdl_reason();
         return false;
     }
@@ -116,23 +135,11 @@ bool WindowPresentation::upload(const Surface& frame, const Rect& area, std::str
 }
 
 bool WindowPresentation::draw(std::string* error) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (SDL_RenderClear(renderer_) != 0) {
-        if (error) *error = "the window could not be cleared: " + sdl_reason();
+    if (!buffer(error)) return false;
+    if (SDL_UpdateWindowSurface(window_) != 0) {
+        if (error) *error = "the frame could not be shown: " + sdl_reason();
         return false;
     }
-    if (texture_) {
-        Point output;
-        SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
-        // The same rectangle the window system maps mouse positions through.
-        const Rect shown = presentation_rect(output, {texture_width_, texture_height_});
-        const SDL_Rect place{shown.left, shown.top, shown.width(), shown.height()};
-        if (SDL_RenderCopy(renderer_, texture_, nullptr, &place) != 0) {
-            if (error) *error = "the frame could not be drawn: " + sdl_reason();
-            return false;
-        }
-    }
-    SDL_RenderPresent(renderer_);
     return true;
 }
 

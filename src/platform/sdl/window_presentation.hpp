@@ -1,7 +1,9 @@
-// What a window shows: the one SDL renderer of the window and the streaming texture that holds the
-// last presented frame, drawn letterboxed (proportions kept, black bars) at whatever size the
-// window has. It lives in the SDL window's own data, so the display presents into it and the
-// message pump repaints from it on exposure without either owning the other.
+// What a window shows: frames converted straight into the window's own pixel buffer (SDL's window
+// surface, plain memory shared with the X server), letterboxed (proportions kept, black bars) at
+// whatever size the window has, and then shown. No renderer and no texture stand between: each
+// frame is one conversion into the window's buffer. It lives in the SDL window's own data, so the
+// display presents into it and the message pump repaints from it on exposure without either
+// owning the other.
 #pragma once
 
 #include <SDL.h>
@@ -14,37 +16,40 @@ namespace platform::sdl {
 
 class WindowPresentation {
 public:
-    // The window's presentation, made with its renderer on first use; null (with SDL's reason in
-    // *error) when no renderer can be made for the window.
+    // The window's presentation, made on first use; null (with SDL's reason in *error) when the
+    // window has no pixel buffer to draw into.
     static WindowPresentation* of(SDL_Window* window, std::string* error);
     // The window's presentation when it has one already, else null.
     static WindowPresentation* find(SDL_Window* window);
-    // Frees the texture and the renderer; the window system calls it before it destroys a window.
+    // Lets go of the presentation; the window system calls it before it destroys a window.
     static void release(SDL_Window* window);
 
     ~WindowPresentation();
     WindowPresentation(const WindowPresentation&) = delete;
     WindowPresentation& operator=(const WindowPresentation&) = delete;
 
-    // Copies `area` of the frame into the texture at the same place; a frame of another size or
-    // layout than the last gets a new texture (black outside `area`).
+    // Converts `area` of the frame into the window's buffer where the letterbox puts it (the whole
+    // frame when the letterbox scales it); the bars and, after a change of the window's size, the
+    // rest of the frame's place are black until the next whole frame.
     bool upload(const Surface& frame, const Rect& area, std::string* error);
-    // Clears the window black and draws the last frame (none before the first upload) into the
-    // letterbox of the window's present size, then shows it.
+    // Shows the window's buffer: the last frame when the window still has the size it was drawn
+    // at, else black.
     bool draw(std::string* error);
 
-    SDL_Renderer* renderer() const { return renderer_; }
-
 private:
-    WindowPresentation(SDL_Window* window, SDL_Renderer* renderer);
-    bool make_texture(const Surface& frame, std::string* error);
+    explicit WindowPresentation(SDL_Window* window);
+    // The window's buffer as SDL has it now (it makes a new one after a change of size), with the
+    // bars and the frame's place cleared when it is new; null with the reason when there is none.
+    SDL_Surface* buffer(std::string* error);
+    // An SDL view of the frame's pixels, kept from frame to frame while they stay where they are.
+    SDL_Surface* view_of(const Surface& frame, std::string* error);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
-    Uint32 texture_format_ = SDL_PIXELFORMAT_UNKNOWN;
-    int texture_width_ = 0;
-    int texture_height_ = 0;
+    SDL_Surface* drawn_buffer_ = nullptr;  // the buffer the last frame went into; not owned
+    int drawn_width_ = 0;
+    int drawn_height_ = 0;
+    SDL_Surface* view_ = nullptr;
+    const void* view_pixels_ = nullptr;
 };
 
 // SDL's pixel format for a surface layout, SDL_PIXELFORMAT_UNKNOWN for none.

@@ -2,7 +2,7 @@
 // window system and SDL display given to it as the program's entry does, a few widgets of the
 // engine's toolkit drawn in a box font of known shapes, real pointer moves and SDL events pushed
 // into SDL's queue, the application's own loop run for a bounded number of passes, and the
-// window's pixels read back through its renderer.
+// window's pixels read back from its buffer.
 #pragma once
 
 #include <SDL.h>
@@ -112,11 +112,9 @@ struct Expected {
 };
 
 // The SDL desktop as the program's entry opens it, with the message boxes answered quietly by
-// `boxes`. Only the software renderer reads back what a window shows (an OpenGL back buffer is
-// undefined after a swap), so it is the one asked for.
+// `boxes`.
 inline void OpenSdlDesktop(platform::HeadlessMessageBoxes& boxes, std::unique_ptr<platform::sdl::SdlWindowSystem>& windows,
                            std::unique_ptr<platform::Display>& display) {
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     boxes.set_sink([](const std::string&) {});
     platform::set_message_box_backend(&boxes);
     std::string error;
@@ -127,7 +125,6 @@ inline void OpenSdlDesktop(platform::HeadlessMessageBoxes& boxes, std::unique_pt
 }
 inline void CloseSdlDesktop() {
     platform::set_message_box_backend(nullptr);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
 // The main window shown and in front, as the application's run shows it, with the real pointer
@@ -144,14 +141,17 @@ inline std::string BoxesShown(const platform::HeadlessMessageBoxes& boxes) {
     return text;
 }
 
-// What the window shows, read back through its renderer; empty when it cannot be read.
+// What the window shows, read back from its buffer; empty when it cannot be read.
 inline Screenshot ReadWindow(SDL_Window* window) {
     Screenshot shot;
-    SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
-    if (renderer == nullptr) return shot;
-    SDL_GetRendererOutputSize(renderer, &shot.width, &shot.height);
+    // The window's buffer, which the X server is handed whole with each present.
+    SDL_Surface* buffer = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (buffer == nullptr) return shot;
+    shot.width = buffer->w;
+    shot.height = buffer->h;
     shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(), shot.width * 4) != 0) {
+    if (SDL_ConvertPixels(shot.width, shot.height, buffer->format->format, buffer->pixels, buffer->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(), shot.width * 4) != 0) {
         shot.pixels.clear();
     }
     return shot;

@@ -85,6 +85,45 @@ TEST_F(DrawWalk, HidingRepaintsWhatLayUnderneathAndShowingDrawsTheWidgetAgain) {
     EXPECT_EQ(canvas.Pixel(80, 80), kBlue);
 }
 
+TEST_F(DrawWalk, NothingUnderAnOpaqueWidgetOverTheWholeScreenIsDrawn) {
+    const struct {
+        const char* name;
+        Rect rect;
+        bool promises;
+        bool visible;
+        bool covers;
+    } cases[] = {
+        {"opaque over the whole screen", Rect(0, 0, 800, 600), true, true, true},
+        {"opaque and larger than the screen", Rect(-10, -10, 820, 620), true, true, true},
+        {"opaque but short of an edge", Rect(0, 0, 800, 599), true, true, false},
+        {"over the whole screen without the promise", Rect(0, 0, 800, 600), false, true, false},
+        {"opaque but hidden", Rect(0, 0, 800, 600), true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel screen(c.rect, kYellow);
+        screen.mDrawsOpaque = c.promises;
+        screen.SetVisible(c.visible);
+        Panel over(Rect(5, 5, 10, 10), kBlue);
+        manager.AddWidget(&screen);
+        manager.AddWidget(&over);
+        for (Panel* panel : {&back, &mid, &top, &apart}) panel->Invalidate();
+        const std::vector<int> before = Draws();
+        EXPECT_TRUE(manager.DrawFrame());
+        EXPECT_EQ(Draws() == before, c.covers);
+        EXPECT_EQ(screen.draws, c.visible ? 1 : 0);
+        EXPECT_EQ(over.draws, 1);  // what lies above the cover is drawn as ever
+        EXPECT_EQ(back.mDirty, c.covers) << "a covered widget keeps its mark for when it shows again";
+
+        // Once the cover has gone, what it covered is drawn.
+        manager.RemoveWidget(&over);
+        manager.RemoveWidget(&screen);
+        manager.DrawFrame();
+        EXPECT_FALSE(back.mDirty);
+        EXPECT_EQ(canvas.Pixel(10, 10), kRed);
+    }
+}
+
 TEST_F(DrawWalk, ATranslucentWidgetRepaintsTheWidgetsBelowItDownToAnOpaqueCover) {
     Panel glass(Rect(25, 25, 20, 20), kBlue);
     glass.mHasAlpha = true;

@@ -63,6 +63,39 @@ TEST_F(ScreenControlTest, BackgroundOfAnotherSizeIsStretchedOverTheRoot) {
     EXPECT_EQ(draw_root_pixel(screen, 20, 9), 0u);
 }
 
+// The root promises the widget manager an opaque cover only while it draws one: an active
+// screen's still background without any transparency.
+TEST_F(ScreenControlTest, OnlyAnActiveScreenOnAnOpaqueStillBackgroundPromisesToCoverWhatIsBelow) {
+    Picture("data/pictures/wall.png", 2, 2, 0xFF0000FF);
+    Picture("data/pictures/glass.png", 2, 2, 0x800000FF);
+    skin_value(Which::main, "menu/wall/background-image", "path", "pictures/wall.png");
+    skin_value(Which::main, "menu/wall", "dimensions", "20,10");
+    skin_value(Which::main, "menu/glass/background-image", "path", "pictures/glass.png");
+    skin_value(Which::main, "menu/glass", "dimensions", "20,10");
+    install_skins();
+    BasicScreen wall(&system, "menu/wall");
+    BasicScreen glass(&system, "menu/glass");
+    BasicScreen bare(&system, "");
+    const auto promises = [](BasicScreen& screen) { return screen.control()->impl()->mDrawsOpaque; };
+
+    system.push_screen(&wall);
+    system.update();
+    manager.UpdateFrame();
+    EXPECT_TRUE(promises(wall));
+
+    // Pushed over it, the wall is no longer drawn; the glass lets what is under it show.
+    system.push_screen(&glass);
+    system.update();
+    manager.UpdateFrame();
+    EXPECT_FALSE(promises(wall));
+    EXPECT_FALSE(promises(glass));
+
+    system.push_screen(&bare);
+    system.update();
+    manager.UpdateFrame();
+    EXPECT_FALSE(promises(bare)) << "no background at all";
+}
+
 TEST_F(ScreenControlTest, MissingBackgroundLeavesTheRootDrawingOnlyTheScreen) {
     skin_value(Which::main, "menu/none/background-image", "path", "pictures/missing.png");
     install_skins();
@@ -183,6 +216,27 @@ TEST_F(DrawerTest, DrawerSitsAtTheOriginOfARootAwayFromTheCorner) {
     EXPECT_EQ(drawer->position(), (tolva::math::Point2<int>(0, 0)));
     EXPECT_EQ(drawer->absolute_position(), (tolva::math::Point2<int>(350, 260)));
     EXPECT_EQ(drawer->dimensions(), options.control()->dimensions());
+}
+
+// The skin is asked for a drawer once a second of updates, not at every update: a drawer
+// switched on meanwhile comes with the next look.
+TEST_F(DrawerTest, ADrawerSwitchedOnLaterComesWithTheNextLookASecondOn) {
+    BasicScreen late(&system, "menu/late");
+    system.push_screen(&late);
+    system.update();
+    manager.UpdateFrame();
+    ASSERT_EQ(drawer_of(late), nullptr);
+    skin_value(Which::common, "menu/late/InactiveScreenDrawer/BlackAndWhite", "enabled", "true");
+    install_skins();
+    int updates = 0;
+    while (drawer_of(late) == nullptr && updates < 500) {
+        manager.UpdateFrame();
+        ++updates;
+    }
+    ASSERT_NE(drawer_of(late), nullptr);
+    // Without an application an update steps 10 ms.
+    EXPECT_GE(updates, 95);
+    EXPECT_LE(updates, 105);
 }
 
 TEST_F(DrawerTest, ScreenWithoutTheNodeGetsNoDrawer) {

@@ -1,5 +1,5 @@
 // The SDL display on the virtual screen: a frame with coloured rectangles at known places is
-// presented and read back from the window's renderer, in a window, in full screen and back, and
+// presented and read back from the window's pixel buffer, in a window, in full screen and back, and
 // letterboxed in a window of another shape, where the bars are black and mouse positions land in
 // the logical 800 x 600 area. Before the first present the window is black.
 #include <SDL.h>
@@ -53,11 +53,6 @@ bool close_to(std::uint32_t got, std::uint32_t wanted) {
 class SdlDisplayTest : public SdlWindowTest {
 protected:
     void SetUp() override {
-        // What the window shows is read back through its renderer, which only the software
-        // renderer (the presentation's default) does faithfully: an OpenGL back buffer is
-        // undefined after a swap. Pinned here so an SDL_RENDER_DRIVER in the environment cannot
-        // turn the read-back into noise.
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
         SdlWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::string error;
@@ -68,7 +63,6 @@ protected:
         display.reset();
         SdlWindowTest::TearDown();
         manager.reset();
-        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     }
 
     // The window system and display opened again with a window manager that grants full screen.
@@ -86,12 +80,16 @@ protected:
 
     Screenshot screenshot(WindowId window) {
         Screenshot shot;
-        SDL_Renderer* renderer = SDL_GetRenderer(windows->sdl_window(window));
-        EXPECT_NE(renderer, nullptr) << "the window draws through its one renderer";
-        if (!renderer) return shot;
-        SDL_GetRendererOutputSize(renderer, &shot.width, &shot.height);
+        // The window's buffer, which the X server is handed whole with each present.
+        SDL_Surface* buffer = SDL_GetWindowSurface(windows->sdl_window(window));
+        EXPECT_NE(buffer, nullptr) << SDL_GetError();
+        if (!buffer) return shot;
+        shot.width = buffer->w;
+        shot.height = buffer->h;
         shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(), shot.width * 4), 0)
+        EXPECT_EQ(SDL_ConvertPixels(shot.width, shot.height, buffer->format->format, buffer->pixels, buffer->pitch,
+                                    SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(), shot.width * 4),
+                  0)
             << SDL_GetError();
         return shot;
     }
