@@ -113,10 +113,19 @@ inline void SetInverse(pixman_image_t* source, const double m[6]) {
 // Our filtered stretch of `side` pixels onto `out` samples destination column i at source column
 // i (side - 1) / (out - 1), corner to corner; pixman samples at pixel centres, so its scale is that
 // step and its shift the rest. The source is drawn bilinear.
+// The step is rounded down to pixman's fixed point: rounded to the nearest, at some sizes the last
+// sample lands a 65536th of a pixel past the picture's last centre, which costs pixman its fast
+// road (its bilinear fetch for samples that stay inside the picture; onto 5-6-5 the general road
+// is two to three times slower), for no visible difference in the picture.
 inline void SampleAsOurStretch(pixman_image_t* source, int side, int out) {
     const double step = (side - 1.0) / (out - 1.0);
-    const double m[6] = {step, 0, 0.5 - 0.5 * step, 0, step, 0.5 - 0.5 * step};
-    SetInverse(source, m);
+    const pixman_fixed_t fixedStep = static_cast<pixman_fixed_t>(step * pixman_fixed_1);
+    const pixman_fixed_t shift = pixman_fixed_1 / 2 - fixedStep / 2;
+    pixman_transform t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = t.matrix[1][1] = fixedStep;
+    t.matrix[0][2] = t.matrix[1][2] = shift;
+    pixman_image_set_transform(source, &t);
     pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
 }
 
