@@ -6,6 +6,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,13 +46,27 @@ struct Canvas {
     pixman_image_t* image;
 };
 
+// The words inside a border `border` pixels wide that repeats the picture's edge pixels.
+inline std::vector<std::uint32_t> Bordered(const std::vector<std::uint32_t>& words, int side, int border) {
+    const int wide = side + 2 * border;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(wide) * wide);
+    for (int y = 0; y < wide; ++y)
+        for (int x = 0; x < wide; ++x) {
+            const int sx = std::min(std::max(x - border, 0), side - 1), sy = std::min(std::max(y - border, 0), side - 1);
+            out[static_cast<std::size_t>(y) * wide + x] = words[static_cast<std::size_t>(sy) * side + sx];
+        }
+    return out;
+}
+
 // A picture premultiplied (pixman reads premultiplied pixels) and a canvas, destSide pixels
-// square (the picture's side when 0).
+// square (the picture's side when 0); the picture optionally inside a border that repeats its edge.
 struct PixmanScene {
-    PixmanScene(int side, pictures::Kind picture, bool sixteen, int destSide = 0)
-        : words(pictures::Premultiplied(pictures::Make(side, picture))),
+    PixmanScene(int side, pictures::Kind picture, bool sixteen, int destSide = 0, int border = 0)
+        : words(Bordered(pictures::Premultiplied(pictures::Make(side, picture)), side, border)),
           canvas(destSide > 0 ? destSide : side, destSide > 0 ? destSide : side, sixteen),
-          src(pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, words.data(), side * 4)), dst(canvas.image) {}
+          src(pixman_image_create_bits(PIXMAN_a8r8g8b8, side + 2 * border, side + 2 * border, words.data(),
+                                       (side + 2 * border) * 4)),
+          dst(canvas.image) {}
     ~PixmanScene() { pixman_image_unref(src); }
     PixmanScene(const PixmanScene&) = delete;
     PixmanScene& operator=(const PixmanScene&) = delete;
@@ -112,10 +127,14 @@ inline void SetInverse(pixman_image_t* source, const double m[6]) {
 
 // Our filtered stretch of `side` pixels onto `out` samples destination column i at source column
 // i (side - 1) / (out - 1), corner to corner; pixman samples at pixel centres, so its scale is that
-// step and its shift the rest. The source is drawn bilinear.
-inline void SampleAsOurStretch(pixman_image_t* source, int side, int out) {
+// step and its shift the rest. The source is drawn bilinear. A source inside a border (see
+// PixmanScene) is sampled `border` pixels further in: in pixman's fixed point the last sample may
+// land a 65536th of a pixel past the picture's last centre, which without the border costs pixman
+// its fast road (its bilinear fetch for samples that stay inside the picture; onto 5-6-5 the
+// general road is two to three times slower), while the border pixel's weight stays 0.
+inline void SampleAsOurStretch(pixman_image_t* source, int side, int out, int border = 0) {
     const double step = (side - 1.0) / (out - 1.0);
-    const double m[6] = {step, 0, 0.5 - 0.5 * step, 0, step, 0.5 - 0.5 * step};
+    const double m[6] = {step, 0, 0.5 - 0.5 * step + border, 0, step, 0.5 - 0.5 * step + border};
     SetInverse(source, m);
     pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
 }

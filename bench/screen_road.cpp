@@ -109,9 +109,12 @@ int StretchedSide(int side) {
     return static_cast<int>(side * kStretch);
 }
 
+// pixman's picture sits inside a one-pixel border of its edge pixels (see SampleAsOurStretch).
+constexpr int kStretchBorder = 1;
+
 std::vector<std::uint32_t> PixmanStretchOnce(int side, pictures::Kind picture, bool sixteen) {
-    pixman_blits::PixmanScene scene(side, picture, sixteen, StretchedSide(side));
-    pixman_blits::SampleAsOurStretch(scene.src, side, StretchedSide(side));
+    pixman_blits::PixmanScene scene(side, picture, sixteen, StretchedSide(side), kStretchBorder);
+    pixman_blits::SampleAsOurStretch(scene.src, side, StretchedSide(side), kStretchBorder);
     const int out = StretchedSide(side);
     pixman_image_composite32(PIXMAN_OP_OVER, scene.src, nullptr, scene.dst, 0, 0, 0, 0, 0, 0, out, out);
     return scene.Pixels();
@@ -139,8 +142,8 @@ void OursStretch(benchmark::State& state) {
 void PixmanStretch(benchmark::State& state) {
     const int side = static_cast<int>(state.range(2)), out = StretchedSide(side);
     pixman_blits::PixmanScene scene(side, static_cast<pictures::Kind>(state.range(3)),
-                                    state.range(0) == kScreen && state.range(1) == 565, out);
-    pixman_blits::SampleAsOurStretch(scene.src, side, out);
+                                    state.range(0) == kScreen && state.range(1) == 565, out, kStretchBorder);
+    pixman_blits::SampleAsOurStretch(scene.src, side, out, kStretchBorder);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, scene.src, nullptr, scene.dst, 0, 0, 0, 0, 0, 0, out, out);
         benchmark::DoNotOptimize(scene.canvas.words.data());

@@ -477,6 +477,39 @@ bool IsWhite(const Color& color) {
     return color == Color(255, 255, 255, 255);
 }
 
+#if defined(__SSE2__)
+// The forward white blit onto 16 bits from direct NativeAlpha words (text and sprites on a 5-6-5
+// or 5-5-5 screen), as RunBlendWhiteWide walks 32 bits: the short partial runs of soft edges and
+// antialiased glyphs are blended eight pixels at a time, whatever runs follow them.
+template <typename F>
+void RunBlendWhiteWide16(const Target<F>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs,
+                         int stride) {
+    for (int row = 0; row < p.height; ++row) {
+        std::uint16_t* d = t.rows.Row(p.dy + row) + p.dx;
+        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        const std::uint32_t* n = src.words + s;
+        const std::uint8_t* r = runs + s;
+        for (int k = 0; k < p.width;) {
+            const int left = p.width - k;
+            const int length = std::clamp<int>(r[k], 1, left);
+            const std::uint32_t a = n[k] >> 24;
+            if (a == 0) {
+                k += length;
+            } else if (a == 255) {
+                kernels::CopyNative(d + k, n + k, length);
+                k += length;
+            } else if (left >= 8) {
+                k += kernels::BlendAnyVectors16<F>(d + k, n + k, length >= 16 ? length & ~7 : 8);
+            } else {
+                kernels::BlendPartial<F>(d + k, n + k, length);
+                k += length;
+            }
+        }
+    }
+}
+#endif
+
 // The white blend's commonest form, the forward one into 32 bits from direct words, in the widest
 // vectors the processor has.
 void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
@@ -501,10 +534,15 @@ void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectN
 template <typename F, typename Src>
 void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& src, const std::uint8_t* runs,
                       int stride) {
-    if constexpr (std::is_same_v<F, Xrgb8888> && std::is_same_v<Src, DirectNative>)
+    if constexpr (std::is_same_v<F, Xrgb8888> && std::is_same_v<Src, DirectNative>) {
         BlendWhiteWide(target, p, src, runs, stride);
-    else
+#if defined(__SSE2__)
+    } else if constexpr (F::kSixteen && std::is_same_v<Src, DirectNative>) {
+        RunBlendWhiteWide16(target, p, src, runs, stride);
+#endif
+    } else {
         RunBlendWhite<1>(target, p, src, runs, stride);
+    }
 }
 
 // The caller has fetched the source (see FetchMemorySource).

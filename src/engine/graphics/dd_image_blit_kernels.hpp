@@ -142,6 +142,41 @@ inline int BlendAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count) 
 }
 #endif
 
+#if defined(__SSE2__)
+// BlendAnyVectors for the 16-bit layouts, eight pixels a vector: each field of d times
+// (256 - a) >> 3 over 32, plus the low half of the source word, as BlendPixel spreads and folds
+// them; a see-through pixel keeps d. Whole vectors only; returns the pixels drawn.
+template <typename F>
+inline int BlendAnyVectors16(std::uint16_t* d, const std::uint32_t* n, int count) {
+    static_assert(F::kSixteen);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    // The low half of each source word, sign-extended so that the signed pack keeps its bits.
+    const auto low = [](__m128i w) { return _mm_srai_epi32(_mm_slli_epi32(w, 16), 16); };
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m128i n0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
+        const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j + 4));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+        const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(n0, 24), _mm_srli_epi32(n1, 24));
+        const __m128i keep = _mm_srli_epi16(_mm_sub_epi16(k256, alpha), 3);
+        __m128i kept = zero;
+        for (int ch = 0; ch < 3; ++ch) {
+            // A field of up to 6 bits times at most 32 stays inside its 16-bit lane.
+            const __m128i field = _mm_srl_epi16(_mm_and_si128(dst, _mm_set1_epi16(static_cast<short>(F::kMask[ch]))),
+                                                _mm_cvtsi32_si128(F::kShift[ch]));
+            const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(field, keep), 5);
+            kept = _mm_or_si128(kept, _mm_sll_epi16(scaled, _mm_cvtsi32_si128(F::kShift[ch])));
+        }
+        const __m128i blended = _mm_add_epi16(kept, _mm_packs_epi32(low(n0), low(n1)));
+        const __m128i seeThrough = _mm_cmpeq_epi16(alpha, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                         _mm_or_si128(_mm_and_si128(seeThrough, dst), _mm_andnot_si128(seeThrough, blended)));
+    }
+    return j;
+}
+#endif
+
 // Additive, white: each field of d plus the source's, saturated at the field's maximum.
 template <typename F>
 inline typename F::Pixel AddPixel(std::uint32_t d, std::uint32_t n) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image_font.hpp"
@@ -161,6 +162,18 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
     const bool tintImages = graphics->GetTintImages();
     graphics->SetTintImages(true);
 
+    // A layer's glyph colour is the same for every glyph of the call: worked out once per layer.
+    // Used only under ImageFontDrawLock.
+    static std::vector<Color> layerColors;
+    layerColors.clear();
+    for (const ActiveFontLayer& active : mActiveLayers) {
+        const FontLayer& layer = *active.mLayer;
+        layerColors.emplace_back(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
+                                 ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
+                                 ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
+                                 ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+    }
+
     long long penX = x;
     int used = 0;
     // A layer's scale changes only with its point size, and a font's layers mostly share one: the
@@ -171,8 +184,10 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
         const unsigned ch = MapChar(text[k]);
         const unsigned next = k + 1 < text.size() ? MapChar(text[k + 1]) : 0;
         long long maxX = penX;
+        std::size_t layerIndex = 0;
         for (const ActiveFontLayer& active : mActiveLayers) {
             const FontLayer& layer = *active.mLayer;
+            const Color& glyphColor = layerColors[layerIndex++];
             long long xpos = penX;
             if (layer.mPointSize != scaledPointSize) {
                 scaledPointSize = layer.mPointSize;
@@ -185,10 +200,6 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
                 y - static_cast<long long>(TruncToInt(t * (static_cast<double>(layer.mAscent) - layer.mOffset.mY - record.mOffset.mY))));
             const int advance = TruncToInt(t * record.mWidth);
             const int kern = next != 0 ? TruncToInt(t * (static_cast<double>(Kerning(record, next)) + layer.mSpacing)) : 0;
-            const Color glyphColor(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
-                                   ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
-                                   ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
-                                   ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
             const long long order = static_cast<long long>(layer.mBaseOrder) + record.mOrder;
             // Glyphs past the scratch are not laid out; the pen stops with them.
             if (used == kGlyphCommandCount) break;

@@ -44,7 +44,7 @@ inline std::uint32_t Premultiply(std::uint32_t pixel) {
     return a << 24 | scale((pixel >> 16) & 0xFF) << 16 | scale((pixel >> 8) & 0xFF) << 8 | scale(pixel & 0xFF);
 }
 
-// Premultiply over a row, two pixels at a time; `out` may be `in`.
+// Premultiply over a row, in vectors; `out` may be `in`.
 void PremultiplyRow(const std::uint32_t* in, std::uint32_t* out, std::size_t count);
 
 // x / 255 rounded to the nearest, for x up to 255 * 255 + 128.

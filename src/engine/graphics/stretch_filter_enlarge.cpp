@@ -95,16 +95,20 @@ void ComposeRow(std::uint32_t* out, const std::uint16_t* upper, const std::uint1
     const __m128i half = _mm_set1_epi16(128);
     const __m128i full = _mm_set1_epi16(255);
     const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     int j = from;
     for (; j + 2 <= dw; j += 2) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 4 * j));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + 4 * j));
+        // Nothing of the picture here (a sprite's see-through corners): the pixels stay as they are.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(u, l), alphaLanes), zero)) == 0xFFFF)
+            continue;
         // Only opaque destinations take the vector road; the rest compose one by one below.
         if (!opaque && (out[j] & out[j + 1]) < 0xFF000000u) {
             ComposeOne(out[j], upper + 4 * j, lower + 4 * j, m0, m1);
             ComposeOne(out[j + 1], upper + 4 * j + 4, lower + 4 * j + 4, m0, m1);
             continue;
         }
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 4 * j));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + 4 * j));
         const __m128i mixed = _mm_adds_epu16(_mm_mulhi_epu16(u, mul0), _mm_mulhi_epu16(l, mul1));
         __m128i level = _mm_mulhi_epu16(_mm_adds_epu16(mixed, half), full);
         const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(level, 0xFF), 0xFF);
@@ -150,14 +154,17 @@ __attribute__((target("avx2"))) int ComposeRowAvx2(std::uint32_t* out, const std
     const __m256i mul1 = _mm256_set1_epi16(static_cast<short>(m1));
     const __m256i half = _mm256_set1_epi16(128);
     const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphaLanes = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
     int j = 0;
     for (; j + 4 <= dw; j += 4) {
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 4 * j));
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 4 * j));
+        // Nothing of the picture here (a sprite's see-through corners): the pixels stay as they are.
+        if (_mm256_testz_si256(_mm256_or_si256(u, l), alphaLanes)) continue;
         if (!opaque && (out[j] & out[j + 1] & out[j + 2] & out[j + 3]) < 0xFF000000u) {
             for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
             continue;
         }
-        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 4 * j));
-        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 4 * j));
         const __m256i mixed = _mm256_adds_epu16(_mm256_mulhi_epu16(u, mul0), _mm256_mulhi_epu16(l, mul1));
         __m256i level = _mm256_mulhi_epu16(_mm256_adds_epu16(mixed, half), full);
         const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(level, 0xFF), 0xFF);
@@ -173,23 +180,54 @@ __attribute__((target("avx2"))) int ComposeRowAvx2(std::uint32_t* out, const std
     return j;
 }
 
+// Premultiply on the 16-bit lanes of four pixels (see PremultiplyRow).
+__attribute__((target("avx2"))) inline __m256i PremultiplyLanes(__m256i p) {
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
+    const __m256i by = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, alpha), _mm256_and_si256(alphaLanes, full));
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(p, by), half);
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// PremultiplyRow's arithmetic eight pixels at a time; returns the pixels done.
+__attribute__((target("avx2"))) std::size_t PremultiplyRowAvx2(const std::uint32_t* in, std::uint32_t* out,
+                                                               std::size_t count) {
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        // Unpacking and packing both work within each 128-bit half, so the pixels keep their order.
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_packus_epi16(PremultiplyLanes(_mm256_unpacklo_epi8(p, zero)),
+                                                PremultiplyLanes(_mm256_unpackhi_epi8(p, zero))));
+    }
+    return i;
+}
+
 }  // namespace
 
 void PremultiplyRow(const std::uint32_t* in, std::uint32_t* out, std::size_t count) {
+    // Every source row a draw reads is premultiplied afresh, so this loop weighs as much as the
+    // filtering: as wide as the processor allows.
+    std::size_t i = UseWideVectors() ? PremultiplyRowAvx2(in, out, count) : 0;
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(128);
     const __m128i full = _mm_set1_epi16(255);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), zero);
-        // Each colour channel times its pixel's alpha, the alpha itself times 255, which divides
-        // back to it: the same rounding as Premultiply.
+    // Each colour channel times its pixel's alpha, the alpha itself times 255, which divides back
+    // to it: the same rounding as Premultiply.
+    auto premultiply = [&](__m128i p) {
         const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF);
         const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, full));
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(p, by), half);
-        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(t, t));
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(p, by), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(premultiply(_mm_unpacklo_epi8(p, zero)), premultiply(_mm_unpackhi_epi8(p, zero))));
     }
     for (; i < count; ++i) out[i] = Premultiply(in[i]);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -300,12 +301,13 @@ struct TexturedStep {
     static constexpr int kGroup = sizeof(Pixel) == 2 ? 8 : 4;
 
 #if defined(__SSE2__)
-    static void BlendGroup(Pixel* at, const std::uint32_t* texels) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+    // `high` holds texels 4 to 7 of a 16-bit group; an 888 group has four only.
+    static void BlendGroup(Pixel* at, __m128i low, __m128i high) {
         if constexpr (kGroup == 8) {
-            BlendEightTexels16<Packing>(at, first, _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 4)));
+            BlendEightTexels16<Packing>(at, low, high);
         } else {
-            BlendFourTexels888(at, first);
+            (void)high;
+            BlendFourTexels888(at, low);
         }
     }
 #endif
@@ -316,13 +318,27 @@ struct TexturedStep {
         std::uint32_t u = c[kU], v = c[kU + 1];
         const std::uint32_t du = dc[kU], dv = dc[kU + 1];
 #if defined(__SSE2__)
-        std::uint32_t t[kGroup];
-        auto fetch = [&](int n) {
-            for (int k = 0; k < kGroup; ++k) {
-                // Texels past the span are transparent, so they leave their pixels alone.
-                t[k] = k < n ? texels.Point(u, v) : 0u;
-                if (k < n) u += du, v += dv;
-            }
+        // The next texel, or a transparent one past the span, which leaves its pixel alone.
+        auto next = [&](bool inside) {
+            if (!inside) return 0u;
+            const std::uint32_t texel = texels.Point(u, v);
+            u += du, v += dv;
+            return texel;
+        };
+        // Four texels gathered in registers: stored one by one and loaded as a vector, they would
+        // stall that load until the stores had left (it cannot be forwarded from them), at every
+        // group of a stretched or turned quad.
+        auto gather = [&](std::int64_t n) {
+            const std::uint32_t t0 = next(n > 0);
+            const std::uint32_t t1 = next(n > 1);
+            const std::uint32_t t2 = next(n > 2);
+            const std::uint32_t t3 = next(n > 3);
+            return _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2),
+                                  static_cast<int>(t3));
+        };
+        auto fetch = [&](std::int64_t n) {
+            const __m128i low = gather(n);
+            return std::pair{low, kGroup == 8 ? gather(n - 4) : low};
         };
         for (; count >= kGroup; count -= kGroup, pixel += kGroup) {
             // Texels side by side in one row (the 1:1 copy of an axis-aligned quad) are read as a
@@ -330,18 +346,19 @@ struct TexturedStep {
             const std::int64_t first =
                 raster_frame::ConsecutiveTexels(texels.width, texels.count, u, v, du, dv, kGroup);
             if (first >= 0) {
-                BlendGroup(pixel, texels.pixels + first);
+                const auto* run = reinterpret_cast<const __m128i*>(texels.pixels + first);
+                BlendGroup(pixel, _mm_loadu_si128(run), kGroup == 8 ? _mm_loadu_si128(run + 1) : _mm_setzero_si128());
                 u += kGroup * du, v += kGroup * dv;
                 continue;
             }
-            fetch(kGroup);
-            BlendGroup(pixel, t);
+            const auto [low, high] = fetch(kGroup);
+            BlendGroup(pixel, low, high);
         }
         if (count > 0) {
             Pixel copy[kGroup] = {};
             std::copy_n(pixel, count, copy);
-            fetch(static_cast<int>(count));
-            BlendGroup(copy, t);
+            const auto [low, high] = fetch(count);
+            BlendGroup(copy, low, high);
             std::copy_n(copy, count, pixel);
         }
 #else

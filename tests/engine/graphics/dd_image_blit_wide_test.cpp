@@ -1,7 +1,7 @@
-// The forward 32-bit white blend drawn in each vector width the blitters have (128-bit, and 256-bit
-// where the processor offers AVX2) against the one-pixel rule of the scalar loops: random pictures
-// of see-through, opaque and partial runs of every length, odd widths, padded rows of odd lengths
-// and placements cut on every side.
+// The forward white blend drawn in each vector width the blitters have (128-bit, and 256-bit where
+// the processor offers AVX2) onto 32 bits, and in vectors onto 5-6-5 and 5-5-5, against the
+// one-pixel rule of the scalar loops: random pictures of see-through, opaque and partial runs of
+// every length, odd widths, padded rows of odd lengths and placements cut on every side.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -25,7 +25,25 @@ using memory_image_pictures::kWhite;
 using random_pictures::RandomPicture;
 using random_pictures::WidthCap;
 
-TEST(DDImageBlitWide, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
+// The one-pixel rule of the white run loops onto layout F.
+template <typename F>
+std::uint32_t OnePixel(std::uint32_t d, std::uint32_t n) {
+    const std::uint32_t a = n >> 24;
+    if (a == 0) return d;
+    if (a == 255) return F::kSixteen ? n & 0xFFFFu : n;
+    return Lyra::surface_pixels::kernels::BlendPixel<F>(d, n);
+}
+
+struct LayoutCase {
+    platform::PixelLayout layout;
+    std::uint32_t (*rule)(std::uint32_t, std::uint32_t);
+    std::uint32_t pixelMask;
+};
+
+class DDImageBlitWideLayouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(DDImageBlitWideLayouts, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
+    const LayoutCase layoutCase = GetParam();
     std::mt19937 random(20261212);
     std::uniform_int_distribution<std::uint32_t> anyWord;
     const int widths[] = {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 33, 61, 64, 67, 100};
@@ -51,32 +69,28 @@ TEST(DDImageBlitWide, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
                 // Placed at 9 the picture is cut on the right, at -5, -2 on the left and top.
                 const int canvasWidth = width + 4, canvasHeight = height + 1;
                 std::vector<std::uint32_t> before;
-                for (int i = 0; i < canvasWidth * canvasHeight; ++i) before.push_back(anyWord(random));
+                for (int i = 0; i < canvasWidth * canvasHeight; ++i)
+                    before.push_back(anyWord(random) & layoutCase.pixelMask);
 
                 Lyra::MemoryImage source;
                 Fill(source, width, height, picture);
                 std::vector<std::uint32_t> expected = before;
                 {
-                    Canvas probe(platform::PixelLayout::xrgb8888, 1, 1, 0);
+                    Canvas probe(layoutCase.layout, 1, 1, 0);
                     const std::uint32_t* native = source.GetNativeAlphaData(&probe.driver);
                     for (int y = 0; y < height; ++y) {
                         for (int x = 0; x < width; ++x) {
                             const int dx = place.x + x, dy = place.y + y;
                             if (dx < 0 || dy < 0 || dx >= canvasWidth || dy >= canvasHeight) continue;
-                            const std::uint32_t n = native[y * width + x];
                             std::uint32_t& d = expected[static_cast<std::size_t>(dy) * canvasWidth + dx];
-                            const std::uint32_t a = n >> 24;
-                            if (a == 255)
-                                d = n;
-                            else if (a != 0)
-                                d = Lyra::surface_pixels::kernels::BlendPixel<Xrgb8888>(d, n);
+                            d = layoutCase.rule(d, native[y * width + x]);
                         }
                     }
                 }
                 for (const VectorWidth cap : {VectorWidth::k128, VectorWidth::k256}) {
                     SCOPED_TRACE(cap == VectorWidth::k128 ? "128-bit" : "256-bit");
                     const WidthCap capped(cap);
-                    Canvas canvas(platform::PixelLayout::xrgb8888, canvasWidth, canvasHeight, 0, padding);
+                    Canvas canvas(layoutCase.layout, canvasWidth, canvasHeight, 0, padding);
                     for (int y = 0; y < canvasHeight; ++y)
                         for (int x = 0; x < canvasWidth; ++x)
                             canvas.Set(x, y, before[static_cast<std::size_t>(y) * canvasWidth + x]);
@@ -88,6 +102,17 @@ TEST(DDImageBlitWide, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AllLayouts, DDImageBlitWideLayouts,
+    ::testing::Values(LayoutCase{platform::PixelLayout::xrgb8888, OnePixel<Xrgb8888>, 0xFFFFFFFFu},
+                      LayoutCase{platform::PixelLayout::rgb565, OnePixel<Lyra::surface_pixels::Rgb565>, 0xFFFFu},
+                      LayoutCase{platform::PixelLayout::rgb555, OnePixel<Lyra::surface_pixels::Rgb555>, 0xFFFFu}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+        return std::string(info.param.layout == platform::PixelLayout::xrgb8888 ? "Xrgb8888"
+                           : info.param.layout == platform::PixelLayout::rgb565 ? "Rgb565"
+                                                                                 : "Rgb555");
+    });
 
 }  // namespace
 

@@ -428,15 +428,73 @@ TEST(FilteredStretch, EachAxisCombinationMatchesItsHash) {
 namespace {
 
 TEST(FilteredStretch, PremultiplyingARowRoundsAsOnePixelDoes) {
-    // Every alpha with every channel value, in an odd count so the one-pixel tail runs too.
+    // Every alpha with every channel value, in an odd count so the one-pixel tail runs too, in
+    // every vector width, from every start, in place or not.
     std::vector<std::uint32_t> row;
     for (std::uint32_t a = 0; a < 256; ++a)
         for (std::uint32_t c = 0; c < 256; ++c) row.push_back(a << 24 | c << 16 | (255 - c) << 8 | (c * 7 & 0xFF));
     row.push_back(0x80FF00FFu);
-    std::vector<std::uint32_t> out(row.size());
-    Lyra::stretch_filter::PremultiplyRow(row.data(), out.data(), row.size());
-    for (std::size_t i = 0; i < row.size(); ++i)
-        ASSERT_EQ(out[i], Lyra::stretch_filter::Premultiply(row[i])) << std::hex << row[i];
+    for (auto width : {Lyra::surface_pixels::VectorWidth::k256, Lyra::surface_pixels::VectorWidth::k128})
+        for (std::size_t start : {0, 1, 3, 7})
+            for (bool inPlace : {false, true}) {
+                const auto before = Lyra::surface_pixels::CapBlendVectorWidth(width);
+                std::vector<std::uint32_t> out = row;
+                Lyra::stretch_filter::PremultiplyRow(row.data() + start, inPlace ? out.data() + start : out.data(),
+                                                     row.size() - start);
+                Lyra::surface_pixels::CapBlendVectorWidth(before);
+                for (std::size_t i = start; i < row.size(); ++i)
+                    ASSERT_EQ(out[inPlace ? i : i - start], Lyra::stretch_filter::Premultiply(row[i]))
+                        << std::hex << row[i] << " start " << start;
+            }
+}
+
+// A sprite's see-through parts leave what lies under them exactly as it was, top byte and all,
+// on opaque and on see-through destinations alike; the rest of the picture is drawn as before.
+TEST(FilteredStretch, EnlargingLeavesThePixelsUnderSeeThroughPartsAsTheyWere) {
+    std::mt19937 random(4242);
+    const int sw = 24, sh = 20, dw = 61, dh = 47;
+    // Blocks of see-through texels (with colour bits in them) among texels of every alpha.
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(sw) * sh);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const bool seeThrough = ((x / 4 + y / 5) % 3) == 0 || (x > 15 && y > 12);
+            const std::uint32_t alpha = seeThrough ? 0u : random() % 4 == 0 ? 255u : random() & 0xFF;
+            picture[static_cast<std::size_t>(y) * sw + x] = alpha << 24 | (random() & 0xFFFFFF);
+        }
+    std::vector<std::uint32_t> background(static_cast<std::size_t>(dw) * dh);
+    for (auto& p : background) p = random() % 4 == 0 ? random() : random() | 0xFF000000u;
+    std::vector<std::uint64_t> hashes;
+    for (auto width : {Lyra::surface_pixels::VectorWidth::k256, Lyra::surface_pixels::VectorWidth::k128}) {
+        const auto before = Lyra::surface_pixels::CapBlendVectorWidth(width);
+        MemoryImage source{nullptr}, dest{nullptr};
+        Fill(source, sw, sh, picture);
+        Fill(dest, dw, dh, background);
+        dest.StretchBlt(&source, Rect(0, 0, dw, dh), Rect(0, 0, sw, sh), Rect(0, 0, dw, dh), kWhite, 0, false);
+        Lyra::surface_pixels::CapBlendVectorWidth(before);
+        const auto drawn = Pixels(dest);
+        // Destination pixel (j, i) samples source point j (sw - 1) / (dw - 1): the columns and rows
+        // around it, and one more before in case the point is rounded down onto a whole one.
+        int untouched = 0;
+        for (int i = 0; i < dh; ++i)
+            for (int j = 0; j < dw; ++j) {
+                const int x = j * (sw - 1) / (dw - 1), y = i * (sh - 1) / (dh - 1);
+                bool clear = true;
+                for (int v = std::max(y - 1, 0); v <= std::min(y + 1, sh - 1); ++v)
+                    for (int u = std::max(x - 1, 0); u <= std::min(x + 1, sw - 1); ++u)
+                        clear = clear && (picture[static_cast<std::size_t>(v) * sw + u] >> 24) == 0;
+                if (!clear) continue;
+                ++untouched;
+                const std::size_t at = static_cast<std::size_t>(i) * dw + j;
+                ASSERT_EQ(drawn[at], background[at]) << "pixel " << j << ", " << i;
+            }
+        EXPECT_GT(untouched, dw * dh / 5);
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint32_t p : drawn)
+            for (int b = 0; b < 4; ++b) h = (h ^ ((p >> (8 * b)) & 0xFF)) * 1099511628211ull;
+        hashes.push_back(h);
+    }
+    // Recorded from the road that composed every pixel.
+    EXPECT_EQ(hashes, (std::vector<std::uint64_t>{9893188104464567483ull, 9893188104464567483ull}));
 }
 
 TEST(FilteredStretch, EnlargingGivesTheSamePixelsInEveryVectorWidth) {
