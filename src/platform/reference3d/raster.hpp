@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/device3d.hpp"
-#include "platform/reference3d/pixel_kernels.hpp"
+#include "platform/reference3d/linear_spans.hpp"
 
 namespace platform::reference3d {
 

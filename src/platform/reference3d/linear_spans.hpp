@@ -1,0 +1,225 @@
+// The filtered (linear) spans of the reference rasteriser: the texels straight where every sample
+// is a texel, four pixels at a time where the filter's weights hold along a span, and four at a
+// time with each pixel's own weights elsewhere; all give what the filter's own loop gives.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/reference3d/pixel_kernels.hpp"
+
+namespace platform::reference3d {
+
+// A ramp's step rounded to whole texels.
+inline std::int64_t whole_texels(std::int64_t step) {
+    constexpr std::int64_t kHalf = std::int64_t{1} << 31;
+    return (step + kHalf) >> 32 << 32;
+}
+
+// Whether a ramp keeps one filter weight over a span of `count` pixels: it moves by whole texels a
+// pixel, give or take an amount that over the whole span neither changes the weight's bits nor
+// carries into the texel's number. Every pixel then reads texel start + k x whole step with the
+// first pixel's weight, exactly as the filter's own loop reads it. Coordinates from pictures at
+// their own size come within such a hair of whole texels when cut into pieces.
+inline bool keeps_its_weight(const FixedRamp& r, int count) {
+    constexpr std::int64_t kOne = std::int64_t{1} << 32;
+    const std::int64_t first = r.value & (kOne - 1);
+    const std::int64_t last = first + (r.step - whole_texels(r.step)) * std::max(count - 1, 0);
+    return last >= 0 && last < kOne && (last >> 24) == (first >> 24);
+}
+
+inline bool weights_hold(const FixedRamp& u, const FixedRamp& v, int count) {
+    return keeps_its_weight(u, count) && keeps_its_weight(v, count);
+}
+
+// Whether every linear sample of a span lies on a texel's corner, where both weights are 0 and the
+// filtered colour is that texel alone (a picture drawn at its own size, unrotated, on whole
+// pixels). Point sampling at the same coordinates then reads the very texels the filter would
+// give, bit for bit.
+inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v, int count) {
+    constexpr std::int64_t kWeightBits = 0xFF000000;
+    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && weights_hold(u, v, count);
+}
+
+#if defined(__SSE2__)
+// The filter's weights for four pixels in 16-bit lanes, two pixels a register as the texels are
+// widened: `low` for the first two pixels, `high` for the last two.
+struct FilterWeights {
+    __m128i left_low, right_low, upper_low, lower_low;
+    __m128i left_high, right_high, upper_high, lower_high;
+};
+
+inline FilterWeights same_weights(int wx, int wy) {
+    const __m128i left = _mm_set1_epi16(static_cast<short>(256 - wx)), right = _mm_set1_epi16(static_cast<short>(wx));
+    const __m128i upper = _mm_set1_epi16(static_cast<short>(256 - wy)), lower = _mm_set1_epi16(static_cast<short>(wy));
+    return {left, right, upper, lower, left, right, upper, lower};
+}
+
+// Each pixel's weight in the four lanes of its channels.
+inline FilterWeights own_weights(const int (&wx)[4], const int (&wy)[4]) {
+    const auto lanes = [](int first, int second) {
+        const auto spread = [](int weight) { return static_cast<std::int64_t>(weight) * 0x0001000100010001LL; };
+        return _mm_set_epi64x(spread(second), spread(first));
+    };
+    return {lanes(256 - wx[0], 256 - wx[1]), lanes(wx[0], wx[1]), lanes(256 - wy[0], 256 - wy[1]), lanes(wy[0], wy[1]),
+            lanes(256 - wx[2], 256 - wx[3]), lanes(wx[2], wx[3]), lanes(256 - wy[2], 256 - wy[3]), lanes(wy[2], wy[3])};
+}
+
+// Four filtered pixels over four X8R8G8B8 pixels, from the four texels of each (c00, c10, c01, c11
+// of four pixels a register). Each channel is what sample<Linear> gives: (top (256 - wy) + bottom
+// wy + 32768) >> 16 with top and bottom the row mixes. In 16-bit lanes that sum is split at its
+// byte: top = 256 th + tl, bottom = 256 bh + bl, H = th (256 - wy) + bh wy and L = tl (256 - wy) +
+// bl wy, and the channel is (H + (L >> 8) + 128) >> 8, which never passes 65408 on the way. Where
+// all sixteen texels are clear the filtered alpha is 0 and the blend keeps the target; where all
+// are opaque it is 255 and the blend gives the filtered colour: both skip the blend.
+inline void filter_over_four_pixels(std::uint8_t* at, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
+                                    const FilterWeights& weights) {
+    const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i any_alpha = _mm_and_si128(_mm_or_si128(_mm_or_si128(c00, c10), _mm_or_si128(c01, c11)), alpha_bits);
+    auto* target = reinterpret_cast<__m128i*>(at);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any_alpha, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storeu_si128(target, _mm_or_si128(_mm_loadu_si128(target), alpha_bits));
+        return;
+    }
+    const __m128i every_alpha = _mm_and_si128(_mm_and_si128(_mm_and_si128(c00, c10), _mm_and_si128(c01, c11)), alpha_bits);
+    const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(every_alpha, alpha_bits)) == 0xFFFF;
+
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low_byte = _mm_set1_epi16(0xFF), rounding = _mm_set1_epi16(128);
+    const auto filter = [&](__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i left, __m128i right,
+                            __m128i upper, __m128i lower) {
+        const __m128i top = _mm_add_epi16(_mm_mullo_epi16(t00, left), _mm_mullo_epi16(t10, right));
+        const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(t01, left), _mm_mullo_epi16(t11, right));
+        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(top, 8), upper),
+                                           _mm_mullo_epi16(_mm_srli_epi16(bottom, 8), lower));
+        const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(top, low_byte), upper),
+                                          _mm_mullo_epi16(_mm_and_si128(bottom, low_byte), lower));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(low, 8)), rounding), 8);
+    };
+    const __m128i first = filter(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero),
+                                 _mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero), weights.left_low,
+                                 weights.right_low, weights.upper_low, weights.lower_low);
+    const __m128i second = filter(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero),
+                                  _mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero), weights.left_high,
+                                  weights.right_high, weights.upper_high, weights.lower_high);
+    if (opaque) {
+        _mm_storeu_si128(target, _mm_packus_epi16(first, second));
+        return;
+    }
+    over_four_pixels(at, first, second);
+}
+
+// The filter over white for the last pixels of a span, one at a time.
+template <TextureAddress Address>
+void linear_over_white_tail(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                            FixedRamp v) {
+    using Target = TargetPixel<TargetFormat::X8R8G8B8>;
+    for (int i = 0; i < count; ++i) {
+        const Colour t = sample<Sampling::Linear, Address>(*texture, u.value, v.value);
+        u.value += u.step, v.value += v.step;
+        Target::write(row, x + i, blend<BlendMode::AlphaOver>(t, Target::read(row, x + i)));
+    }
+}
+
+// The filter over white onto X8R8G8B8, four pixels at a time, for spans whose weights hold (a
+// picture at its own size or turned by quarters, at any sub-pixel place).
+template <TextureAddress Address>
+void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                              FixedRamp v) {
+    const int w = texture->width(), h = texture->height();
+    const FilterWeights weights =
+        same_weights(static_cast<int>(u.value >> 24 & 0xFF), static_cast<int>(v.value >> 24 & 0xFF));
+    // A level span one texel a pixel to the right reads two texel rows side by side, loaded whole
+    // where all four pixels' texels lie inside them.
+    const bool level = whole_texels(v.step) == 0 && whole_texels(u.step) == (std::int64_t{1} << 32);
+    const std::uint32_t* level_a = texture->expanded_row(address<Address>(v.value >> 32, h));
+    const std::uint32_t* level_b = texture->expanded_row(address<Address>((v.value >> 32) + 1, h));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        if (const std::int64_t x0 = u.value >> 32; level && x0 >= 0 && x0 + 4 < w) {
+            const auto load = [](const std::uint32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+            filter_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(level_a + x0),
+                                    load(level_a + x0 + 1), load(level_b + x0), load(level_b + x0 + 1), weights);
+            u.value += 4 * u.step, v.value += 4 * v.step;
+            continue;
+        }
+        alignas(16) std::uint32_t texels[4][4];  // c00, c10, c01, c11 of each pixel
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t x0 = u.value >> 32, y0 = v.value >> 32;
+            const std::uint32_t* row_a = texture->expanded_row(address<Address>(y0, h));
+            const std::uint32_t* row_b = texture->expanded_row(address<Address>(y0 + 1, h));
+            const int xa = address<Address>(x0, w), xb = address<Address>(x0 + 1, w);
+            texels[0][k] = row_a[xa], texels[1][k] = row_a[xb], texels[2][k] = row_b[xa], texels[3][k] = row_b[xb];
+            u.value += u.step, v.value += v.step;
+        }
+        const auto load = [](const std::uint32_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+        filter_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(texels[0]), load(texels[1]),
+                                load(texels[2]), load(texels[3]), weights);
+    }
+    linear_over_white_tail<Address>(texture, row, x + i, count - i, u, v);
+}
+
+// Whether every sample of a span has its four texels inside the texture, so that none needs
+// addressing: the texel coordinates move in a straight line, so both ends inside means all are.
+inline bool samples_inside(const Texture3D& texture, const FixedRamp& u, const FixedRamp& v, int count) {
+    if (count <= 0) return false;
+    const std::int64_t last = count - 1;
+    const std::int64_t u0 = u.value >> 32, u1 = (u.value + u.step * last) >> 32;
+    const std::int64_t v0 = v.value >> 32, v1 = (v.value + v.step * last) >> 32;
+    const std::int64_t w = texture.width(), h = texture.height();
+    return std::min(u0, u1) >= 0 && std::max(u0, u1) + 1 < w && std::min(v0, v1) >= 0 && std::max(v0, v1) + 1 < h;
+}
+
+// The filter over white onto X8R8G8B8 for any span (a picture turned, scaled or between pixels),
+// four pixels at a time, each with its own weights.
+template <TextureAddress Address>
+void linear_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                              FixedRamp v) {
+    const int w = texture->width(), h = texture->height();
+    const bool inside = samples_inside(*texture, u, v, count);
+    const std::uint32_t* texels = texture->expanded_row(0);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        alignas(16) std::uint32_t corners[4][4];  // c00, c10, c01, c11 of each pixel
+        int wx[4], wy[4];
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t x0 = u.value >> 32, y0 = v.value >> 32;
+            wx[k] = static_cast<int>(u.value >> 24 & 0xFF), wy[k] = static_cast<int>(v.value >> 24 & 0xFF);
+            if (inside) {
+                const std::uint32_t* at = texels + y0 * w + x0;
+                corners[0][k] = at[0], corners[1][k] = at[1], corners[2][k] = at[w], corners[3][k] = at[w + 1];
+            } else {
+                const std::uint32_t* row_a = texture->expanded_row(address<Address>(y0, h));
+                const std::uint32_t* row_b = texture->expanded_row(address<Address>(y0 + 1, h));
+                const int xa = address<Address>(x0, w), xb = address<Address>(x0 + 1, w);
+                corners[0][k] = row_a[xa], corners[1][k] = row_a[xb], corners[2][k] = row_b[xa], corners[3][k] = row_b[xb];
+            }
+            u.value += u.step, v.value += v.step;
+        }
+        const auto load = [](const std::uint32_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+        filter_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(corners[0]), load(corners[1]),
+                                load(corners[2]), load(corners[3]), own_weights(wx, wy));
+    }
+    linear_over_white_tail<Address>(texture, row, x + i, count - i, u, v);
+}
+#endif
+
+// The linear span the device draws with: the texels straight where the samples are texels, the
+// filter elsewhere.
+template <TargetFormat Format, TextureAddress Address, BlendMode Blend, ColourMode Colours>
+void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                       const Attributes& step) {
+    FixedRamp u, v;
+    texel_ramps<Sampling::Linear>(*texture, count, start, step, u, v);
+    if (samples_are_texels(u, v, count))
+        return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
+#if defined(__SSE2__)
+    if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours == ColourMode::White) {
+        if (weights_hold(u, v, count)) return linear_over_white_steady<Address>(texture, row, x, count, u, v);
+        return linear_over_white_texels<Address>(texture, row, x, count, u, v);
+    }
+#endif
+    shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
+}
+
+}  // namespace platform::reference3d
