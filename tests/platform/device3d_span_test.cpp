@@ -112,7 +112,7 @@ void ExpectFilteredAtAnySlope(std::mt19937& random) {
         auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
         fill_texels(*texture, random);
 
-        const int count = length(random), x = length(random) % 5;
+        const int count = round % 4 == 1 ? w + length(random) % 2 : length(random), x = length(random) % 5;
         std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count + 3));
         for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
         std::vector<std::uint32_t> expected = target;
@@ -121,6 +121,12 @@ void ExpectFilteredAtAnySlope(std::mt19937& random) {
         start.u = stays_inside ? inner(random) : outer(random), start.v = stays_inside ? inner(random) : outer(random);
         step.u = slope(random) / static_cast<float>(stays_inside ? std::max(count, 1) : 4);
         step.v = slope(random) / static_cast<float>(stays_inside ? std::max(count, 1) : 4);
+        // Every fourth span a row of a picture drawn between pixels: one texel a pixel across the
+        // whole texture, the filter reaching half a texel past either edge.
+        if (round % 4 == 1) {
+            start.u = inner(random) / static_cast<float>(w), step.u = 1.0f / static_cast<float>(w);
+            start.v = (static_cast<float>(round % h) + inner(random)) / static_cast<float>(h), step.v = 0;
+        }
         start.r = start.g = start.b = start.a = 255;
 
         auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/reference3d/pixel_kernels.hpp"
 
@@ -109,16 +110,77 @@ inline void filter_over_four_pixels(std::uint8_t* at, __m128i c00, __m128i c10, 
     over_four_pixels(at, first, second);
 }
 
-// The filter over white for the last pixels of a span, one at a time.
+// filter_over_four_pixels for the first n (1 to 3) of four pixels: the vector loop's last group,
+// rather than a slower loop for a span's end. The other lanes' texels are the last pixel's again.
+inline void filter_over_some_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
+                                    const FilterWeights& weights) {
+    alignas(16) std::uint8_t spare[16] = {};
+    std::memcpy(spare, at, static_cast<std::size_t>(4 * n));
+    filter_over_four_pixels(spare, c00, c10, c01, c11, weights);
+    std::memcpy(at, spare, static_cast<std::size_t>(4 * n));
+}
+
+inline void filter_over_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
+                               const FilterWeights& weights) {
+    if (n == 4) return filter_over_four_pixels(at, c00, c10, c01, c11, weights);
+    filter_over_some_pixels(at, n, c00, c10, c01, c11, weights);
+}
+
+// Where the four texels of a sample can be read without addressing: inside the texture, and,
+// when clamping, on its border too, which repeats the edge as clamping would.
 template <TextureAddress Address>
-void linear_over_white_tail(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
-                            FixedRamp v) {
-    using Target = TargetPixel<TargetFormat::X8R8G8B8>;
-    for (int i = 0; i < count; ++i) {
-        const Colour t = sample<Sampling::Linear, Address>(*texture, u.value, v.value);
-        u.value += u.step, v.value += v.step;
-        Target::write(row, x + i, blend<BlendMode::AlphaOver>(t, Target::read(row, x + i)));
-    }
+constexpr std::int64_t kFirstUnaddressed = Address == TextureAddress::Clamp ? -1 : 0;
+template <TextureAddress Address>
+inline std::int64_t last_unaddressed(int size) {
+    return Address == TextureAddress::Clamp ? size : size - 1;
+}
+
+// Whether every sample of a span has its four texels where they need no addressing: the texel
+// coordinates move in a straight line, so both ends there means all are.
+template <TextureAddress Address>
+inline bool samples_unaddressed(const Texture3D& texture, const FixedRamp& u, const FixedRamp& v, int count) {
+    if (count <= 0) return false;
+    const std::int64_t last = count - 1;
+    const std::int64_t u0 = u.value >> 32, u1 = (u.value + u.step * last) >> 32;
+    const std::int64_t v0 = v.value >> 32, v1 = (v.value + v.step * last) >> 32;
+    return std::min(u0, u1) >= kFirstUnaddressed<Address> && std::max(u0, u1) + 1 <= last_unaddressed<Address>(texture.width()) &&
+           std::min(v0, v1) >= kFirstUnaddressed<Address> && std::max(v0, v1) + 1 <= last_unaddressed<Address>(texture.height());
+}
+
+// The four texels one sample weighs.
+struct Corners {
+    std::uint32_t c00, c10, c01, c11;
+};
+
+template <TextureAddress Address>
+inline Corners addressed_corners(const Texture3D& texture, std::int64_t u, std::int64_t v) {
+    const int w = texture.width(), h = texture.height();
+    const std::int64_t x0 = u >> 32, y0 = v >> 32;
+    const std::uint32_t* row_a = texture.expanded_row(address<Address>(y0, h));
+    const std::uint32_t* row_b = texture.expanded_row(address<Address>(y0 + 1, h));
+    const int xa = address<Address>(x0, w), xb = address<Address>(x0 + 1, w);
+    return {row_a[xa], row_a[xb], row_b[xa], row_b[xb]};
+}
+
+// Where the sample's four texels need no addressing.
+inline Corners unaddressed_corners(const Texture3D& texture, std::int64_t u, std::int64_t v) {
+    const std::uint32_t* at = texture.bordered_row(static_cast<int>(v >> 32)) + (u >> 32);
+    const int stride = texture.bordered_stride();
+    return {at[0], at[1], at[stride], at[stride + 1]};
+}
+
+// The corners of pixels 0 to 3 of a group gathered into registers (c00, c10, c01, c11 of four
+// pixels a register), built in place rather than stored and loaded, which would stall the loads.
+struct GroupCorners {
+    __m128i c00, c10, c01, c11;
+};
+
+inline GroupCorners group_of(const Corners& p0, const Corners& p1, const Corners& p2, const Corners& p3) {
+    const auto lanes = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        return _mm_set_epi32(static_cast<int>(d), static_cast<int>(c), static_cast<int>(b), static_cast<int>(a));
+    };
+    return {lanes(p0.c00, p1.c00, p2.c00, p3.c00), lanes(p0.c10, p1.c10, p2.c10, p3.c10),
+            lanes(p0.c01, p1.c01, p2.c01, p3.c01), lanes(p0.c11, p1.c11, p2.c11, p3.c11)};
 }
 
 // The filter over white onto X8R8G8B8, four pixels at a time, for spans whose weights hold (a
@@ -126,48 +188,32 @@ void linear_over_white_tail(const Texture3D* texture, std::uint8_t* row, int x, 
 template <TextureAddress Address>
 void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
                               FixedRamp v) {
-    const int w = texture->width(), h = texture->height();
     const FilterWeights weights =
         same_weights(static_cast<int>(u.value >> 24 & 0xFF), static_cast<int>(v.value >> 24 & 0xFF));
-    // A level span one texel a pixel to the right reads two texel rows side by side, loaded whole
-    // where all four pixels' texels lie inside them.
-    const bool level = whole_texels(v.step) == 0 && whole_texels(u.step) == (std::int64_t{1} << 32);
-    const std::uint32_t* level_a = texture->expanded_row(address<Address>(v.value >> 32, h));
-    const std::uint32_t* level_b = texture->expanded_row(address<Address>((v.value >> 32) + 1, h));
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        if (const std::int64_t x0 = u.value >> 32; level && x0 >= 0 && x0 + 4 < w) {
-            const auto load = [](const std::uint32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-            filter_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(level_a + x0),
-                                    load(level_a + x0 + 1), load(level_b + x0), load(level_b + x0 + 1), weights);
-            u.value += 4 * u.step, v.value += 4 * v.step;
-            continue;
+    const auto load = [](const std::uint32_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
+    const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, count);
+    // A level span one texel a pixel to the right reads two texel rows side by side, loaded whole.
+    if (whole_texels(v.step) == 0 && whole_texels(u.step) == (std::int64_t{1} << 32) && unaddressed) {
+        const std::int64_t first = u.value >> 32;
+        const std::uint32_t* upper = texture->bordered_row(static_cast<int>(v.value >> 32)) + first;
+        const std::uint32_t* lower = upper + texture->bordered_stride();
+        for (int i = 0; i < count; i += 4) {
+            filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), std::min(4, count - i), load(upper + i),
+                               load(upper + i + 1), load(lower + i), load(lower + i + 1), weights);
         }
-        alignas(16) std::uint32_t texels[4][4];  // c00, c10, c01, c11 of each pixel
-        for (int k = 0; k < 4; ++k) {
-            const std::int64_t x0 = u.value >> 32, y0 = v.value >> 32;
-            const std::uint32_t* row_a = texture->expanded_row(address<Address>(y0, h));
-            const std::uint32_t* row_b = texture->expanded_row(address<Address>(y0 + 1, h));
-            const int xa = address<Address>(x0, w), xb = address<Address>(x0 + 1, w);
-            texels[0][k] = row_a[xa], texels[1][k] = row_a[xb], texels[2][k] = row_b[xa], texels[3][k] = row_b[xb];
-            u.value += u.step, v.value += v.step;
-        }
-        const auto load = [](const std::uint32_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
-        filter_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(texels[0]), load(texels[1]),
-                                load(texels[2]), load(texels[3]), weights);
+        return;
     }
-    linear_over_white_tail<Address>(texture, row, x + i, count - i, u, v);
-}
-
-// Whether every sample of a span has its four texels inside the texture, so that none needs
-// addressing: the texel coordinates move in a straight line, so both ends inside means all are.
-inline bool samples_inside(const Texture3D& texture, const FixedRamp& u, const FixedRamp& v, int count) {
-    if (count <= 0) return false;
-    const std::int64_t last = count - 1;
-    const std::int64_t u0 = u.value >> 32, u1 = (u.value + u.step * last) >> 32;
-    const std::int64_t v0 = v.value >> 32, v1 = (v.value + v.step * last) >> 32;
-    const std::int64_t w = texture.width(), h = texture.height();
-    return std::min(u0, u1) >= 0 && std::max(u0, u1) + 1 < w && std::min(v0, v1) >= 0 && std::max(v0, v1) + 1 < h;
+    for (int i = 0; i < count; i += 4) {
+        const int n = std::min(4, count - i);
+        const auto corners = [&](int k) {
+            const std::int64_t pu = u.value + u.step * std::min(k, n - 1), pv = v.value + v.step * std::min(k, n - 1);
+            return unaddressed ? unaddressed_corners(*texture, pu, pv) : addressed_corners<Address>(*texture, pu, pv);
+        };
+        const GroupCorners group = group_of(corners(0), corners(1), corners(2), corners(3));
+        filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01, group.c11,
+                           weights);
+        u.value += 4 * u.step, v.value += 4 * v.step;
+    }
 }
 
 // The filter over white onto X8R8G8B8 for any span (a picture turned, scaled or between pixels),
@@ -175,32 +221,21 @@ inline bool samples_inside(const Texture3D& texture, const FixedRamp& u, const F
 template <TextureAddress Address>
 void linear_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
                               FixedRamp v) {
-    const int w = texture->width(), h = texture->height();
-    const bool inside = samples_inside(*texture, u, v, count);
-    const std::uint32_t* texels = texture->expanded_row(0);
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        alignas(16) std::uint32_t corners[4][4];  // c00, c10, c01, c11 of each pixel
+    const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, count);
+    for (int i = 0; i < count; i += 4) {
+        const int n = std::min(4, count - i);
         int wx[4], wy[4];
-        for (int k = 0; k < 4; ++k) {
-            const std::int64_t x0 = u.value >> 32, y0 = v.value >> 32;
-            wx[k] = static_cast<int>(u.value >> 24 & 0xFF), wy[k] = static_cast<int>(v.value >> 24 & 0xFF);
-            if (inside) {
-                const std::uint32_t* at = texels + y0 * w + x0;
-                corners[0][k] = at[0], corners[1][k] = at[1], corners[2][k] = at[w], corners[3][k] = at[w + 1];
-            } else {
-                const std::uint32_t* row_a = texture->expanded_row(address<Address>(y0, h));
-                const std::uint32_t* row_b = texture->expanded_row(address<Address>(y0 + 1, h));
-                const int xa = address<Address>(x0, w), xb = address<Address>(x0 + 1, w);
-                corners[0][k] = row_a[xa], corners[1][k] = row_a[xb], corners[2][k] = row_b[xa], corners[3][k] = row_b[xb];
-            }
-            u.value += u.step, v.value += v.step;
-        }
-        const auto load = [](const std::uint32_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
-        filter_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(corners[0]), load(corners[1]),
-                                load(corners[2]), load(corners[3]), own_weights(wx, wy));
+        const auto corners = [&](int k) {
+            const std::int64_t pu = u.value + u.step * std::min(k, n - 1), pv = v.value + v.step * std::min(k, n - 1);
+            wx[k] = static_cast<int>(pu >> 24 & 0xFF), wy[k] = static_cast<int>(pv >> 24 & 0xFF);
+            return unaddressed ? unaddressed_corners(*texture, pu, pv) : addressed_corners<Address>(*texture, pu, pv);
+        };
+        const Corners p0 = corners(0), p1 = corners(1), p2 = corners(2), p3 = corners(3);
+        const GroupCorners group = group_of(p0, p1, p2, p3);
+        filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01,
+                           group.c11, own_weights(wx, wy));
+        u.value += 4 * u.step, v.value += 4 * v.step;
     }
-    linear_over_white_tail<Address>(texture, row, x + i, count - i, u, v);
 }
 #endif
 

@@ -60,9 +60,12 @@ struct FixedRamp {
 inline FixedRamp fixed_ramp(double start, double step, int count) {
     constexpr double kBound = 536870912.0;  // 2^29
     constexpr double kOne = 4294967296.0;   // 2^32
-    const double step_bound = kBound / std::max(count, 1);
+    // A step well inside the bound (as every step of a drawn picture is) needs no division to
+    // know it: the margin is far wider than the division's rounding.
+    const double reach = std::fabs(step) * std::max(count, 1);
+    const double bounded_step = reach < kBound * 0.5 ? step : std::clamp(step, -kBound / std::max(count, 1), kBound / std::max(count, 1));
     return {static_cast<std::int64_t>(std::clamp(start, -kBound, kBound) * kOne),
-            static_cast<std::int64_t>(std::clamp(step, -step_bound, step_bound) * kOne)};
+            static_cast<std::int64_t>(bounded_step * kOne)};
 }
 
 inline int fixed_channel(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value >> 32, 0, 255)); }
