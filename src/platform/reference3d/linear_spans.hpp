@@ -115,9 +115,9 @@ inline void filter_over_four_pixels(std::uint8_t* at, __m128i c00, __m128i c10, 
 inline void filter_over_some_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
                                     const FilterWeights& weights) {
     alignas(16) std::uint8_t spare[16] = {};
-    std::memcpy(spare, at, static_cast<std::size_t>(4 * n));
+    for (int k = 0; k < n; ++k) std::memcpy(spare + 4 * k, at + 4 * k, 4);
     filter_over_four_pixels(spare, c00, c10, c01, c11, weights);
-    std::memcpy(at, spare, static_cast<std::size_t>(4 * n));
+    for (int k = 0; k < n; ++k) std::memcpy(at + 4 * k, spare + 4 * k, 4);
 }
 
 inline void filter_over_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
@@ -183,6 +183,23 @@ inline GroupCorners group_of(const Corners& p0, const Corners& p1, const Corners
             lanes(p0.c01, p1.c01, p2.c01, p3.c01), lanes(p0.c11, p1.c11, p2.c11, p3.c11)};
 }
 
+// The corners of four samples whose texels need no addressing, from the first of each sample's
+// four: its two texels in each row are one 64-bit load, and the pairs are dealt into registers.
+inline GroupCorners paired_corners(const std::uint32_t* p0, const std::uint32_t* p1, const std::uint32_t* p2,
+                                   const std::uint32_t* p3, int stride) {
+    const auto pair = [](const std::uint32_t* at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)); };
+    const auto deal = [](__m128i first_two, __m128i last_two, __m128i& left, __m128i& right) {
+        const __m128 a = _mm_castsi128_ps(first_two), b = _mm_castsi128_ps(last_two);
+        left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    GroupCorners group;
+    deal(_mm_unpacklo_epi64(pair(p0), pair(p1)), _mm_unpacklo_epi64(pair(p2), pair(p3)), group.c00, group.c10);
+    deal(_mm_unpacklo_epi64(pair(p0 + stride), pair(p1 + stride)),
+         _mm_unpacklo_epi64(pair(p2 + stride), pair(p3 + stride)), group.c01, group.c11);
+    return group;
+}
+
 // The filter over white onto X8R8G8B8, four pixels at a time, for spans whose weights hold (a
 // picture at its own size or turned by quarters, at any sub-pixel place).
 template <TextureAddress Address>
@@ -203,11 +220,26 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
         }
         return;
     }
+    // Otherwise each pixel's first texel lies a fixed number of texels from the last one's (the
+    // weights hold, so the whole steps are all that moves).
+    if (unaddressed) {
+        const int stride = texture->bordered_stride();
+        const std::ptrdiff_t move = (whole_texels(u.step) >> 32) + (whole_texels(v.step) >> 32) * stride;
+        const std::uint32_t* first = texture->bordered_row(static_cast<int>(v.value >> 32)) + (u.value >> 32);
+        for (int i = 0; i < count; i += 4, first += 4 * move) {
+            const int n = std::min(4, count - i);
+            const GroupCorners group = paired_corners(first, first + move * std::min(1, n - 1),
+                                                      first + move * std::min(2, n - 1), first + move * (n == 4 ? 3 : n - 1), stride);
+            filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01,
+                               group.c11, weights);
+        }
+        return;
+    }
     for (int i = 0; i < count; i += 4) {
         const int n = std::min(4, count - i);
         const auto corners = [&](int k) {
             const std::int64_t pu = u.value + u.step * std::min(k, n - 1), pv = v.value + v.step * std::min(k, n - 1);
-            return unaddressed ? unaddressed_corners(*texture, pu, pv) : addressed_corners<Address>(*texture, pu, pv);
+            return addressed_corners<Address>(*texture, pu, pv);
         };
         const GroupCorners group = group_of(corners(0), corners(1), corners(2), corners(3));
         filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01, group.c11,

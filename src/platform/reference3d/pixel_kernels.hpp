@@ -289,6 +289,13 @@ void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x,
     const int w = texture->width(), h = texture->height();
     const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
+    // A whole span of texels side by side (a picture at its own size) is a straight run of loads.
+    if (const std::uint32_t* run = side_by_side_texels(steady, u, count); run != nullptr) {
+        for (; i + 4 <= count; i += 4)
+            packed_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
+        u.value += i * u.step;
+    }
     for (; i + 4 <= count; i += 4) {
         __m128i src;
         if (const std::uint32_t* side = side_by_side_texels(steady, u, 4)) {
