@@ -12,7 +12,7 @@
 namespace platform::reference3d {
 
 // A ramp's step rounded to whole texels.
-inline std::int64_t whole_texels(std::int64_t step) {
+[[gnu::always_inline]] inline std::int64_t whole_texels(std::int64_t step) {
     constexpr std::int64_t kHalf = std::int64_t{1} << 31;
     return (step + kHalf) >> 32 << 32;
 }
@@ -22,14 +22,14 @@ inline std::int64_t whole_texels(std::int64_t step) {
 // carries into the texel's number. Every pixel then reads texel start + k x whole step with the
 // first pixel's weight, exactly as the filter's own loop reads it. Coordinates from pictures at
 // their own size come within such a hair of whole texels when cut into pieces.
-inline bool keeps_its_weight(const FixedRamp& r, int count) {
+[[gnu::always_inline]] inline bool keeps_its_weight(const FixedRamp& r, int count) {
     constexpr std::int64_t kOne = std::int64_t{1} << 32;
     const std::int64_t first = r.value & (kOne - 1);
     const std::int64_t last = first + (r.step - whole_texels(r.step)) * std::max(count - 1, 0);
     return last >= 0 && last < kOne && (last >> 24) == (first >> 24);
 }
 
-inline bool weights_hold(const FixedRamp& u, const FixedRamp& v, int count) {
+[[gnu::always_inline]] inline bool weights_hold(const FixedRamp& u, const FixedRamp& v, int count) {
     return keeps_its_weight(u, count) && keeps_its_weight(v, count);
 }
 
@@ -37,7 +37,7 @@ inline bool weights_hold(const FixedRamp& u, const FixedRamp& v, int count) {
 // filtered colour is that texel alone (a picture drawn at its own size, unrotated, on whole
 // pixels). Point sampling at the same coordinates then reads the very texels the filter would
 // give, bit for bit.
-inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v, int count) {
+[[gnu::always_inline]] inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v, int count) {
     constexpr std::int64_t kWeightBits = 0xFF000000;
     return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && weights_hold(u, v, count);
 }
@@ -120,7 +120,7 @@ inline void filter_over_some_pixels(std::uint8_t* at, int n, __m128i c00, __m128
     for (int k = 0; k < n; ++k) std::memcpy(at + 4 * k, spare + 4 * k, 4);
 }
 
-inline void filter_over_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
+[[gnu::always_inline]] inline void filter_over_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
                                const FilterWeights& weights) {
     if (n == 4) return filter_over_four_pixels(at, c00, c10, c01, c11, weights);
     filter_over_some_pixels(at, n, c00, c10, c01, c11, weights);
@@ -138,7 +138,7 @@ inline std::int64_t last_unaddressed(int size) {
 // Whether every sample of a span has its four texels where they need no addressing: the texel
 // coordinates move in a straight line, so both ends there means all are.
 template <TextureAddress Address>
-inline bool samples_unaddressed(const Texture3D& texture, const FixedRamp& u, const FixedRamp& v, int count) {
+[[gnu::always_inline]] inline bool samples_unaddressed(const Texture3D& texture, const FixedRamp& u, const FixedRamp& v, int count) {
     if (count <= 0) return false;
     const std::int64_t last = count - 1;
     const std::int64_t u0 = u.value >> 32, u1 = (u.value + u.step * last) >> 32;

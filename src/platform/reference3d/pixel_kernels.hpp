@@ -57,10 +57,11 @@ struct FixedRamp {
     std::int64_t value, step;
 };
 
-inline FixedRamp fixed_ramp(double start, double step, int count) {
+[[gnu::always_inline]] inline FixedRamp fixed_ramp(double start, double step, int count) {
     constexpr double kBound = 536870912.0;  // 2^29
     constexpr double kOne = 4294967296.0;   // 2^32
-    // A step well inside the bound (as every step of a drawn picture is) needs no division to
+    // Always inlined, with the span's other set-up: it runs once a span, and a span of a small
+    // picture is a few pixels. A step well inside the bound (as every step of a drawn picture is) needs no division to
     // know it: the margin is far wider than the division's rounding.
     const double reach = std::fabs(step) * std::max(count, 1);
     const double bounded_step = reach < kBound * 0.5 ? step : std::clamp(step, -kBound / std::max(count, 1), kBound / std::max(count, 1));
@@ -164,7 +165,7 @@ using SpanFunction = void (*)(const Texture3D* texture, std::uint8_t* row, int x
 // A span's texture coordinates in texels as fixed-point ramps; linear sampling starts half a texel
 // lower, so that a coordinate on a texel's centre weighs that texel alone.
 template <Sampling Mode>
-inline void texel_ramps(const Texture3D& texture, int count, const Attributes& start, const Attributes& step,
+[[gnu::always_inline]] inline void texel_ramps(const Texture3D& texture, int count, const Attributes& start, const Attributes& step,
                         FixedRamp& u, FixedRamp& v) {
     const double w = texture.width(), h = texture.height();
     const double shift = Mode == Sampling::Linear ? 0.5 : 0.0;

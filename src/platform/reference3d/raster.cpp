@@ -207,7 +207,11 @@ void draw_triangle(const RasterState& state, const Vertex3D& va, const Vertex3D&
         plane(field, ddx.*field, ddy.*field);
     }
 
-    const SpanFunction span = state.spans[static_cast<int>(colour_mode_of(va, vb, vc))];
+    const ColourMode colours = colour_mode_of(va, vb, vc);
+    const SpanFunction span = state.spans[static_cast<int>(colours)];
+    // Where the colour does not vary its planes are level (steps of exactly 0), so every row
+    // starts with the first vertex's colour: only the texture coordinates move.
+    const bool colour_moves = colours == ColourMode::Varying;
     std::array<EdgeBound, 3> bounds;
     for (std::size_t k = 0; k < 3; ++k) bounds[k] = EdgeBound(edges[k], first_row);
     for (std::int64_t py = first_row; py <= last_row; ++py) {
@@ -217,8 +221,12 @@ void draw_triangle(const RasterState& state, const Vertex3D& va, const Vertex3D&
             bound.next_row();
         }
         if (left > right) continue;
-        const Attributes start = a0 + ddx * static_cast<float>(static_cast<double>(left) - x0) +
-                                 ddy * static_cast<float>(static_cast<double>(py) - y0);
+        const float dx = static_cast<float>(static_cast<double>(left) - x0);
+        const float dy = static_cast<float>(static_cast<double>(py) - y0);
+        Attributes start = a0;
+        start.u = a0.u + ddx.u * dx + ddy.u * dy;
+        start.v = a0.v + ddx.v * dx + ddy.v * dy;
+        if (colour_moves) start = a0 + ddx * dx + ddy * dy;
         span(state.texture, row_of(state.target, static_cast<int>(py)), static_cast<int>(left),
                    static_cast<int>(right - left + 1), start, ddx);
     }
