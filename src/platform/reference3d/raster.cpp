@@ -10,8 +10,7 @@
 namespace platform::reference3d {
 namespace {
 
-constexpr int kSubpixelBits = 4;
-constexpr std::int64_t kSubpixels = 1 << kSubpixelBits;
+constexpr std::int64_t kSubpixels = kVertexGridSteps;
 // Beyond this a vertex is refused rather than clipped: products of snapped coordinates stay far
 // inside 64 bits, and nothing the engine draws lies so far off screen.
 constexpr float kFarthestCoordinate = 1.0e6f;
