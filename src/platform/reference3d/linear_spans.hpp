@@ -225,11 +225,12 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
     if (unaddressed) {
         const int stride = texture->bordered_stride();
         const std::ptrdiff_t move = (whole_texels(u.step) >> 32) + (whole_texels(v.step) >> 32) * stride;
-        const std::uint32_t* first = texture->bordered_row(static_cast<int>(v.value >> 32)) + (u.value >> 32);
-        for (int i = 0; i < count; i += 4, first += 4 * move) {
+        const std::uint32_t* start = texture->bordered_row(static_cast<int>(v.value >> 32)) + (u.value >> 32);
+        for (int i = 0; i < count; i += 4) {
             const int n = std::min(4, count - i);
-            const GroupCorners group = paired_corners(first, first + move * std::min(1, n - 1),
-                                                      first + move * std::min(2, n - 1), first + move * (n == 4 ? 3 : n - 1), stride);
+            // Each pixel's first texel, the lanes past the span's end taking its last pixel's.
+            const auto first = [&](int k) { return start + move * (i + std::min(k, n - 1)); };
+            const GroupCorners group = paired_corners(first(0), first(1), first(2), first(3), stride);
             filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01,
                                group.c11, weights);
         }
