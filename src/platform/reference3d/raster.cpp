@@ -55,57 +55,53 @@ Edge make_edge(Point a, Point b) {
     return {dx, dy, a.x, a.y, is_top_left ? 0 : 1};
 }
 
-// Where one edge bounds the rows of a triangle. Along row py, E(px) = c + step px must reach the
-// edge's bias: a rising step bounds the span on the left at ceil((bias - c) / step), a falling one
-// on the right at floor((c - bias) / -step). The numerator moves by the same amount every row, so
-// its quotient and remainder are carried from row to row: the same bounds as dividing afresh.
+// Where a sloped edge bounds the rows of a polygon. Along row py, E(px) = c + step px must reach
+// the edge's bias: a rising step bounds the span on the left at ceil((bias - c) / step), a falling
+// one on the right at floor((c - bias) / -step). The numerator moves by the same amount every row,
+// so its quotient and remainder are carried from row to row: the same bounds as dividing afresh.
+// A left bound keeps the ceiling's quotient, a right bound the floor's.
 class EdgeBound {
 public:
     EdgeBound() = default;
+    // `step` is not 0; a rising edge gives a left bound.
     EdgeBound(const Edge& e, std::int64_t first_row) {
         const std::int64_t c = e.dx * (first_row * kSubpixels - e.ay) + e.dy * e.ax;
         const std::int64_t step = -e.dy * kSubpixels;
         const std::int64_t row_step = e.dx * kSubpixels;  // how much c moves from one row to the next
         if (step > 0) {
-            kind_ = Kind::Left, divisor_ = step;
+            divisor_ = step;
             start(e.bias - c, -row_step);
-        } else if (step < 0) {
-            kind_ = Kind::Right, divisor_ = -step;
-            start(c - e.bias, row_step);
+            // ceil(n / d) = floor((n + d - 1) / d): the same carried sum, started d - 1 higher.
+            remainder_ += divisor_ - 1;
+            if (remainder_ >= divisor_) remainder_ -= divisor_, ++quotient_;
         } else {
-            kind_ = Kind::Level, c_ = c, row_step_ = row_step, bias_ = e.bias;
+            divisor_ = -step;
+            start(c - e.bias, row_step);
         }
     }
-    void limit(std::int64_t& left, std::int64_t& right) const {
-        switch (kind_) {
-        case Kind::Left: left = std::max(left, quotient_ + (remainder_ != 0 ? 1 : 0)); break;
-        case Kind::Right: right = std::min(right, quotient_); break;
-        case Kind::Level:
-            if (c_ < bias_) right = left - 1;
-            break;
-        }
-    }
+    std::int64_t bound() const { return quotient_; }
     void next_row() {
-        if (kind_ == Kind::Level) {
-            c_ += row_step_;
-            return;
-        }
         quotient_ += quotient_step_, remainder_ += remainder_step_;
         if (remainder_ >= divisor_) remainder_ -= divisor_, ++quotient_;
     }
 
 private:
-    enum class Kind { Left, Right, Level };
     void start(std::int64_t numerator, std::int64_t per_row) {
         quotient_ = floor_div(numerator, divisor_);
         remainder_ = numerator - quotient_ * divisor_;
         quotient_step_ = floor_div(per_row, divisor_);
         remainder_step_ = per_row - quotient_step_ * divisor_;
     }
-    Kind kind_ = Kind::Level;
     std::int64_t divisor_ = 1, quotient_ = 0, remainder_ = 0, quotient_step_ = 0, remainder_step_ = 0;
-    std::int64_t c_ = 0, row_step_ = 0, bias_ = 0;
 };
+
+// A level edge admits whole rows: those where E = dx (py - ay) reaches its bias (y in subpixels),
+// a run of rows above or below it, so it narrows the rows drawn rather than every row's span.
+void limit_rows(const Edge& e, std::int64_t& first_row, std::int64_t& last_row) {
+    const std::int64_t offset = e.bias + e.dx * e.ay;  // dx py kSubpixels >= offset
+    if (e.dx > 0) first_row = std::max(first_row, ceil_div(offset, e.dx * kSubpixels));
+    else last_row = std::min(last_row, floor_div(-offset, -e.dx * kSubpixels));
+}
 
 template <TargetFormat F, Sampling S, TextureAddress A, BlendMode B>
 void fill_colour_modes(SpanFunction (&spans)[3]) {
@@ -201,8 +197,11 @@ template <std::size_t N>
 void shade_rows(const RasterState& state, const std::array<Edge, N>& edges, std::int64_t min_y, std::int64_t max_y,
                 const Planes& planes, ColourMode colours) {
     const Rect3D& clip = state.clip;
-    const std::int64_t first_row = std::max<std::int64_t>(ceil_div(min_y, kSubpixels), clip.y);
-    const std::int64_t last_row = std::min<std::int64_t>(floor_div(max_y, kSubpixels), clip.y + clip.height - 1);
+    std::int64_t first_row = std::max<std::int64_t>(ceil_div(min_y, kSubpixels), clip.y);
+    std::int64_t last_row = std::min<std::int64_t>(floor_div(max_y, kSubpixels), clip.y + clip.height - 1);
+    for (const Edge& e : edges) {
+        if (e.dy == 0) limit_rows(e, first_row, last_row);
+    }
     if (first_row > last_row) return;
 
     const SpanFunction span = state.spans[static_cast<int>(colours)];
@@ -210,13 +209,22 @@ void shade_rows(const RasterState& state, const std::array<Edge, N>& edges, std:
     // starts with the first vertex's colour: only the texture coordinates move.
     const bool colour_moves = colours == ColourMode::Varying;
     const Attributes &a0 = planes.a0, &ddx = planes.ddx, &ddy = planes.ddy;
-    std::array<EdgeBound, N> bounds;
-    for (std::size_t k = 0; k < N; ++k) bounds[k] = EdgeBound(edges[k], first_row);
+    // A convex polygon has at most two sloped edges on either side.
+    std::array<EdgeBound, N> lefts, rights;
+    std::size_t left_count = 0, right_count = 0;
+    for (const Edge& e : edges) {
+        if (e.dy < 0) lefts[left_count++] = EdgeBound(e, first_row);
+        else if (e.dy > 0) rights[right_count++] = EdgeBound(e, first_row);
+    }
     for (std::int64_t py = first_row; py <= last_row; ++py) {
         std::int64_t left = clip.x, right = static_cast<std::int64_t>(clip.x) + clip.width - 1;
-        for (EdgeBound& bound : bounds) {
-            bound.limit(left, right);
-            bound.next_row();
+        for (std::size_t k = 0; k < left_count; ++k) {
+            left = std::max(left, lefts[k].bound());
+            lefts[k].next_row();
+        }
+        for (std::size_t k = 0; k < right_count; ++k) {
+            right = std::min(right, rights[k].bound());
+            rights[k].next_row();
         }
         if (left > right) continue;
         const float dx = static_cast<float>(static_cast<double>(left) - planes.x0);
