@@ -38,9 +38,15 @@ Strip random_picture(std::mt19937& random, std::uint32_t diffuse, bool on_grid) 
     std::uniform_int_distribution<int> kind(0, 3);
     const int k = kind(random);
     const float angle = k == 0 ? 0.0f : k == 1 ? 1.5707963f * static_cast<float>(kind(random)) : turn(random);
-    const float w = length(random), h = length(random);
+    float w = length(random), h = length(random);
     float ox = place(random), oy = place(random);
-    if (k <= 1) ox = std::round(ox) - 0.5f, oy = std::round(oy) - 0.5f;  // a picture at its own size
+    // A picture at its own size has its edges between pixels; on the grid, half of them run
+    // through pixel centres instead, where only the top and left edges own the pixels.
+    if (k <= 1) {
+        const float edge = on_grid && kind(random) % 2 == 0 ? 0.0f : 0.5f;
+        ox = std::round(ox) - edge, oy = std::round(oy) - edge;
+        if (on_grid) w = std::round(w), h = std::round(h);
+    }
     const float shear = k == 3 ? length(random) / 30.0f - 0.5f : 0.0f;
     const float c = std::cos(angle), s = std::sin(angle);
     const auto grid = [&](float value) {
@@ -86,8 +92,9 @@ int largest_channel_difference(std::uint32_t p, std::uint32_t q) {
 TEST(Device3DQuad, CoversTheTrianglesPixelsEachOnce) {
     std::mt19937 random(20261213);
     int merged = 0;
+    long covered = 0;
     for (int round = 0; round < 2000; ++round) {
-        const Strip strip = random_picture(random, 0x01010101, round % 2 == 0);
+        const Strip strip = random_picture(random, 0xFF010101, round % 2 == 0);
         Canvas by_triangles(kSize, kSize, 0xFF000000), by_quad(kSize, kSize, 0xFF000000);
         draw_as_triangles(state_for(by_triangles, nullptr, TextureFilter::Point, BlendMode::Additive), strip);
         if (!draw_as_quad(state_for(by_quad, nullptr, TextureFilter::Point, BlendMode::Additive), strip)) continue;
@@ -98,9 +105,12 @@ TEST(Device3DQuad, CoversTheTrianglesPixelsEachOnce) {
                 ASSERT_EQ(by_quad.at(x, y), by_triangles.at(x, y)) << "round " << round << " at " << x << ", " << y;
             }
         ASSERT_TRUE(by_quad.guard_is_intact());
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) covered += by_quad.at(x, y) & 0xFF;
     }
     // Off the grid, small pictures bent by snapping are left to the triangles.
     EXPECT_GT(merged, 1500);
+    EXPECT_GT(covered, 100000);
 }
 
 // The quad shades from the first triangle's planes; over the second its texture coordinates lie
