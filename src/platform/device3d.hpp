@@ -50,6 +50,10 @@ struct Vertex3D {
     float u = 0, v = 0;
 };
 
+// Vertex positions are taken to the nearest 1/kVertexGridSteps of a pixel before drawing (the
+// attributes keep their values), so a vertex on that grid is drawn exactly where it lies.
+constexpr int kVertexGridSteps = 16;
+
 // Right and bottom are exclusive: the rectangle covers x .. x + width - 1.
 struct Rect3D {
     int x = 0, y = 0, width = 0, height = 0;

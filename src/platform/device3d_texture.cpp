@@ -32,7 +32,7 @@ Texture3D::Texture3D(int width, int height, TextureFormat format)
       format_(format),
       pitch_bytes_(width_ * bytes_per_texel(format)),
       texels_(static_cast<std::size_t>(pitch_bytes_) * height_, 0),
-      expanded_(static_cast<std::size_t>(width_) * height_, 0) {
+      expanded_(static_cast<std::size_t>(width_ + 2) * (height_ + 2) + kReadPastEnd, 0) {
     expand();
 }
 
@@ -48,10 +48,11 @@ void Texture3D::set_palette(std::span<const std::uint32_t, 256> argb) {
 namespace {
 
 // One loop per format, chosen once per texture rather than per texel.
+// `out` is the first texel of the bordered copy's first row; rows lie width + 2 apart.
 template <typename Convert>
 void expand_rows(const std::uint8_t* texels, int pitch_bytes, int width, int height, std::uint32_t* out,
                  Convert convert) {
-    for (int y = 0; y < height; ++y, out += width) {
+    for (int y = 0; y < height; ++y, out += width + 2) {
         const std::uint8_t* row = texels + static_cast<std::size_t>(y) * pitch_bytes;
         for (int x = 0; x < width; ++x) out[x] = convert(row, x);
     }
@@ -67,7 +68,7 @@ std::uint16_t texel16(const std::uint8_t* row, int x) {
 
 void Texture3D::expand() {
     const std::uint8_t* texels = texels_.data();
-    std::uint32_t* out = expanded_.data();
+    std::uint32_t* out = expanded_.data() + bordered_stride() + 1;
     switch (format_) {
     case TextureFormat::A8R8G8B8:
         expand_rows(texels, pitch_bytes_, width_, height_, out, [](const std::uint8_t* row, int x) {
@@ -89,6 +90,19 @@ void Texture3D::expand() {
                     [this](const std::uint8_t* row, int x) { return palette_[row[x]]; });
         break;
     }
+    fill_border();
+}
+
+void Texture3D::fill_border() {
+    const std::size_t stride = static_cast<std::size_t>(bordered_stride());
+    for (int y = 0; y < height_; ++y) {
+        std::uint32_t* row = expanded_.data() + (static_cast<std::size_t>(y) + 1) * stride;
+        row[0] = row[1];
+        row[width_ + 1] = row[width_];
+    }
+    std::copy_n(expanded_.data() + stride, stride, expanded_.data());
+    std::copy_n(expanded_.data() + static_cast<std::size_t>(height_) * stride, stride,
+                expanded_.data() + static_cast<std::size_t>(height_ + 1) * stride);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // never converts formats per pixel while the texels stay readable exactly as written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -50,11 +51,22 @@ public:
     std::span<const std::uint32_t, 256> palette() const { return std::span<const std::uint32_t, 256>(palette_); }
 
     // The colour the sampler sees at (x, y) as of the last unlock; x and y must be inside.
-    std::uint32_t sampled_argb(int x, int y) const { return expanded_[static_cast<std::size_t>(y) * width_ + x]; }
-    const std::uint32_t* expanded_row(int y) const { return expanded_.data() + static_cast<std::size_t>(y) * width_; }
+    std::uint32_t sampled_argb(int x, int y) const { return expanded_row(y)[x]; }
+    const std::uint32_t* expanded_row(int y) const { return bordered_row(y); }
+    // The sampler's copy has a border of one texel all round repeating the edge, as clamping reads
+    // it, so that a filter reaching half a texel past the edge needs no addressing: bordered_row
+    // takes y from -1 to height and its result x from -1 to width. Rows lie bordered_stride()
+    // texels apart, and a few texels past the last row's border may be read (and ignored) by
+    // loads of several texels at once.
+    const std::uint32_t* bordered_row(int y) const {
+        return expanded_.data() + static_cast<std::ptrdiff_t>(y + 1) * bordered_stride() + 1;
+    }
+    int bordered_stride() const { return width_ + 2; }
+    static constexpr int kReadPastEnd = 4;
 
 private:
     void expand();
+    void fill_border();
 
     int width_;
     int height_;

@@ -2,8 +2,10 @@
 // eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
 // coordinates and span lengths, level spans (which read one texel row straight) among them, some
 // of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
-// which reads texels straight where its samples fall on texel corners and weighs four at a time
-// where its weights stay the same along the span, gives what the filter gives.
+// which reads texels straight where its samples fall on texel corners, weighs four at a time
+// where its weights stay the same along the span and four at a time with each pixel's own weights
+// elsewhere, gives what the filter gives. Texel rows wholly clear or opaque exercise the groups
+// the vector loops take short.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +15,34 @@
 #include <vector>
 
 #include "platform/device3d.hpp"
-#include "platform/reference3d/pixel_kernels.hpp"
+#include "platform/reference3d/linear_spans.hpp"
+
+namespace {
+
+using namespace platform;
+
+// Random texels whose rows are wholly clear, wholly opaque, or a mix in which alpha 0 and 255 are
+// common, so that groups of clear and of opaque texels, which the vector loops take short, meet
+// partial ones and each other.
+void fill_texels(Texture3D& texture, std::mt19937& random) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    const TextureLock lock = texture.lock();
+    for (int y = 0; y < texture.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lock.bits) + y * lock.pitch_bytes);
+        const int kind = byte(random) % 3;
+        for (int x = 0; x < texture.width(); ++x) {
+            const int pick = byte(random);
+            const std::uint32_t alpha = kind == 0 || pick < 64   ? 0
+                                        : kind == 1 || pick < 128 ? 255
+                                                                  : static_cast<std::uint32_t>(byte(random));
+            row[x] = alpha << 24 | static_cast<std::uint32_t>(byte(random)) << 16 |
+                     static_cast<std::uint32_t>(byte(random)) << 8 | static_cast<std::uint32_t>(byte(random));
+        }
+    }
+    texture.unlock();
+}
+
+}  // namespace
 
 #if defined(__SSE2__)
 namespace {
@@ -24,24 +53,13 @@ using namespace platform::reference3d;
 template <TargetFormat Format, TextureAddress Address>
 void ExpectSameAsGeneralLoop(std::mt19937& random) {
     using Pixel = std::conditional_t<Format == TargetFormat::R5G6B5, std::uint16_t, std::uint32_t>;
-    std::uniform_int_distribution<int> side(1, 40), length(0, 37), byte(0, 255);
+    std::uniform_int_distribution<int> side(1, 40), length(0, 37);
     std::uniform_real_distribution<float> coordinate(-1.5f, 2.5f), slope(-0.2f, 0.2f);
     for (int round = 0; round < 300; ++round) {
         // Every fourth texture a power of two wide, so that one texel a pixel is an exact step.
         const int w = round % 4 == 0 ? 8 << (round / 4 % 3) : side(random), h = side(random);
         auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
-        const TextureLock lock = texture->lock();
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lock.bits) + y * lock.pitch_bytes);
-            for (int x = 0; x < w; ++x) {
-                // Alpha 0 and 255 often, so that clear and opaque texels meet partial ones.
-                const int pick = byte(random);
-                const std::uint32_t alpha = pick < 64 ? 0 : pick < 128 ? 255 : static_cast<std::uint32_t>(byte(random));
-                row[x] = alpha << 24 | static_cast<std::uint32_t>(byte(random)) << 16 |
-                         static_cast<std::uint32_t>(byte(random)) << 8 | static_cast<std::uint32_t>(byte(random));
-            }
-        }
-        texture->unlock();
+        fill_texels(*texture, random);
 
         const int count = length(random), x = length(random) % 5;
         std::vector<Pixel> target(static_cast<std::size_t>(x + count + 3));
@@ -79,6 +97,52 @@ TEST(Device3DSpans, EightAtATimeOver565MatchesTheGeneralLoop) {
     std::mt19937 random(20261213);
     ExpectSameAsGeneralLoop<TargetFormat::R5G6B5, TextureAddress::Clamp>(random);
     ExpectSameAsGeneralLoop<TargetFormat::R5G6B5, TextureAddress::Wrap>(random);
+}
+
+// The filter over white at any slope (pictures turned, scaled, between pixels), four pixels at a
+// time with each pixel's own weights, against the filter's own loop: spans inside the texture,
+// where texels are read without addressing, and spans running out of it, where the addressing
+// takes over.
+template <TextureAddress Address>
+void ExpectFilteredAtAnySlope(std::mt19937& random) {
+    std::uniform_int_distribution<int> side(1, 40), length(0, 37);
+    std::uniform_real_distribution<float> inner(0.1f, 0.9f), outer(-1.5f, 2.5f), slope(-0.15f, 0.15f);
+    for (int round = 0; round < 400; ++round) {
+        const int w = side(random), h = side(random);
+        auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
+        fill_texels(*texture, random);
+
+        const int count = round % 4 == 1 ? w + length(random) % 2 : length(random), x = length(random) % 5;
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count + 3));
+        for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
+        std::vector<std::uint32_t> expected = target;
+        Attributes start, step;
+        const bool stays_inside = round % 2 == 0;
+        start.u = stays_inside ? inner(random) : outer(random), start.v = stays_inside ? inner(random) : outer(random);
+        step.u = slope(random) / static_cast<float>(stays_inside ? std::max(count, 1) : 4);
+        step.v = slope(random) / static_cast<float>(stays_inside ? std::max(count, 1) : 4);
+        // Every fourth span a row of a picture drawn between pixels: one texel a pixel across the
+        // whole texture, the filter reaching half a texel past either edge.
+        if (round % 4 == 1) {
+            start.u = inner(random) / static_cast<float>(w), step.u = 1.0f / static_cast<float>(w);
+            start.v = (static_cast<float>(round % h) + inner(random)) / static_cast<float>(h), step.v = 0;
+        }
+        start.r = start.g = start.b = start.a = 255;
+
+        auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
+        auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
+        shade_span<TargetFormat::X8R8G8B8, Sampling::Linear, Address, BlendMode::AlphaOver, ColourMode::White>(
+            texture.get(), expected_row, x, count, start, step);
+        shade_span_linear<TargetFormat::X8R8G8B8, Address, BlendMode::AlphaOver, ColourMode::White>(
+            texture.get(), target_row, x, count, start, step);
+        ASSERT_EQ(target, expected) << "round " << round << ", " << w << " x " << h << ", " << count << " pixels";
+    }
+}
+
+TEST(Device3DSpans, FilterOverWhiteAtAnySlopeMatchesTheFiltersOwnLoop) {
+    std::mt19937 random(20261214);
+    ExpectFilteredAtAnySlope<TextureAddress::Clamp>(random);
+    ExpectFilteredAtAnySlope<TextureAddress::Wrap>(random);
 }
 
 }  // namespace
@@ -121,12 +185,7 @@ TEST(Device3DSpans, LinearSpansGiveTheFilteredColoursWhereSamplesAreTexels) {
             const bool exact = round % 2 == 0;
             const int w = exact ? 1 << (round / 2 % 6) : side(random), h = exact ? 1 << (round / 4 % 6) : side(random);
             auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
-            const TextureLock lock = texture->lock();
-            for (int y = 0; y < h; ++y) {
-                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lock.bits) + y * lock.pitch_bytes);
-                for (int x = 0; x < w; ++x) row[x] = static_cast<std::uint32_t>(random());
-            }
-            texture->unlock();
+            fill_texels(*texture, random);
 
             // Samples on texels: a texel's centre first (some outside the texture, where the
             // addressing takes over), then whole texels a pixel along u and v (mirrored, turned

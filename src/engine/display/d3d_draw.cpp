@@ -102,6 +102,41 @@ void ForEachPiece(TextureSet& set, const Rect& rect, Visit visit) {
     }
 }
 
+// A triangle's texture coordinates as planes over the screen. Cutting a triangle at piece edges
+// makes vertices off the device's vertex grid, which the device moves onto it keeping their
+// coordinates: the texture then leans a hair, enough to keep a picture drawn at its own size off
+// the device's exact paths. Moved onto the grid here, a vertex takes the coordinates of its new
+// place instead.
+struct TexturePlanes {
+    double x0 = 0, y0 = 0, u0 = 0, v0 = 0, dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
+    bool valid = false;
+
+    double U(double x, double y) const { return u0 + dudx * (x - x0) + dudy * (y - y0); }
+    double V(double x, double y) const { return v0 + dvdx * (x - x0) + dvdy * (y - y0); }
+};
+
+TexturePlanes PlanesOf(const platform::Vertex3D (&v)[3]) {
+    const double e1x = static_cast<double>(v[1].x) - v[0].x, e1y = static_cast<double>(v[1].y) - v[0].y;
+    const double e2x = static_cast<double>(v[2].x) - v[0].x, e2y = static_cast<double>(v[2].y) - v[0].y;
+    const double area = e1x * e2y - e2x * e1y;
+    if (!std::isfinite(area) || area == 0.0) return {};
+    const double du1 = static_cast<double>(v[1].u) - v[0].u, du2 = static_cast<double>(v[2].u) - v[0].u;
+    const double dv1 = static_cast<double>(v[1].v) - v[0].v, dv2 = static_cast<double>(v[2].v) - v[0].v;
+    TexturePlanes planes;
+    planes.x0 = v[0].x, planes.y0 = v[0].y, planes.u0 = v[0].u, planes.v0 = v[0].v;
+    planes.dudx = (du1 * e2y - du2 * e1y) / area, planes.dudy = (du2 * e1x - du1 * e2x) / area;
+    planes.dvdx = (dv1 * e2y - dv2 * e1y) / area, planes.dvdy = (dv2 * e1x - dv1 * e2x) / area;
+    planes.valid = std::isfinite(planes.dudx) && std::isfinite(planes.dudy) && std::isfinite(planes.dvdx) &&
+                   std::isfinite(planes.dvdy);
+    return planes;
+}
+
+// Where the device draws a coordinate (the grid's steps are powers of two, so this is exact).
+float OnVertexGrid(float p) {
+    constexpr auto kSteps = static_cast<float>(platform::kVertexGridSteps);
+    return std::nearbyint(p * kSteps) / kSteps;
+}
+
 }  // namespace
 
 // ---- clipping ----
@@ -271,18 +306,28 @@ void TextureSet::DrawTriangles(platform::Device3D& device, const TriVertex (*tri
         const int endColumn = std::clamp(static_cast<int>(std::ceil(maxU)), 0, mColumns);
         const int firstRow = std::clamp(static_cast<int>(std::floor(minV)), 0, mRows);
         const int endRow = std::clamp(static_cast<int>(std::ceil(maxV)), 0, mRows);
+        const TexturePlanes planes = PlanesOf(v);
         for (int r = firstRow; r < endRow; ++r) {
             for (int c = firstColumn; c < endColumn; ++c) {
                 const std::size_t index = static_cast<std::size_t>(r * mColumns + c);
                 const TexturePiece& piece = mPieces[index];
+                const float scaleV = r == mRows - 1 ? firstHeight / static_cast<float>(piece.height) : 1.0f;
+                const float scaleU = c == mColumns - 1 ? firstWidth / static_cast<float>(piece.width) : 1.0f;
                 VertexList poly(v, v + 3);
                 for (platform::Vertex3D& w : poly) {
                     w.u -= static_cast<float>(c);
                     w.v -= static_cast<float>(r);
-                    if (r == mRows - 1) w.v *= firstHeight / static_cast<float>(piece.height);
-                    if (c == mColumns - 1) w.u *= firstWidth / static_cast<float>(piece.width);
+                    if (r == mRows - 1) w.v *= scaleV;
+                    if (c == mColumns - 1) w.u *= scaleU;
                 }
                 ClipToUnitSquare(poly);
+                for (platform::Vertex3D& w : poly) {
+                    const float x = OnVertexGrid(w.x), y = OnVertexGrid(w.y);
+                    if (!planes.valid || (x == w.x && y == w.y)) continue;
+                    w.x = x, w.y = y;
+                    w.u = static_cast<float>((planes.U(x, y) - c) * scaleU);
+                    w.v = static_cast<float>((planes.V(x, y) - r) * scaleV);
+                }
                 for (std::size_t k = 2; k < poly.size(); ++k) {
                     lists[index].push_back(poly[0]);
                     lists[index].push_back(poly[k - 1]);

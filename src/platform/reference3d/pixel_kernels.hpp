@@ -57,12 +57,16 @@ struct FixedRamp {
     std::int64_t value, step;
 };
 
-inline FixedRamp fixed_ramp(double start, double step, int count) {
+[[gnu::always_inline]] inline FixedRamp fixed_ramp(double start, double step, int count) {
     constexpr double kBound = 536870912.0;  // 2^29
     constexpr double kOne = 4294967296.0;   // 2^32
-    const double step_bound = kBound / std::max(count, 1);
+    // Always inlined, with the span's other set-up: it runs once a span, and a span of a small
+    // picture is a few pixels. A step well inside the bound (as every step of a drawn picture is) needs no division to
+    // know it: the margin is far wider than the division's rounding.
+    const double reach = std::fabs(step) * std::max(count, 1);
+    const double bounded_step = reach < kBound * 0.5 ? step : std::clamp(step, -kBound / std::max(count, 1), kBound / std::max(count, 1));
     return {static_cast<std::int64_t>(std::clamp(start, -kBound, kBound) * kOne),
-            static_cast<std::int64_t>(std::clamp(step, -step_bound, step_bound) * kOne)};
+            static_cast<std::int64_t>(bounded_step * kOne)};
 }
 
 inline int fixed_channel(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value >> 32, 0, 255)); }
@@ -161,7 +165,7 @@ using SpanFunction = void (*)(const Texture3D* texture, std::uint8_t* row, int x
 // A span's texture coordinates in texels as fixed-point ramps; linear sampling starts half a texel
 // lower, so that a coordinate on a texel's centre weighs that texel alone.
 template <Sampling Mode>
-inline void texel_ramps(const Texture3D& texture, int count, const Attributes& start, const Attributes& step,
+[[gnu::always_inline]] inline void texel_ramps(const Texture3D& texture, int count, const Attributes& start, const Attributes& step,
                         FixedRamp& u, FixedRamp& v) {
     const double w = texture.width(), h = texture.height();
     const double shift = Mode == Sampling::Linear ? 0.5 : 0.0;
@@ -256,6 +260,26 @@ inline void over_four_pixels(std::uint8_t* at, __m128i low, __m128i high) {
     _mm_storeu_si128(target, _mm_or_si128(blended, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
 }
 
+// Four 8-bit source pixels (alpha in the top byte) over four X8R8G8B8 pixels as over_four_pixels
+// blends them, with the two groups a picture is mostly made of taken short: all opaque, where the
+// blend gives the source itself, and all clear, where it gives the target's colour (its top byte
+// set, as every draw sets it).
+inline void packed_over_four_pixels(std::uint8_t* at, __m128i src) {
+    const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alpha = _mm_and_si128(src, alpha_bits);
+    auto* target = reinterpret_cast<__m128i*>(at);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alpha_bits)) == 0xFFFF) {
+        _mm_storeu_si128(target, src);
+        return;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storeu_si128(target, _mm_or_si128(_mm_loadu_si128(target), alpha_bits));
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    over_four_pixels(at, _mm_unpacklo_epi8(src, zero), _mm_unpackhi_epi8(src, zero));
+}
+
 // The commonest textured draw, a picture's texels over an X8R8G8B8 target with point sampling and
 // a white diffuse colour, four pixels at a time: the same texels and the same arithmetic as
 // shade_span, with the four channel blends of a pixel side by side in 16-bit lanes (a product and
@@ -264,9 +288,15 @@ template <TextureAddress Address>
 void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
                              FixedRamp v) {
     const int w = texture->width(), h = texture->height();
-    const __m128i zero = _mm_setzero_si128();
     const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
+    // A whole span of texels side by side (a picture at its own size) is a straight run of loads.
+    if (const std::uint32_t* run = side_by_side_texels(steady, u, count); run != nullptr) {
+        for (; i + 4 <= count; i += 4)
+            packed_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
+        u.value += i * u.step;
+    }
     for (; i + 4 <= count; i += 4) {
         __m128i src;
         if (const std::uint32_t* side = side_by_side_texels(steady, u, 4)) {
@@ -280,8 +310,7 @@ void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x,
             }
             src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
         }
-        over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), _mm_unpacklo_epi8(src, zero),
-                         _mm_unpackhi_epi8(src, zero));
+        packed_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), src);
     }
     using Target = TargetPixel<TargetFormat::X8R8G8B8>;
     for (; i < count; ++i) {
@@ -381,123 +410,6 @@ void point_texels(const Texture3D* texture, std::uint8_t* row, int x, int count,
     }
 #endif
     shade_texels<Format, Sampling::Point, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
-}
-
-// A ramp's step rounded to whole texels.
-inline std::int64_t whole_texels(std::int64_t step) {
-    constexpr std::int64_t kHalf = std::int64_t{1} << 31;
-    return (step + kHalf) >> 32 << 32;
-}
-
-// Whether a ramp keeps one filter weight over a span of `count` pixels: it moves by whole texels a
-// pixel, give or take an amount that over the whole span neither changes the weight's bits nor
-// carries into the texel's number. Every pixel then reads texel start + k x whole step with the
-// first pixel's weight, exactly as the filter's own loop reads it. Coordinates from pictures at
-// their own size come within such a hair of whole texels when cut into pieces.
-inline bool keeps_its_weight(const FixedRamp& r, int count) {
-    constexpr std::int64_t kOne = std::int64_t{1} << 32;
-    const std::int64_t first = r.value & (kOne - 1);
-    const std::int64_t last = first + (r.step - whole_texels(r.step)) * std::max(count - 1, 0);
-    return last >= 0 && last < kOne && (last >> 24) == (first >> 24);
-}
-
-inline bool weights_hold(const FixedRamp& u, const FixedRamp& v, int count) {
-    return keeps_its_weight(u, count) && keeps_its_weight(v, count);
-}
-
-// Whether every linear sample of a span lies on a texel's corner, where both weights are 0 and the
-// filtered colour is that texel alone (a picture drawn at its own size, unrotated, on whole
-// pixels). Point sampling at the same coordinates then reads the very texels the filter would
-// give, bit for bit.
-inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v, int count) {
-    constexpr std::int64_t kWeightBits = 0xFF000000;
-    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && weights_hold(u, v, count);
-}
-
-#if defined(__SSE2__)
-// The filter over white onto X8R8G8B8, four pixels at a time, for spans whose weights hold (a
-// picture at its own size or turned by quarters, at any sub-pixel place). Each channel is what sample<Linear> gives:
-// (top (256 - wy) + bottom wy + 32768) >> 16 with top and bottom the row mixes. In 16-bit lanes
-// that sum is split at its byte: top = 256 th + tl, bottom = 256 bh + bl, H = th (256 - wy) + bh wy
-// and L = tl (256 - wy) + bl wy, and the channel is (H + (L >> 8) + 128) >> 8, which never passes
-// 65408 on the way.
-template <TextureAddress Address>
-void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
-                              FixedRamp v) {
-    const int w = texture->width(), h = texture->height();
-    const int wx = static_cast<int>(u.value >> 24 & 0xFF), wy = static_cast<int>(v.value >> 24 & 0xFF);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i left = _mm_set1_epi16(static_cast<short>(256 - wx)), right = _mm_set1_epi16(static_cast<short>(wx));
-    const __m128i upper = _mm_set1_epi16(static_cast<short>(256 - wy)), lower = _mm_set1_epi16(static_cast<short>(wy));
-    const __m128i low_byte = _mm_set1_epi16(0xFF), rounding = _mm_set1_epi16(128);
-    const auto filter = [&](__m128i c00, __m128i c10, __m128i c01, __m128i c11) {
-        const __m128i top = _mm_add_epi16(_mm_mullo_epi16(c00, left), _mm_mullo_epi16(c10, right));
-        const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(c01, left), _mm_mullo_epi16(c11, right));
-        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(top, 8), upper),
-                                           _mm_mullo_epi16(_mm_srli_epi16(bottom, 8), lower));
-        const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(top, low_byte), upper),
-                                          _mm_mullo_epi16(_mm_and_si128(bottom, low_byte), lower));
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(low, 8)), rounding), 8);
-    };
-    // Four pixels from their four texels each (c00, c10, c01, c11 of four pixels a register).
-    const auto filter_four = [&](std::uint8_t* at, __m128i c00, __m128i c10, __m128i c01, __m128i c11) {
-        over_four_pixels(at,
-                         filter(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero),
-                                _mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero)),
-                         filter(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero),
-                                _mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero)));
-    };
-    // A level span one texel a pixel to the right reads two texel rows side by side, loaded whole
-    // where all four pixels' texels lie inside them.
-    const bool level = whole_texels(v.step) == 0 && whole_texels(u.step) == (std::int64_t{1} << 32);
-    const std::uint32_t* level_a = texture->expanded_row(address<Address>(v.value >> 32, h));
-    const std::uint32_t* level_b = texture->expanded_row(address<Address>((v.value >> 32) + 1, h));
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        if (const std::int64_t x0 = u.value >> 32; level && x0 >= 0 && x0 + 4 < w) {
-            const auto load = [](const std::uint32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-            filter_four(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(level_a + x0), load(level_a + x0 + 1),
-                        load(level_b + x0), load(level_b + x0 + 1));
-            u.value += 4 * u.step, v.value += 4 * v.step;
-            continue;
-        }
-        alignas(16) std::uint32_t texels[4][4];  // c00, c10, c01, c11 of each pixel
-        for (int k = 0; k < 4; ++k) {
-            const std::int64_t x0 = u.value >> 32, y0 = v.value >> 32;
-            const std::uint32_t* row_a = texture->expanded_row(address<Address>(y0, h));
-            const std::uint32_t* row_b = texture->expanded_row(address<Address>(y0 + 1, h));
-            const int xa = address<Address>(x0, w), xb = address<Address>(x0 + 1, w);
-            texels[0][k] = row_a[xa], texels[1][k] = row_a[xb], texels[2][k] = row_b[xa], texels[3][k] = row_b[xb];
-            u.value += u.step, v.value += v.step;
-        }
-        const auto load = [](const std::uint32_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
-        filter_four(row + 4 * static_cast<std::ptrdiff_t>(x + i), load(texels[0]), load(texels[1]), load(texels[2]),
-                    load(texels[3]));
-    }
-    using Target = TargetPixel<TargetFormat::X8R8G8B8>;
-    for (; i < count; ++i) {
-        const Colour t = sample<Sampling::Linear, Address>(*texture, u.value, v.value);
-        u.value += u.step, v.value += v.step;
-        Target::write(row, x + i, blend<BlendMode::AlphaOver>(t, Target::read(row, x + i)));
-    }
-}
-#endif
-
-// The linear span the device draws with: the texels straight where the samples are texels, the
-// filter elsewhere.
-template <TargetFormat Format, TextureAddress Address, BlendMode Blend, ColourMode Colours>
-void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
-                       const Attributes& step) {
-    FixedRamp u, v;
-    texel_ramps<Sampling::Linear>(*texture, count, start, step, u, v);
-    if (samples_are_texels(u, v, count))
-        return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
-#if defined(__SSE2__)
-    if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours == ColourMode::White) {
-        if (weights_hold(u, v, count)) return linear_over_white_steady<Address>(texture, row, x, count, u, v);
-    }
-#endif
-    shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 }
 
 }  // namespace platform::reference3d

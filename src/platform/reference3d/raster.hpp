@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/device3d.hpp"
-#include "platform/reference3d/pixel_kernels.hpp"
+#include "platform/reference3d/linear_spans.hpp"
 
 namespace platform::reference3d {
 
@@ -22,6 +22,18 @@ void select_spans(TargetFormat format, const Texture3D* texture, TextureFilter f
 // Covers the pixels whose centres (integer coordinates) lie inside, ties owned by top and left
 // edges, so triangles sharing an edge cover each pixel on it once. Either winding draws.
 void draw_triangle(const RasterState& state, const Vertex3D& a, const Vertex3D& b, const Vertex3D& c);
+
+// How far the second triangle's planes may lie from the first's, anywhere over a quad, for the quad
+// to be drawn with the first's alone: in texels of the bound texture, and in colour levels.
+constexpr double kQuadTexelTolerance = 1.0 / 1024.0;
+constexpr double kQuadColourTolerance = 1.0 / 1024.0;
+
+// The quad a, b, c, d (in outline order) made of the triangles a, b, d and d, b, c, drawn as one
+// polygon when its outline is strictly convex and the two triangles' colour and texture mappings
+// are one affine mapping (within the tolerances above): one span per row instead of two, the same
+// pixels covered, each shaded from the planes of a, b, d. Returns false, having drawn nothing,
+// when the quad is not such a one.
+bool draw_quad(const RasterState& state, const Vertex3D& a, const Vertex3D& b, const Vertex3D& c, const Vertex3D& d);
 
 // One pixel per step along the longer axis, from the pixel nearest the start up to but not
 // including the pixel nearest the end, so the segments of a strip do not draw their joints twice.

@@ -87,6 +87,8 @@ public:
             for (std::size_t i = 0; i + 2 < n; i += 3) reference3d::draw_triangle(state, v[i], v[i + 1], v[i + 2]);
             break;
         case PrimitiveKind::TriangleStrip:
+            // A picture is a strip of four: drawn as one quad, each row is one span.
+            if (n == 4 && reference3d::draw_quad(state, v[0], v[1], v[3], v[2])) break;
             // Every other triangle of a strip is listed with its first two vertices exchanged so
             // that all keep the winding of the first.
             for (std::size_t i = 0; i + 2 < n; ++i) {

@@ -236,6 +236,35 @@ TEST(D3DDraw, TrianglesOverSeveralPiecesMeetAlongTheBorder) {
     }
 }
 
+TEST(D3DDraw, APictureDrawnAtItsOwnSizeByTrianglesOverSeveralPiecesShowsEachTexelExactly) {
+    // 300 x 140 pixels over four pieces (256 and 64 texels wide, 128 and 16 high); the diagonal
+    // of the two triangles crosses the pieces' edges off the device's vertex grid (at y = 118.97
+    // and x = 273.79), where the cuts are moved onto it.
+    constexpr int kWidth = 300, kHeight = 140;
+    Rig3D rig(kWidth, kHeight, 32);
+    ASSERT_EQ(rig.initResult, Lyra::DDInterface::RESULT_OK);
+    Lyra::MemoryImage picture(&rig.app);
+    std::vector<std::uint32_t> words(kWidth * kHeight);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 2654435761u) >> 8 & 0xFFFFFF);
+    picture.SetBits(words.data(), kWidth, kHeight, true);
+    const float right = kWidth - 0.5f, bottom = kHeight - 0.5f;
+    const Lyra::TriVertex triangles[2][3] = {
+        {{-0.5f, -0.5f, 0, 0, 0}, {right, -0.5f, 1, 0, 0}, {right, bottom, 1, 1, 0}},
+        {{-0.5f, -0.5f, 0, 0, 0}, {right, bottom, 1, 1, 0}, {-0.5f, bottom, 0, 1, 0}},
+    };
+    rig.renderer().DrawTrianglesTex(triangles, 2, kWhite, 0, &picture, 0.0f, 0.0f, true);
+    ASSERT_NE(picture.mTexture, nullptr);
+    ASSERT_EQ(picture.mTexture->mPieces.size(), 4u);
+    const std::vector<std::uint32_t> frame = rig.Frame();
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * kWidth + x);
+            ASSERT_EQ(frame[at], words[at] & 0xFFFFFF) << x << "," << y;
+        }
+    }
+}
+
 TEST(D3DDraw, OnePieceTrianglesGoOutAHundredAtATimeInTheirOwnColours) {
     Rig3D rig(4, 3, 32);
     ASSERT_EQ(rig.initResult, Lyra::DDInterface::RESULT_OK);
