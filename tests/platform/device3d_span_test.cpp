@@ -99,6 +99,37 @@ TEST(Device3DSpans, EightAtATimeOver565MatchesTheGeneralLoop) {
     ExpectSameAsGeneralLoop<TargetFormat::R5G6B5, TextureAddress::Wrap>(random);
 }
 
+// One colour over X8R8G8B8 without a texture (a dialog's veil, a filled box), four pixels at a
+// time, against the general loop: any colour, clear and opaque among them, any start and length.
+TEST(Device3DSpans, OneColourOverX8R8G8B8MatchesTheGeneralLoop) {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 37);
+    const float alphas[] = {0.0f, 255.0f, 127.5f, -1.0f};
+    for (int round = 0; round < 400; ++round) {
+        const int count = length(random), x = length(random) % 5;
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count + 3));
+        for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
+        std::vector<std::uint32_t> expected = target;
+        Attributes start, step;
+        start.r = static_cast<float>(byte(random)), start.g = static_cast<float>(byte(random));
+        start.b = static_cast<float>(byte(random));
+        const float alpha = alphas[round % 4];
+        start.a = alpha >= 0 ? alpha : static_cast<float>(byte(random));
+        auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
+        auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
+        if (round % 8 == 7) {
+            shade_span<TargetFormat::X8R8G8B8, Sampling::None, TextureAddress::Clamp, BlendMode::AlphaOver,
+                       ColourMode::White>(nullptr, expected_row, x, count, start, step);
+            shade_span_flat_over<ColourMode::White>(nullptr, target_row, x, count, start, step);
+        } else {
+            shade_span<TargetFormat::X8R8G8B8, Sampling::None, TextureAddress::Clamp, BlendMode::AlphaOver,
+                       ColourMode::Flat>(nullptr, expected_row, x, count, start, step);
+            shade_span_flat_over<ColourMode::Flat>(nullptr, target_row, x, count, start, step);
+        }
+        ASSERT_EQ(target, expected) << "round " << round << ", " << count << " pixels from " << x;
+    }
+}
+
 // The filter over white at any slope (pictures turned, scaled, between pixels), four pixels at a
 // time with each pixel's own weights, against the filter's own loop: spans inside the texture,
 // where texels are read without addressing, and spans running out of it, where the addressing

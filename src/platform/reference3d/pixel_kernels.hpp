@@ -383,6 +383,24 @@ void point_over_white_texels_565(const Texture3D* texture, std::uint8_t* row, in
     }
 }
 
+// An untextured span of one colour over an X8R8G8B8 target (the veil a dialog lays over the screen
+// beneath it, a filled box), four pixels at a time: the colour and the arithmetic of shade_span.
+template <ColourMode Colours>
+void shade_span_flat_over(const Texture3D*, std::uint8_t* row, int x, int count, const Attributes& start,
+                          const Attributes&) {
+    static_assert(Colours != ColourMode::Varying, "one colour along the span");
+    Colour c{255, 255, 255, 255};
+    if constexpr (Colours == ColourMode::Flat) c = {channel(start.r), channel(start.g), channel(start.b), channel(start.a)};
+    // Channels in the target's byte order (blue first), a pixel in four 16-bit lanes, twice.
+    const __m128i colour = _mm_setr_epi16(static_cast<short>(c.b), static_cast<short>(c.g), static_cast<short>(c.r),
+                                          static_cast<short>(c.a), static_cast<short>(c.b), static_cast<short>(c.g),
+                                          static_cast<short>(c.r), static_cast<short>(c.a));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), colour, colour);
+    using Target = TargetPixel<TargetFormat::X8R8G8B8>;
+    for (; i < count; ++i) Target::write(row, x + i, blend<BlendMode::AlphaOver>(c, Target::read(row, x + i)));
+}
+
 // The point-sampled span over white for either target, its ramps made from the attributes.
 template <TargetFormat Format, TextureAddress Address>
 void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, int x, int count,
