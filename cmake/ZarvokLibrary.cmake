@@ -95,7 +95,8 @@ endfunction()
 # program is reported as skipped, not passed.
 #   zarvok_window_test(NAME engine_sdl_tests DEPENDS zarvok_engine_app)
 function(zarvok_window_test)
-  cmake_parse_arguments(ZW "" "NAME" "DEPENDS" ${ARGN})
+  # SCREEN: the virtual screen as Xvfb takes it (e.g. 800x600x24); 1024x768x24 when not given.
+  cmake_parse_arguments(ZW "" "NAME;SCREEN" "DEPENDS" ${ARGN})
   if(NOT TARGET zarvok_platform_sdl)
     return()
   endif()
@@ -118,4 +119,7 @@ function(zarvok_window_test)
     SKIP_REGULAR_EXPRESSION "xvfb-run is not installed"
     TIMEOUT 900
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_suppressions.txt;SDL_AUDIODRIVER=dummy")
+  if(ZW_SCREEN)
+    set_property(TEST ${ZW_NAME} APPEND PROPERTY ENVIRONMENT "ZARVOK_VIRTUAL_SCREEN=${ZW_SCREEN}")
+  endif()
 endfunction()

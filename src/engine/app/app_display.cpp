@@ -134,14 +134,11 @@ void LyraAppBase::PresentFrame(const Rect* rect) {
     mWidgetManager->mScreenImage = nullptr;
 
     const platform::Point screen = mWindowSystem->screen_size();
-    if (mIsWindowed && (mWidth >= screen.x || mHeight >= screen.y)) {
-        if (mFullScreenTried) {
-            ShowErrorWide(GetString("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
-            Shutdown();
-        } else {
-            mForceFullScreen = true;
-            SetScreenMode(false);
-        }
+    // A window as large as the screen goes to full screen, unless it is there because full screen
+    // was refused: then it is the only way to show the game, and it is set up again like any window.
+    if (mIsWindowed && !mFullScreenTried && (mWidth >= screen.x || mHeight >= screen.y)) {
+        mForceFullScreen = true;
+        SetScreenMode(false);
         return;
     }
     const int result = ResetDisplay();

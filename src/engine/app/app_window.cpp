@@ -87,6 +87,11 @@ void LyraAppBase::PositionWindowedMainWindow(platform::WindowSpec& spec) {
         spec.x = (work.width() - outerWidth) / 2 + work.left;
         spec.y = static_cast<int>((work.height() - outerHeight) * kWindowHeightPlacement) + work.top;
     }
+    // A window no smaller than the work area (the fallback from a refused full screen on a desktop
+    // of the playfield's size) starts at its top left: placed by the sums above, the playfield's
+    // own top and left edges would lie off the screen.
+    spec.x = std::max(spec.x, work.left);
+    spec.y = std::max(spec.y, work.top);
 }
 
 void LyraAppBase::SetMainWindowIcon(const platform::ArgbPicture& icon) {
@@ -163,6 +168,10 @@ void LyraAppBase::CreateMainWindow() {
     if (!windowed &&
         (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
         mFullScreenTried = true;
+        // Full screen forced on a desktop no larger than the playfield has nothing left to fall
+        // back to but a window as large as the screen; held to full screen, the game would show
+        // nothing at all.
+        mForceFullScreen = false;
         SetScreenMode(true);
     } else if (result == DDInterface::RESULT_3D_FAIL) {
         Set3DAcceleration(false, true);

@@ -1,5 +1,5 @@
 // The application over a headless display: frames reach it, a refused full-screen mode falls back
-// to a window, switching between window and full screen re-creates the window and the display,
+// to a window (also on a desktop no larger than the playfield), switching between window and full screen re-creates the window and the display,
 // a lost display is recovered through PresentFrame, and a software cursor moved on a still screen
 // is presented within a frame.
 #include <gtest/gtest.h>
@@ -61,6 +61,43 @@ TEST_F(AppDisplay, ARefusedFullScreenModeFallsBackToAWindow) {
     FillFrame(kRed);
     app->PresentFrame(nullptr);
     EXPECT_EQ(PresentedPixel(400, 300), kRed);
+}
+
+TEST_F(AppDisplay, ARefusedFullScreenOnADesktopOfThePlayfieldsSizeFallsBackToAWindowAtTheTopLeft) {
+    // A window would not fit there with its frame, so the start goes to full screen; refused, a
+    // window as large as the screen is all that is left.
+    headless().set_screen_size(platform::Point{800, 600});
+    display->set_desktop_mode({800, 600, 32, 60});
+    display->inject_faults({.refuse_mode_change = true});
+    app->Init();
+    EXPECT_TRUE(app->mFullScreenTried);
+    EXPECT_TRUE(app->mIsPhysWindowed);
+    EXPECT_TRUE(app->mDDInterface->mWindowed);
+    EXPECT_TRUE(app->exitCodes.empty());
+    const auto window = headless().window(app->mMainWindow);
+    ASSERT_TRUE(window.has_value());
+    EXPECT_FALSE(window->spec.full_screen);
+    EXPECT_EQ(window->spec.x, 0);
+    EXPECT_EQ(window->spec.y, 0);
+    ASSERT_TRUE(app->mDDInterface->mSurfacesReady);
+    FillFrame(kRed);
+    app->PresentFrame(nullptr);
+    EXPECT_EQ(PresentedPixel(0, 0), kRed);
+    EXPECT_EQ(PresentedPixel(799, 599), kRed);
+
+    // That window loses its display like any other: it is set up again in the window, not
+    // ended as if the desktop's depth were at fault.
+    headless().show_window(app->mMainWindow, platform::ShowCommand::show_normal);
+    DrainInput();
+    display->inject_faults({.lose_surfaces = true});
+    app->PresentFrame(nullptr);
+    display->inject_faults({});
+    EXPECT_FALSE(app->mShutdown);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
+    FillFrame(0x0000FF);
+    app->PresentFrame(nullptr);
+    EXPECT_FALSE(app->mDisplayLost);
+    EXPECT_EQ(PresentedPixel(0, 0), 0x0000FFu);
 }
 
 TEST_F(AppDisplay, AnUnusableDesktopDepthEndsWithTheDepthMessage) {
