@@ -91,6 +91,7 @@ void Texture3D::expand() {
         break;
     }
     fill_border();
+    note_clear_blocks();
 }
 
 void Texture3D::fill_border() {
@@ -103,6 +104,20 @@ void Texture3D::fill_border() {
     std::copy_n(expanded_.data() + stride, stride, expanded_.data());
     std::copy_n(expanded_.data() + static_cast<std::size_t>(height_) * stride, stride,
                 expanded_.data() + static_cast<std::size_t>(height_ + 1) * stride);
+}
+
+void Texture3D::note_clear_blocks() {
+    const int across = bordered_stride(), down = height_ + 2;
+    const auto blocks = [](int texels) { return static_cast<std::size_t>((texels + (1 << kClearBlockShift) - 1) >> kClearBlockShift); };
+    clear_blocks_across_ = blocks(across);
+    clear_blocks_.assign(clear_blocks_across_ * blocks(down), 1);
+    for (int y = 0; y < down; ++y) {
+        const std::uint32_t* row = expanded_.data() + static_cast<std::size_t>(y) * across;
+        std::uint8_t* flags = clear_blocks_.data() + static_cast<std::size_t>(y >> kClearBlockShift) * clear_blocks_across_;
+        for (int x = 0; x < across; ++x) {
+            if (row[x] >> 24 != 0) flags[x >> kClearBlockShift] = 0;
+        }
+    }
 }
 
 }  // namespace platform

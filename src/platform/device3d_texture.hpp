@@ -64,9 +64,28 @@ public:
     int bordered_stride() const { return width_ + 2; }
     static constexpr int kReadPastEnd = 4;
 
+    // Whether every texel of the sampler's copy from (x0, y0) to (x1, y1), corners included and
+    // in bordered_row's range, is wholly clear (alpha 0). Answered from blocks of 4 x 4 texels
+    // noted at unlock, so that a filter can pass over the clear parts of a turned picture (the
+    // corners of a glow, the space between its rays) without reading them; a box reaching into a
+    // block that is not wholly clear answers false.
+    bool clear_between(int x0, int y0, int x1, int y1) const {
+        const int bx0 = (x0 + 1) >> kClearBlockShift, bx1 = (x1 + 1) >> kClearBlockShift;
+        const int by0 = (y0 + 1) >> kClearBlockShift, by1 = (y1 + 1) >> kClearBlockShift;
+        for (int by = by0; by <= by1; ++by) {
+            for (int bx = bx0; bx <= bx1; ++bx) {
+                if (!clear_blocks_[static_cast<std::size_t>(by) * clear_blocks_across_ + bx]) return false;
+            }
+        }
+        return true;
+    }
+
 private:
+    static constexpr int kClearBlockShift = 2;
+
     void expand();
     void fill_border();
+    void note_clear_blocks();
 
     int width_;
     int height_;
@@ -75,6 +94,9 @@ private:
     std::vector<std::uint8_t> texels_;
     std::uint32_t palette_[256] = {};
     std::vector<std::uint32_t> expanded_;
+    // One flag per block of the bordered copy, rows of clear_blocks_across_.
+    std::vector<std::uint8_t> clear_blocks_;
+    std::size_t clear_blocks_across_ = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The reference device's vector spans for textured pictures (four pixels at a time over X8R8G8B8,
-// eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
+// in white or one flat colour; eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
 // coordinates and span lengths, level spans (which read one texel row straight) among them, some
 // of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
 // which reads texels straight where its samples fall on texel corners, weighs four at a time
@@ -42,6 +42,21 @@ void fill_texels(Texture3D& texture, std::mt19937& random) {
     texture.unlock();
 }
 
+// A wholly clear rectangle of random place and size over the texels, as the clear corners and gaps
+// of a glow are, so that groups of samples fall in, out of and across it.
+void clear_patch(Texture3D& texture, std::mt19937& random) {
+    const int w = texture.width(), h = texture.height();
+    const int x0 = static_cast<int>(random() % static_cast<unsigned>(w)), y0 = static_cast<int>(random() % static_cast<unsigned>(h));
+    const int x1 = x0 + static_cast<int>(random() % static_cast<unsigned>(w - x0 + 1));
+    const int y1 = y0 + static_cast<int>(random() % static_cast<unsigned>(h - y0 + 1));
+    const TextureLock lock = texture.lock();
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lock.bits) + y * lock.pitch_bytes);
+        for (int x = x0; x < x1; ++x) row[x] &= 0x00FFFFFFu;
+    }
+    texture.unlock();
+}
+
 }  // namespace
 
 #if defined(__SSE2__)
@@ -80,9 +95,20 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
 
         auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
         auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
-        shade_span<Format, Sampling::Point, Address, BlendMode::AlphaOver, ColourMode::White>(
-            texture.get(), expected_row, x, count, start, step);
-        shade_span_point_over_white<Format, Address>(texture.get(), target_row, x, count, start, step);
+        // Over X8R8G8B8 every other span in one flat colour (text in its colour, a picture fading),
+        // its alpha clear, opaque or between.
+        if (Format == TargetFormat::X8R8G8B8 && round % 2 == 1) {
+            const float alphas[] = {0.0f, 255.0f, 96.0f, static_cast<float>(random() % 256)};
+            start.r = static_cast<float>(random() % 256), start.g = static_cast<float>(random() % 256);
+            start.b = static_cast<float>(random() % 256), start.a = alphas[round / 2 % 4];
+            shade_span<Format, Sampling::Point, Address, BlendMode::AlphaOver, ColourMode::Flat>(
+                texture.get(), expected_row, x, count, start, step);
+            shade_span_point_over_flat<Address>(texture.get(), target_row, x, count, start, step);
+        } else {
+            shade_span<Format, Sampling::Point, Address, BlendMode::AlphaOver, ColourMode::White>(
+                texture.get(), expected_row, x, count, start, step);
+            shade_span_point_over_white<Format, Address>(texture.get(), target_row, x, count, start, step);
+        }
         ASSERT_EQ(target, expected) << "round " << round << ", " << w << " x " << h << ", " << count << " pixels";
     }
 }
@@ -130,11 +156,11 @@ TEST(Device3DSpans, OneColourOverX8R8G8B8MatchesTheGeneralLoop) {
     }
 }
 
-// The filter over white at any slope (pictures turned, scaled, between pixels), four pixels at a
-// time with each pixel's own weights, against the filter's own loop: spans inside the texture,
-// where texels are read without addressing, and spans running out of it, where the addressing
-// takes over.
-template <TextureAddress Address>
+// The filter over white or one flat colour at any slope (pictures turned, scaled, between pixels,
+// fading), four pixels at a time with each pixel's own weights, against the filter's own loop:
+// spans inside the texture, where texels are read without addressing, and spans running out of
+// it, where the addressing takes over.
+template <TextureAddress Address, ColourMode Colours>
 void ExpectFilteredAtAnySlope(std::mt19937& random) {
     std::uniform_int_distribution<int> side(1, 40), length(0, 37);
     std::uniform_real_distribution<float> inner(0.1f, 0.9f), outer(-1.5f, 2.5f), slope(-0.15f, 0.15f);
@@ -142,6 +168,7 @@ void ExpectFilteredAtAnySlope(std::mt19937& random) {
         const int w = side(random), h = side(random);
         auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
         fill_texels(*texture, random);
+        if (round % 3 != 0) clear_patch(*texture, random);
 
         const int count = round % 4 == 1 ? w + length(random) % 2 : length(random), x = length(random) % 5;
         std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count + 3));
@@ -159,12 +186,17 @@ void ExpectFilteredAtAnySlope(std::mt19937& random) {
             start.v = (static_cast<float>(round % h) + inner(random)) / static_cast<float>(h), step.v = 0;
         }
         start.r = start.g = start.b = start.a = 255;
+        if (Colours == ColourMode::Flat) {
+            const float alphas[] = {0.0f, 255.0f, 140.0f, static_cast<float>(random() % 256)};
+            start.r = static_cast<float>(random() % 256), start.g = static_cast<float>(random() % 256);
+            start.b = static_cast<float>(random() % 256), start.a = alphas[round % 4];
+        }
 
         auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
         auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
-        shade_span<TargetFormat::X8R8G8B8, Sampling::Linear, Address, BlendMode::AlphaOver, ColourMode::White>(
+        shade_span<TargetFormat::X8R8G8B8, Sampling::Linear, Address, BlendMode::AlphaOver, Colours>(
             texture.get(), expected_row, x, count, start, step);
-        shade_span_linear<TargetFormat::X8R8G8B8, Address, BlendMode::AlphaOver, ColourMode::White>(
+        shade_span_linear<TargetFormat::X8R8G8B8, Address, BlendMode::AlphaOver, Colours>(
             texture.get(), target_row, x, count, start, step);
         ASSERT_EQ(target, expected) << "round " << round << ", " << w << " x " << h << ", " << count << " pixels";
     }
@@ -172,8 +204,14 @@ void ExpectFilteredAtAnySlope(std::mt19937& random) {
 
 TEST(Device3DSpans, FilterOverWhiteAtAnySlopeMatchesTheFiltersOwnLoop) {
     std::mt19937 random(20261214);
-    ExpectFilteredAtAnySlope<TextureAddress::Clamp>(random);
-    ExpectFilteredAtAnySlope<TextureAddress::Wrap>(random);
+    ExpectFilteredAtAnySlope<TextureAddress::Clamp, ColourMode::White>(random);
+    ExpectFilteredAtAnySlope<TextureAddress::Wrap, ColourMode::White>(random);
+}
+
+TEST(Device3DSpans, FilterInOneColourAtAnySlopeMatchesTheFiltersOwnLoop) {
+    std::mt19937 random(20261216);
+    ExpectFilteredAtAnySlope<TextureAddress::Clamp, ColourMode::Flat>(random);
+    ExpectFilteredAtAnySlope<TextureAddress::Wrap, ColourMode::Flat>(random);
 }
 
 }  // namespace
@@ -201,6 +239,7 @@ TEST(Device3DSpans, LinearSpansGiveTheFilteredColoursWhereSamplesAreTexels) {
         linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Clamp, BlendMode::AlphaOver, ColourMode::White>("8888 clamp over white"),
         linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Wrap, BlendMode::AlphaOver, ColourMode::White>("8888 wrap over white"),
         linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Clamp, BlendMode::AlphaOver, ColourMode::Flat>("8888 clamp over flat"),
+        linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Wrap, BlendMode::AlphaOver, ColourMode::Flat>("8888 wrap over flat"),
         linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Wrap, BlendMode::Additive, ColourMode::Varying>("8888 wrap additive varying"),
         linear_spans<TargetFormat::X8R8G8B8, TextureAddress::Clamp, BlendMode::Multiply, ColourMode::White>("8888 clamp multiply white"),
         linear_spans<TargetFormat::R5G6B5, TextureAddress::Clamp, BlendMode::AlphaOver, ColourMode::White>("565 clamp over white"),

@@ -1,5 +1,5 @@
 // Textures of the 3D device: texels read back exactly as written in every format, the colour each
-// narrow format stands for, and palettes.
+// narrow format stands for, palettes, and where a texture is known to be wholly clear.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -107,6 +107,35 @@ TEST(Device3DTexture, EmptySizesBecomeOneTexel) {
     EXPECT_EQ(texture->width(), 1);
     EXPECT_EQ(texture->height(), 1);
     EXPECT_EQ(texture->texels().size(), 2u);
+}
+
+// A box of texels is known clear only where no texel near it has any alpha: any box holding a
+// texel with alpha is not, nor one beside it in the same block; one far from it is, the border
+// (which repeats the edge) included. The answer follows the texels at each unlock.
+TEST(Device3DTexture, ClearPartsFollowTheTexelsAtUnlock) {
+    auto texture = create_reference_device3d()->create_texture(30, 20, TextureFormat::A8R8G8B8);
+    EXPECT_TRUE(texture->clear_between(-1, -1, 30, 20));
+    const auto put = [&](int x, int y, std::uint32_t texel) {
+        std::memcpy(static_cast<std::uint8_t*>(texture->lock().bits) + 4 * (y * 30 + x), &texel, 4);
+        texture->unlock();
+    };
+    put(12, 9, 0x01000000u);  // the faintest alpha counts, whatever the colour
+    const struct {
+        int x0, y0, x1, y1;
+        bool clear;
+    } boxes[] = {
+        {12, 9, 12, 9, false},   {11, 8, 13, 10, false}, {-1, -1, 30, 20, false}, {13, 9, 14, 10, false},
+        {-1, -1, 2, 2, true},    {25, 15, 30, 20, true}, {-1, 15, 5, 20, true},
+    };
+    for (const auto& b : boxes) {
+        EXPECT_EQ(texture->clear_between(b.x0, b.y0, b.x1, b.y1), b.clear)
+            << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1;
+    }
+    put(12, 9, 0x00FFFFFFu);  // white but clear
+    EXPECT_TRUE(texture->clear_between(-1, -1, 30, 20));
+    put(29, 19, 0xFF000000u);  // the corner shows in the border beside it too
+    EXPECT_FALSE(texture->clear_between(30, 20, 30, 20));
+    EXPECT_TRUE(texture->clear_between(-1, -1, 5, 5));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The filtered (linear) spans of the reference rasteriser: the texels straight where every sample
 // is a texel, four pixels at a time where the filter's weights hold along a span, and four at a
-// time with each pixel's own weights elsewhere; all give what the filter's own loop gives.
+// time with each pixel's own weights elsewhere, in white or one flat colour; all give what the
+// filter's own loop gives.
 #pragma once
 
 #include <algorithm>
@@ -72,9 +73,12 @@ inline FilterWeights own_weights(const int (&wx)[4], const int (&wy)[4]) {
 // byte: top = 256 th + tl, bottom = 256 bh + bl, H = th (256 - wy) + bh wy and L = tl (256 - wy) +
 // bl wy, and the channel is (H + (L >> 8) + 128) >> 8, which never passes 65408 on the way. Where
 // all sixteen texels are clear the filtered alpha is 0 and the blend keeps the target; where all
-// are opaque it is 255 and the blend gives the filtered colour: both skip the blend.
+// are opaque it is 255 and the blend gives the filtered colour: both skip the blend. In a flat
+// colour the filtered channels are modulated by it first, as shade_texels does, and only the
+// clear group is taken short.
+template <ColourMode Colours>
 inline void filter_over_four_pixels(std::uint8_t* at, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
-                                    const FilterWeights& weights) {
+                                    const FilterWeights& weights, __m128i colour) {
     const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i any_alpha = _mm_and_si128(_mm_or_si128(_mm_or_si128(c00, c10), _mm_or_si128(c01, c11)), alpha_bits);
     auto* target = reinterpret_cast<__m128i*>(at);
@@ -83,7 +87,7 @@ inline void filter_over_four_pixels(std::uint8_t* at, __m128i c00, __m128i c10, 
         return;
     }
     const __m128i every_alpha = _mm_and_si128(_mm_and_si128(_mm_and_si128(c00, c10), _mm_and_si128(c01, c11)), alpha_bits);
-    const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(every_alpha, alpha_bits)) == 0xFFFF;
+    [[maybe_unused]] const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(every_alpha, alpha_bits)) == 0xFFFF;
 
     const __m128i zero = _mm_setzero_si128();
     const __m128i low_byte = _mm_set1_epi16(0xFF), rounding = _mm_set1_epi16(128);
@@ -103,27 +107,33 @@ inline void filter_over_four_pixels(std::uint8_t* at, __m128i c00, __m128i c10, 
     const __m128i second = filter(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero),
                                   _mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero), weights.left_high,
                                   weights.right_high, weights.upper_high, weights.lower_high);
-    if (opaque) {
-        _mm_storeu_si128(target, _mm_packus_epi16(first, second));
-        return;
+    if constexpr (Colours == ColourMode::Flat) {
+        over_four_pixels(at, modulate_lanes(first, colour), modulate_lanes(second, colour));
+    } else {
+        if (opaque) {
+            _mm_storeu_si128(target, _mm_packus_epi16(first, second));
+            return;
+        }
+        over_four_pixels(at, first, second);
     }
-    over_four_pixels(at, first, second);
 }
 
 // filter_over_four_pixels for the first n (1 to 3) of four pixels: the vector loop's last group,
 // rather than a slower loop for a span's end. The other lanes' texels are the last pixel's again.
+template <ColourMode Colours>
 inline void filter_over_some_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
-                                    const FilterWeights& weights) {
+                                    const FilterWeights& weights, __m128i colour) {
     alignas(16) std::uint8_t spare[16] = {};
     for (int k = 0; k < n; ++k) std::memcpy(spare + 4 * k, at + 4 * k, 4);
-    filter_over_four_pixels(spare, c00, c10, c01, c11, weights);
+    filter_over_four_pixels<Colours>(spare, c00, c10, c01, c11, weights, colour);
     for (int k = 0; k < n; ++k) std::memcpy(at + 4 * k, spare + 4 * k, 4);
 }
 
-[[gnu::always_inline]] inline void filter_over_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01, __m128i c11,
-                               const FilterWeights& weights) {
-    if (n == 4) return filter_over_four_pixels(at, c00, c10, c01, c11, weights);
-    filter_over_some_pixels(at, n, c00, c10, c01, c11, weights);
+template <ColourMode Colours>
+[[gnu::always_inline]] inline void filter_over_pixels(std::uint8_t* at, int n, __m128i c00, __m128i c10, __m128i c01,
+                                                      __m128i c11, const FilterWeights& weights, __m128i colour) {
+    if (n == 4) return filter_over_four_pixels<Colours>(at, c00, c10, c01, c11, weights, colour);
+    filter_over_some_pixels<Colours>(at, n, c00, c10, c01, c11, weights, colour);
 }
 
 // Where the four texels of a sample can be read without addressing: inside the texture, and,
@@ -200,11 +210,11 @@ inline GroupCorners paired_corners(const std::uint32_t* p0, const std::uint32_t*
     return group;
 }
 
-// The filter over white onto X8R8G8B8, four pixels at a time, for spans whose weights hold (a
-// picture at its own size or turned by quarters, at any sub-pixel place).
-template <TextureAddress Address>
-void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
-                              FixedRamp v) {
+// The filter over white or one flat colour onto X8R8G8B8, four pixels at a time, for spans whose
+// weights hold (a picture at its own size or turned by quarters, at any sub-pixel place).
+template <TextureAddress Address, ColourMode Colours>
+void linear_over_steady(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u, FixedRamp v,
+                        __m128i colour) {
     const FilterWeights weights =
         same_weights(static_cast<int>(u.value >> 24 & 0xFF), static_cast<int>(v.value >> 24 & 0xFF));
     const auto load = [](const std::uint32_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
@@ -215,8 +225,9 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
         const std::uint32_t* upper = texture->bordered_row(static_cast<int>(v.value >> 32)) + first;
         const std::uint32_t* lower = upper + texture->bordered_stride();
         for (int i = 0; i < count; i += 4) {
-            filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), std::min(4, count - i), load(upper + i),
-                               load(upper + i + 1), load(lower + i), load(lower + i + 1), weights);
+            filter_over_pixels<Colours>(row + 4 * static_cast<std::ptrdiff_t>(x + i), std::min(4, count - i),
+                                        load(upper + i), load(upper + i + 1), load(lower + i), load(lower + i + 1),
+                                        weights, colour);
         }
         return;
     }
@@ -231,8 +242,8 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
             // Each pixel's first texel, the lanes past the span's end taking its last pixel's.
             const auto first = [&](int k) { return start + move * (i + std::min(k, n - 1)); };
             const GroupCorners group = paired_corners(first(0), first(1), first(2), first(3), stride);
-            filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01,
-                               group.c11, weights);
+            filter_over_pixels<Colours>(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10,
+                                        group.c01, group.c11, weights, colour);
         }
         return;
     }
@@ -243,20 +254,41 @@ void linear_over_white_steady(const Texture3D* texture, std::uint8_t* row, int x
             return addressed_corners<Address>(*texture, pu, pv);
         };
         const GroupCorners group = group_of(corners(0), corners(1), corners(2), corners(3));
-        filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01, group.c11,
-                           weights);
+        filter_over_pixels<Colours>(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01,
+                                    group.c11, weights, colour);
         u.value += 4 * u.step, v.value += 4 * v.step;
     }
 }
 
-// The filter over white onto X8R8G8B8 for any span (a picture turned, scaled or between pixels),
-// four pixels at a time, each with its own weights.
-template <TextureAddress Address>
-void linear_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
-                              FixedRamp v) {
+// The filter over white or one flat colour onto X8R8G8B8 for any span (a picture turned, scaled
+// or between pixels), four pixels at a time, each with its own weights.
+template <TextureAddress Address, ColourMode Colours>
+void linear_over_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u, FixedRamp v,
+                        __m128i colour) {
     const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, count);
+    const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int i = 0; i < count; i += 4) {
         const int n = std::min(4, count - i);
+        // Where every texel the group weighs is clear (the samples lie on a line, so the box of
+        // the first and last holds them all), the blend keeps the target, as the filter's clear
+        // group does, without gathering the texels.
+        if (unaddressed) {
+            const std::int64_t last_u = u.value + u.step * (n - 1), last_v = v.value + v.step * (n - 1);
+            if (texture->clear_between(static_cast<int>(std::min(u.value, last_u) >> 32),
+                                       static_cast<int>(std::min(v.value, last_v) >> 32),
+                                       static_cast<int>(std::max(u.value, last_u) >> 32) + 1,
+                                       static_cast<int>(std::max(v.value, last_v) >> 32) + 1)) {
+                std::uint8_t* at = row + 4 * static_cast<std::ptrdiff_t>(x + i);
+                if (n == 4) {
+                    auto* target = reinterpret_cast<__m128i*>(at);
+                    _mm_storeu_si128(target, _mm_or_si128(_mm_loadu_si128(target), alpha_bits));
+                } else {
+                    for (int k = 0; k < n; ++k) at[4 * k + 3] = 0xFF;
+                }
+                u.value += 4 * u.step, v.value += 4 * v.step;
+                continue;
+            }
+        }
         int wx[4], wy[4];
         const auto corners = [&](int k) {
             const std::int64_t pu = u.value + u.step * std::min(k, n - 1), pv = v.value + v.step * std::min(k, n - 1);
@@ -265,8 +297,8 @@ void linear_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x
         };
         const Corners p0 = corners(0), p1 = corners(1), p2 = corners(2), p3 = corners(3);
         const GroupCorners group = group_of(p0, p1, p2, p3);
-        filter_over_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10, group.c01,
-                           group.c11, own_weights(wx, wy));
+        filter_over_pixels<Colours>(row + 4 * static_cast<std::ptrdiff_t>(x + i), n, group.c00, group.c10,
+                                    group.c01, group.c11, own_weights(wx, wy), colour);
         u.value += 4 * u.step, v.value += 4 * v.step;
     }
 }
@@ -282,9 +314,10 @@ void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int c
     if (samples_are_texels(u, v, count))
         return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 #if defined(__SSE2__)
-    if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours == ColourMode::White) {
-        if (weights_hold(u, v, count)) return linear_over_white_steady<Address>(texture, row, x, count, u, v);
-        return linear_over_white_texels<Address>(texture, row, x, count, u, v);
+    if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours != ColourMode::Varying) {
+        const __m128i colour = colour_lanes(Colours == ColourMode::Flat ? flat_colour(start) : Colour{255, 255, 255, 255});
+        if (weights_hold(u, v, count)) return linear_over_steady<Address, Colours>(texture, row, x, count, u, v, colour);
+        return linear_over_texels<Address, Colours>(texture, row, x, count, u, v, colour);
     }
 #endif
     shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);

@@ -280,21 +280,55 @@ inline void packed_over_four_pixels(std::uint8_t* at, __m128i src) {
     over_four_pixels(at, _mm_unpacklo_epi8(src, zero), _mm_unpackhi_epi8(src, zero));
 }
 
-// The commonest textured draw, a picture's texels over an X8R8G8B8 target with point sampling and
-// a white diffuse colour, four pixels at a time: the same texels and the same arithmetic as
-// shade_span, with the four channel blends of a pixel side by side in 16-bit lanes (a product and
-// its complement never pass 255 x 255, so no lane overflows).
-template <TextureAddress Address>
-void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
-                             FixedRamp v) {
+// A flat diffuse colour in 16-bit lanes in the target's byte order (blue first), twice: one pixel's
+// channels in each half of a register.
+inline __m128i colour_lanes(const Colour& c) {
+    return _mm_setr_epi16(static_cast<short>(c.b), static_cast<short>(c.g), static_cast<short>(c.r),
+                          static_cast<short>(c.a), static_cast<short>(c.b), static_cast<short>(c.g),
+                          static_cast<short>(c.r), static_cast<short>(c.a));
+}
+
+// Texel channels in 16-bit lanes times the colour's, divided by 255 as div255 does: the modulate
+// stage of shade_texels (a product never passes 255 x 255, so no lane overflows).
+inline __m128i modulate_lanes(__m128i texels, __m128i colour) {
+    const __m128i product = _mm_add_epi16(_mm_mullo_epi16(texels, colour), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+}
+
+// Four source pixels modulated by a flat colour (text in its colour, a picture fading) over four
+// X8R8G8B8 pixels, as shade_texels modulates and blends them; all clear keeps the target's colour.
+inline void tinted_over_four_pixels(std::uint8_t* at, __m128i src, __m128i colour) {
+    const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alpha_bits), _mm_setzero_si128())) == 0xFFFF) {
+        auto* target = reinterpret_cast<__m128i*>(at);
+        _mm_storeu_si128(target, _mm_or_si128(_mm_loadu_si128(target), alpha_bits));
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    over_four_pixels(at, modulate_lanes(_mm_unpacklo_epi8(src, zero), colour),
+                     modulate_lanes(_mm_unpackhi_epi8(src, zero), colour));
+}
+
+// The commonest textured draws, a picture's texels over an X8R8G8B8 target with point sampling and
+// a white or one flat diffuse colour, four pixels at a time: the same texels and the same
+// arithmetic as shade_span, with the four channel blends of a pixel side by side in 16-bit lanes
+// (a product and its complement never pass 255 x 255, so no lane overflows).
+template <TextureAddress Address, ColourMode Colours>
+void point_over_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u, FixedRamp v,
+                       const Colour& flat) {
+    static_assert(Colours != ColourMode::Varying, "one colour along the span");
+    const __m128i colour = colour_lanes(flat);
+    const auto over = [&](std::uint8_t* at, __m128i src) {
+        if constexpr (Colours == ColourMode::White) packed_over_four_pixels(at, src);
+        else tinted_over_four_pixels(at, src, colour);
+    };
     const int w = texture->width(), h = texture->height();
     const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
     // A whole span of texels side by side (a picture at its own size) is a straight run of loads.
     if (const std::uint32_t* run = side_by_side_texels(steady, u, count); run != nullptr) {
         for (; i + 4 <= count; i += 4)
-            packed_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
+            over(row + 4 * static_cast<std::ptrdiff_t>(x + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
         u.value += i * u.step;
     }
     for (; i + 4 <= count; i += 4) {
@@ -310,14 +344,22 @@ void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x,
             }
             src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
         }
-        packed_over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), src);
+        over(row + 4 * static_cast<std::ptrdiff_t>(x + i), src);
     }
     using Target = TargetPixel<TargetFormat::X8R8G8B8>;
     for (; i < count; ++i) {
-        const Colour t = sample<Sampling::Point, Address>(*texture, u.value, v.value);
+        Colour t = sample<Sampling::Point, Address>(*texture, u.value, v.value);
         u.value += u.step, v.value += v.step;
+        if constexpr (Colours == ColourMode::Flat)
+            t = {div255(t.r * flat.r), div255(t.g * flat.g), div255(t.b * flat.b), div255(t.a * flat.a)};
         Target::write(row, x + i, blend<BlendMode::AlphaOver>(t, Target::read(row, x + i)));
     }
+}
+
+template <TextureAddress Address>
+void point_over_white_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                             FixedRamp v) {
+    point_over_texels<Address, ColourMode::White>(texture, row, x, count, u, v, Colour{255, 255, 255, 255});
 }
 
 // The same draw over a 5-6-5 target, eight pixels at a time: the destination widened by repeating
@@ -391,14 +433,25 @@ void shade_span_flat_over(const Texture3D*, std::uint8_t* row, int x, int count,
     static_assert(Colours != ColourMode::Varying, "one colour along the span");
     Colour c{255, 255, 255, 255};
     if constexpr (Colours == ColourMode::Flat) c = {channel(start.r), channel(start.g), channel(start.b), channel(start.a)};
-    // Channels in the target's byte order (blue first), a pixel in four 16-bit lanes, twice.
-    const __m128i colour = _mm_setr_epi16(static_cast<short>(c.b), static_cast<short>(c.g), static_cast<short>(c.r),
-                                          static_cast<short>(c.a), static_cast<short>(c.b), static_cast<short>(c.g),
-                                          static_cast<short>(c.r), static_cast<short>(c.a));
+    const __m128i colour = colour_lanes(c);
     int i = 0;
     for (; i + 4 <= count; i += 4) over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), colour, colour);
     using Target = TargetPixel<TargetFormat::X8R8G8B8>;
     for (; i < count; ++i) Target::write(row, x + i, blend<BlendMode::AlphaOver>(c, Target::read(row, x + i)));
+}
+
+// A flat colour's channels as the general loop takes them from a span's start.
+inline Colour flat_colour(const Attributes& start) {
+    return {channel(start.r), channel(start.g), channel(start.b), channel(start.a)};
+}
+
+// The point-sampled span over X8R8G8B8 in one flat colour, its ramps made from the attributes.
+template <TextureAddress Address>
+void shade_span_point_over_flat(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                                const Attributes& step) {
+    FixedRamp u, v;
+    texel_ramps<Sampling::Point>(*texture, count, start, step, u, v);
+    point_over_texels<Address, ColourMode::Flat>(texture, row, x, count, u, v, flat_colour(start));
 }
 
 // The point-sampled span over white for either target, its ramps made from the attributes.
@@ -426,6 +479,8 @@ void point_texels(const Texture3D* texture, std::uint8_t* row, int x, int count,
         if constexpr (Format == TargetFormat::R5G6B5)
             return point_over_white_texels_565<Address>(texture, row, x, count, u, v);
     }
+    if constexpr (Blend == BlendMode::AlphaOver && Colours == ColourMode::Flat && Format == TargetFormat::X8R8G8B8)
+        return point_over_texels<Address, ColourMode::Flat>(texture, row, x, count, u, v, flat_colour(start));
 #endif
     shade_texels<Format, Sampling::Point, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 }

@@ -117,6 +117,8 @@ void fill_colour_modes(SpanFunction (&spans)[3]) {
 #if defined(__SSE2__)
     if constexpr (S == Sampling::Point && B == BlendMode::AlphaOver)
         spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white<F, A>;
+    if constexpr (S == Sampling::Point && B == BlendMode::AlphaOver && F == TargetFormat::X8R8G8B8)
+        spans[static_cast<int>(ColourMode::Flat)] = &shade_span_point_over_flat<A>;
     if constexpr (S == Sampling::None && B == BlendMode::AlphaOver && F == TargetFormat::X8R8G8B8) {
         spans[static_cast<int>(ColourMode::Flat)] = &shade_span_flat_over<ColourMode::Flat>;
         spans[static_cast<int>(ColourMode::White)] = &shade_span_flat_over<ColourMode::White>;
