@@ -140,8 +140,9 @@ bool Animation::draw_as_plain_picture(Lyra::Graphics& g, const RenderChunk& chun
         placed[v] = Lyra::TriVertex{p.x, p.y, source.u, source.v, source.color};
     }
     Lyra::Image* texture = material.texture.get();
-    const std::optional<PlainPicturePlace> place = plain_picture_place(
-        placed, 6, texture->GetWidth(), texture->GetHeight(), g.mTranslateX, g.mTranslateY);
+    const std::optional<PlainPicturePlace> place =
+        plain_picture_place(placed, 6, texture->GetWidth(), texture->GetHeight(), g.mTranslateX, g.mTranslateY,
+                            static_cast<std::uint32_t>(g.GetColor().ToInt()));
     if (!place) return false;
     ProfileTimer draw_timer("Animation::render.DrawImage");
     g.DrawImage(texture, place->x, place->y, place->source);

@@ -28,12 +28,13 @@ std::optional<int> whole_texel(double value) {
 
 std::optional<PlainPicturePlace> plain_picture_place(const Lyra::TriVertex* vertices, std::size_t count,
                                                      int texture_width, int texture_height, float translate_x,
-                                                     float translate_y) {
+                                                     float translate_y, std::uint32_t draw_color) {
     if (vertices == nullptr || count != 6 || texture_width <= 0 || texture_height <= 0) return std::nullopt;
     if (!whole(translate_x) || !whole(translate_y)) return std::nullopt;
     // A vertex colour other than white tints the picture; none at all (0) leaves it as it is.
     const std::uint32_t color = vertices[0].color;
     if (color != 0 && color != 0xFFFFFFFFu) return std::nullopt;
+    if (color != 0 && draw_color != 0xFFFFFFFFu) return std::nullopt;
 
     float left = vertices[0].x, right = vertices[0].x, top = vertices[0].y, bottom = vertices[0].y;
     for (std::size_t i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "engine/graphics/image.hpp"
@@ -24,8 +25,11 @@ struct PlainPicturePlace {
 // Where the triangles (count vertices, three to a triangle, as the renderer hands them to the
 // context) show the texture as a plain picture; nothing when they do anything else. The context's
 // translation must be whole pixels too, or the picture would land elsewhere than the triangles.
+// draw_color is the context's packed colour, which the picture draw is tinted with: vertices
+// without a colour take it on every road too, but a white vertex colour replaces it on the 3D road
+// and is multiplied by it in software, so white vertices are a plain picture only under white.
 std::optional<PlainPicturePlace> plain_picture_place(const Lyra::TriVertex* vertices, std::size_t count,
                                                      int texture_width, int texture_height, float translate_x,
-                                                     float translate_y);
+                                                     float translate_y, std::uint32_t draw_color);
 
 }  // namespace tolva::lyra::a3d

@@ -50,11 +50,13 @@ TEST(PlainPicturePlace, OnlyAnUnturnedOneToOneRectangleOnWholePixels) {
     Quad tinted = quad(10, 20, 30, 12, 4, 6, 0xFF80FF80u);
     Quad mixed = plain;
     mixed.v[0].color = 0;
+    const std::uint32_t half_clear = 0x80FFFFFFu;
     const struct {
         const char* name;
         Quad quad;
         float translate_x, translate_y;
         bool plain;
+        std::uint32_t draw_color = kWhite;
     } cases[] = {
         {"plain", plain, 0, 0, true},
         {"plain under a whole translation", plain, -3, 7, true},
@@ -69,9 +71,13 @@ TEST(PlainPicturePlace, OnlyAnUnturnedOneToOneRectangleOnWholePixels) {
         {"overlapping triangles", overlapping, 0, 0, false},
         {"tinted", tinted, 0, 0, false},
         {"with and without vertex colours", mixed, 0, 0, false},
+        // The draw colour fades a picture the same on every road only where no vertex colour
+        // stands in for it.
+        {"without vertex colours, fading", quad(0, 0, 64, 32, 0, 0, 0), 0, 0, true, half_clear},
+        {"white, fading", plain, 0, 0, false, half_clear},
     };
     for (const auto& c : cases) {
-        const auto place = plain_picture_place(c.quad.v, 6, 64, 32, c.translate_x, c.translate_y);
+        const auto place = plain_picture_place(c.quad.v, 6, 64, 32, c.translate_x, c.translate_y, c.draw_color);
         ASSERT_EQ(place.has_value(), c.plain) << c.name;
         if (!place) continue;
         EXPECT_EQ(place->x, static_cast<int>(c.quad.v[0].x)) << c.name;
@@ -79,8 +85,8 @@ TEST(PlainPicturePlace, OnlyAnUnturnedOneToOneRectangleOnWholePixels) {
         EXPECT_EQ(place->source.mWidth, static_cast<int>(c.quad.v[2].x - c.quad.v[0].x)) << c.name;
         EXPECT_EQ(place->source.mHeight, static_cast<int>(c.quad.v[2].y - c.quad.v[0].y)) << c.name;
     }
-    EXPECT_FALSE(plain_picture_place(plain.v, 3, 64, 32, 0, 0));
-    EXPECT_FALSE(plain_picture_place(plain.v, 6, 0, 32, 0, 0));
+    EXPECT_FALSE(plain_picture_place(plain.v, 3, 64, 32, 0, 0, kWhite));
+    EXPECT_FALSE(plain_picture_place(plain.v, 6, 0, 32, 0, 0, kWhite));
 }
 
 // A picture with something different in every texel: colour ramps, and when translucent, a lower

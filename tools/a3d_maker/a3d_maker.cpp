@@ -45,13 +45,35 @@ void fill_channel(g::FloatInterpolator& channel, const std::vector<Key>& keys, M
     }
 }
 
+// Turns keyed in degrees, with keys put between any two that lie more than a quarter turn apart.
+// Turns are stored as rotations, which take the shorter way from one key to the next and cannot
+// tell a whole turn from none: keys a quarter turn apart at most keep every turn as it was keyed,
+// at the same steady speed.
+std::vector<ValueKey> quarter_turn_keys(const std::vector<ValueKey>& keys) {
+    constexpr float kQuarter = 90.0f;
+    std::vector<ValueKey> out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) {
+            const ValueKey& a = keys[i - 1];
+            const ValueKey& b = keys[i];
+            const int steps = static_cast<int>(std::ceil(std::fabs(b.value - a.value) / kQuarter));
+            for (int k = 1; k < steps; ++k) {
+                const float w = static_cast<float>(k) / static_cast<float>(steps);
+                out.push_back({a.time + (b.time - a.time) * w, a.value + (b.value - a.value) * w});
+            }
+        }
+        out.push_back(keys[i]);
+    }
+    return out;
+}
+
 void build_node(g::TransformationController& node, const std::vector<VectorKey>& positions,
                 const std::vector<ValueKey>& rotations, const std::vector<VectorKey>& scales, int mode) {
     node.mode = mode;
     node.position_keys = keyed<g::Vector3Interpolator>(positions, [](const VectorKey& k) {
         return math::Vector3<float>(k.x, k.y, k.z);
     });
-    node.rotation_keys = keyed<g::QuaternionInterpolator>(rotations, [](const ValueKey& k) {
+    node.rotation_keys = keyed<g::QuaternionInterpolator>(quarter_turn_keys(rotations), [](const ValueKey& k) {
         const float half = k.value * kPi / 360.0f;
         return math::Quaternion<float>(0.0f, 0.0f, std::sin(half), std::cos(half));
     });

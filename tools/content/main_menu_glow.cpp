@@ -72,9 +72,18 @@ void build_main_menu_glow(SkinBuilder& skin, const Rgb& sky_top, const Rgb& sky_
     burst.shape = {-half, half, half, -half, 0};
     burst.texture = sunburst;
     burst.position_keys = {{0, kLogoX, -kLogoY, 0}, {1, kLogoX, -kLogoY, 0}};
-    burst.rotation_keys = {{0, 0}, {40, 360}};
-    burst.scale_keys = {{0, 1, 1, 1}, {2, 1.12f, 1.12f, 1}, {4, 1, 1, 1}};
-    burst.alpha_keys = {{0, 0.45f}, {2, 0.85f}, {4, 0.45f}};
+    // One turn in 40 s; the node's keys share that loop, so its pulse is keyed all through it.
+    constexpr float kTurnSeconds = 40.0f;
+    constexpr float kPulseSeconds = 4.0f;
+    burst.rotation_keys = {{0, 0}, {kTurnSeconds, 360}};
+    for (float t = 0; t <= kTurnSeconds; t += kPulseSeconds / 2) {
+        const float scale = static_cast<int>(t / (kPulseSeconds / 2)) % 2 == 0 ? 1.0f : 1.12f;
+        burst.scale_keys.push_back({t, scale, scale, 1});
+    }
+    burst.alpha_keys = {{0, 0.45f}, {kPulseSeconds / 2, 0.85f}, {kPulseSeconds, 0.45f}};
+    // No vertex colour, so that the pulsing opacity shows on every road: a vertex colour would
+    // stand in for it where the triangles are drawn in 3D.
+    burst.color = 0;
     maker::MeshDescription& front = description.meshes.emplace_back();
     front.shape = {0, 0, 800, -static_cast<float>(kLogoHeight), 0};
     front.texture = logo;

@@ -1,6 +1,8 @@
 // The main menu's animated background read back as the screen reads it: the common skin names the
 // ".a3d" file, both its textures resolve beside it, and drawn at two times it shows the still
 // backdrop with a glow behind the logo that brightens the sky and moves.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -83,6 +85,40 @@ TEST_F(MainMenuGlowTest, TheMainMenuShowsItsBackdropWithAMovingGlowBehindTheLogo
     const long bright = glow_light(*later);
     EXPECT_GT(dim, backdrop_light + 320 * 270 * 2) << dim << " against " << backdrop_light;
     EXPECT_GT(bright, dim + 320 * 270 * 2) << bright << " against " << dim;
+}
+
+// The sunburst behind the logo turns once in 40 s at a steady speed (keyed as a whole turn, which
+// as one rotation would be none), and has no vertex colour, which on the 3D road would stand in
+// for its pulsing opacity.
+TEST_F(MainMenuGlowTest, TheSunburstTurnsSteadilyAndFadesOnEveryRoad) {
+    tolva::lyra::Skin common(tolva::lyra::Skin::Kind::Common, nullptr, "data/common_skin.xml", "");
+    auto animation = tolva::lyra::a3d::load_animation(common.get_string("menu/main/backgroundA3D-image", "path"),
+                                                      tolva::lyra::a3d::kReportToLog);
+    ASSERT_NE(animation, nullptr);
+    const auto burst = [&](float time) {
+        animation->get_render_chunks(time);
+        for (const auto* chunk : animation->chunks_in_order()) {
+            if (chunk->material->texture && chunk->material->texture->GetWidth() == 320) return chunk;
+        }
+        return static_cast<const tolva::lyra::a3d::RenderChunk*>(nullptr);
+    };
+    // The angle of the square's first corner about its centre, in degrees.
+    const auto corner_angle = [&](float time) {
+        const auto* chunk = burst(time);
+        float cx = 0, cy = 0;
+        for (const auto& v : chunk->vertices) cx += v.x, cy += v.y;
+        cx /= static_cast<float>(chunk->vertices.size()), cy /= static_cast<float>(chunk->vertices.size());
+        return std::atan2(chunk->vertices[0].y - cy, chunk->vertices[0].x - cx) * 180.0f / 3.14159265f;
+    };
+    ASSERT_NE(burst(0.0f), nullptr);
+    for (const auto& v : burst(0.0f)->vertices) EXPECT_EQ(v.color, 0u);
+    const float start = corner_angle(0.0f);
+    for (const float time : {5.0f, 10.0f, 15.0f, 20.0f, 30.0f}) {
+        const float turned = std::fmod(std::fabs(corner_angle(time) - start), 360.0f);
+        const float expected = time * 360.0f / 40.0f;
+        EXPECT_NEAR(std::min(turned, 360.0f - turned), std::min(expected, 360.0f - expected), 0.5f)
+            << "at " << time << " s";
+    }
 }
 
 }  // namespace
