@@ -2,6 +2,7 @@
 #include "platform/sdl/window_presentation.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/sdl/mouse_translation.hpp"
 
@@ -110,6 +111,25 @@ SDL_Surface* WindowPresentation::view_of(const Surface& frame, std::string* erro
     return view_;
 }
 
+void WindowPresentation::copy_rows(const SDL_Surface& from_surface, const SDL_Rect& from, SDL_Surface& to_surface,
+                                   const SDL_Rect& to) {
+    const int bytes = from_surface.format->BytesPerPixel;
+    // Clipped to both surfaces, as a blit would be.
+    const int left = std::max({0, -from.x, -to.x});
+    const int top = std::max({0, -from.y, -to.y});
+    const int width = std::min({from.w, from_surface.w - from.x, to_surface.w - to.x}) - left;
+    const int height = std::min({from.h, from_surface.h - from.y, to_surface.h - to.y}) - top;
+    if (width <= 0 || height <= 0) return;
+    const auto* source = static_cast<const unsigned char*>(from_surface.pixels) +
+                         static_cast<std::ptrdiff_t>(from.y + top) * from_surface.pitch + (from.x + left) * bytes;
+    auto* target = static_cast<unsigned char*>(to_surface.pixels) +
+                   static_cast<std::ptrdiff_t>(to.y + top) * to_surface.pitch + (to.x + left) * bytes;
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(target + static_cast<std::ptrdiff_t>(row) * to_surface.pitch,
+                    source + static_cast<std::ptrdiff_t>(row) * from_surface.pitch, static_cast<std::size_t>(width) * bytes);
+    }
+}
+
 bool WindowPresentation::upload(const Surface& frame, const Rect& area, std::string* error) {
     SDL_Surface* target = buffer(error);
     if (!target) return false;
@@ -122,6 +142,12 @@ bool WindowPresentation::upload(const Surface& frame, const Rect& area, std::str
     if (shown.width() == frame.width() && shown.height() == frame.height()) {
         SDL_Rect from{area.left, area.top, area.width(), area.height()};
         SDL_Rect to{shown.left + area.left, shown.top + area.top, area.width(), area.height()};
+        // The frame in the window's own format (as a window on a 32-bit desktop has it) is a copy
+        // of rows, the whole frame's bytes each frame: the C library's copy does that fastest.
+        if (view->format->format == target->format->format && !SDL_MUSTLOCK(target)) {
+            copy_rows(*view, from, *target, to);
+            return true;
+        }
         result = SDL_BlitSurface(view, &from, target, &to);
     } else {
         SDL_Rect to{shown.left, shown.top, shown.width(), shown.height()};

@@ -43,6 +43,8 @@ private:
     SDL_Surface* buffer(std::string* error);
     // An SDL view of the frame's pixels, kept from frame to frame while they stay where they are.
     SDL_Surface* view_of(const Surface& frame, std::string* error);
+    static void copy_rows(const SDL_Surface& from_surface, const SDL_Rect& from, SDL_Surface& to_surface,
+                          const SDL_Rect& to);
 
     SDL_Window* window_;
     SDL_Surface* drawn_buffer_ = nullptr;  // the buffer the last frame went into; not owned
