@@ -91,7 +91,7 @@ void Texture3D::expand() {
         break;
     }
     fill_border();
-    note_clear_blocks();
+    note_clear_and_opaque_parts();
 }
 
 void Texture3D::fill_border() {
@@ -106,8 +106,18 @@ void Texture3D::fill_border() {
                 expanded_.data() + static_cast<std::size_t>(height_ + 1) * stride);
 }
 
-void Texture3D::note_clear_blocks() {
+void Texture3D::note_clear_and_opaque_parts() {
     const int across = bordered_stride(), down = height_ + 2;
+    opaque_rows_.assign(static_cast<std::size_t>(height_), 1);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint32_t* row = bordered_row(y);
+        for (int x = 0; x < width_; ++x) {
+            if (row[x] >> 24 != 0xFF) {
+                opaque_rows_[static_cast<std::size_t>(y)] = 0;
+                break;
+            }
+        }
+    }
     const auto blocks = [](int texels) { return static_cast<std::size_t>((texels + (1 << kClearBlockShift) - 1) >> kClearBlockShift); };
     clear_blocks_across_ = blocks(across);
     clear_blocks_.assign(clear_blocks_across_ * blocks(down), 1);

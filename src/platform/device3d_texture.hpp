@@ -80,12 +80,16 @@ public:
         return true;
     }
 
+    // Whether every texel of row y (0 to height - 1) is opaque (alpha 255), as a backdrop's are:
+    // its texels then go over a target as they stand.
+    bool opaque_row(int y) const { return opaque_rows_[static_cast<std::size_t>(y)] != 0; }
+
 private:
     static constexpr int kClearBlockShift = 2;
 
     void expand();
     void fill_border();
-    void note_clear_blocks();
+    void note_clear_and_opaque_parts();
 
     int width_;
     int height_;
@@ -97,6 +101,7 @@ private:
     // One flag per block of the bordered copy, rows of clear_blocks_across_.
     std::vector<std::uint8_t> clear_blocks_;
     std::size_t clear_blocks_across_ = 0;
+    std::vector<std::uint8_t> opaque_rows_;
 };
 
 }  // namespace platform

@@ -76,7 +76,11 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
         auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
         fill_texels(*texture, random);
 
-        const int count = length(random), x = length(random) % 5;
+        int count = length(random);
+        const int x = length(random) % 5;
+        // Every eighth span a whole row of the picture at its own size (a backdrop's, where the
+        // texture's row may be wholly opaque and go over as it stands).
+        if (round % 8 == 4) count = w;
         std::vector<Pixel> target(static_cast<std::size_t>(x + count + 3));
         for (Pixel& pixel : target) pixel = static_cast<Pixel>(random());
         std::vector<Pixel> expected = target;
@@ -90,6 +94,10 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
             const float beside[] = {0.0f, 0.0f, -1e-4f, 1e-4f};
             step.u = (1.0f + beside[length(random) % 4]) / static_cast<float>(w);
             start.u = (static_cast<float>(length(random) % w) + 0.5f) / static_cast<float>(w);
+        }
+        if (round % 8 == 4) {
+            step.u = 1.0f / static_cast<float>(w), start.u = 0.5f / static_cast<float>(w);
+            start.v = (static_cast<float>(length(random) % h) + 0.5f) / static_cast<float>(h);
         }
         start.r = start.g = start.b = start.a = 255;
 

@@ -138,4 +138,19 @@ TEST(Device3DTexture, ClearPartsFollowTheTexelsAtUnlock) {
     EXPECT_TRUE(texture->clear_between(-1, -1, 5, 5));
 }
 
+// A row is opaque only while every texel of it has alpha 255.
+TEST(Device3DTexture, OpaqueRowsFollowTheTexelsAtUnlock) {
+    auto texture = create_reference_device3d()->create_texture(5, 3, TextureFormat::A8R8G8B8);
+    auto* texels = static_cast<std::uint32_t*>(texture->lock().bits);
+    for (int i = 0; i < 15; ++i) texels[i] = 0xFF102030u;
+    texels[7] = 0xFE102030u;
+    texture->unlock();
+    EXPECT_TRUE(texture->opaque_row(0));
+    EXPECT_FALSE(texture->opaque_row(1));
+    EXPECT_TRUE(texture->opaque_row(2));
+    static_cast<std::uint32_t*>(texture->lock().bits)[7] = 0xFF000000u;
+    texture->unlock();
+    EXPECT_TRUE(texture->opaque_row(1));
+}
+
 }  // namespace

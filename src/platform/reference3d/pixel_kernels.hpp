@@ -325,8 +325,13 @@ void point_over_texels(const Texture3D* texture, std::uint8_t* row, int x, int c
     const int w = texture->width(), h = texture->height();
     const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
-    // A whole span of texels side by side (a picture at its own size) is a straight run of loads.
+    // A whole span of texels side by side (a picture at its own size) is a straight run of loads,
+    // and over white on an opaque row (a backdrop) a copy: opaque texels go over as they stand.
     if (const std::uint32_t* run = side_by_side_texels(steady, u, count); run != nullptr) {
+        if (Colours == ColourMode::White && texture->opaque_row(static_cast<int>(v.value >> 32))) {
+            std::memcpy(row + 4 * static_cast<std::ptrdiff_t>(x), run, 4 * static_cast<std::size_t>(count));
+            return;
+        }
         for (; i + 4 <= count; i += 4)
             over(row + 4 * static_cast<std::ptrdiff_t>(x + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
         u.value += i * u.step;
