@@ -1,6 +1,7 @@
 // The main menu's animated background: the sky, a slowly turning, pulsing sunburst and the logo in
 // front of it, written as an ".a3d" mesh animation and named in common_skin.xml. The still
 // backdrop stays the screen's background picture for a game that cannot show the animation.
+#include <algorithm>
 #include <cmath>
 
 #include "a3d_maker/a3d_maker.hpp"
@@ -46,6 +47,31 @@ void save_picture(SkinBuilder& skin, const std::string& relative, int w, int h, 
     picture.save(skin.out(), relative);
 }
 
+struct PixelBox {
+    int left, top, right, bottom;  // right and bottom past the last pixel
+};
+
+// A picture painted on a w x h canvas, saved cut to the pixels that show (the bounds of those with
+// any alpha), so that drawing it each frame does not pass over its clear margins; where the cut
+// lies on the canvas is returned.
+PixelBox save_cut_picture(SkinBuilder& skin, const std::string& relative, int w, int h, const Painter& paint) {
+    Canvas whole(w, h);
+    paint(whole.cr(), w, h);
+    PixelBox box{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (whole.pixel(x, y) >> 24 == 0) continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+        }
+    }
+    if (box.right <= box.left) box = {0, 0, 1, 1};
+    Canvas cut(box.right - box.left, box.bottom - box.top);
+    cairo_translate(cut.cr(), -box.left, -box.top);
+    paint(cut.cr(), w, h);
+    cut.save(skin.out(), relative);
+    return box;
+}
+
 }  // namespace
 
 void build_main_menu_glow(SkinBuilder& skin, const Rgb& sky_top, const Rgb& sky_bottom) {
@@ -57,7 +83,7 @@ void build_main_menu_glow(SkinBuilder& skin, const Rgb& sky_top, const Rgb& sky_
         paint_screen(cr, w, h, sky_top, sky_bottom, "");
     });
     save_picture(skin, folder + sunburst, kGlowSize, kGlowSize, paint_sunburst);
-    save_picture(skin, folder + logo, 800, kLogoHeight, [](cairo_t* cr, double w, double) {
+    const PixelBox logo_box = save_cut_picture(skin, folder + logo, 800, kLogoHeight, [](cairo_t* cr, double w, double) {
         paint_logo(cr, w / 2, kLogoY, 96);
     });
 
@@ -85,7 +111,8 @@ void build_main_menu_glow(SkinBuilder& skin, const Rgb& sky_top, const Rgb& sky_
     // stand in for it where the triangles are drawn in 3D.
     burst.color = 0;
     maker::MeshDescription& front = description.meshes.emplace_back();
-    front.shape = {0, 0, 800, -static_cast<float>(kLogoHeight), 0};
+    front.shape = {static_cast<float>(logo_box.left), -static_cast<float>(logo_box.top),
+                   static_cast<float>(logo_box.right), -static_cast<float>(logo_box.bottom), 0};
     front.texture = logo;
     const std::string file = folder + "main_glow.a3d";
     skin.out().write(file, maker::animation_bytes(*maker::build_animation(description)));
