@@ -5,12 +5,14 @@
 // user configuration and profiles it wrote load again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/campaign_player.hpp"
@@ -289,6 +291,20 @@ TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
     // The options: music louder, image cursors on, kept with OK.
     Press("main", "options");
     ASSERT_TRUE(WaitFor(options, seconds(30)));
+    // Behind the dialog the menu has drained to black and white (its fade takes under a second):
+    // its corners and the row of balls along the bottom edge are grey.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    {
+        const Picture behind = x.picture(Window());
+        ASSERT_FALSE(behind.empty());
+        for (const auto& [px, py] : {std::pair{5, 5}, std::pair{795, 300}, std::pair{30, 585}, std::pair{400, 590}}) {
+            const int r = static_cast<int>(behind.at(px, py) >> 16 & 0xFF);
+            const int g = static_cast<int>(behind.at(px, py) >> 8 & 0xFF);
+            const int b = static_cast<int>(behind.at(px, py) & 0xFF);
+            EXPECT_LE(std::max({std::abs(r - g), std::abs(g - b), std::abs(r - b)}), 2)
+                << "a colour behind the options at " << px << ", " << py;
+        }
+    }
     PressAlong("options", "music", 0.9);
     Press("options", "custom-cursors");
     std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames, so the changes are drawn

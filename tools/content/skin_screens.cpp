@@ -71,6 +71,10 @@ void build_menu_screens(SkinBuilder& skin) {
         paint_logo(cr, w / 2, 110, 96);
     });
     build_main_menu_glow(skin, kSkyTop, kSkyBottom);
+    // Behind a dialog (options, help, the player's name, leaving) the menu drains to black and
+    // white and holds still, so the dialog stands out against it.
+    skin.common("main/InactiveScreenDrawer/BlackAndWhite", "enabled", "true");
+    skin.common("main/InactiveScreenDrawer/BlackAndWhite", "alpha_inc_time", "0.4");
     skin.image_button("main/play", 270, 238, 260, 60, 0x43A047, "Play");
     const std::vector<std::pair<std::string, std::string>> main_buttons = {
         {"options", "Options"}, {"results", "Best Results"}, {"trophy_room", "Trophies"}, {"help", "How to Play"}};
