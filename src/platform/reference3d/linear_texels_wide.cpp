@@ -29,7 +29,7 @@ bool processor_has_avx2() {
 
 // The offsets of a group's eight samples from its first, k x step for pixel k (pixels past the
 // span's last taking its place), as 64-bit lanes in two registers: pixels 0, 1, 4, 5 in `first` and
-// 2, 3, 6, 7 in `second`. Their fractions and the texels gathered by them, dealt from the two
+// 2, 3, 6, 7 in `second`. Their fractions and the texels read by them, dealt from the two
 // registers within each 128-bit half, then come out in pixel order with no move across the halves,
 // as the texels' channels are widened and narrowed again half by half.
 struct SampleOffsets {
@@ -57,12 +57,20 @@ ZARVOK_AVX2 inline __m256i pair_index(__m256i u, __m256i v, __m256i stride) {
     return _mm256_add_epi64(_mm256_mul_epu32(line, stride), column);
 }
 
-// The two texels of a row each sample weighs, one 64-bit gather for four samples (pixels 0, 1, 4, 5
-// by `first`, 2, 3, 6, 7 by `second`), dealt into the left and right texels in pixel order.
-ZARVOK_AVX2 inline void gather_pairs(const long long* row, __m256i first, __m256i second, __m256i& left,
-                                     __m256i& right) {
-    const __m256 a = _mm256_castsi256_ps(_mm256_i64gather_epi64(row, first, 4));
-    const __m256 b = _mm256_castsi256_ps(_mm256_i64gather_epi64(row, second, 4));
+// The two texels of a row that each of eight samples weighs, one 64-bit load a sample at its
+// index (pixels 0, 1, 4, 5 in the first four, 2, 3, 6, 7 in the last four, as pair_index gives
+// them), dealt into the left and right texels in pixel order. Plain loads outran the gather
+// instruction here.
+ZARVOK_AVX2 inline void load_pairs(const std::uint32_t* row, const std::int64_t (&index)[8], __m256i& left,
+                                   __m256i& right) {
+    const auto pair = [&](int k) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + index[k]));
+    };
+    const auto two_pairs = [&](int k) { return _mm_unpacklo_epi64(pair(k), pair(k + 1)); };
+    const __m256 a =
+        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(0)), two_pairs(2), 1));
+    const __m256 b =
+        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(4)), two_pairs(6), 1));
     left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
@@ -159,15 +167,15 @@ ZARVOK_AVX2 inline void filter_over_eight_pixels(const GroupTarget& target, __m2
     target.store(_mm256_or_si256(blended, alpha_bits));
 }
 
-// Each group of eight gathers its samples' texels by index from the bordered copy, after asking
+// Each group of eight reads its samples' texels by index from the bordered copy, after asking
 // the texture's clear blocks whether the box of its first and last sample (which holds the rest,
 // the samples lying on a line) is wholly clear, where the blend keeps the target unread.
 template <ColourMode Colours>
 ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* row, int x, int count,
                                       FixedRamp u, FixedRamp v, __m128i colour_pair) {
     const int stride = texture->bordered_stride();
-    const auto* const upper = reinterpret_cast<const long long*>(texture->bordered_row(-1) - 1);
-    const auto* const lower = reinterpret_cast<const long long*>(texture->bordered_row(-1) - 1 + stride);
+    const std::uint32_t* const upper = texture->bordered_row(-1) - 1;
+    const std::uint32_t* const lower = upper + stride;
     // pair_index multiplies by the low half of each 64-bit lane.
     const __m256i stride_lanes = _mm256_set1_epi32(stride);
     const __m256i colour = _mm256_broadcastsi128_si256(colour_pair);
@@ -195,11 +203,13 @@ ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* ro
                           u_second = _mm256_add_epi64(pu, du.second);
             const __m256i v_first = _mm256_add_epi64(pv, dv.first),
                           v_second = _mm256_add_epi64(pv, dv.second);
-            const __m256i index_first = pair_index(u_first, v_first, stride_lanes);
-            const __m256i index_second = pair_index(u_second, v_second, stride_lanes);
+            alignas(32) std::int64_t index[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index), pair_index(u_first, v_first, stride_lanes));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index + 4),
+                               pair_index(u_second, v_second, stride_lanes));
             __m256i c00, c10, c01, c11;
-            gather_pairs(upper, index_first, index_second, c00, c10);
-            gather_pairs(lower, index_first, index_second, c01, c11);
+            load_pairs(upper, index, c00, c10);
+            load_pairs(lower, index, c01, c11);
             filter_over_eight_pixels<Colours>(
                 target, c00, c10, c01, c11, spread(_mm256_srli_epi32(fractions(u_first, u_second), 24)),
                 spread(_mm256_srli_epi32(fractions(v_first, v_second), 24)), colour);
