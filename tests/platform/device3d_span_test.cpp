@@ -4,7 +4,7 @@
 // of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
 // which reads texels straight where its samples fall on texel corners, weighs four at a time
 // where its weights stay the same along the span and four at a time with each pixel's own weights
-// elsewhere, gives what the filter gives. Texel rows wholly clear or opaque exercise the groups
+// elsewhere (eight at a time where the processor has AVX2), gives what the filter gives. Texel rows wholly clear or opaque exercise the groups
 // the vector loops take short.
 #include <gtest/gtest.h>
 
@@ -210,16 +210,30 @@ void ExpectFilteredAtAnySlope(std::mt19937& random) {
     }
 }
 
+// The same spans in each form the filter draws with: eight pixels at a time where the processor
+// has AVX2 (the spans inside the texture), and four at a time, held to it for the whole run.
+template <ColourMode Colours>
+void ExpectFilteredAtAnySlopeInEachForm(std::uint32_t seed) {
+    for (const bool eight_at_a_time : {true, false}) {
+#if ZARVOK_FILTER_AVX2
+        const bool former = allow_filter_eight_at_a_time(eight_at_a_time);
+#endif
+        SCOPED_TRACE(eight_at_a_time ? "eight at a time where the processor has AVX2" : "four at a time");
+        std::mt19937 random(seed);
+        ExpectFilteredAtAnySlope<TextureAddress::Clamp, Colours>(random);
+        ExpectFilteredAtAnySlope<TextureAddress::Wrap, Colours>(random);
+#if ZARVOK_FILTER_AVX2
+        allow_filter_eight_at_a_time(former);
+#endif
+    }
+}
+
 TEST(Device3DSpans, FilterOverWhiteAtAnySlopeMatchesTheFiltersOwnLoop) {
-    std::mt19937 random(20261214);
-    ExpectFilteredAtAnySlope<TextureAddress::Clamp, ColourMode::White>(random);
-    ExpectFilteredAtAnySlope<TextureAddress::Wrap, ColourMode::White>(random);
+    ExpectFilteredAtAnySlopeInEachForm<ColourMode::White>(20261214);
 }
 
 TEST(Device3DSpans, FilterInOneColourAtAnySlopeMatchesTheFiltersOwnLoop) {
-    std::mt19937 random(20261216);
-    ExpectFilteredAtAnySlope<TextureAddress::Clamp, ColourMode::Flat>(random);
-    ExpectFilteredAtAnySlope<TextureAddress::Wrap, ColourMode::Flat>(random);
+    ExpectFilteredAtAnySlopeInEachForm<ColourMode::Flat>(20261216);
 }
 
 }  // namespace

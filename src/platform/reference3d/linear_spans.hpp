@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/reference3d/linear_texels_wide.hpp"
 #include "platform/reference3d/pixel_kernels.hpp"
 
 namespace platform::reference3d {
@@ -261,11 +262,16 @@ void linear_over_steady(const Texture3D* texture, std::uint8_t* row, int x, int 
 }
 
 // The filter over white or one flat colour onto X8R8G8B8 for any span (a picture turned, scaled
-// or between pixels), four pixels at a time, each with its own weights.
+// or between pixels), four pixels at a time, each with its own weights; eight at a time where the
+// texels need no addressing and the processor has AVX2.
 template <TextureAddress Address, ColourMode Colours>
 void linear_over_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u, FixedRamp v,
                         __m128i colour) {
     const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, count);
+#if ZARVOK_FILTER_AVX2
+    if (unaddressed && filter_eight_at_a_time())
+        return linear_over_unaddressed_eight<Colours>(texture, row, x, count, u, v, colour);
+#endif
     const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int i = 0; i < count; i += 4) {
         const int n = std::min(4, count - i);

@@ -1,0 +1,246 @@
+// The eight-at-a-time filter and its run-time choice. Only the functions marked for AVX2 use
+// 256-bit instructions; everything else here stays baseline, so the library still runs on any
+// x86-64.
+#include "platform/reference3d/linear_texels_wide.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+#if ZARVOK_FILTER_AVX2
+#include <immintrin.h>
+#endif
+
+namespace platform::reference3d {
+
+#if ZARVOK_FILTER_AVX2
+
+namespace {
+
+std::atomic<bool> gAllowed{true};
+
+bool processor_has_avx2() {
+    // The check also asks whether the system saves the 256-bit registers.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+#define ZARVOK_AVX2 __attribute__((target("avx2")))
+
+// The offsets of a group's eight samples from its first, k x step for pixel k (pixels past the
+// span's last taking its place), as 64-bit lanes in two registers: pixels 0, 1, 4, 5 in `first` and
+// 2, 3, 6, 7 in `second`. Their fractions and the texels read by them, dealt from the two
+// registers within each 128-bit half, then come out in pixel order with no move across the halves,
+// as the texels' channels are widened and narrowed again half by half.
+struct SampleOffsets {
+    __m256i first, second;
+};
+
+ZARVOK_AVX2 inline SampleOffsets sample_offsets(std::int64_t step, int last) {
+    const auto at = [&](int k) { return step * std::min(k, last); };
+    return {_mm256_setr_epi64x(at(0), at(1), at(4), at(5)), _mm256_setr_epi64x(at(2), at(3), at(6), at(7))};
+}
+
+// The fractions of eight 32.32 positions (their low halves), in 32-bit lanes in pixel order.
+ZARVOK_AVX2 inline __m256i fractions(__m256i first, __m256i second) {
+    const __m256 a = _mm256_castsi256_ps(first), b = _mm256_castsi256_ps(second);
+    return _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// The index of each sample's first texel from the bordered copy's first texel (its corner, one
+// texel up and left of the picture's), from four 32.32 positions in 64-bit lanes. Positions start
+// no lower than one texel before the picture, so the shifts see no sign.
+ZARVOK_AVX2 inline __m256i pair_index(__m256i u, __m256i v, __m256i stride) {
+    const __m256i one_texel = _mm256_set1_epi64x(std::int64_t{1} << 32);
+    const __m256i column = _mm256_srli_epi64(_mm256_add_epi64(u, one_texel), 32);
+    const __m256i line = _mm256_srli_epi64(_mm256_add_epi64(v, one_texel), 32);
+    return _mm256_add_epi64(_mm256_mul_epu32(line, stride), column);
+}
+
+// The two texels of a row that each of eight samples weighs, one 64-bit load a sample at its
+// index (pixels 0, 1, 4, 5 in the first four, 2, 3, 6, 7 in the last four, as pair_index gives
+// them), dealt into the left and right texels in pixel order. Plain loads outran the gather
+// instruction here.
+ZARVOK_AVX2 inline void load_pairs(const std::uint32_t* row, const std::int64_t (&index)[8], __m256i& left,
+                                   __m256i& right) {
+    const auto pair = [&](int k) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + index[k]));
+    };
+    const auto two_pairs = [&](int k) { return _mm_unpacklo_epi64(pair(k), pair(k + 1)); };
+    const __m256 a =
+        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(0)), two_pairs(2), 1));
+    const __m256 b =
+        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(4)), two_pairs(6), 1));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// Each pixel's weight (32-bit lanes, pixel order) in the four 16-bit lanes of its channels, as the
+// texels are widened: `low` for pixels 0, 1, 4, 5 and `high` for 2, 3, 6, 7.
+struct WeightLanes {
+    __m256i low, high;
+};
+
+ZARVOK_AVX2 inline WeightLanes spread(__m256i weight) {
+    const __m256i pair = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+    return {_mm256_unpacklo_epi32(pair, pair), _mm256_unpackhi_epi32(pair, pair)};
+}
+
+// One register of filtered channels, as filter_over_four_pixels filters them: the sum split at
+// its byte, so that no 16-bit lane overflows and the result is sample<Linear>'s to the bit.
+ZARVOK_AVX2 inline __m256i filter(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i left,
+                                  __m256i right, __m256i upper, __m256i lower) {
+    const __m256i low_byte = _mm256_set1_epi16(0xFF), rounding = _mm256_set1_epi16(128);
+    const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(t00, left), _mm256_mullo_epi16(t10, right));
+    const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(t01, left), _mm256_mullo_epi16(t11, right));
+    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(top, 8), upper),
+                                          _mm256_mullo_epi16(_mm256_srli_epi16(bottom, 8), lower));
+    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(top, low_byte), upper),
+                                         _mm256_mullo_epi16(_mm256_and_si256(bottom, low_byte), lower));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(low, 8)), rounding),
+                             8);
+}
+
+// modulate_lanes in 256 bits.
+ZARVOK_AVX2 inline __m256i modulate(__m256i texels, __m256i colour) {
+    const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(texels, colour), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), 8);
+}
+
+// over_four_pixels' blend of one register of source channels over the target's.
+ZARVOK_AVX2 inline __m256i over(__m256i s, __m256i d) {
+    const __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, alpha),
+                                   _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+    sum = _mm256_add_epi16(sum, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
+}
+
+// A group's target pixels: all eight, or the first n of a span's last group through a mask, which
+// neither reads nor writes past the span.
+struct GroupTarget {
+    std::uint8_t* at;
+    int n;
+    __m256i mask;
+
+    ZARVOK_AVX2 __m256i load() const {
+        if (n == 8) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask);
+    }
+    ZARVOK_AVX2 void store(__m256i pixels) const {
+        if (n == 8) return _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), pixels);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(at), mask, pixels);
+    }
+};
+
+// Eight filtered pixels over the target from the four texels of each (c00, c10, c01, c11 of eight
+// pixels a register), with filter_over_four_pixels' shortcuts: all clear keeps the target, and in
+// white all opaque gives the filtered colour. Either only spares work: the blend would give the
+// same pixels.
+template <ColourMode Colours>
+ZARVOK_AVX2 inline void filter_over_eight_pixels(const GroupTarget& target, __m256i c00, __m256i c10,
+                                                 __m256i c01, __m256i c11, const WeightLanes& wx,
+                                                 const WeightLanes& wy, __m256i colour) {
+    const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(c00, c10), _mm256_or_si256(c01, c11));
+    if (_mm256_testz_si256(any, alpha_bits)) return target.store(_mm256_or_si256(target.load(), alpha_bits));
+
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
+    const __m256i first =
+        filter(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
+               _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero),
+               _mm256_sub_epi16(full, wx.low), wx.low, _mm256_sub_epi16(full, wy.low), wy.low);
+    const __m256i second =
+        filter(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
+               _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero),
+               _mm256_sub_epi16(full, wx.high), wx.high, _mm256_sub_epi16(full, wy.high), wy.high);
+    if constexpr (Colours == ColourMode::White) {
+        const __m256i every = _mm256_and_si256(_mm256_and_si256(c00, c10), _mm256_and_si256(c01, c11));
+        if (_mm256_testc_si256(every, alpha_bits)) return target.store(_mm256_packus_epi16(first, second));
+    }
+    __m256i low = first, high = second;
+    if constexpr (Colours == ColourMode::Flat) low = modulate(first, colour), high = modulate(second, colour);
+    const __m256i dst = target.load();
+    const __m256i blended = _mm256_packus_epi16(over(low, _mm256_unpacklo_epi8(dst, zero)),
+                                                over(high, _mm256_unpackhi_epi8(dst, zero)));
+    target.store(_mm256_or_si256(blended, alpha_bits));
+}
+
+// Each group of eight reads its samples' texels by index from the bordered copy, after asking
+// the texture's clear blocks whether the box of its first and last sample (which holds the rest,
+// the samples lying on a line) is wholly clear, where the blend keeps the target unread.
+template <ColourMode Colours>
+ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                      FixedRamp u, FixedRamp v, __m128i colour_pair) {
+    const int stride = texture->bordered_stride();
+    const std::uint32_t* const upper = texture->bordered_row(-1) - 1;
+    const std::uint32_t* const lower = upper + stride;
+    // pair_index multiplies by the low half of each 64-bit lane.
+    const __m256i stride_lanes = _mm256_set1_epi32(stride);
+    const __m256i colour = _mm256_broadcastsi128_si256(colour_pair);
+    const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    SampleOffsets du = sample_offsets(u.step, 7), dv = sample_offsets(v.step, 7);
+    for (int i = 0; i < count; i += 8) {
+        const int n = std::min(8, count - i);
+        if (n < 8) du = sample_offsets(u.step, n - 1), dv = sample_offsets(v.step, n - 1);
+        const GroupTarget target{
+            row + 4 * static_cast<std::ptrdiff_t>(x + i), n,
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))};
+        // Each group's first sample counted from the span's start rather than stepped on from the
+        // last group's: a step past the span's end could leave the fixed-point range, as a short
+        // span's step may be almost that wide.
+        const std::int64_t first_u = u.value + u.step * i, first_v = v.value + v.step * i;
+        const std::int64_t last_u = first_u + u.step * (n - 1), last_v = first_v + v.step * (n - 1);
+        if (texture->clear_between(static_cast<int>(std::min(first_u, last_u) >> 32),
+                                   static_cast<int>(std::min(first_v, last_v) >> 32),
+                                   static_cast<int>(std::max(first_u, last_u) >> 32) + 1,
+                                   static_cast<int>(std::max(first_v, last_v) >> 32) + 1)) {
+            target.store(_mm256_or_si256(target.load(), alpha_bits));
+        } else {
+            const __m256i pu = _mm256_set1_epi64x(first_u), pv = _mm256_set1_epi64x(first_v);
+            const __m256i u_first = _mm256_add_epi64(pu, du.first),
+                          u_second = _mm256_add_epi64(pu, du.second);
+            const __m256i v_first = _mm256_add_epi64(pv, dv.first),
+                          v_second = _mm256_add_epi64(pv, dv.second);
+            alignas(32) std::int64_t index[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index), pair_index(u_first, v_first, stride_lanes));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index + 4),
+                               pair_index(u_second, v_second, stride_lanes));
+            __m256i c00, c10, c01, c11;
+            load_pairs(upper, index, c00, c10);
+            load_pairs(lower, index, c01, c11);
+            filter_over_eight_pixels<Colours>(
+                target, c00, c10, c01, c11, spread(_mm256_srli_epi32(fractions(u_first, u_second), 24)),
+                spread(_mm256_srli_epi32(fractions(v_first, v_second), 24)), colour);
+        }
+    }
+}
+
+}  // namespace
+
+bool filter_eight_at_a_time() {
+    static const bool avx2 = processor_has_avx2();
+    return avx2 && gAllowed.load(std::memory_order_relaxed);
+}
+
+bool allow_filter_eight_at_a_time(bool allowed) {
+    return gAllowed.exchange(allowed, std::memory_order_relaxed);
+}
+
+template <ColourMode Colours>
+void linear_over_unaddressed_eight(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                                   FixedRamp v, __m128i colour) {
+    draw_eight_at_a_time<Colours>(texture, row, x, count, u, v, colour);
+}
+
+template void linear_over_unaddressed_eight<ColourMode::White>(const Texture3D*, std::uint8_t*, int, int,
+                                                               FixedRamp, FixedRamp, __m128i);
+template void linear_over_unaddressed_eight<ColourMode::Flat>(const Texture3D*, std::uint8_t*, int, int,
+                                                              FixedRamp, FixedRamp, __m128i);
+
+#undef ZARVOK_AVX2
+
+#endif
+
+}  // namespace platform::reference3d
