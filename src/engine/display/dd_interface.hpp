@@ -152,6 +152,8 @@ public:
     Image* mCursorImage = nullptr;
     // The cursor is drawn on the primary and mOldCursorArea holds the background under it.
     bool mCursorShown = false;
+    // The last frame went out from the draw surface without passing through the primary.
+    bool mPrimaryBehind = false;
     std::string mLastError;
     // The 3D hardware test, made by the first Init that runs it; kept for its outcome.
     std::unique_ptr<D3DTester> mD3DTester;
@@ -166,6 +168,9 @@ private:
     void TakeRefreshRate(int refresh_hz);
     // The call a failed present is reported under.
     const char* PresentCallName() const;
+    // Whether the draw surface shows exactly what the primary would after the frame's copy: same
+    // size and format, the whole screen, no letterbox.
+    bool FrameIsThePrimarysPicture() const;
 
     // The cursor cell at the drawn position, clipped to the presented area.
     Rect VisibleCursorCell() const;

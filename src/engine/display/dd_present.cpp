@@ -1,10 +1,13 @@
 // Presenting a frame and the software cursor. Each frame is copied from the draw surface onto the
 // primary, the cursor is drawn over it there (its background saved first), and the primary is
-// handed to the platform display. The cursor therefore never reaches the draw surface. Between
-// frames the cursor thread moves it on the primary: the old background goes back, the new one
-// is saved and the picture drawn; the move shows with the next present, which the main loop
-// makes for a moved cursor even on a still screen (CursorAwaitsPresent).
+// handed to the platform display; without a software cursor a frame of the primary's size goes
+// to the display from the draw surface itself. The cursor therefore never reaches the draw
+// surface. Between frames the cursor thread moves it on the primary: the old background goes
+// back, the new one is saved and the picture drawn; the move shows with the next present, which
+// the main loop makes for a moved cursor even on a still screen (CursorAwaitsPresent).
 #include "engine/display/dd_interface.hpp"
+
+#include <optional>
 
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/cursor_painter.hpp"
@@ -47,6 +50,25 @@ bool DDInterface::Redraw(const Rect* rect) {
     // The frame overwrites whatever cursor the primary showed; the saved background is stale now.
     mCursorShown = false;
     platform::SurfaceResult result = platform::SurfaceResult::ok;
+    if (mCursorImage == nullptr && FrameIsThePrimarysPicture()) {
+        // Without a software cursor the primary would only hold a copy of the frame: the frame
+        // (or its part) goes out as it stands, one copy of the screen a frame fewer, and the rest
+        // of the window keeps what was shown. The primary catches up when a cursor is to be drawn
+        // on it (SetCursorImage) and at the next frame through it.
+        mDrawnCursorX = mPendingCursorX.load();
+        mDrawnCursorY = mPendingCursorY.load();
+        std::optional<platform::Rect> part;
+        if (rect != nullptr) part = ToPlatform(*rect);
+        result = mDisplay->present(mWindow, *mDrawSurface, part);
+        if (result == platform::SurfaceResult::ok) {
+            mPrimaryBehind = true;
+            mPresentedCursorX = mDrawnCursorX.load();
+            mPresentedCursorY = mDrawnCursorY.load();
+        }
+        mRedrawing = false;
+        return !RecordDisplayError(result, PresentCallName());
+    }
+    mPrimaryBehind = false;
     if (source.mWidth == destination.mWidth && source.mHeight == destination.mHeight) {
         result = primary.blit(*mDrawSurface, ToPlatform(source), {destination.mX, destination.mY});
     } else {
@@ -67,6 +89,13 @@ bool DDInterface::Redraw(const Rect* rect) {
     return !RecordDisplayError(result, PresentCallName());
 }
 
+bool DDInterface::FrameIsThePrimarysPicture() const {
+    const platform::Surface& primary = *mPrimarySurface;
+    return !mLetterboxed && mPresentRect == Rect(0, 0, mWidth, mHeight) && primary.width() == mWidth &&
+           primary.height() == mHeight && mDrawSurface->width() == mWidth && mDrawSurface->height() == mHeight &&
+           mDrawSurface->format().layout == primary.format().layout;
+}
+
 const char* DDInterface::PresentCallName() const {
     if (mWindowed) return "Redraw Windowed";
     // Over a system popup, or where page flipping is not allowed, full screen is one blit.
@@ -78,6 +107,12 @@ bool DDInterface::SetCursorImage(Image* image) {
     ScopedLock lock(mSurfaceLock);
     const bool changed = image != mCursorImage;
     if (changed && mPrimarySurface != nullptr) RestoreCursorArea(*mPrimarySurface);
+    // A cursor is drawn on the primary between frames: it must hold the frame last shown.
+    if (image != nullptr && mPrimaryBehind && mPrimarySurface != nullptr && mDrawSurface != nullptr &&
+        mPrimarySurface->blit(*mDrawSurface, ToPlatform(Rect(0, 0, mWidth, mHeight)), {0, 0}) ==
+            platform::SurfaceResult::ok) {
+        mPrimaryBehind = false;
+    }
     mCursorImage = image;
     if (image == nullptr) mCursorShown = false;
     return changed;

@@ -1,6 +1,7 @@
-// Presenting frames over a headless display: the drawn frame reaches the display, the software
-// cursor is composed into each presented frame at its position and never stays in the draw
-// surface, the cursor thread's moves, and a lost display.
+// Presenting frames over a headless display: the drawn frame reaches the display (past the
+// primary when no cursor is composed), the software cursor is composed into each presented frame
+// at its position and never stays in the draw surface, the cursor thread's moves, and a lost
+// display.
 #include <gtest/gtest.h>
 
 #include "display_test_support.hpp"
@@ -46,6 +47,16 @@ TEST_F(DisplayPresent, TheDrawnFrameReachesTheDisplay) {
     EXPECT_EQ(rig.display->present_count(), 1);
     EXPECT_EQ(rig.display->last_presented_window(), 1u);
     ExpectPixels(Presented(), {{0, 0, kBlue}, {799, 599, kBlue}, {10, 20, 0x123456}, {11, 20, kBlue}});
+}
+
+// Without a cursor to compose, the frame goes out from the draw surface as it stands, and the
+// primary is brought up to the last shown frame only once a cursor is to be drawn on it.
+TEST_F(DisplayPresent, WithoutACursorTheFrameSkipsThePrimaryUntilACursorNeedsIt) {
+    ASSERT_TRUE(rig.driver.Redraw(nullptr));
+    ExpectPixels(Presented(), {{0, 0, kBlue}, {799, 599, kBlue}});
+    ExpectPixels(*rig.driver.GetPrimarySurface(), {{0, 0, 0}, {400, 300, 0}});
+    rig.driver.SetCursorImage(Picture());
+    ExpectPixels(*rig.driver.GetPrimarySurface(), {{0, 0, kBlue}, {400, 300, kBlue}});
 }
 
 TEST_F(DisplayPresent, APartialFrameUpdatesOnlyItsRectangle) {
