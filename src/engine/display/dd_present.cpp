@@ -50,7 +50,9 @@ bool DDInterface::Redraw(const Rect* rect) {
     // The frame overwrites whatever cursor the primary showed; the saved background is stale now.
     mCursorShown = false;
     platform::SurfaceResult result = platform::SurfaceResult::ok;
-    if (mCursorImage == nullptr && FrameIsThePrimarysPicture()) {
+    // A part goes out this way only after a frame that did: after one through the primary, the
+    // window may still show a cursor there that only the whole primary takes away.
+    if (mCursorImage == nullptr && FrameIsThePrimarysPicture() && (rect == nullptr || mPrimaryBehind)) {
         // Without a software cursor the primary would only hold a copy of the frame: the frame
         // (or its part) goes out as it stands, one copy of the screen a frame fewer, and the rest
         // of the window keeps what was shown. The primary catches up when a cursor is to be drawn

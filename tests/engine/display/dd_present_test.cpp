@@ -59,6 +59,16 @@ TEST_F(DisplayPresent, WithoutACursorTheFrameSkipsThePrimaryUntilACursorNeedsIt)
     ExpectPixels(*rig.driver.GetPrimarySurface(), {{0, 0, kBlue}, {400, 300, kBlue}});
 }
 
+TEST_F(DisplayPresent, APartialFrameAfterTheCursorWasTakenAwayLeavesNoTraceOfIt) {
+    rig.driver.SetCursorImage(Picture());
+    rig.driver.SetCursorPos(100, 100);
+    ASSERT_TRUE(rig.driver.Redraw(nullptr));
+    ASSERT_TRUE(rig.driver.SetCursorImage(nullptr));
+    const Lyra::Rect part(400, 300, 20, 10);
+    ASSERT_TRUE(rig.driver.Redraw(&part));
+    ExpectPixels(Presented(), {{100, 100, kBlue}, {92, 92, kBlue}, {400, 300, kBlue}});
+}
+
 TEST_F(DisplayPresent, APartialFrameUpdatesOnlyItsRectangle) {
     ASSERT_TRUE(rig.driver.Redraw(nullptr));
     rig.driver.GetDrawSurface()->fill({0, 0, 800, 600}, kWhite);
