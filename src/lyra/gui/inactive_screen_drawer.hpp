@@ -21,6 +21,9 @@ public:
     // A child of the screen's root control.
     explicit InactiveScreenDrawer(BasicScreen& screen);
     BasicScreen& screen() const { return screen_; }
+    // Whether what the drawer shows covers the whole screen, so that the screen need not draw its
+    // own background beneath; the base shows nothing.
+    virtual bool hides_screen() const { return false; }
 
 private:
     BasicScreen& screen_;
@@ -35,6 +38,8 @@ public:
     void draw(Lyra::Graphics* graphics) override;
     virtual void update_fade(float seconds);
     virtual void draw_grey(Lyra::Graphics* graphics);
+    // Once the grey copy has faded in whole; while it fades, the live screen shows through.
+    bool hides_screen() const override { return grey_image_ != nullptr && alpha_ >= 255.0f; }
 
     float alpha() const { return alpha_; }
     float alpha_inc_time() const { return alpha_inc_time_; }

@@ -124,7 +124,10 @@ bool ScreenControl::draws_opaque_background() const {
 
 void ScreenControl::draw(Lyra::Graphics* graphics) {
     const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
-    if (!on_top && inactive_drawer_ && drawers_enabled_) return;
+    // The drawer's fading copy goes over the live screen: the background stays until the copy
+    // covers it whole, or the fade would show whatever the frame before held (another screen, a
+    // dialog on its way in).
+    if (!on_top && inactive_drawer_ && drawers_enabled_ && inactive_drawer_->hides_screen()) return;
     if (has_animated_background()) {
         animation_->set_position(0.0f, 0.0f);
         animation_->render(graphics);

@@ -175,6 +175,16 @@ TEST_F(DrawerTest, CoveredScreenFadesToGreyAndDropsItOnTop) {
     EXPECT_EQ(grey, (grey & 0xFF) * 0x010101u | 0xFF000000u);
     EXPECT_NEAR(drawer->alpha(), 5.1f, 1e-4f);
 
+    // While the copy fades in, the covered root still draws its background beneath it.
+    {
+        Lyra::MemoryImage live;
+        live.Create(10, 10);
+        live.Clear();
+        Lyra::Graphics live_graphics(&live);
+        options.control()->draw(&live_graphics);
+        EXPECT_NE(live.GetBits()[0] & 0xFFFFFF, 0u);
+    }
+
     // Drawn at the truncated alpha (5) over the live screen, here opaque black.
     auto canvas = picture(10, 10, 0xFF000000);
     Lyra::Graphics graphics(canvas.get());
