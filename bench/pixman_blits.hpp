@@ -77,8 +77,9 @@ struct PixmanScene {
     pixman_image_t* dst;
 };
 
-// The keyed copy's peer, prepared as our first blit prepares: the picture converted once into the
-// screen's format, and the opaque runs of each row, each copied by SRC.
+// The keyed copy's peers, prepared as our first blit prepares: the picture converted once into the
+// screen's format, and its opaque runs, either each copied by SRC or gathered into a region that
+// clips the converted picture, so that one SRC composite per draw copies every visible pixel.
 struct PixmanKeyedScene {
     PixmanKeyedScene(int side, bool sixteen) : base(side, pictures::kKeyed, sixteen) {
         const std::vector<std::uint32_t> words = pictures::Make(side, pictures::kKeyed);
@@ -97,13 +98,31 @@ struct PixmanKeyedScene {
                 runs.push_back({x, y, end - x});
                 x = end;
             }
+        std::vector<pixman_box32_t> boxes;
+        for (const Run& r : runs) boxes.push_back({r.x, r.y, r.x + r.length, r.y + 1});
+        pixman_region32_init_rects(&visible, boxes.data(), static_cast<int>(boxes.size()));
+        // The region belongs to the picture: a source clip (which pixman heeds only when asked to) on a
+        // second image of the same pixels, so that the run by run copy pays no clip.
+        clippedPicture = pixman_image_create_bits(sixteen ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, side, side,
+                                                  converted.data(), base.canvas.stride);
+        pixman_image_set_clip_region32(clippedPicture, &visible);
+        pixman_image_set_has_client_clip(clippedPicture, 1);
+        pixman_image_set_source_clipping(clippedPicture, 1);
     }
-    ~PixmanKeyedScene() { pixman_image_unref(screenPicture); }
+    ~PixmanKeyedScene() {
+        pixman_image_unref(clippedPicture);
+        pixman_image_unref(screenPicture);
+        pixman_region32_fini(&visible);
+    }
     PixmanKeyedScene(const PixmanKeyedScene&) = delete;
     PixmanKeyedScene& operator=(const PixmanKeyedScene&) = delete;
     void Draw() {
         for (const Run& r : runs)
             pixman_image_composite32(PIXMAN_OP_SRC, screenPicture, nullptr, base.dst, r.x, r.y, 0, 0, r.x, r.y, r.length, 1);
+    }
+    void DrawThroughRegion() {
+        pixman_image_composite32(PIXMAN_OP_SRC, clippedPicture, nullptr, base.dst, 0, 0, 0, 0, 0, 0, base.canvas.width,
+                                 base.canvas.height);
     }
     struct Run {
         int x, y, length;
@@ -111,7 +130,9 @@ struct PixmanKeyedScene {
     PixmanScene base;
     std::vector<std::uint32_t> converted;
     pixman_image_t* screenPicture = nullptr;
+    pixman_image_t* clippedPicture = nullptr;
     std::vector<Run> runs;
+    pixman_region32_t visible;
 };
 
 // Destination pixel (x, y) of a composite's rect samples source point m x (x, y, 1).

@@ -8,7 +8,8 @@
 //   - a line of image-font text at 16 and 32 pixels, against pixman compositing the same glyphs,
 //     laid out at every draw or once (hoisted);
 //   - the copy of a keyed picture (kept in a keyed surface, as the resources ask for pictures
-//     without partial alpha), against pixman's SRC of its prepared opaque runs;
+//     without partial alpha), against pixman's SRC of its prepared opaque runs, run by run or in
+//     one composite clipped to the region of those runs;
 //   - a translucent textured quad through the software rasteriser, against SDL2's software renderer.
 // Both sides draw once before timing and their outputs are compared (max_diff, mean_diff). Items are
 // pixels drawn (characters for the text). Arguments: road 0 is memory, 1 the screen.
@@ -242,6 +243,27 @@ void PixmanKeyed(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+// One SRC composite per draw through the region of the picture's visible runs; its output is
+// compared with ours, drawn as OursKeyed draws it.
+void PixmanKeyedRegion(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    const int side = static_cast<int>(state.range(2));
+    pixman_blits::PixmanKeyedScene scene(side, road == kScreen && layout == 565);
+    scene.DrawThroughRegion();
+    {
+        Scene ours(road, layout, side, side);
+        auto source = ours.Load(pictures::Make(side, pictures::kKeyed), side, side, true);
+        ours.graphics->DrawImage(source.get(), 0, 0);
+        Report(state, ours, scene.base.Pixels());
+    }
+    for (auto _ : state) {
+        scene.DrawThroughRegion();
+        benchmark::DoNotOptimize(scene.base.canvas.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
 // ---- textured quad: args road, layout, side ----
 
 void DrawQuad(Scene& scene, Lyra::MemoryImage* texture, int side) {
@@ -338,5 +360,6 @@ BENCHMARK(OursText)->Apply(TextArgs);
 BENCHMARK(PixmanText)->Apply(PixmanTextArgs);
 BENCHMARK(OursKeyed)->Apply(KeyedArgs);
 BENCHMARK(PixmanKeyed)->Apply(KeyedArgs);
+BENCHMARK(PixmanKeyedRegion)->Apply(KeyedArgs);
 BENCHMARK(OursQuad)->Apply(QuadArgs);
 BENCHMARK(Sdl2Quad)->Apply(Sdl2QuadArgs);

@@ -155,6 +155,7 @@ void DDImage::ReleaseSurface() {
     mLockedBits = {};
     mSurface = nullptr;
     mOwnedSurface.reset();
+    mKeyedSpans = {};
 }
 
 void DDImage::StoreBitsInLockedSurface(bool keyed, std::uint32_t key) {
@@ -215,21 +216,19 @@ bool DDImage::CreateSurfaceForImage() {
         bool collides = false;
         for (std::size_t i = 0; i < pixels && !collides; ++i)
             collides = (mBits[i] >> 24) == 255 && keyOf(mBits[i]) == key;
-        bool keyIsUnique = true;
         if (collides) {
             std::vector<bool> used(sixteen ? (1u << 16) : (1u << 24), false);
             for (std::size_t i = 0; i < pixels; ++i) {
                 if ((mBits[i] >> 24) != 0) used[keyOf(mBits[i])] = true;
             }
-            // With every value taken the first candidate stays: some pixel must then lose.
+            // With every value taken the first candidate stays: the surfaces' own keyed copy then loses
+            // some pixel.
             const auto unused = std::find(used.begin(), used.end(), false);
             if (unused != used.end()) key = static_cast<std::uint32_t>(unused - used.begin());
-            keyIsUnique = unused != used.end();
         }
-        // The run table outlives the words: with a key no visible pixel shares, a run is see-through
-        // exactly when its first pixel is the key, so the copy walks the runs instead of testing
-        // every pixel (dd_image_blit.cpp).
-        if (keyIsUnique) GetRLAlphaData();
+        // The spans outlive the words: the keyed copy moves them whole instead of testing every
+        // pixel against the key, and loses no pixel even where the key could not be unique.
+        mKeyedSpans = KeyedSpans::Find(mBits, mWidth, mHeight);
         StoreBitsInLockedSurface(true, key);
         mSurface->set_source_colour_key(key);
     }

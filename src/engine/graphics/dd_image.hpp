@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/graphics/keyed_spans.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "platform/display_surface.hpp"
 
@@ -120,6 +121,9 @@ public:
 
     DDInterface* mDriver = nullptr;
     platform::Surface* mSurface = nullptr;
+    // A keyed surface made from words: where the picture shows, for the keyed copy that moves whole
+    // spans (dd_image_blit.cpp). Empty otherwise; goes with the surface.
+    KeyedSpans mKeyedSpans;
     bool mOutsideSurface = false;
     bool mVideoMemory = false;
     bool mSurfaceWanted = false;

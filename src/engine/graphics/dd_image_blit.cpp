@@ -102,34 +102,50 @@ void WalkRuns(const Target<F>& t, const Placement& p, const std::uint8_t* runs, 
     }
 }
 
-// A keyed surface picture that kept its run table (see CreateSurfaceForImage) copied surface to
-// surface by its runs: a run whose first pixel is the key is see-through and skipped, any other
-// copied whole, so no pixel is tested against the key. False when it did not run (no table, no
-// key, unlike layouts, a locked source: the surfaces' own keyed copy then draws).
-bool KeyedRunCopy(DDImage& dest, DDImage& source, const Placement& p) {
+// A keyed surface picture copied surface to surface by the spans where it shows (see
+// CreateSurfaceForImage): each span cut to the placement moves whole with the library's copy, and
+// where the placement takes whole rows lying back to back in both surfaces, rows that show
+// throughout move as one block. False when it did not run (no spans, unlike layouts, a locked
+// source: the surfaces' own keyed copy then draws).
+bool KeyedSpanCopy(DDImage& dest, DDImage& source, const Placement& p) {
     platform::Surface* from = source.mSurface;
-    const std::uint8_t* runs = source.mRLAlpha;
-    if (from == nullptr || runs == nullptr || source.mLockCount > 0 || dest.mSurface == nullptr ||
-        from->format().layout != dest.mSurface->format().layout || !from->source_colour_key())
+    const KeyedSpans& spans = source.mKeyedSpans;
+    if (from == nullptr || spans.Empty() || spans.width != source.mWidth || source.mLockCount > 0 ||
+        dest.mSurface == nullptr || from->format().layout != dest.mSurface->format().layout)
         return false;
-    const std::uint32_t significant = from->format().significant_mask();
-    const std::uint32_t key = *from->source_colour_key() & significant;
     if (!source.LockSurface()) return false;
     const std::uint8_t* bits = source.mLockedBits.bits;
     const std::ptrdiff_t pitch = source.mLockedBits.pitch_bytes;
     const bool drawn = DrawLocked(dest, [&](auto traits, const auto& target) {
-        using Pixel = typename decltype(traits)::Pixel;
-        for (int row = 0; row < p.height; ++row) {
-            Pixel* d = target.rows.Row(p.dy + row) + p.dx;
-            const Pixel* s = reinterpret_cast<const Pixel*>(bits + (p.sy + row) * pitch) + p.sx;
-            const std::uint8_t* r =
-                runs + static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(source.mWidth) + p.sx;
-            for (int k = 0; k < p.width;) {
-                // A run length of 0 would stall the walk; it counts as one pixel.
-                const int n = std::clamp<int>(r[k], 1, p.width - k);
-                if ((s[k] & significant) != key) std::memcpy(d + k, s + k, static_cast<std::size_t>(n) * sizeof(Pixel));
-                k += n;
+        constexpr std::ptrdiff_t kBytes = sizeof(typename decltype(traits)::Pixel);
+        // Held in locals: the copies could otherwise be taken to write over the tables.
+        const KeyedSpans::Span* const spanAt = spans.spans.data();
+        const std::uint32_t* const rowFirst = spans.rowFirst.data();
+        const std::ptrdiff_t destPitch = target.rows.pitchBytes;
+        const int left = p.sx, right = p.sx + p.width;
+        const std::ptrdiff_t rowBytes = p.width * kBytes;
+        const bool rowsJoin = p.sx == 0 && p.width == source.mWidth && pitch == rowBytes && destPitch == rowBytes;
+        std::uint8_t* d = target.rows.bits + p.dy * destPitch + (p.dx - left) * kBytes;
+        const std::uint8_t* s = bits + p.sy * pitch;
+        for (int sy = p.sy, end = p.sy + p.height; sy < end;) {
+            if (rowsJoin && spans.Whole(sy)) {
+                int rows = 1;
+                while (sy + rows < end && spans.Whole(sy + rows)) ++rows;
+                std::memcpy(d + left * kBytes, s, static_cast<std::size_t>(rows * rowBytes));
+                sy += rows;
+                d += rows * destPitch;
+                s += rows * pitch;
+                continue;
             }
+            for (const KeyedSpans::Span *k = spanAt + rowFirst[sy], *last = spanAt + rowFirst[sy + 1];
+                 k != last && k->begin < right; ++k) {
+                const int from = std::max(k->begin, left), to = std::min(k->end, right);
+                if (from < to)
+                    kernels::CopyBytes(d + from * kBytes, s + from * kBytes, static_cast<std::size_t>((to - from) * kBytes));
+            }
+            ++sy;
+            d += destPitch;
+            s += pitch;
         }
     });
     source.UnlockSurface();
@@ -684,7 +700,7 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
             if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mSurface->width(), mSurface->height(),
                        false, p))
                 return false;
-            if (from->mHasTrans && KeyedRunCopy(*this, *surfaceSource, p)) return true;
+            if (from->mHasTrans && KeyedSpanCopy(*this, *surfaceSource, p)) return true;
             if (CopySurfaceRect(*this, *surfaceSource, Rect(p.sx, p.sy, p.width, p.height),
                                 Rect(p.dx, p.dy, p.width, p.height), from->mHasTrans))
                 return true;

@@ -114,6 +114,68 @@ TEST(DDImageBlit, KeyedPicturesKeptInSurfacesCopyWhatTheMemoryImageCopies) {
     }
 }
 
+TEST(DDImageBlit, KeyedSpansCopyWhatTheRunWalkCopiesThroughAnyClip) {
+    // The same as above at sizes the small case never reaches: pictures wider than the run table's
+    // 255-pixel step, rows wholly opaque or wholly see-through among rows of random runs, drawn
+    // through a clip onto a padded surface, or onto an unpadded one of the picture's own width at
+    // its left edge, where rows lie back to back and may move together.
+    struct Shape {
+        int width, height, canvasWidth, padding;
+    };
+    const Shape shapes[] = {{300, 6, 300, 0}, {600, 4, 640, 8}, {37, 40, 37, 0}, {9, 7, 30, 8}};
+    std::mt19937 random(4711);
+    for (int trial = 0; trial < 48; ++trial) {
+        const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
+        const Shape& shape = shapes[(trial / 3) % 4];
+        SCOPED_TRACE(std::string(LayoutName(layout)) + " trial " + std::to_string(trial));
+        std::vector<std::uint32_t> words;
+        for (int y = 0; y < shape.height; ++y) {
+            const int kind = static_cast<int>(random() % 4);  // opaque, see-through, runs, runs
+            std::uint32_t alpha = random() % 2 * 255;
+            const int longest = 1 + static_cast<int>(random() % 80);
+            for (int x = 0, left = 0; x < shape.width; ++x, --left) {
+                if (kind >= 2 && left <= 0) {
+                    alpha = 255 - alpha;
+                    left = 1 + static_cast<int>(random() % longest);
+                }
+                words.push_back((kind == 0 ? 255u : kind == 1 ? 0u : alpha) << 24 | (random() & 0xFFFFFF));
+            }
+        }
+        const int canvasHeight = shape.height + 4;
+        Canvas viaSpans(layout, shape.canvasWidth, canvasHeight, 0x0123, shape.padding);
+        Canvas viaRuns(layout, shape.canvasWidth, canvasHeight, 0x0123, shape.padding);
+        Lyra::DDImage keyed(&viaSpans.driver);
+        keyed.SetBits(words.data(), shape.width, shape.height, true);
+        keyed.mSurfaceWanted = true;
+        keyed.DropPixelCopies();
+        ASSERT_NE(keyed.mSurface, nullptr);
+        ASSERT_FALSE(keyed.mKeyedSpans.Empty());
+        Lyra::MemoryImage source;
+        Fill(source, shape.width, shape.height, words);
+        // Every other trial on an unpadded canvas keeps whole rows: only the clip's top and bottom vary.
+        const bool wholeRows = shape.padding == 0 && trial % 2 == 0;
+        const int x = wholeRows ? 0 : static_cast<int>(random() % 40) - 20;
+        const int y = static_cast<int>(random() % 7) - 3;
+        const int clipX = wholeRows ? 0 : static_cast<int>(random() % 30) - 5;
+        const int clipY = static_cast<int>(random() % 4) - 1;
+        const int clipWidth = wholeRows ? shape.canvasWidth : 1 + static_cast<int>(random() % shape.canvasWidth);
+        const int clipHeight = 1 + static_cast<int>(random() % canvasHeight);
+        auto draw = [&](Canvas& canvas, Lyra::Image* picture) {
+            Lyra::Graphics graphics(canvas.image.get());
+            graphics.ClipRect(clipX, clipY, clipWidth, clipHeight);
+            graphics.DrawImage(picture, x, y);
+        };
+        draw(viaSpans, &keyed);
+        draw(viaRuns, &source);
+        const std::uint32_t colours = viaSpans.format.red_mask | viaSpans.format.green_mask | viaSpans.format.blue_mask;
+        std::vector<std::uint32_t> a, b;
+        for (std::uint32_t v : viaSpans.Pixels()) a.push_back(v & colours);
+        for (std::uint32_t v : viaRuns.Pixels()) b.push_back(v & colours);
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(viaSpans.PaddingIntact());
+    }
+}
+
 TEST(DDImageBlit, SurfaceSourceInVideoMemoryIsCopiedNativelyIntoASystemMemoryImage) {
     // On 32 bits the two copies differ in the top byte: the native copy writes the NativeAlpha
     // word with its alpha, the surfaces' copy the surface's own value.
