@@ -74,6 +74,15 @@ Point SdlWindowSystem::cursor_position() const {
     return point;
 }
 
+Point SdlWindowSystem::cursor_position_in(WindowId window) const {
+    const Point screen = cursor_position();
+    const auto found = windows_.find(window);
+    if (found == windows_.end() || !found->second.sdl) return screen;
+    const Rect client = client_rect_of(found->second.sdl);
+    // The same mapping as the window's mouse messages, onto the picture it shows.
+    return client_point(found->second, screen.x - client.left, screen.y - client.top);
+}
+
 // --- capture ---
 
 void SdlWindowSystem::set_capture(WindowId window) {
