@@ -91,6 +91,9 @@ public:
     // The window whose client area holds the screen point, or 0.
     virtual WindowId window_at(Point screen) const = 0;
     virtual Point cursor_position() const = 0;  // screen coordinates
+    // The pointer in the coordinates the window's mouse messages use: where the system shows the
+    // window's picture scaled (a full screen larger than the picture), in the picture's pixels.
+    virtual Point cursor_position_in(WindowId window) const = 0;
 
     // --- the message pump ---
     // Takes the next message off the queue without blocking; false when there is none. Timers

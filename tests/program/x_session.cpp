@@ -140,6 +140,27 @@ void XSession::key(const std::string& name) {
     pause_between_events();
 }
 
+void XSession::chord(const std::vector<std::string>& names) {
+    if (impl_->display == nullptr) return;
+    std::vector<KeyCode> codes;
+    for (const std::string& name : names) {
+        const KeySym symbol = XStringToKeysym(name.c_str());
+        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(impl_->display, symbol);
+        if (code == 0) return;
+        codes.push_back(code);
+    }
+    for (const KeyCode code : codes) {
+        XTestFakeKeyEvent(impl_->display, code, True, CurrentTime);
+        XFlush(impl_->display);
+        pause_between_events();
+    }
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+        XTestFakeKeyEvent(impl_->display, *code, False, CurrentTime);
+        XFlush(impl_->display);
+        pause_between_events();
+    }
+}
+
 void XSession::ask_to_close(const WindowPlace& place) {
     ::Display* display = impl_->display;
     if (display == nullptr) return;

@@ -47,6 +47,8 @@ public:
     void move_pointer(const WindowPlace& place, int x, int y);
     // A key pressed and released, named as X names its keys ("Return", "Escape", "a").
     void key(const std::string& name);
+    // Keys held down together in this order and let go in the reverse one ("Control_L", "Alt_L", "d").
+    void chord(const std::vector<std::string>& names);
     // The close request a window manager sends when the player clicks the window's close box.
     void ask_to_close(const WindowPlace& place);
     // Letters and digits typed one key after the other.

@@ -96,18 +96,24 @@ void LyraAppBase::SaveScreenshot() {
     }
     const std::string path = folder + "image" + FormatString("%d.png", highest + 1);
 
-    // A temporary image over the draw surface reads the frame into its own pixels.
-    DDImage frame(mDDInterface.get());
-    frame.SetSurface(mDDInterface->GetDrawSurface());
-    const std::uint32_t* bits = frame.GetBits();
-    if (bits != nullptr) {
-        const auto picture = PictureOf(bits, frame.GetWidth(), frame.GetHeight(), true);
+    // A temporary image over the draw surface reads the frame into its own pixels. With 3D on,
+    // an image over the surface the driver draws into counts as the renderer's target and yields
+    // no pixels; lent out of the driver for the read, the surface is an ordinary one.
+    std::unique_ptr<ImageLib::Image> picture;
+    {
+        ScopedLock lock(mDDInterface->mSurfaceLock);
+        std::unique_ptr<platform::Surface> surface = mDDInterface->LendDrawSurface();
+        DDImage frame(mDDInterface.get());
+        frame.SetSurface(surface.get());
+        if (const std::uint32_t* bits = frame.GetBits(); bits != nullptr) {
+            picture = PictureOf(bits, frame.GetWidth(), frame.GetHeight(), true);
+        }
         frame.SetSurface(nullptr);
-        ImageLib::WritePNG(path, *picture);
-        ClearUpdateBacklog(false);
-    } else {
-        frame.SetSurface(nullptr);
+        mDDInterface->ReturnDrawSurface(std::move(surface));
     }
+    if (picture == nullptr) return;
+    ImageLib::WritePNG(path, *picture);
+    ClearUpdateBacklog(false);
 }
 
 void LyraAppBase::DumpImageList() {

@@ -434,9 +434,11 @@ void LyraAppBase::HandleTimerMessage() {
 
     if (mMainWindow == 0) return;
     const platform::Point cursor = mWindowSystem->cursor_position();
-    const platform::Rect client = mWindowSystem->client_rect_on_screen(mMainWindow);
-    const int clientX = cursor.x - client.left;
-    const int clientY = cursor.y - client.top;
+    // In the mouse messages' coordinates, which are the primary's: the software cursor is drawn
+    // on the primary, and a full screen larger than it shows it scaled up.
+    const platform::Point client = mWindowSystem->cursor_position_in(mMainWindow);
+    const int clientX = client.x;
+    const int clientY = client.y;
     const int shownWidth = mDDInterface != nullptr ? mDDInterface->mDisplayWidth : mWidth;
     const int shownHeight = mDDInterface != nullptr ? mDDInterface->mDisplayHeight : mHeight;
     const bool inWindow = mWindowSystem->window_at(cursor) == mMainWindow && clientX >= 0 && clientY >= 0 &&

@@ -81,6 +81,10 @@ public:
     // The surface every frame is drawn into; null before a successful Init.
     platform::Surface* GetDrawSurface() { return mDrawSurface.get(); }
     platform::Surface* GetPrimarySurface() { return mPrimarySurface.get(); }
+    // The draw surface taken out of the driver and put back, under mSurfaceLock: while it is out,
+    // an image over it is not the 3D renderer's target, so its pixels can be read back.
+    std::unique_ptr<platform::Surface> LendDrawSurface() { return std::move(mDrawSurface); }
+    void ReturnDrawSurface(std::unique_ptr<platform::Surface> surface) { mDrawSurface = std::move(surface); }
 
     // The live surface images; their constructor and destructor register them.
     void AddDDImage(DDImage* image);

@@ -321,6 +321,13 @@ void HeadlessWindowSystem::set_work_area(const Rect& area) {
     work_area_ = area;
 }
 
+Point HeadlessWindowSystem::cursor_position_in(WindowId window) const {
+    // The headless desktop shows no window scaled: client coordinates are the screen's, moved.
+    const Rect client = client_rect_on_screen(window);
+    const Point screen = cursor_position();
+    return {screen.x - client.left, screen.y - client.top};
+}
+
 void HeadlessWindowSystem::set_cursor_position(Point screen) {
     std::lock_guard lock(mutex_);
     cursor_position_ = screen;

@@ -125,6 +125,7 @@ public:
     // The front-most main window, normal or maximised, whose client area holds the point.
     WindowId window_at(Point screen) const override;
     Point cursor_position() const override;
+    Point cursor_position_in(WindowId window) const override;
 
     // --- the message pump ---
     bool peek_message(Message& out) override;

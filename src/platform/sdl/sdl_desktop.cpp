@@ -74,6 +74,23 @@ Point SdlWindowSystem::cursor_position() const {
     return point;
 }
 
+Point SdlWindowSystem::cursor_position_in(WindowId window) const {
+    const Point screen = cursor_position();
+    const auto found = windows_.find(window);
+    if (found == windows_.end() || !found->second.sdl) return screen;
+    // The same mapping as the window's mouse messages, onto the picture it shows. Over the window,
+    // the point comes from the motion events those messages come from: SDL answers the
+    // desktop-wide query from a cache that the server's raw input events refresh, and a server
+    // that sends none for a plain move leaves it at the last click.
+    if (SDL_GetMouseFocus() == found->second.sdl) {
+        Point inside;
+        SDL_GetMouseState(&inside.x, &inside.y);
+        return client_point(found->second, inside.x, inside.y);
+    }
+    const Rect client = client_rect_of(found->second.sdl);
+    return client_point(found->second, screen.x - client.left, screen.y - client.top);
+}
+
 // --- capture ---
 
 void SdlWindowSystem::set_capture(WindowId window) {

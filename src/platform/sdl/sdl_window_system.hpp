@@ -47,6 +47,7 @@ public:
     void bring_to_front(WindowId window) override;
     WindowId window_at(Point screen) const override;
     Point cursor_position() const override;
+    Point cursor_position_in(WindowId window) const override;
 
     bool peek_message(Message& out) override;
     void wait_for_message(std::uint32_t timeout_ms) override;

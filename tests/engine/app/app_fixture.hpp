@@ -102,6 +102,9 @@ public:
     void bring_to_front(platform::WindowId window) override { desktop_.bring_to_front(window); }
     platform::WindowId window_at(platform::Point screen) const override { return desktop_.window_at(screen); }
     platform::Point cursor_position() const override { return desktop_.cursor_position(); }
+    platform::Point cursor_position_in(platform::WindowId window) const override {
+        return desktop_.cursor_position_in(window);
+    }
     bool peek_message(platform::Message& out) override { return desktop_.peek_message(out); }
     void post_message(const platform::Message& message) override { desktop_.post_message(message); }
     void wake() override { desktop_.wake(); }

@@ -46,6 +46,9 @@ public:
     void bring_to_front(platform::WindowId window) override { inner_->bring_to_front(window); }
     platform::WindowId window_at(platform::Point screen) const override { return inner_->window_at(screen); }
     platform::Point cursor_position() const override { return inner_->cursor_position(); }
+    platform::Point cursor_position_in(platform::WindowId window) const override {
+        return inner_->cursor_position_in(window);
+    }
     void post_message(const platform::Message& message) override { inner_->post_message(message); }
     void wake() override { inner_->wake(); }
     void default_window_proc(const platform::Message& message) override { inner_->default_window_proc(message); }

@@ -1,0 +1,169 @@
+// The real program started on a fresh per-user folder with the user settings a test chooses, and
+// walked to the first screen a new player meets: the logos clicked away, the loading passed, the
+// new-player dialog over the main menu. What the window shows is read as the 800 x 600 playfield
+// whether the window shows it as it is or scaled up to a larger full screen of the same shape.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/paths.hpp"
+#include "program_process.hpp"
+#include "screen_pictures.hpp"
+#include "x_session.hpp"
+
+namespace program_test {
+
+constexpr int kPlayfieldWidth = 800;
+constexpr int kPlayfieldHeight = 600;
+
+// The user configuration's screen settings, written before the program starts.
+struct ScreenSettings {
+    bool full_screen = false;
+    bool acceleration_3d = true;
+    bool custom_cursors = false;
+};
+
+inline void WriteScreenSettings(const ScreenSettings& settings) {
+    auto flag = [](bool on) { return on ? "true" : "false"; };
+    test_support::write_file(platform::user_config_folder() + "Orbix_user.cfg.xml",
+                             std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <screen\r\n") +
+                                 "    full_screen=\"" + flag(settings.full_screen) + "\"\r\n" +
+                                 "    acceleration_3d=\"" + flag(settings.acceleration_3d) + "\"\r\n" +
+                                 "    custom_cursors=\"" + flag(settings.custom_cursors) + "\"/>\r\n</root>\r\n");
+}
+
+// The window's pixel that shows a playfield pixel: itself in an 800 x 600 window, else the middle
+// of the span the scaled-up pixel covers.
+inline int WindowPixel(int playfield, int playfield_side, int window_side) {
+    return static_cast<int>((2LL * playfield + 1) * window_side / (2LL * playfield_side));
+}
+
+// The playfield as the window shows it; empty when the shot is empty.
+inline Picture PlayfieldOf(const Picture& shot) {
+    if (shot.empty() || (shot.width == kPlayfieldWidth && shot.height == kPlayfieldHeight)) return shot;
+    Picture playfield;
+    playfield.width = kPlayfieldWidth;
+    playfield.height = kPlayfieldHeight;
+    playfield.rgb.resize(static_cast<std::size_t>(kPlayfieldWidth) * kPlayfieldHeight);
+    for (int y = 0; y < kPlayfieldHeight; ++y) {
+        for (int x = 0; x < kPlayfieldWidth; ++x) {
+            playfield.rgb[static_cast<std::size_t>(y) * kPlayfieldWidth + x] =
+                shot.at(WindowPixel(x, kPlayfieldWidth, shot.width), WindowPixel(y, kPlayfieldHeight, shot.height));
+        }
+    }
+    return playfield;
+}
+
+class StartedProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
+            GTEST_SKIP() << reason << ": the program needs a virtual X display";
+        }
+        ASSERT_TRUE(x.unusable_reason().empty()) << x.unusable_reason();
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        for (char& letter : name) {
+            if (letter == '/') letter = '-';
+        }
+        folder = output_folder() / "program-shots" / name;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void Start(const ScreenSettings& settings) {
+        WriteScreenSettings(settings);
+        program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
+    }
+
+    // The program's window as it is now; the test fails when it has none within the limit.
+    WindowPlace Window(std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (const std::optional<WindowPlace> place = x.window_of(program->Pid())) return *place;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the program shows no window\n" << ReadIfThere(terminal);
+        return {};
+    }
+    // Where the pointer goes in the window for a playfield point: the first window pixel that the
+    // system's mouse mapping (window pixels scaled down, rounded down) takes to that point.
+    static std::pair<int, int> InWindow(const WindowPlace& window, int x, int y) {
+        auto first = [](int playfield, int playfield_side, int window_side) {
+            return static_cast<int>((static_cast<long long>(playfield) * window_side + playfield_side - 1) / playfield_side);
+        };
+        return {first(x, kPlayfieldWidth, window.width), first(y, kPlayfieldHeight, window.height)};
+    }
+    Picture Playfield() { return PlayfieldOf(x.picture(Window())); }
+
+    // Waits until the playfield shows the picture at (left, top) (with a border width, only its
+    // frame counts) and keeps that screenshot; the failure says the likeness reached.
+    bool WaitFor(const std::string& name, const Picture& picture, int left, int top, int border, double threshold,
+                 std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        double best = 0.0;
+        Picture last;
+        while (std::chrono::steady_clock::now() < end) {
+            Picture shot = Playfield();
+            if (!shot.empty()) {
+                const double alike = likeness(shot, picture, left, top, border);
+                best = std::max(best, alike);
+                if (alike >= threshold) {
+                    Keep(shot, name);
+                    return true;
+                }
+                last = std::move(shot);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        if (!last.empty()) Keep(last, name + "-not-reached");
+        ADD_FAILURE() << name << " did not show within " << limit.count() << " s (likeness at best " << best << ")\n"
+                      << ReadIfThere(terminal);
+        return false;
+    }
+
+    // The logos (a click ends one), the loading, then the new-player dialog of a first start.
+    void PassToTheNewPlayerDialog() {
+        using std::chrono::seconds;
+        ASSERT_TRUE(WaitFor("logo", data_picture_file("data/gui/logo/splash2.png"), 0, 0, 0, 0.9, seconds(120)));
+        const WindowPlace window = Window();
+        ASSERT_EQ(window.width * kPlayfieldHeight, window.height * kPlayfieldWidth) << "the window has the playfield's shape";
+        const auto [cx, cy] = InWindow(window, kPlayfieldWidth / 2, kPlayfieldHeight / 2);
+        x.click(window, cx, cy);
+        const PlayfieldRect dialog = skin_screen("new-player");
+        ASSERT_TRUE(WaitFor("new-player", data_picture("menu/new-player/background"), dialog.left, dialog.top, 10, 0.6,
+                            seconds(120)));
+    }
+
+    void Keep(const Picture& shot, const std::string& name) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d-", ++shots);
+        const std::filesystem::path path = folder / (number + name + ".png");
+        EXPECT_TRUE(write_png(shot, path)) << path;
+    }
+
+    // Ends the program as a logout does, and expects it gone with exit code 0.
+    void End() {
+        if (program == nullptr) return;
+        kill(program->Pid(), SIGTERM);
+        const std::optional<int> status = program->WaitForEnd(std::chrono::seconds(60));
+        ASSERT_TRUE(status.has_value()) << "still running\n" << ReadIfThere(terminal);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(terminal);
+    }
+
+    XSession x;
+    std::unique_ptr<ProgramProcess> program;
+    fs::path terminal = test_support::current_home().root() / "terminal.txt";
+    std::filesystem::path folder;
+    int shots = 0;
+};
+
+}  // namespace program_test
