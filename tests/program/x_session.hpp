@@ -45,6 +45,9 @@ public:
     // A left click at a point of the window's client area: the pointer moves there first.
     void click(const WindowPlace& place, int x, int y);
     void move_pointer(const WindowPlace& place, int x, int y);
+    // The mouse wheel turned by a number of notches at a point of the window: toward the player
+    // (scrolling down) when positive.
+    void wheel(const WindowPlace& place, int x, int y, int notches);
     // A key pressed and released, named as X names its keys ("Return", "Escape", "a").
     void key(const std::string& name);
     // The close request a window manager sends when the player clicks the window's close box.
