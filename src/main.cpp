@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/errors/crash_dump.hpp"
+#include "base/logging/program_log.hpp"
 #include "engine/app/crash_report.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/support/debug_trace.hpp"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     // mode shows and sends; that copy starts no further one if it crashes itself.
     Lyra::CrashCatcher::ReportModeOptions reportMode;
     const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
+    // The crashed run's log holds its call stack: the report's copy writes after it, never over it.
+    if (isReportMode) tolva::continue_program_log();
     if (!isReportMode) Lyra::CrashCatcher::Install([](const platform::CrashContext& c) { tolva::write_minidump(c); });
 
     // A logout, a kill or Ctrl+C closes the window as its close button does, so the settings are

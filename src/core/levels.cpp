@@ -7,6 +7,7 @@
 #include "base/files/directory_iterator.hpp"
 #include "base/errors/exception.hpp"
 #include "core/folders.hpp"
+#include "lyra/key_value_file.hpp"
 
 namespace tolva::orx::core {
 
@@ -86,15 +87,21 @@ SubLevelDescriptor& SubLevelDescriptor::operator=(const SubLevelDescriptor& othe
 }
 SubLevelDescriptor::~SubLevelDescriptor() = default;
 
-bool SubLevelDescriptor::load(const std::string& path) {
+bool SubLevelDescriptor::load(const std::string& path, std::string* unreadable) {
+    auto cannot_read = [unreadable](const std::string& file) {
+        if (unreadable != nullptr) *unreadable = file;
+        return false;
+    };
     KeyMap keys;
-    if (!keys.load(path)) return false;
+    if (!keys.load(path)) return cannot_read(path);
     impl_->id = keys.text("sub-level/@id");
     KeyMap graphics_keys;
     impl_->graphics_settings_path = graphics_settings_folder() + "/" + keys.text("sub-level/@graphics_settings");
-    if (!graphics_keys.load(impl_->graphics_settings_path)) return false;
+    if (!graphics_keys.load(impl_->graphics_settings_path)) return cannot_read(impl_->graphics_settings_path);
     impl_->settings.load(keys);
-    return impl_->graphics.load(graphics_keys);
+    if (!impl_->graphics.load(graphics_keys))
+        return cannot_read(graphics_settings_folder() + "/" + graphics_keys.text("sub-level/settings/frame/@file"));
+    return true;
 }
 
 std::string SubLevelDescriptor::id() const { return impl_->id; }
@@ -123,10 +130,16 @@ bool LevelDescriptor::load(const std::string& folder) {
         if (name.empty()) return true;
         std::string path = folder + "/" + name;
         auto sub_level = std::make_shared<SubLevelDescriptor>();
-        if (!sub_level->load(path))
+        std::string unreadable;
+        if (!sub_level->load(path, &unreadable)) {
+            // Which file failed, and whether it is missing or there but damaged, is what the
+            // player (or whoever installed the game) needs to mend it.
+            const std::string state = tolva::lyra::file_exists(unreadable) ? " is damaged" : " not found";
+            const std::string named = unreadable == path ? std::string() : ": " + unreadable;
             tolva::throw_runtime_error(tolva::RaisePoint(kLevelsSource, __LINE__,
                                                          "tolva::orx::core::LevelDescriptor::Impl::load"),
-                                       "Sub-level file " + path + " not found");
+                                       "Sub-level file " + path + named + state);
+        }
         impl_->sub_levels.push_back(std::move(sub_level));
     }
 }

@@ -20,9 +20,10 @@ public:
     SubLevelDescriptor& operator=(const SubLevelDescriptor& other);
     ~SubLevelDescriptor();
 
-    // Reads the sub-level file and the graphics settings it names; false when a file cannot be
-    // read, an exception when a value is bad.
-    bool load(const std::string& path);
+    // Reads the sub-level file, the graphics settings it names and the frame file named there;
+    // false when one of them cannot be read, with its path in *unreadable when given; an
+    // exception when a value is bad.
+    bool load(const std::string& path, std::string* unreadable = nullptr);
 
     std::string id() const;
     // The graphics settings file the sub-level file names, as read; for messages about its values.

@@ -16,6 +16,7 @@
 #include "platform/atomic_file.hpp"
 #include "platform/codepage.hpp"
 #include "platform/message_box.hpp"
+#include "platform/paths.hpp"
 
 namespace tolva::lyra {
 namespace {
@@ -104,14 +105,16 @@ bool read_bytes(const std::string& path, std::string& bytes) {
 void set_property_editing(bool on) { g_editing = on; }
 bool property_editing() { return g_editing; }
 
-std::string edited_property_file(const std::string& file_name) {
+namespace {
+
+// The name's own components, relative to the program folder: no root, no "." or "..", so a copy
+// can never land outside the folder it is placed below.
+std::string edited_relative_name(const std::string& file_name) {
     std::string relative = file_name;
     const std::string program = program_folder().str();
     if (!program.empty() && relative.compare(0, program.size(), program) == 0) relative.erase(0, program.size());
     for (char& c : relative)
         if (c == '\\') c = '/';
-    // Only the name's own components are kept: no root, no "." or "..", so the copy can never
-    // land outside the per-user folder.
     std::string cleaned;
     std::istringstream parts(relative);
     for (std::string part; std::getline(parts, part, '/');) {
@@ -119,7 +122,20 @@ std::string edited_property_file(const std::string& file_name) {
         if (!cleaned.empty()) cleaned += '/';
         cleaned += part;
     }
-    return user_file_path(cleaned);
+    return cleaned;
+}
+
+// Where earlier versions kept the edited copy: below the user configuration folder. Still read,
+// so a developer's layout is not lost; the next save puts it where it belongs.
+std::string earlier_edited_property_file(const std::string& file_name) {
+    return user_file_path(edited_relative_name(file_name));
+}
+
+}  // namespace
+
+std::string edited_property_file(const std::string& file_name) {
+    // A layout is the game's data, edited: it belongs with the player's data, not the settings.
+    return platform::user_data_folder() + edited_relative_name(file_name);
 }
 
 LyraPropertyManager::~LyraPropertyManager() {
@@ -131,8 +147,10 @@ LyraPropertyManager::~LyraPropertyManager() {
 bool LyraPropertyManager::load(const std::string& file_name) {
     if (file_name.empty()) return false;
     const std::string edited = edited_property_file(file_name);
+    const std::string earlier = earlier_edited_property_file(file_name);
     xml::Document document;
-    if (!(file_exists(edited) && document.load(edited)) && !document.load(file_name)) {
+    if (!(file_exists(edited) && document.load(edited)) && !(file_exists(earlier) && document.load(earlier)) &&
+        !document.load(file_name)) {
         // A damaged file still gives what was read before the fault.
         if (document.nodes.empty()) return false;
     }

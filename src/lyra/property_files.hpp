@@ -20,8 +20,10 @@ inline constexpr const char* kLangPropertyManagerId = "lang_property_manager_id"
 void set_property_editing(bool on);
 bool property_editing();
 
-// Where a property file's edited copy lives: below the per-user folder, never beside the program
-// or in the data folder. The relative form of the name keeps the two files apart.
+// Where a property file's edited copy lives: below the per-user data folder ($XDG_DATA_HOME's
+// game folder), never beside the program or in the data folder. The relative form of the name
+// keeps the two files apart. A copy that earlier versions kept below the user configuration
+// folder is still loaded while there is none here.
 std::string edited_property_file(const std::string& file_name);
 
 class LyraPropertyManager : public properties::PropertyManager {

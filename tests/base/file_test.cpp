@@ -188,6 +188,23 @@ TEST(FallbackOpen, WritingKeepsThePreviousGeneration) {
     EXPECT_EQ(read_file(folder / "x.prev.log"), "old run");
 }
 
+// A file written on (a log continued by the next process) stays where it is, and so does the
+// generation before it.
+TEST(FallbackOpen, AppendingContinuesTheFileAndMovesNothingAside) {
+    const fs::path folder = home() / "logs";
+    fs::create_directories(folder);
+    write_file(folder / "x.log", "old run");
+    write_file(folder / "x.prev.log", "older run");
+    File file;
+    std::string opened;
+    ASSERT_TRUE(tolva::open_in_fallback_folders(file, (folder / "x.log").c_str(), out | app | ate, &opened));
+    EXPECT_EQ(opened, (folder / "x.log").string());
+    file.write(", more", 6);
+    file.close();
+    EXPECT_EQ(read_file(folder / "x.log"), "old run, more");
+    EXPECT_EQ(read_file(folder / "x.prev.log"), "older run");
+}
+
 TEST(FallbackOpen, ANameInUseGivesWayToUniqueNames) {
     const fs::path folder = home() / "busy";
     fs::create_directories(folder);

@@ -66,20 +66,54 @@ TEST(Levels, AGapInTheSubLevelNumbersEndsTheList) {
     EXPECT_EQ(levels.get(1).size(), 0u);
 }
 
-TEST(Levels, AMissingSubLevelOrGraphicsFileStopsTheCatalogue) {
-    {
+// The message names the file that cannot be read, and says whether it is missing or damaged.
+TEST(Levels, AMissingOrDamagedSubLevelOrGraphicsFileStopsTheCatalogue) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        const char* message;
+    };
+    const char* const kOneSubLevel =
+        R"(<file><level id="L1"><sub-levels sub-level0-file="s0.xml"></sub-levels></level></file>)";
+    const Case cases[] = {
+        {"missing sub-level file",
+         [] {
+             InHome::write("data/levels-xml/one/level_description.xml",
+                           R"(<file><level id="L1"><sub-levels sub-level0-file="missing.xml"></sub-levels></level></file>)");
+         },
+         "Sub-level file data/levels-xml/one/missing.xml not found"},
+        {"damaged sub-level file",
+         [&] {
+             InHome::write("data/levels-xml/one/level_description.xml", kOneSubLevel);
+             InHome::write("data/levels-xml/one/s0.xml", "<file><sub-level id=\"S0\"");
+         },
+         "Sub-level file data/levels-xml/one/s0.xml is damaged"},
+        {"missing graphics settings",
+         [&] {
+             InHome::write("data/levels-xml/one/level_description.xml", kOneSubLevel);
+             InHome::sub_level("data/levels-xml/one/s0.xml", "S0", "nothing.xml");
+         },
+         "Sub-level file data/levels-xml/one/s0.xml: data/levels-xml/GraphicsSettings/nothing.xml not found"},
+        {"damaged graphics settings",
+         [&] {
+             InHome::write("data/levels-xml/one/level_description.xml", kOneSubLevel);
+             InHome::sub_level("data/levels-xml/one/s0.xml", "S0", "broken.xml");
+             InHome::write("data/levels-xml/GraphicsSettings/broken.xml", "<file><sub-level><settings");
+         },
+         "Sub-level file data/levels-xml/one/s0.xml: data/levels-xml/GraphicsSettings/broken.xml is damaged"},
+        {"missing frame file",
+         [&] {
+             InHome::write("data/levels-xml/one/level_description.xml", kOneSubLevel);
+             InHome::sub_level("data/levels-xml/one/s0.xml", "S0", "frameless.xml");
+             InHome::write("data/levels-xml/GraphicsSettings/frameless.xml",
+                           R"(<file><sub-level><settings><frame file="gone.xml"></frame></settings></sub-level></file>)");
+         },
+         "Sub-level file data/levels-xml/one/s0.xml: data/levels-xml/GraphicsSettings/gone.xml not found"},
+    };
+    for (const Case& c : cases) {
         InHome home;
-        InHome::write("data/levels-xml/one/level_description.xml",
-                      R"(<file><level id="L1"><sub-levels sub-level0-file="missing.xml"></sub-levels></level></file>)");
-        EXPECT_EQ(message_of([] { Levels("data/levels-xml"); }),
-                  "Sub-level file data/levels-xml/one/missing.xml not found");
-    }
-    {
-        InHome home;
-        InHome::write("data/levels-xml/one/level_description.xml",
-                      R"(<file><level id="L1"><sub-levels sub-level0-file="s0.xml"></sub-levels></level></file>)");
-        InHome::sub_level("data/levels-xml/one/s0.xml", "S0", "nothing.xml");
-        EXPECT_EQ(message_of([] { Levels("data/levels-xml"); }), "Sub-level file data/levels-xml/one/s0.xml not found");
+        c.write();
+        EXPECT_EQ(message_of([] { Levels("data/levels-xml"); }), c.message) << c.name;
     }
 }
 

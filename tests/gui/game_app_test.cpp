@@ -213,9 +213,10 @@ protected:
     int destroy_notices = 0;
 };
 
-TEST_F(ProgramRun, MissingStartFileShowsTheCorruptionBoxAndEndsWithZero) {
+// The game did not run: a script or launcher must not take the run for a success.
+TEST_F(ProgramRun, MissingStartFileShowsTheCorruptionBoxAndEndsWithOne) {
     fs::remove(folder / "play.url");
-    EXPECT_EQ(run([this] { return with_desktop(std::make_unique<TestGameApp>()); }), 0);
+    EXPECT_EQ(run([this] { return with_desktop(std::make_unique<TestGameApp>()); }), 1);
     EXPECT_EQ(made, 0) << "no application is built";
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, "Error");

@@ -7,6 +7,7 @@
 
 #include "lyra/property_files.hpp"
 #include "platform/message_box.hpp"
+#include "platform/paths.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -117,6 +118,33 @@ TEST_F(PropertyFiles, SavedOnlyWhileEditingAndOnlyBelowThePerUserFolder) {
     ASSERT_TRUE(reloaded.save(file));
     EXPECT_NE(read_file(edited).find("5; 6"), std::string::npos);
     EXPECT_NE(read_file(edited + ".bak").find("3; 4"), std::string::npos);
+}
+
+// An edited layout is the player's data, kept with it; a copy an earlier version kept with the
+// settings still loads, until the next save puts the new copy in its place.
+TEST_F(PropertyFiles, EditsLiveInThePerUserDataFolderAndEarlierCopiesStillLoad) {
+    const std::string file = Data("data/properties.xml", "<menu><main position=\"1; 2\"/></menu>");
+    const std::string edited = edited_property_file(file);
+    const std::string data = platform::user_data_folder();
+    ASSERT_EQ(edited.rfind(data, 0), 0u) << edited;
+    const std::string earlier = platform::user_config_folder() + edited.substr(data.size());
+    write_file(earlier, "<menu><main position=\"7; 8\"/></menu>");
+    {
+        LyraPropertyManager manager;
+        manager.set_file(file);
+        EXPECT_EQ(Value(manager, "menu/main", "position"), "7; 8");
+    }
+    set_property_editing(true);
+    {
+        LyraPropertyManager manager;
+        manager.set_file(file);
+        manager.find_node("menu/main")->find_own("position")->set_value("3; 4");
+        manager.save_edits();
+    }
+    EXPECT_NE(read_file(edited).find("3; 4"), std::string::npos);
+    LyraPropertyManager reloaded;
+    reloaded.set_file(file);
+    EXPECT_EQ(Value(reloaded, "menu/main", "position"), "3; 4");
 }
 
 TEST_F(PropertyFiles, AFailedSaveIsShownAndKeepsThePreviousCopy) {

@@ -127,6 +127,19 @@ void XSession::click(const WindowPlace& place, int x, int y) {
     pause_between_events();
 }
 
+void XSession::wheel(const WindowPlace& place, int x, int y, int notches) {
+    if (impl_->display == nullptr) return;
+    move_pointer(place, x, y);
+    // X reports the wheel as buttons 4 (away) and 5 (toward).
+    const unsigned int button = notches > 0 ? 5 : 4;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+        XTestFakeButtonEvent(impl_->display, button, True, CurrentTime);
+        XTestFakeButtonEvent(impl_->display, button, False, CurrentTime);
+        XFlush(impl_->display);
+        pause_between_events();
+    }
+}
+
 void XSession::key(const std::string& name) {
     if (impl_->display == nullptr) return;
     const KeySym symbol = XStringToKeysym(name.c_str());

@@ -45,6 +45,9 @@ public:
     // A left click at a point of the window's client area: the pointer moves there first.
     void click(const WindowPlace& place, int x, int y);
     void move_pointer(const WindowPlace& place, int x, int y);
+    // The mouse wheel turned by a number of notches at a point of the window: toward the player
+    // (scrolling down) when positive.
+    void wheel(const WindowPlace& place, int x, int y, int notches);
     // A key pressed and released, named as X names its keys ("Return", "Escape", "a").
     void key(const std::string& name);
     // Keys held down together in this order and let go in the reverse one ("Control_L", "Alt_L", "d").

@@ -123,10 +123,12 @@ bool try_folder(AbstractFile& file, std::string folder, const std::string& base,
     if (!ends_in_separator(folder)) folder += '/';
     const std::string full = folder + base + extension;
     const bool writes = (mode & (open_mode::out | open_mode::trunc)) != 0;
+    // Only a file about to be replaced is kept as the previous generation; one written on is not.
+    const bool replaces = writes && (mode & open_mode::app) == 0;
     std::error_code status_error;
     const bool is_plain_file = fs::is_regular_file(platform::resolve_path(full), status_error);
     // Only a plain file is moved aside: a device or a folder under the name stays where it is.
-    if (writes && is_plain_file && !is_held_for_writing(full.c_str())) {
+    if (replaces && is_plain_file && !is_held_for_writing(full.c_str())) {
         // One previous generation survives; failures here are of no consequence.
         const std::string previous = folder + base + ".prev" + extension;
         delete_file(previous.c_str());

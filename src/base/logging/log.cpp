@@ -2,6 +2,7 @@
 // two: a refused entry is turned away by one comparison against its record's quick limit; an entry
 // that may pass loads the settings file on the first request and is then checked in full.
 #include "base/logging/log.hpp"
+#include "base/logging/program_log.hpp"
 
 #include <algorithm>
 
@@ -130,13 +131,18 @@ std::ostream& log_endl(std::ostream& out) {
 
 namespace {
 std::atomic<LogStream*> g_program_log{nullptr};
-}
+std::atomic<bool> g_continue_program_log{false};
+}  // namespace
+
+void continue_program_log() { g_continue_program_log.store(true); }
 
 LogStream* default_log_stream() {
     std::lock_guard<std::recursive_mutex> guard(log_lock());
     LogStream* log = g_program_log.load(std::memory_order_acquire);
     if (log == nullptr) {
-        log = new LogStream(log_file_name().c_str(), open_mode::out | open_mode::trunc);
+        const int mode = g_continue_program_log.load() ? open_mode::out | open_mode::app | open_mode::ate
+                                                       : open_mode::out | open_mode::trunc;
+        log = new LogStream(log_file_name().c_str(), mode);
         // The file may open in a fall-back folder: a crash then writes its listing into that
         // file and its dump beside it.
         log->log_buffer()->set_opened_hook(&refresh_crash_report_paths);

@@ -25,6 +25,11 @@ public:
     CrashReportWindows(const CrashReportWindows&) = delete;
     CrashReportWindows& operator=(const CrashReportWindows&) = delete;
 
+    // Where the error window's buttons begin, and where its report's lines end on the right
+    // (the scroll bar's left edge), in a window of that size: no line is drawn past either.
+    static int ErrorWindowButtonTop(int windowHeight);
+    static int ErrorWindowTextRight(int windowWidth);
+
     // True when the player pressed "Send Report"; false for "Close Now" or a closed window.
     bool RunErrorWindow(const std::string& text, bool offerSend);
     // True when the player pressed "Continue", with what they typed; false for "Abort".

@@ -55,7 +55,7 @@ int run_program(const ProgramSetup& setup) {
 
     if (!start_file_present(setup.program_folder)) {
         show_error_box("Error", kCorruptInstallationText);
-        return 0;
+        return 1;
     }
     // The whole run is one entry of the profile, the root the other measurements hang under.
     const tolva::ProfileTimer profile("Main");

@@ -22,8 +22,9 @@ struct ProgramSetup {
     std::function<void()> before_app_destroyed;
 };
 
-// 0 after a normal run or a failed start file check; -1 when an exception ended the run, after
-// one message box with its text and after the application wrote what it could.
+// 0 after a normal run; 1 when the start file is missing (the installation is broken, and the
+// shell must see that the game did not run); -1 when an exception ended the run, after one
+// message box with its text and after the application wrote what it could.
 int run_program(const ProgramSetup& setup);
 
 // Where the program sends the engine's trace. The trace speaks to developers (the modes asked

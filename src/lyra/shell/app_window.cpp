@@ -47,7 +47,8 @@ void App::CreateMainWindow() {
 
 std::intptr_t App::WindowProc(const platform::Message& message) {
     if (impl_ == nullptr || !impl_->subclassed) return LyraAppBase::WindowProc(message);
-    if (message.msg == wm::kClose && message.wparam == 0 && !can_close()) return 0;
+    // A screensaver ends itself on the first real input: nobody is there to answer a question.
+    if (message.msg == wm::kClose && message.wparam == 0 && !IsScreenSaver() && !can_close()) return 0;
     const std::intptr_t result = LyraAppBase::WindowProc(message);
 
     platform::WindowSystem* windows = GetWindowSystem();

@@ -24,6 +24,8 @@
 #include "engine/app/demo_file.hpp"
 #include "engine/widgets/dialog.hpp"
 #include "engine/widgets/edit_widget.hpp"
+#include "engine/widgets/list_widget.hpp"
+#include "engine/graphics/font.hpp"
 #include "platform/codepage.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "http_test_server.hpp"
@@ -354,13 +356,25 @@ public:
         std::wstring entry = dialog->mHeader + L" [" + (dialog->mYesButton ? dialog->mYesButton->mLabel : L"") + L"]";
         if (dialog->mNoButton) entry += L" [" + dialog->mNoButton->mLabel + L"]";
         shownWindows.push_back(platform::wide_to_utf8(entry));
-        if (dialog->mId == Lyra::CrashReportWindows::kErrorWindowId) errorLines = dialog->mLines;
+        if (dialog->mId != Lyra::CrashReportWindows::kErrorWindowId) return;
+        // The report's rows are in the window's list, one line of the report or a part of one each.
+        for (Lyra::Widget* child : dialog->mChildren) {
+            auto* list = dynamic_cast<Lyra::ListWidget*>(child);
+            if (list == nullptr) continue;
+            for (int i = 0; i < list->GetLineCount(); ++i) {
+                errorLines += (i > 0 ? L"\n" : L"") + list->GetLineText(i);
+                widestRow = std::max(widestRow, list->mFont->StringWidth(list->GetLineText(i)));
+            }
+            rowRoom = list->mWidth - 8;  // the list's margin on either side
+        }
     }
 
     std::map<int, int> answers;  // window id to the button it presses; none: never answered
     std::wstring typed;
     std::vector<std::string> shownWindows;
     std::wstring errorLines;
+    int widestRow = 0;
+    int rowRoom = 0;
 };
 
 constexpr int kYes = Lyra::DialogListener::kYesButton;
@@ -421,6 +435,26 @@ TEST_F(ReportMode, WithoutASubmitHostTheErrorWindowOnlyClosesAndTheClipboardHold
     EXPECT_EQ(app->GetClipboardText(), report.substr(0, report.size() - 1));
     ASSERT_TRUE(desktop->desktop().window(app->mMainWindow).has_value());
     EXPECT_EQ(desktop->desktop().window(app->mMainWindow)->title, "Fatal Error!");
+}
+
+// A line wider than the window (a long symbol, a path) breaks into rows that each fit, at blanks
+// where it has them, and nothing of it is lost.
+TEST_F(ReportMode, LongLinesBreakIntoRowsThatFitTheWindow) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "frame" + std::to_string(i) + " ";
+    const std::string longLine = words + std::string(300, 'x');
+    std::ofstream(crashFile, std::ios::binary | std::ios::app) << longLine << "\r\n";
+    app->answers = {{kErrorWindow, kYes}};
+    EXPECT_EQ(Lyra::CrashCatcher::RunReportMode(*app, options), 0);
+    ASSERT_GT(app->rowRoom, 0);
+    EXPECT_LE(app->widestRow, app->rowRoom);
+    auto withoutBreaks = [](std::wstring text) {
+        std::erase_if(text, [](wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r'; });
+        return text;
+    };
+    EXPECT_EQ(withoutBreaks(app->errorLines), withoutBreaks(platform::utf8_to_wide(ReadFile(crashFile))));
+    EXPECT_NE(app->errorLines.find(L"frame0 "), std::wstring::npos);
+    EXPECT_EQ(app->errorLines.find(std::wstring(300, L'x')), std::wstring::npos) << "a word wider than the window is cut";
 }
 
 TEST_F(ReportMode, SendReportAndContinuePostTheReportWithTheTypedText) {

@@ -1,0 +1,164 @@
+// The real program crashed on purpose ("-crash"): the crashed run writes its call stack into its
+// log, and the copy of the program that then shows the report leaves that log as it is; its error
+// window shows the report's lines inside their box, none under the "Close Now" button or past the
+// window's edge, before and after scrolling; closing it ends that copy with 0.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/app/crash_report_windows.hpp"
+#include "program_process.hpp"
+#include "screen_pictures.hpp"
+#include "x_session.hpp"
+
+namespace {
+
+using namespace program_test;
+
+// The colour of the report's lines.
+constexpr std::uint32_t kLinesColour = 0xFFFF00;
+
+// A child of this process that runs the program, other than `except`: the report's copy, handed
+// to this process when the crashed one ended.
+std::optional<pid_t> ProgramChild(pid_t except) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, command, state;
+        pid_t parent = 0;
+        if (!(stat >> pid >> command >> state >> parent) || parent != getpid()) continue;
+        const auto child = static_cast<pid_t>(std::stol(name));
+        std::error_code ignored;
+        if (child != except && fs::equivalent(entry.path() / "exe", ZARVOK_PROGRAM, ignored))
+            return child;
+    }
+    return std::nullopt;
+}
+
+struct LinesSpread {
+    int count = 0, bottom = -1, right = -1;  // the lowest row and the rightmost column holding them
+};
+
+LinesSpread SpreadOfLines(const Picture& picture) {
+    LinesSpread spread;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if ((picture.at(x, y) & 0xFFFFFF) != kLinesColour) continue;
+            ++spread.count;
+            spread.bottom = std::max(spread.bottom, y);
+            spread.right = std::max(spread.right, x);
+        }
+    }
+    return spread;
+}
+
+class ProgramCrash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
+            GTEST_SKIP() << reason << ": the program needs a virtual X display";
+        }
+        ASSERT_TRUE(x.unusable_reason().empty()) << x.unusable_reason();
+        // The report's copy is started by the crashed process; once that has ended, it becomes a
+        // child of this one, which can then wait for it.
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+        folder = output_folder() / "program-crash";
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0); }
+
+    // The window's picture once the report's lines show in it.
+    Picture ReportPicture(const WindowPlace& place) {
+        Picture picture;
+        for (int i = 0; i < 600; ++i) {
+            picture = x.picture(place);
+            if (SpreadOfLines(picture).count > 0) {
+                // One more frame, so that the whole report is drawn.
+                std::this_thread::sleep_for(200ms);
+                return x.picture(place);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return picture;
+    }
+
+    void ExpectLinesInTheirBox(const Picture& picture, const std::string& name) {
+        ASSERT_TRUE(write_png(picture, folder / (name + ".png")));
+        const LinesSpread spread = SpreadOfLines(picture);
+        ASSERT_GT(spread.count, 0) << name << ": no report lines in the window";
+        EXPECT_LT(spread.bottom, Lyra::CrashReportWindows::ErrorWindowButtonTop(picture.height))
+            << name << ": a line lies under the button";
+        EXPECT_LT(spread.right, Lyra::CrashReportWindows::ErrorWindowTextRight(picture.width))
+            << name << ": a line runs under the scroll bar or past the window's edge";
+    }
+
+    XSession x;
+    fs::path folder;
+    fs::path mOutput = test_support::current_home().root() / "terminal.txt";
+    fs::path mLog = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
+};
+
+TEST_F(ProgramCrash, TheReportKeepsTheCrashedRunsLogAndShowsEveryLineInsideItsBox) {
+    std::error_code ignored;
+    fs::remove(mLog, ignored);
+    ProgramProcess crashing({}, mOutput, {"-crash"});
+    const std::optional<int> crashed = crashing.WaitForEnd(120s);
+    ASSERT_TRUE(crashed.has_value()) << "still running after -crash\n" << ReadIfThere(mOutput);
+    EXPECT_TRUE(WIFSIGNALED(*crashed) && WTERMSIG(*crashed) == SIGSEGV) << *crashed << "\n" << ReadIfThere(mOutput);
+    EXPECT_NE(ReadIfThere(mLog).find("CallStack:"), std::string::npos) << "the crash's call stack is not in " << mLog;
+
+    std::optional<pid_t> report;
+    for (int i = 0; i < 600 && !report; ++i) {
+        report = ProgramChild(crashing.Pid());
+        if (!report) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(report.has_value()) << "no report started\n" << ReadIfThere(mOutput);
+    std::optional<WindowPlace> window;
+    for (int i = 0; i < 600 && !window; ++i) {
+        window = x.window_of(*report);
+        if (!window) std::this_thread::sleep_for(100ms);
+    }
+    // Whatever happens below, the report's copy does not outlive the test.
+    struct Ender {
+        pid_t pid;
+        bool reaped = false;
+        ~Ender() {
+            if (reaped) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ender{*report};
+    ASSERT_TRUE(window.has_value()) << "the report shows no window";
+
+    const Picture first = ReportPicture(*window);
+    ExpectLinesInTheirBox(first, "report");
+    // The rest of the report, brought up with the wheel over it.
+    x.wheel(*window, window->width / 2, window->height / 2, 40);
+    std::this_thread::sleep_for(500ms);
+    const Picture scrolled = x.picture(*window);
+    ExpectLinesInTheirBox(scrolled, "report-scrolled");
+    EXPECT_NE(first.rgb, scrolled.rgb) << "the report does not scroll";
+
+    x.click(*window, window->width / 2, Lyra::CrashReportWindows::ErrorWindowButtonTop(window->height) + 12);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 600 && ended == 0; ++i) {
+        ended = waitpid(*report, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(ended, *report) << "Close Now did not end the report";
+    ender.reaped = true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadIfThere(mOutput);
+    // The crashed run's log is still the log, call stack and all.
+    EXPECT_NE(ReadIfThere(mLog).find("CallStack:"), std::string::npos) << "the report's run replaced " << mLog;
+}
+
+}  // namespace
