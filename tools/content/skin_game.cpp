@@ -87,8 +87,11 @@ void playfield(SkinBuilder& skin) {
         {"grey", 0xE0E0E0}, {"purple", 0xE040FB}, {"wild", 0xFFFFFF}, {"white", 0xFFFFFF}, {"bonus_catch", 0xFFD740},
         {"level_complete_effect_points", 0xFFF59D}, {"debug", 0xFF00FF}};
     for (const auto& [name, rgb] : colors) skin.color(std::string("game/text_colors/") + name, rgb);
-    skin.position("game/medals/game-screen", 600, 60);
-    skin.dimensions("game/medals/game-screen", 180, 120);
+    // The centre of the first earned medal and the step from one to the next (the 48-pixel pictures
+    // and a little room): three a row end 4 pixels inside the frame, and the first row keeps clear
+    // of the HUD above it.
+    skin.position("game/medals/game-screen", 650, 76);
+    skin.dimensions("game/medals/game-screen", 54, 54);
     skin.set("game/medals/game-screen", "num_at_row", "3");
     skin.font("game/medals", kFontSmall);
     skin.set("game/platform_lightnings", "num_lightnings", "2");

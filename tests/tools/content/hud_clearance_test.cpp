@@ -12,6 +12,7 @@
 #include "core/stage.hpp"
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/image.hpp"
+#include "gui/medals/medals.hpp"
 #include "gui/render/pop_up_layout.hpp"
 #include "gui/render/renderer_still.hpp"
 #include "gui/support/tuning.hpp"
@@ -68,7 +69,8 @@ protected:
                 top + static_cast<float>(image ? image->GetHeight() : 0)};
     }
 
-    // Where the desktop lets a pop-up show on this sub-level: its background picture below the HUD.
+    // Where the desktop lets a pop-up or a medal show on this sub-level: its background picture
+    // below the HUD.
     tolva::orx::gui::RectF playfield_below_hud(const core::Levels& levels, unsigned l, unsigned s) {
         namespace gui = tolva::orx::gui;
         const auto background =
@@ -219,6 +221,30 @@ TEST_F(HudClearanceTest, APointsPopUpAtEachEdgeOfEverySubLevelStaysWholeInsideTh
                     for (const Box& b : hud) EXPECT_FALSE(b.overlaps(drawn)) << name << " " << sides[side] << ": " << describe(b);
                     text->update(0.25f);
                 }
+            }
+        }
+}
+
+TEST_F(HudClearanceTest, TheFirstNineEarnedMedalsRestWholeInsideThePlayfieldBelowTheHud) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    core::Levels levels("data/levels-xml");
+    const std::vector<Box> hud = hud_boxes(levels);
+    const Lyra::Image* medal = skin->image("menu/game/medals/chain2");
+    ASSERT_NE(medal, nullptr);
+    for (unsigned l = 0; l < levels.size(); ++l)
+        for (unsigned s = 0; s < levels.get(l).size(); ++s) {
+            const tolva::orx::gui::RectF area = playfield_below_hud(levels, l, s);
+            for (int cell = 0; cell < 9; ++cell) {
+                // A resting medal's picture is centred on its cell.
+                const auto centre = tolva::orx::gui::medal_cell_centre(*skin, cell);
+                const float left = static_cast<float>(centre.x - medal->GetCellWidth() / 2);
+                const float top = static_cast<float>(centre.y - medal->GetCellHeight() / 2);
+                const Box box{"medal " + std::to_string(cell), left, top, left + static_cast<float>(medal->GetWidth()),
+                              top + static_cast<float>(medal->GetHeight())};
+                EXPECT_TRUE(box.left >= area.left() && box.right <= area.right() && box.top >= area.top() && box.bottom <= area.bottom())
+                    << l + 1 << "-" << s + 1 << ": " << describe(box);
+                for (const Box& b : hud) EXPECT_FALSE(b.overlaps(box)) << describe(box) << " on " << describe(b);
             }
         }
 }
