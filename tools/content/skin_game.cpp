@@ -174,16 +174,18 @@ void statistics(SkinBuilder& skin) {
     skin.position(t, 130, 200);
     skin.color(t, 0x3E2723);
     skin.set(t, "string_height", "22");
-    skin.set(t, "column1", "300");
-    skin.set(t, "column2", "460");
-    skin.set(t, "tooltip_width", "260");
+    // The values stand in the panel's right half, so the table spans the panel; their tooltip areas
+    // do not overlap.
+    skin.set(t, "column1", "430");
+    skin.set(t, "column2", "590");
+    skin.set(t, "tooltip_width", "150");
     skin.font(t, kFontText);
     skin.tooltip("mission-complete/tooltip");
     skin.text_button("mission-complete/ok", 290, 510, "big", "ok", "OK");
     skin.text("mission-complete/game-stage-complete", "Stage %stage% complete!");
     skin.text("mission-complete/game-stage", "Stage %stage%");
     const std::vector<std::pair<const char*, const char*>> rows = {
-        {"statistics", "Statistics"}, {"type", "Type"}, {"your", "Yours"}, {"best", "Best"}, {"score", "Score"},
+        {"statistics", "Statistics"}, {"type", "Stage result"}, {"your", "Yours"}, {"best", "Best"}, {"score", "Score"},
         {"chains_number", "Chains"}, {"combos_number", "Combos"}, {"indirect_number", "Bank shots"},
         {"sniper_number", "Sniper shots"}, {"coins_number", "Coins"}, {"words_number", "Words"},
         {"chain_max", "Longest chain"}, {"combo_max", "Biggest combo"}, {"indirect_max", "Most bank shots"},
@@ -194,7 +196,8 @@ void statistics(SkinBuilder& skin) {
 void campaign_map(SkinBuilder& skin) {
     const std::vector<LevelPlan> levels = campaign();
     skin.screen("campaign", 800, 600, [&levels](cairo_t* cr, double w, double h) {
-        paint_screen(cr, w, h, hex(0xA5D6A7), hex(0x33691E), "Campaign");
+        // The map serves the campaign and single games alike, so its title names neither.
+        paint_screen(cr, w, h, hex(0xA5D6A7), hex(0x33691E), "Choose a Stage");
         // Each level's own ground behind its stages, and its medallion faded until it is lit.
         for (std::size_t l = 0; l < levels.size(); ++l) {
             const Theme& theme = levels[l].theme;
