@@ -169,6 +169,41 @@ TEST_F(LayoutTest, EveryControlLiesInsideItsScreenAndNoTwoButtonsOverlap) {
 }
 
 // A text button's words, in its style's font, fit between its rounded ends and within its height.
+// A tooltip's text starts at its padding; the letters, with the tails of g, y and J, keep clear of
+// the rim its frame picture draws near the edge.
+TEST_F(LayoutTest, EveryTooltipsTextKeepsClearOfItsFramesRim) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    constexpr int kClear = 4;
+    for (const std::string node : {"menu/campaign/sublevel-button/tooltip", "menu/trophy-room/tooltip", "menu/mission-complete/tooltip"}) {
+        auto* frame = dynamic_cast<Lyra::MemoryImage*>(skin->image(node));
+        ASSERT_NE(frame, nullptr) << node;
+        const int w = frame->GetWidth(), h = frame->GetHeight();
+        const std::uint32_t* bits = frame->GetBits();
+        // A drawn, darker pixel of the rim (the face inside is light).
+        const auto rim = [&](int x, int y) {
+            const std::uint32_t p = bits[y * w + x];
+            const int sum = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+            return (p >> 24) > 128 && sum < 3 * 190;
+        };
+        // How deep the rim reaches from one edge, walking in along the middle.
+        const auto depth = [&](int x, int y, int dx, int dy, int steps) {
+            int deepest = 0;
+            for (int i = 0; i < steps; ++i)
+                if (rim(x + dx * i, y + dy * i)) deepest = i + 1;
+            return deepest;
+        };
+        const std::pair<const char*, int> sides[] = {{"left", depth(0, h / 2, 1, 0, w / 2)},
+                                                     {"right", depth(w - 1, h / 2, -1, 0, w / 2)},
+                                                     {"top", depth(w / 2, 0, 0, 1, h / 2)},
+                                                     {"bottom", depth(w / 2, h - 1, 0, -1, h / 2)}};
+        for (const auto& [side, reach] : sides) {
+            EXPECT_GT(reach, 0) << node << ": no rim found on the " << side;
+            EXPECT_GE(common->get_int(node + "/padding", side), reach + kClear) << node << " " << side;
+        }
+    }
+}
+
 TEST_F(LayoutTest, EveryTextButtonsWordsFitItsButton) {
     for (const ScreenPlan& plan : kScreens) {
         for (const std::string& node : placed_children(std::string("menu/") + plan.node)) {
