@@ -204,6 +204,35 @@ TEST_F(LayoutTest, EveryTooltipsTextKeepsClearOfItsFramesRim) {
     }
 }
 
+// The name field's rim, wherever it is drawn, lies well outside the edit control, whose text
+// starts a few pixels in from the control's left edge.
+TEST_F(LayoutTest, TheTypedNameKeepsClearOfItsFieldsRim) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    constexpr int kClear = 4;
+    const std::string edit = "menu/new-player/edit";
+    auto* screen = dynamic_cast<Lyra::MemoryImage*>(skin->image("menu/new-player/background"));
+    auto* face = dynamic_cast<Lyra::MemoryImage*>(skin->image(edit));
+    ASSERT_TRUE(screen != nullptr && face != nullptr);
+    const auto at = skin->position(edit);
+    const auto size = skin->dimensions(edit);
+    ASSERT_EQ(screen->GetWidth(), skin->dimensions("menu/new-player").width) << "the picture is drawn unscaled";
+    const auto drawn = [](Lyra::MemoryImage* image, int x, int y) {
+        const std::uint32_t p = image->GetBits()[y * image->GetWidth() + x];
+        const int sum = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+        return (p >> 24) > 128 && sum < 3 * 120;
+    };
+    // Along the control's middle row: the last rim pixel left of it on the dialog, and none on the
+    // control's own picture before the text.
+    const int row = at.y + size.height / 2;
+    int rim = -1;
+    for (int x = 0; x < at.x; ++x)
+        if (drawn(screen, x, row)) rim = x;
+    EXPECT_GE(at.x - (rim + 1), kClear) << "the rim ends at x " << rim << " of the dialog";
+    for (int x = 0; x < std::min(kClear * 2, face->GetWidth()); ++x)
+        EXPECT_FALSE(drawn(face, x, face->GetHeight() / 2)) << "the field's own picture draws a rim at x " << x;
+}
+
 TEST_F(LayoutTest, EveryTextButtonsWordsFitItsButton) {
     for (const ScreenPlan& plan : kScreens) {
         for (const std::string& node : placed_children(std::string("menu/") + plan.node)) {
