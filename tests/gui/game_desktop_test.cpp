@@ -8,6 +8,7 @@
 
 #include "game_desktop_fixture.hpp"
 #include "gui/desktop/game_action_host.hpp"
+#include "gui/desktop/game_actions.hpp"
 #include "gui/desktop/game_desktop_impl.hpp"
 #include "gui/render/renderer_still.hpp"
 #include "logic/ball.hpp"
@@ -237,6 +238,37 @@ TEST_F(GameDesktop, BonusNamesComeOneAtATimeAtLeastTheirIntervalApart) {
     // The first frame shows "Stop" with age 0; "Bomb" waits until its age reaches 2 s (200 steps).
     EXPECT_GE(first_bomb, 199);
     EXPECT_LE(first_bomb, 202);
+}
+
+TEST_F(GameDesktop, PointsPopUpsAtTheEdgesAreDrawnWholeInsideThePlayfieldBelowTheHud) {
+    std::vector<std::string> drawn;
+    resources.add_font("Points", new BoxFont(&drawn, 20));
+    start();
+    // The scene's background fills (14, 10)-(786, 590); its HUD covers the top 40 rows.
+    const struct {
+        float x, y;
+    } spots[] = {{14, 300}, {786, 300}, {770, 30}, {400, 600}};
+    for (const auto& spot : spots) {
+        auto data = std::make_shared<logic::GameActionPoints>();
+        data->position = {spot.x, spot.y};
+        data->points = 120;
+        data->chain.value = 2;
+        gui::on_game_action(host(), logic::GameAction(logic::action::points, data));
+    }
+    int lines = 0;
+    for (int step = 0; step < 310; ++step) {
+        drawn.clear();
+        frame();
+        for (const std::string& d : drawn) {
+            // "text@x,y", the baseline's y; each letter 10 wide, 16 above the baseline and 4 below.
+            const std::size_t at = d.rfind('@'), comma = d.rfind(',');
+            const int letters = static_cast<int>(at - (d[0] == '~' ? 1 : 0));
+            const int x = std::stoi(d.substr(at + 1)), y = std::stoi(d.substr(comma + 1));
+            EXPECT_TRUE(x >= 14 && x + 10 * letters <= 786 && y - 16 >= 40 && y + 4 <= 590) << d << " at step " << step;
+            ++lines;
+        }
+    }
+    EXPECT_GT(lines, 8 * 250) << "both lines of all four pop-ups show for most of their 3 s";
 }
 
 TEST_F(GameDesktop, TheRollingSoundFallsSilentHalfASecondAfterTheLastRoll) {

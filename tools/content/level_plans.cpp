@@ -148,7 +148,8 @@ std::vector<LevelPlan> campaign() {
                        {"blue", "white", "purple", "yellow", "green"}},
                  {}};
     levels[2] = {"level03", guid(2, 15), "Ember Caves",
-                 Theme{hex(0x8A5A44), hex(0x3B2420), hex(0x1E1412), hex(0xFFB347), 2,
+                 // A sandstone track: black, grey and white balls all stand out on it.
+                 Theme{hex(0x8A5A44), hex(0x3B2420), hex(0xB98A55), hex(0xFFB347), 2,
                        {"red", "yellow", "black", "grey", "purple", "white"}},
                  {}};
 

@@ -123,8 +123,9 @@ void SkinBuilder::dialog(const std::string& node, const std::string& type, const
 }
 
 void SkinBuilder::tooltip(const std::string& node) {
+    // The text starts at the padding: well inside the frame's rim, so no letter's tail touches it.
     for (const char* part : {"border", "padding"}) {
-        const std::string inset = part == std::string("border") ? "8" : "6";
+        const std::string inset = part == std::string("border") ? "8" : "10";
         for (const char* side : {"left", "top", "right", "bottom"}) common(node + "/" + part, side, inset);
     }
     image("menu/" + node, 64, 40, [](cairo_t* cr, double w, double h) { paint_tooltip_frame(cr, w, h); });

@@ -87,8 +87,11 @@ void playfield(SkinBuilder& skin) {
         {"grey", 0xE0E0E0}, {"purple", 0xE040FB}, {"wild", 0xFFFFFF}, {"white", 0xFFFFFF}, {"bonus_catch", 0xFFD740},
         {"level_complete_effect_points", 0xFFF59D}, {"debug", 0xFF00FF}};
     for (const auto& [name, rgb] : colors) skin.color(std::string("game/text_colors/") + name, rgb);
-    skin.position("game/medals/game-screen", 600, 60);
-    skin.dimensions("game/medals/game-screen", 180, 120);
+    // The centre of the first earned medal and the step from one to the next (the 48-pixel pictures
+    // and a little room): three a row end 4 pixels inside the frame, and the first row keeps clear
+    // of the HUD above it.
+    skin.position("game/medals/game-screen", 650, 76);
+    skin.dimensions("game/medals/game-screen", 54, 54);
     skin.set("game/medals/game-screen", "num_at_row", "3");
     skin.font("game/medals", kFontSmall);
     skin.set("game/platform_lightnings", "num_lightnings", "2");
@@ -171,16 +174,18 @@ void statistics(SkinBuilder& skin) {
     skin.position(t, 130, 200);
     skin.color(t, 0x3E2723);
     skin.set(t, "string_height", "22");
-    skin.set(t, "column1", "300");
-    skin.set(t, "column2", "460");
-    skin.set(t, "tooltip_width", "260");
+    // The values stand in the panel's right half, so the table spans the panel; their tooltip areas
+    // do not overlap.
+    skin.set(t, "column1", "430");
+    skin.set(t, "column2", "590");
+    skin.set(t, "tooltip_width", "150");
     skin.font(t, kFontText);
     skin.tooltip("mission-complete/tooltip");
     skin.text_button("mission-complete/ok", 290, 510, "big", "ok", "OK");
     skin.text("mission-complete/game-stage-complete", "Stage %stage% complete!");
     skin.text("mission-complete/game-stage", "Stage %stage%");
     const std::vector<std::pair<const char*, const char*>> rows = {
-        {"statistics", "Statistics"}, {"type", "Type"}, {"your", "Yours"}, {"best", "Best"}, {"score", "Score"},
+        {"statistics", "Statistics"}, {"type", "Stage result"}, {"your", "Yours"}, {"best", "Best"}, {"score", "Score"},
         {"chains_number", "Chains"}, {"combos_number", "Combos"}, {"indirect_number", "Bank shots"},
         {"sniper_number", "Sniper shots"}, {"coins_number", "Coins"}, {"words_number", "Words"},
         {"chain_max", "Longest chain"}, {"combo_max", "Biggest combo"}, {"indirect_max", "Most bank shots"},
@@ -191,7 +196,8 @@ void statistics(SkinBuilder& skin) {
 void campaign_map(SkinBuilder& skin) {
     const std::vector<LevelPlan> levels = campaign();
     skin.screen("campaign", 800, 600, [&levels](cairo_t* cr, double w, double h) {
-        paint_screen(cr, w, h, hex(0xA5D6A7), hex(0x33691E), "Campaign");
+        // The map serves the campaign and single games alike, so its title names neither.
+        paint_screen(cr, w, h, hex(0xA5D6A7), hex(0x33691E), "Choose a Stage");
         // Each level's own ground behind its stages, and its medallion faded until it is lit.
         for (std::size_t l = 0; l < levels.size(); ++l) {
             const Theme& theme = levels[l].theme;

@@ -132,12 +132,22 @@ void build_menu_screens(SkinBuilder& skin) {
         cairo_fill(cr);
     });
 
-    skin.screen("new-player", 420, 240, titled_dialog(0x26A69A, "Type your name"));
+    // The field belongs to the dialog's picture, its rim 6 pixels outside the edit control, so the
+    // typed text (which the control starts 4 pixels in) stands clear of the rim; the control's own
+    // picture is clear and lets the field show through.
+    const Painter new_player = titled_dialog(0x26A69A, "Type your name");
+    skin.screen("new-player", 420, 240, [new_player](cairo_t* cr, double w, double h) {
+        new_player(cr, w, h);
+        cairo_save(cr);
+        cairo_translate(cr, 50, 90);
+        paint_inset(cr, 320, 40);
+        cairo_restore(cr);
+    });
     skin.text("new-player/title", "Type your name");
     const std::string edit = "new-player/edit";
-    skin.position(edit, 50, 90);
-    skin.dimensions(edit, 320, 40);
-    skin.image("menu/" + edit, 320, 40, [](cairo_t* cr, double w, double h) { paint_inset(cr, w, h); });
+    skin.position(edit, 56, 94);
+    skin.dimensions(edit, 308, 32);
+    skin.image("menu/" + edit, 308, 32, [](cairo_t*, double, double) {});
     skin.font(edit, kFontText);
     const std::vector<std::pair<const char*, std::uint32_t>> edit_colors = {
         {"background", 0xFFF8E1}, {"border", 0x6D4C41}, {"text", 0x3E2723}, {"hilite", 0xF57C00}, {"hilite_text", 0xFFFFFF}};

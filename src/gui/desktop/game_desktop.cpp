@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kAimingCursor = 5;
 constexpr int kPointerCursor = 0;
-const math::Point2<int> kBackgroundCorner{14, 10};
 
 std::string game_sound_path(const std::string& name) {
     return lyra::skin().get_path(std::string(tuning::kGameSoundsPrefix) + name);
@@ -172,7 +171,16 @@ void GameDesktop::Impl_::set_background(const std::string& image_path) {
 }
 
 void GameDesktop::Impl_::set_background_image(std::shared_ptr<Lyra::Image> image) {
-    background_ = image ? std::make_shared<ImageRenderer>(this, std::move(image), 0, kBackgroundCorner) : nullptr;
+    if (image) {
+        const math::Rect<int> field(tuning::kBackgroundCorner, {image->GetWidth(), image->GetHeight()});
+        pop_ups_.set_area(pop_up_area(field, math::Rect<int>(hud_.position(), hud_.dimensions())));
+    }
+    background_ = image ? std::make_shared<ImageRenderer>(this, std::move(image), 0, tuning::kBackgroundCorner) : nullptr;
+}
+
+void GameDesktop::Impl_::add_renderer(std::shared_ptr<BasicRenderer> renderer) {
+    if (auto text = std::dynamic_pointer_cast<TextRenderer>(renderer)) pop_ups_.place(text);
+    renderers_.add(std::move(renderer));
 }
 
 void GameDesktop::Impl_::add_sprite(const SpritePlacement& sprite) {
@@ -182,7 +190,7 @@ void GameDesktop::Impl_::add_sprite(const SpritePlacement& sprite) {
         auto* picture = dynamic_cast<Lyra::MemoryImage*>(image.get());
         auto* behind = dynamic_cast<Lyra::MemoryImage*>(background_->image().get());
         if (picture != nullptr && behind != nullptr)
-            key_sprite_against_background(*picture, sprite.x, sprite.y, *behind, kBackgroundCorner.x, kBackgroundCorner.y);
+            key_sprite_against_background(*picture, sprite.x, sprite.y, *behind, tuning::kBackgroundCorner.x, tuning::kBackgroundCorner.y);
     }
     add_renderer(std::make_shared<ImageRenderer>(this, std::move(image), sprite.layer, math::Point2<int>{sprite.x, sprite.y}));
 }

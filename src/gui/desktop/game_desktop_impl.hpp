@@ -18,6 +18,7 @@
 #include "gui/desktop/game_desktop_host.hpp"
 #include "gui/desktop/game_desktop_hud.hpp"
 #include "gui/medals/medals.hpp"
+#include "gui/render/pop_up_layout.hpp"
 #include "gui/render/renderer_list.hpp"
 #include "logic/game.hpp"
 
@@ -83,7 +84,8 @@ public:
     void set_portals(std::vector<tolva::orx::core::SubLevelPortalDescriptor> portals) override;
 
     // ---- RendererHost ----
-    void add_renderer(std::shared_ptr<BasicRenderer> renderer) override { renderers_.add(std::move(renderer)); }
+    // A rising text, whoever builds it, starts where the pop-up layout puts it.
+    void add_renderer(std::shared_ptr<BasicRenderer> renderer) override;
     bool is_3d_accelerated() const override;
     float game_time() const override { return game_.time(); }
     platform::CrtRandom& effect_random() override { return random_; }
@@ -118,6 +120,7 @@ public:
     bool game_running() const { return game_running_; }
     const std::shared_ptr<ImageRenderer>& background() const { return background_; }
     const RendererList& renderers() const { return renderers_; }
+    const PopUpLayout& pop_ups() const { return pop_ups_; }
     int rolling_sound_handle() const { return rolling_id_; }
     int shown_score() const { return shown_score_; }
 
@@ -151,6 +154,7 @@ private:
     float rolling_reference_ = 0.0f;
     SimpleGameCreator creator_;
     RendererList renderers_;
+    PopUpLayout pop_ups_;
     std::vector<std::shared_ptr<PortalRenderManager>> portals_;
     RollingSoundState rolling_;
     int rolling_id_ = 0;

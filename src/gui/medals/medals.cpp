@@ -163,23 +163,28 @@ std::wstring medal_tooltip_text(core::Session& session, int medal, int level, bo
     return medal_tooltip_text(player ? *player : nobody, session.session_time(), names, medal, level, won);
 }
 
+math::Point2<int> medal_cell_centre(tolva::lyra::Skin& skin, int cell) {
+    const std::string node = "menu/game/medals/game-screen";
+    const auto origin = skin.position(node);
+    const auto size = skin.dimensions(node);
+    // A row of no medals would divide by zero: read it as one medal a row.
+    int per_row = skin.get_int(node, "num_at_row", 1);
+    if (per_row <= 0) per_row = 1;
+    const auto k = static_cast<long long>(cell);
+    const auto n = static_cast<long long>(per_row);
+    // Held within the reach the autosave's reader accepts, so a saved strip always loads.
+    return {tolva::math::within_coordinate_reach(origin.x + k % n * size.width),
+            tolva::math::within_coordinate_reach(origin.y + k / n * size.height)};
+}
+
 void MedalStrip::add_medal(int medal, int level) {
     if (!in_table(medal) || level < 0 || level >= kMedalLevels) return;
     if (auto* player = host_->medal_player()) player->add_medal_win({static_cast<unsigned>(medal), static_cast<unsigned>(level)});
     Cell& c = cells_[static_cast<std::size_t>(medal * kMedalLevels + level)];
     if (c.times_won == 0) {
-        auto& skin = tolva::lyra::skin();
-        const std::string node = "menu/game/medals/game-screen";
-        const auto origin = skin.position(node);
-        const auto size = skin.dimensions(node);
-        // A row of no medals would divide by zero: read it as one medal a row.
-        int per_row = skin.get_int(node, "num_at_row", 1);
-        if (per_row <= 0) per_row = 1;
-        const auto k = static_cast<long long>(used_cells_);
-        const auto n = static_cast<long long>(per_row);
-        // Held within the reach the autosave's reader accepts, so a saved strip always loads.
-        c.x = tolva::math::within_coordinate_reach(origin.x + k % n * size.width);
-        c.y = tolva::math::within_coordinate_reach(origin.y + k / n * size.height);
+        const math::Point2<int> at = medal_cell_centre(tolva::lyra::skin(), used_cells_);
+        c.x = at.x;
+        c.y = at.y;
         ++used_cells_;
     }
     host_->add_flying_medal(medal, level, static_cast<float>(c.x), static_cast<float>(c.y));

@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "base/streams/object_stream.hpp"
+#include "base/values/point2.hpp"
 #include "logic/medals.hpp"
+
+namespace tolva::lyra {
+class Skin;
+}
 
 namespace tolva::orx::core {
 class CampaignPlayer;
@@ -89,6 +94,10 @@ public:
     virtual void play_game_sound(const std::string& name) = 0;
     virtual tolva::orx::core::CampaignPlayer* medal_player() = 0;
 };
+
+// The centre of the strip's cell of that number (counted from 0 in the order medals are first won),
+// from the skin's first centre, step and medals a row.
+math::Point2<int> medal_cell_centre(tolva::lyra::Skin& skin, int cell);
 
 class MedalStrip {
 public:

@@ -1,6 +1,8 @@
 // Images, pop-up texts and portals on the game desktop.
 #include "gui/render/renderer_still.hpp"
 
+#include <cmath>
+
 #include "base/files/text_convert.hpp"
 #include "core/sub_level_graphics.hpp"
 #include "engine/graphics/font.hpp"
@@ -28,7 +30,35 @@ TextRenderer::TextRenderer(RendererHost* desktop, std::vector<std::string> lines
 void TextRenderer::update(float dt) {
     remaining_ -= dt;
     alpha_ += alpha_rate_ * dt;
-    position_ += PointF{0.0f, -15.0f} * dt;
+    position_ += PointF{0.0f, -kRiseSpeed} * dt;
+}
+
+template <class Visit>
+void TextRenderer::for_each_line(Visit visit) const {
+    float y = position_.y;
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
+        const float x = position_.x - static_cast<float>(font_->StringWidth(*line)) / 2.0f;
+        // Rounded down, not toward zero: a text moved by whole pixels is drawn moved by exactly as
+        // many, also from a spot left of the playfield.
+        visit(*line, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        y -= static_cast<float>(font_->GetHeight());
+    }
+}
+
+math::Rect<float> TextRenderer::extent() const {
+    if (font_ == nullptr || lines_.empty()) return {position_.x, position_.y, position_.x, position_.y};
+    bool first = true;
+    math::Rect<float> box;
+    for_each_line([&](const std::wstring& line, int x, int y) {
+        const auto left = static_cast<float>(x);
+        const auto top = static_cast<float>(y - font_->GetAscent());
+        const auto right = static_cast<float>(x + font_->StringWidth(line));
+        const auto bottom = static_cast<float>(y + font_->GetDescent());
+        if (first) box = {left, top, right, bottom};
+        else box.grow(left, top, right, bottom);
+        first = false;
+    });
+    return box;
 }
 
 void TextRenderer::draw(Lyra::Graphics* graphics) {
@@ -36,12 +66,7 @@ void TextRenderer::draw(Lyra::Graphics* graphics) {
     graphics->SetDrawMode(0);
     graphics->SetFont(font_);
     graphics->SetColor(Lyra::Color(color_.mRed, color_.mGreen, color_.mBlue, static_cast<int>(alpha_)));
-    float y = position_.y;
-    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
-        const float x = position_.x - static_cast<float>(font_->StringWidth(*line)) / 2.0f;
-        graphics->DrawString(*line, static_cast<int>(x), static_cast<int>(y));
-        y -= static_cast<float>(font_->GetHeight());
-    }
+    for_each_line([graphics](const std::wstring& line, int x, int y) { graphics->DrawString(line, x, y); });
 }
 
 PortalRenderer::PortalRenderer(RendererHost* desktop,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/values/rect.hpp"
 #include "engine/graphics/color.hpp"
 #include "gui/render/renderer_spot.hpp"
 
@@ -45,6 +46,9 @@ class TextRenderer : public BasicRenderer {
 public:
     static constexpr int kLayer = 6000;
     static constexpr float kLifetime = 3.0f;
+    static constexpr float kRiseSpeed = 15.0f;
+    // How far it rises over its life.
+    static constexpr float kRise = kRiseSpeed * kLifetime;
 
     TextRenderer(RendererHost* desktop, std::vector<std::string> lines, PointF position, Lyra::Font* font,
                  const Lyra::Color& color);
@@ -55,6 +59,11 @@ public:
     const std::vector<std::wstring>& lines() const { return lines_; }
     const Lyra::Color& color() const { return color_; }
     Lyra::Font* font() const { return font_; }
+    // The pixels its lines cover when drawn now, from the first line's ascent to the last line's
+    // descent; an empty box at its position without a font.
+    math::Rect<float> extent() const;
+    // Where it starts; the desktop's pop-up layout moves it before its first frame.
+    void move_to(PointF position) { position_ = position; }
 
     bool is_finished() const override { return remaining_ <= 0.0f; }
     void draw(Lyra::Graphics* graphics) override;
@@ -63,6 +72,10 @@ public:
     bool visible_while_paused() const override { return false; }
 
 private:
+    // Each line with the spot it is drawn at, the last line first.
+    template <class Visit>
+    void for_each_line(Visit visit) const;
+
     std::vector<std::wstring> lines_;
     PointF position_;
     float remaining_ = kLifetime;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/logging/log.hpp"
+#include "base/values/point2.hpp"
 #include "lyra/config_value.hpp"
 
 namespace tolva::orx::gui::tuning {
@@ -71,6 +72,8 @@ inline constexpr const char* kTrophyMedalsPrefix = "menu/trophy-room/medals/";
 inline constexpr const char* kBackgroundsFolder = "data/Gui/Backgrounds/";
 inline constexpr const char* kSpritesFolder = "data/Gui/Sprites/";
 inline constexpr const char* kBackgroundShiftNode = "menu/game/background_shift";
+// The level's background picture is drawn unscaled from here.
+inline constexpr math::Point2<int> kBackgroundCorner{14, 10};
 // 800 / 1024: ways and speeds are drawn for a 1024-wide design space.
 inline constexpr float kDesignScale = 0.78125f;
 

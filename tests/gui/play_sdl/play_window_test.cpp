@@ -2,8 +2,8 @@
 // player, play, the campaign, its first sub-level) to the playfield, where the pointer follows the
 // aiming player's choice read from the running game and the left button shoots. One player wins
 // the first sub-level and reaches the statistics page with the next stage booked; another never
-// shoots and sees the lost-life notice with one life fewer. The playfield, the statistics page and
-// the notice are kept as screenshots.
+// shoots and sees the lost-life notice with one life fewer. The playfield, points pop-ups at its
+// edges, the statistics page and the notice are kept as screenshots.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "game_window_fixture.hpp"
 #include "gui/app/loading_screen.hpp"
 #include "gui/app/logo_screen.hpp"
+#include "gui/desktop/game_actions.hpp"
 #include "gui/desktop/game_desktop.hpp"
 #include "gui/desktop/lose_life_screen.hpp"
 #include "gui/screens/campaign_screen.hpp"
@@ -156,6 +157,19 @@ TEST_F(PlayWindow, AnAimingPlayerWinsTheFirstSubLevelAndSeesTheStatistics) {
     ASSERT_NE(screen, nullptr);
     gui::GameDesktop& desktop = *screen->desktop();
     ASSERT_TRUE(run_until([&] { return desktop.is_game_running() && !desktop.is_paused(); }, 10));
+
+    // Points pop-ups at the playfield's edges and under the menu button, kept as a picture to look at.
+    for (const logic::Point spot : {logic::Point{14, 300}, logic::Point{786, 300}, logic::Point{770, 30}, logic::Point{400, 590}}) {
+        auto data = std::make_shared<logic::GameActionPoints>();
+        data->position = spot;
+        data->points = 120;
+        data->color = 1;
+        data->high_speed.shown = true;
+        gui::on_game_action(desktop.action_host(), logic::GameAction(logic::action::points, data));
+    }
+    const float posted = desktop.game().time();
+    ASSERT_TRUE(run_until([&] { return desktop.game().time() > posted + 0.3f; }, 10));
+    keep_shot("play-pop-ups-at-the-edges");
 
     // The pointer goes where the aiming player looks and the left button fires; the next shot
     // waits until the game has taken this one (the shooter reloads).

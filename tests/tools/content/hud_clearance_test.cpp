@@ -2,13 +2,20 @@
 // places it (texts with the font they are drawn with, pictures at their own size, the menu
 // button at its style's size), must keep clear of every ball on every visible way, and a points
 // pop-up rising from a burst anywhere on a way must stay off the HUD while it is still bright.
+// A pop-up from a way's outermost point on each side, placed as the desktop places it, stays whole
+// inside the playfield below the HUD for all of its rise.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "core/stage.hpp"
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/image.hpp"
+#include "gui/medals/medals.hpp"
+#include "gui/render/pop_up_layout.hpp"
+#include "gui/render/renderer_still.hpp"
+#include "gui/support/tuning.hpp"
 #include "skin_fixture.hpp"
 #include "lyra/gui/string_spot.hpp"
 
@@ -60,6 +67,18 @@ protected:
         const float left = static_cast<float>(origin.x + at.x), top = static_cast<float>(origin.y + at.y);
         return {child, left, top, left + static_cast<float>(image ? image->GetWidth() : 0),
                 top + static_cast<float>(image ? image->GetHeight() : 0)};
+    }
+
+    // Where the desktop lets a pop-up or a medal show on this sub-level: its background picture
+    // below the HUD.
+    tolva::orx::gui::RectF playfield_below_hud(const core::Levels& levels, unsigned l, unsigned s) {
+        namespace gui = tolva::orx::gui;
+        const auto background =
+            skin->get_image(std::string(gui::tuning::kBackgroundsFolder) + levels.get(l).get(s).graphics().background_image(), true);
+        EXPECT_NE(background, nullptr) << l << "-" << s;
+        if (background == nullptr) return {};
+        const tolva::math::Rect<int> hud(skin->position(kHud), skin->dimensions(kHud));
+        return gui::pop_up_area({gui::tuning::kBackgroundCorner, {background->GetWidth(), background->GetHeight()}}, hud);
     }
 
     // Every box the HUD draws in, for the widest texts it shows in this campaign.
@@ -151,6 +170,83 @@ TEST_F(HudClearanceTest, NoHudElementCoversABallOnAnyWayNorSitsUnderARisingPoint
         const std::string fault = first_fault(way);
         EXPECT_TRUE(fault.empty()) << "sub-level " << name << ": " << fault;
     }
+}
+
+TEST_F(HudClearanceTest, APointsPopUpAtEachEdgeOfEverySubLevelStaysWholeInsideThePlayfieldBelowTheHud) {
+    namespace gui = tolva::orx::gui;
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    core::Levels levels("data/levels-xml");
+    const std::vector<Box> hud = hud_boxes(levels);
+    Lyra::Font* points = skin->font("Points");
+    ASSERT_NE(points, nullptr);
+    // The fullest pop-up a burst can give: its points and every line of a feat.
+    const auto line = [&](const char* word, const std::string& suffix) {
+        const std::wstring text = skin->text(std::string("menu/points/") + word);
+        return std::string(text.begin(), text.end()) + suffix;
+    };
+    const std::vector<std::string> fullest{"99999", line("chain", " x99"), line("combo", " x99"), line("indirect", " x99"),
+                                           line("sniper_shot", ""), line("high-speed", " +20")};
+    std::map<std::string, std::vector<logic::WayPoint>> edges;
+    for (const auto& [name, way] : visible_ways(levels)) {
+        const std::string sub_level = name.substr(0, name.find(' '));
+        for (const logic::WayPoint& p : way.points) {
+            auto& e = edges[sub_level];
+            if (e.empty()) e.assign(4, p);
+            if (p.x < e[0].x) e[0] = p;
+            if (p.x > e[1].x) e[1] = p;
+            if (p.y < e[2].y) e[2] = p;
+            if (p.y > e[3].y) e[3] = p;
+        }
+    }
+    ASSERT_EQ(edges.size(), 12u);
+    for (unsigned l = 0; l < levels.size(); ++l)
+        for (unsigned s = 0; s < levels.get(l).size(); ++s) {
+            const std::string name = std::to_string(l + 1) + "-" + std::to_string(s + 1);
+            gui::PopUpLayout layout;
+            layout.set_area(playfield_below_hud(levels, l, s));
+            const char* sides[] = {"left", "right", "top", "bottom"};
+            for (int side = 0; side < 4; ++side) {
+                const logic::WayPoint& at = edges[name][static_cast<std::size_t>(side)];
+                auto text = std::make_shared<gui::TextRenderer>(nullptr, fullest, gui::PointF{at.x, at.y}, points, Lyra::Color(255, 255, 255));
+                layout.place(text);
+                while (!text->is_finished()) {
+                    const tolva::math::Rect<float> box = text->extent();
+                    const Box drawn{"pop-up", box.left(), box.top(), box.right(), box.bottom()};
+                    const auto& area = layout.area();
+                    EXPECT_TRUE(box.left() >= area.left() && box.right() <= area.right() && box.top() >= area.top() &&
+                                box.bottom() <= area.bottom())
+                        << "sub-level " << name << ", a pop-up from the " << sides[side] << " edge at (" << at.x << "," << at.y
+                        << ") is drawn at " << describe(drawn) << " after " << text->age() << " s";
+                    for (const Box& b : hud) EXPECT_FALSE(b.overlaps(drawn)) << name << " " << sides[side] << ": " << describe(b);
+                    text->update(0.25f);
+                }
+            }
+        }
+}
+
+TEST_F(HudClearanceTest, TheFirstNineEarnedMedalsRestWholeInsideThePlayfieldBelowTheHud) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    core::Levels levels("data/levels-xml");
+    const std::vector<Box> hud = hud_boxes(levels);
+    const Lyra::Image* medal = skin->image("menu/game/medals/chain2");
+    ASSERT_NE(medal, nullptr);
+    for (unsigned l = 0; l < levels.size(); ++l)
+        for (unsigned s = 0; s < levels.get(l).size(); ++s) {
+            const tolva::orx::gui::RectF area = playfield_below_hud(levels, l, s);
+            for (int cell = 0; cell < 9; ++cell) {
+                // A resting medal's picture is centred on its cell.
+                const auto centre = tolva::orx::gui::medal_cell_centre(*skin, cell);
+                const float left = static_cast<float>(centre.x - medal->GetCellWidth() / 2);
+                const float top = static_cast<float>(centre.y - medal->GetCellHeight() / 2);
+                const Box box{"medal " + std::to_string(cell), left, top, left + static_cast<float>(medal->GetWidth()),
+                              top + static_cast<float>(medal->GetHeight())};
+                EXPECT_TRUE(box.left >= area.left() && box.right <= area.right() && box.top >= area.top() && box.bottom <= area.bottom())
+                    << l + 1 << "-" << s + 1 << ": " << describe(box);
+                for (const Box& b : hud) EXPECT_FALSE(b.overlaps(box)) << describe(box) << " on " << describe(b);
+            }
+        }
 }
 
 }  // namespace

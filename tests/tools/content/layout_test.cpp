@@ -169,6 +169,70 @@ TEST_F(LayoutTest, EveryControlLiesInsideItsScreenAndNoTwoButtonsOverlap) {
 }
 
 // A text button's words, in its style's font, fit between its rounded ends and within its height.
+// A tooltip's text starts at its padding; the letters, with the tails of g, y and J, keep clear of
+// the rim its frame picture draws near the edge.
+TEST_F(LayoutTest, EveryTooltipsTextKeepsClearOfItsFramesRim) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    constexpr int kClear = 4;
+    for (const std::string node : {"menu/campaign/sublevel-button/tooltip", "menu/trophy-room/tooltip", "menu/mission-complete/tooltip"}) {
+        auto* frame = dynamic_cast<Lyra::MemoryImage*>(skin->image(node));
+        ASSERT_NE(frame, nullptr) << node;
+        const int w = frame->GetWidth(), h = frame->GetHeight();
+        const std::uint32_t* bits = frame->GetBits();
+        // A drawn, darker pixel of the rim (the face inside is light).
+        const auto rim = [&](int x, int y) {
+            const std::uint32_t p = bits[y * w + x];
+            const int sum = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+            return (p >> 24) > 128 && sum < 3 * 190;
+        };
+        // How deep the rim reaches from one edge, walking in along the middle.
+        const auto depth = [&](int x, int y, int dx, int dy, int steps) {
+            int deepest = 0;
+            for (int i = 0; i < steps; ++i)
+                if (rim(x + dx * i, y + dy * i)) deepest = i + 1;
+            return deepest;
+        };
+        const std::pair<const char*, int> sides[] = {{"left", depth(0, h / 2, 1, 0, w / 2)},
+                                                     {"right", depth(w - 1, h / 2, -1, 0, w / 2)},
+                                                     {"top", depth(w / 2, 0, 0, 1, h / 2)},
+                                                     {"bottom", depth(w / 2, h - 1, 0, -1, h / 2)}};
+        for (const auto& [side, reach] : sides) {
+            EXPECT_GT(reach, 0) << node << ": no rim found on the " << side;
+            EXPECT_GE(common->get_int(node + "/padding", side), reach + kClear) << node << " " << side;
+        }
+    }
+}
+
+// The name field's rim, wherever it is drawn, lies well outside the edit control, whose text
+// starts a few pixels in from the control's left edge.
+TEST_F(LayoutTest, TheTypedNameKeepsClearOfItsFieldsRim) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    constexpr int kClear = 4;
+    const std::string edit = "menu/new-player/edit";
+    auto* screen = dynamic_cast<Lyra::MemoryImage*>(skin->image("menu/new-player/background"));
+    auto* face = dynamic_cast<Lyra::MemoryImage*>(skin->image(edit));
+    ASSERT_TRUE(screen != nullptr && face != nullptr);
+    const auto at = skin->position(edit);
+    const auto size = skin->dimensions(edit);
+    ASSERT_EQ(screen->GetWidth(), skin->dimensions("menu/new-player").width) << "the picture is drawn unscaled";
+    const auto drawn = [](Lyra::MemoryImage* image, int x, int y) {
+        const std::uint32_t p = image->GetBits()[y * image->GetWidth() + x];
+        const int sum = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+        return (p >> 24) > 128 && sum < 3 * 120;
+    };
+    // Along the control's middle row: the last rim pixel left of it on the dialog, and none on the
+    // control's own picture before the text.
+    const int row = at.y + size.height / 2;
+    int rim = -1;
+    for (int x = 0; x < at.x; ++x)
+        if (drawn(screen, x, row)) rim = x;
+    EXPECT_GE(at.x - (rim + 1), kClear) << "the rim ends at x " << rim << " of the dialog";
+    for (int x = 0; x < std::min(kClear * 2, face->GetWidth()); ++x)
+        EXPECT_FALSE(drawn(face, x, face->GetHeight() / 2)) << "the field's own picture draws a rim at x " << x;
+}
+
 TEST_F(LayoutTest, EveryTextButtonsWordsFitItsButton) {
     for (const ScreenPlan& plan : kScreens) {
         for (const std::string& node : placed_children(std::string("menu/") + plan.node)) {

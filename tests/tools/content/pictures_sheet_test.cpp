@@ -10,6 +10,7 @@
 #include "content/canvas.hpp"
 #include "content_fixture.hpp"
 #include "engine/resources/image_file.hpp"
+#include "gui/render/renderer_color_name.hpp"
 
 namespace content_test {
 namespace {
@@ -98,14 +99,19 @@ TEST_F(PicturesTest, EveryPictureLoadsAndAppearsOnTheContactSheet) {
 
 TEST_F(PicturesTest, EveryPlayfieldIsShotWithItsWaysDrawnOverIt) {
     core::Levels levels("data/levels-xml");
-    const auto ball = load("data/images/balls/ball-red.png");
     const auto platform = load("data/images/platform/platform.png");
-    ASSERT_TRUE(ball && platform);
+    ASSERT_TRUE(platform);
     const std::vector<logic::WayDesc> contour = read_way_file("data/levels-xml/ways/contour.way", false);
     ASSERT_EQ(contour.size(), 1u);
     for (unsigned l = 0; l < levels.size(); ++l) {
         for (unsigned s = 0; s < levels.get(l).size(); ++s) {
             const core::SubLevelGraphics& g = levels.get(l).get(s).graphics();
+            // The chains show the sub-level's own colours, so a ball that hides on its track is seen.
+            std::vector<std::unique_ptr<ImageLib::Image>> balls;
+            for (int color : levels.get(l).get(s).settings().colors())
+                balls.push_back(load("data/images/balls/ball-" + tolva::orx::gui::color_name(color) + ".png"));
+            ASSERT_FALSE(balls.empty());
+            for (const auto& ball : balls) ASSERT_NE(ball, nullptr);
             const auto background = load("data/gui/backgrounds/" + g.background_image());
             ASSERT_NE(background, nullptr);
             EXPECT_EQ(background->GetWidth(), 772);
@@ -134,7 +140,8 @@ TEST_F(PicturesTest, EveryPlayfieldIsShotWithItsWaysDrawnOverIt) {
                     cairo_save(cr);
                     cairo_rectangle(cr, pos.point.x - 12.5, pos.point.y - 12.5, 25, 25);
                     cairo_clip(cr);
-                    paint_image(cr, *ball, pos.point.x - 12.5, pos.point.y - 12.5, ball->GetWidth(), 25);
+                    const ImageLib::Image& ball = *balls[static_cast<std::size_t>(k) % balls.size()];
+                    paint_image(cr, ball, pos.point.x - 12.5, pos.point.y - 12.5, ball.GetWidth(), 25);
                     cairo_restore(cr);
                     float step = 25;
                     int portal = -1;
