@@ -603,8 +603,9 @@ protected:
     // Steps of Init and its helpers (app_startup.cpp, app_command_line.cpp).
     void SetUpDataFolder();
     std::string MakeDemoPathAbsolute(const std::string& path) const;
-    // The highest number among the prefix's numbered demos in the current folder (0 when none);
-    // with deleteOldest, the smallest is deleted once there are at least `count`.
+    // The highest number among the prefix's numbered demos (0 when none), looked for where they
+    // are written: a relative prefix in the data folder. With deleteOldest, the smallest is
+    // deleted once there are at least `count`.
     int FindNumberedDemos(int count, bool deleteOldest);
     bool ReadDemoFile(std::string* error);
     // Demo plumbing (app_demo_record.cpp, app_demo_play.cpp).
