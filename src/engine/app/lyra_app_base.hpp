@@ -230,6 +230,12 @@ public:
         return false;
     }
     virtual void OnCloseMessage() {}
+    // While a demo is recorded or played: the input as the demo holds it, handed over at the same
+    // point of the run in both (as it is recorded, and as it is replayed), for a layer that takes
+    // its input by a road of its own beside the widgets and must stay in step with the demo.
+    // Mouse positions are in playfield coordinates; a button or wheel message follows a move to
+    // its point.
+    virtual void OnDemoInput(const platform::Message& message) { (void)message; }
     virtual void On3DTestDone() {}
     virtual std::string GetCrashAttachmentPath() { return std::string(); }
     // loop: app_loop.cpp
@@ -612,6 +618,9 @@ protected:
     void RecordDemoInput(const platform::Message& message);
     void WriteDemoLongRecord(int kind);
     void RecordDemoKey(int kind, int key);
+    // OnDemoInput with a message of the demo's main window, at the demo mouse position.
+    void HandOverDemoInput(std::uint32_t msg, std::uintptr_t wparam = 0);
+    void HandOverDemoButton(int clickCode, bool down);
     // A synchronised query's own record of `kind`, due now; false (playback stopped when the demo
     // is out of step or damaged) otherwise.
     bool TakeDemoRecord(int kind, DemoPayload& payload);
