@@ -33,10 +33,12 @@ inline std::string ReadIfThere(const fs::path& path) {
 }
 
 // The program started with this process's environment (its temporary home included), less the
-// named variables; its standard output and error go to one file.
+// named variables, and with the command-line arguments given; its standard output and error go to
+// one file.
 class ProgramProcess {
 public:
-    ProgramProcess(const std::vector<std::string>& unset, const fs::path& output) {
+    ProgramProcess(const std::vector<std::string>& unset, const fs::path& output,
+                   std::vector<std::string> options = {}) {
         std::vector<std::string> kept;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -50,14 +52,16 @@ public:
         std::vector<char*> environment;
         for (std::string& text : kept) environment.push_back(text.data());
         environment.push_back(nullptr);
-        const std::string program = ZARVOK_PROGRAM;
-        char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+        std::string program = ZARVOK_PROGRAM;
+        std::vector<char*> arguments{program.data()};
+        for (std::string& option : options) arguments.push_back(option.data());
+        arguments.push_back(nullptr);
         const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         mPid = fork();
         if (mPid == 0) {
             dup2(out, STDOUT_FILENO);
             dup2(out, STDERR_FILENO);
-            execve(program.c_str(), arguments, environment.data());
+            execve(program.c_str(), arguments.data(), environment.data());
             _exit(127);
         }
         close(out);
