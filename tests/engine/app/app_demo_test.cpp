@@ -46,8 +46,16 @@ public:
         text = jumpText;
         return true;
     }
+    void OnDemoInput(const platform::Message& message) override {
+        handedOver.push_back(std::to_string(message.msg) + " " + std::to_string(message.wparam) + " at " +
+                             std::to_string(platform::low_word_signed(message.lparam)) + "," +
+                             std::to_string(platform::high_word_signed(message.lparam)) + " before update " +
+                             std::to_string(mUpdateCount + 1));
+    }
     std::vector<std::string> markerLines;
     std::string jumpText;
+    // The demo's input as it was handed to the application, with the update it came before.
+    std::vector<std::string> handedOver;
 };
 
 // Logs its updates among the input, asks the outside world on some keys, and draws a mark where
@@ -301,6 +309,25 @@ TEST_F(Demo, PlaybackRepeatsTheRecordedRunWithItsOutsideAnswers) {
     // The played run wrote nothing into this machine's settings.
     EXPECT_EQ(platform::RegistryStore(platform::default_registry_path()).get_dword(kRegPath, "Written"), 1u);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Demo, TheApplicationIsHandedTheSameInputBeforeTheSameUpdatesInBothRuns) {
+    Record();
+    const std::vector<std::string> recorded = demoApp->handedOver;
+    demoApp.reset();
+    ChangeTheWorld();
+    Start("-play");
+    Run(10000);
+    EXPECT_EQ(demoApp->handedOver, recorded);
+    // Buttons and the wheel at the demo's mouse point; keys and characters without one.
+    const auto has = [&](const std::string& start) {
+        return std::any_of(recorded.begin(), recorded.end(), [&](const std::string& entry) { return entry.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(has(std::to_string(wm::kLeftButtonDown) + " 0 at 163,69 "));
+    EXPECT_TRUE(has(std::to_string(wm::kRightButtonDoubleClick) + " 0 at 300,400 "));
+    EXPECT_TRUE(has(std::to_string(wm::kChar) + " 122 at 0,0 "));
+    EXPECT_TRUE(has(std::to_string(wm::kMouseWheel) + " " + std::to_string(std::uintptr_t{0xFF88} << 16) + " at 300,400 "));
+    EXPECT_TRUE(has(std::to_string(wm::kKeyDown) + " 82 at 0,0 "));
 }
 
 TEST_F(Demo, NumberedDemosAreKeptAndFoundInTheDataFolder) {
