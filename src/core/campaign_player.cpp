@@ -60,6 +60,17 @@ void read_keyed_map(tolva::io::IStream& in, std::map<std::string, Value>& map, R
 
 }  // namespace
 
+namespace {
+
+PlayerIdSource& player_id_source() {
+    static PlayerIdSource source;
+    return source;
+}
+
+}  // namespace
+
+void set_player_id_source(PlayerIdSource source) { player_id_source() = std::move(source); }
+
 std::string guid_text_from_bytes(const std::array<std::uint8_t, 16>& bytes) {
     static const char kDigits[] = "1234567890ABCDEF";
     std::string text;
@@ -85,7 +96,11 @@ std::string CampaignPlayer::saved_game_name() {
     if (guid_.empty()) {
         // Without a random source the id is all zero bytes; the player still gets one saved game.
         platform::GuidBytes bytes{};
-        platform::new_guid(bytes);
+        if (player_id_source()) {
+            player_id_source()(bytes);
+        } else {
+            platform::new_guid(bytes);
+        }
         guid_ = guid_text_from_bytes(bytes);
     }
     return mode != 0 ? guid_ + "S" : guid_;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,6 +113,12 @@ private:
 
 // Two characters per byte of a 16-byte id, low 4 bits first, from "1234567890ABCDEF".
 std::string guid_text_from_bytes(const std::array<std::uint8_t, 16>& bytes);
+
+// Where a player's new id comes from: the system's random identifiers, unless the application
+// passes them through a source of its own (a demo keeps them, so that a played demo names the
+// recorded saved game). An empty source brings the system's back.
+using PlayerIdSource = std::function<void(std::array<std::uint8_t, 16>&)>;
+void set_player_id_source(PlayerIdSource source);
 
 }  // namespace tolva::orx::core
 

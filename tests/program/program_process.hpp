@@ -33,7 +33,8 @@ inline std::string ReadIfThere(const fs::path& path) {
 }
 
 // The program started with this process's environment (its temporary home included), less the
-// named variables, and with the arguments given; its standard output and error go to one file.
+// named variables, and with the command-line arguments given; its standard output and error go to
+// one file.
 class ProgramProcess {
 public:
     ProgramProcess(const std::vector<std::string>& unset, const fs::path& output,
@@ -51,8 +52,8 @@ public:
         std::vector<char*> environment;
         for (std::string& text : kept) environment.push_back(text.data());
         environment.push_back(nullptr);
-        const std::string program = ZARVOK_PROGRAM;
-        std::vector<char*> arguments{const_cast<char*>(program.c_str())};
+        std::string program = ZARVOK_PROGRAM;
+        std::vector<char*> arguments{program.data()};
         for (std::string& option : options) arguments.push_back(option.data());
         arguments.push_back(nullptr);
         const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

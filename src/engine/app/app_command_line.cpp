@@ -123,11 +123,13 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
 }
 
 int LyraAppBase::FindNumberedDemos(int count, bool deleteOldest) {
-    // The prefix may name a folder too; names on disk are matched against its last part.
-    const std::string folder = GetFileDir(mDemoPrefix, true);
-    const std::string namePrefix = GetFileName(mDemoPrefix, false);
+    // Looked for where they are written: a relative prefix names a file in the data folder. The
+    // prefix may name a folder too; names on disk are matched against its last part.
+    const std::string prefix = MakeDemoPathAbsolute(mDemoPrefix);
+    const std::string folder = GetFileDir(prefix, true);
+    const std::string namePrefix = GetFileName(prefix, false);
     std::map<int, std::string> demos;  // number to the path on disk, sorted, one per number
-    for (const FoundFile& found : SearchFiles(mDemoPrefix + "*.dmo")) {
+    for (const FoundFile& found : SearchFiles(prefix + "*.dmo")) {
         int number = 0;
         if (!found.mIsDirectory && ParseNumberedDemoName(found.mName, namePrefix, number)) {
             demos.emplace(number, folder + found.mName);

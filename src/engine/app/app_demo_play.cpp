@@ -213,10 +213,14 @@ void LyraAppBase::PlayDemoRecords() {
                 mDemoMouseX += payload.a;
                 mDemoMouseY += payload.b;
                 widgets.MouseMove(mDemoMouseX, mDemoMouseY);
-            } else if (payload.a != 0) {
-                widgets.MouseDown(mDemoMouseX, mDemoMouseY, payload.b);
+                HandOverDemoInput(platform::wm::kMouseMove);
             } else {
-                widgets.MouseUp(mDemoMouseX, mDemoMouseY, payload.b);
+                if (payload.a != 0) {
+                    widgets.MouseDown(mDemoMouseX, mDemoMouseY, payload.b);
+                } else {
+                    widgets.MouseUp(mDemoMouseX, mDemoMouseY, payload.b);
+                }
+                HandOverDemoButton(payload.b, payload.a != 0);
             }
             continue;
         }
@@ -225,6 +229,7 @@ void LyraAppBase::PlayDemoRecords() {
                 mDemoMouseX = payload.a;
                 mDemoMouseY = payload.b;
                 widgets.MouseMove(mDemoMouseX, mDemoMouseY);
+                HandOverDemoInput(platform::wm::kMouseMove);
                 break;
             case DEMO_ACTIVATION:
                 mActive = payload.a != 0;
@@ -248,13 +253,16 @@ void LyraAppBase::PlayDemoRecords() {
             }
             case DEMO_KEY_DOWN:
                 widgets.KeyDown(payload.a);
+                HandOverDemoInput(platform::wm::kKeyDown, static_cast<std::uintptr_t>(payload.a));
                 break;
             case DEMO_KEY_UP:
                 widgets.KeyUp(payload.a);
+                HandOverDemoInput(platform::wm::kKeyUp, static_cast<std::uintptr_t>(payload.a));
                 break;
             case DEMO_CHARACTER:
                 // Through the same joining of surrogate halves as live typing.
                 HandleCharMessage(static_cast<std::uintptr_t>(payload.a));
+                HandOverDemoInput(platform::wm::kChar, static_cast<std::uintptr_t>(payload.a));
                 break;
             case DEMO_CLOSE:
                 Shutdown();
@@ -273,6 +281,7 @@ void LyraAppBase::PlayDemoRecords() {
                 break;
             case DEMO_MOUSE_WHEEL:
                 widgets.MouseWheel(payload.a);
+                HandOverDemoInput(platform::wm::kMouseWheel, DemoWheelParam(payload.a));
                 break;
             case DEMO_SCREEN_STATE:
                 mIsWindowed = payload.a != 0;

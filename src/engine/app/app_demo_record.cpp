@@ -66,6 +66,20 @@ void LyraAppBase::RecordDemoKey(int kind, int key) {
     if (!mRecordingDemo || mShutdown) return;
     WriteDemoLongRecord(kind);
     mDemoBuffer.WriteBits(key, 8);
+    HandOverDemoInput(kind == DEMO_KEY_DOWN ? platform::wm::kKeyDown : platform::wm::kKeyUp,
+                      static_cast<std::uintptr_t>(key & 0xFF));
+}
+
+void LyraAppBase::HandOverDemoInput(std::uint32_t msg, std::uintptr_t wparam) {
+    // Keys and characters carry no point: their long parameter's bits (a repeat) are not in a demo.
+    const bool mouse = msg >= platform::wm::kMouseMove && msg <= platform::wm::kMouseWheel;
+    const std::intptr_t lparam = mouse ? platform::make_point_lparam(mDemoMouseX, mDemoMouseY) : 0;
+    OnDemoInput(platform::Message{mMainWindow, msg, wparam, lparam, 0});
+}
+
+void LyraAppBase::HandOverDemoButton(int clickCode, bool down) {
+    const std::uint32_t msg = DemoClickMessage(clickCode, down);
+    if (msg != 0) HandOverDemoInput(msg);
 }
 
 void LyraAppBase::RecordDemoInput(const platform::Message& message) {
@@ -94,6 +108,10 @@ void LyraAppBase::RecordDemoInput(const platform::Message& message) {
             mDemoBuffer.WriteBits(dx, kDemoRelativeBits);
             mDemoBuffer.WriteBits(dy, kDemoRelativeBits);
         }
+        // Handed over as the playback will replay them: a move, then the button at its point.
+        mDemoMouseX = x;
+        mDemoMouseY = y;
+        HandOverDemoInput(wm::kMouseMove);
         bool down = false;
         const int code = ClickCode(msg, down);
         if (code != 0) {
@@ -102,9 +120,8 @@ void LyraAppBase::RecordDemoInput(const platform::Message& message) {
             mDemoBuffer.WriteBits(DEMO_MOUSE_BUTTON, kDemoShortKindBits);
             mDemoBuffer.WriteBits(down ? 1 : 0, 1);
             mDemoBuffer.WriteBits(code, 3);
+            HandOverDemoButton(code, down);
         }
-        mDemoMouseX = x;
-        mDemoMouseY = y;
         return;
     }
     switch (msg) {
@@ -118,13 +135,15 @@ void LyraAppBase::RecordDemoInput(const platform::Message& message) {
             WriteDemoLongRecord(DEMO_CHARACTER);
             mDemoBuffer.WriteBits(1, 1);
             mDemoBuffer.WriteBits(static_cast<int>(message.wparam & 0xFFFF), 16);
+            HandOverDemoInput(wm::kChar, message.wparam & 0xFFFF);
             break;
-        case wm::kMouseWheel:
+        case wm::kMouseWheel: {
+            const int steps = platform::high_word_signed(static_cast<std::intptr_t>(message.wparam)) / platform::kWheelDelta;
             WriteDemoLongRecord(DEMO_MOUSE_WHEEL);
-            mDemoBuffer.WriteBits(platform::high_word_signed(static_cast<std::intptr_t>(message.wparam)) /
-                                      platform::kWheelDelta,
-                                  8);
+            mDemoBuffer.WriteBits(steps, 8);
+            HandOverDemoInput(wm::kMouseWheel, DemoWheelParam(steps));
             break;
+        }
         case wm::kSize:
             if (message.window != mMainWindow) break;
             WriteDemoLongRecord(DEMO_MINIMISE);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/messages.hpp"
+
 namespace Lyra {
 
 namespace {
@@ -162,6 +164,24 @@ DemoReadStatus ReadDemoHeader(Buffer& stream, DemoRecordHeader& header) {
     header.isShort = stream.ReadBits(1, false) != 0;
     header.kind = stream.ReadBits(header.isShort ? kDemoShortKindBits : kDemoLongKindBits, false);
     return DemoReadStatus::ok;
+}
+
+std::uint32_t DemoClickMessage(int clickCode, bool down) {
+    namespace wm = platform::wm;
+    switch (clickCode) {
+        case 1: return down ? wm::kLeftButtonDown : wm::kLeftButtonUp;
+        case 2: return wm::kLeftButtonDoubleClick;
+        case -1: return down ? wm::kRightButtonDown : wm::kRightButtonUp;
+        case -2: return wm::kRightButtonDoubleClick;
+        case 3: return down ? wm::kMiddleButtonDown : wm::kMiddleButtonUp;
+        default: return 0;
+    }
+}
+
+std::uintptr_t DemoWheelParam(int steps) {
+    const int kept = static_cast<std::int8_t>(static_cast<std::uint8_t>(steps & 0xFF));
+    const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(kept * platform::kWheelDelta));
+    return static_cast<std::uintptr_t>(delta) << 16;
 }
 
 DemoReadStatus ReadDemoPayload(Buffer& stream, const DemoRecordHeader& header, DemoPayload& payload) {

@@ -81,6 +81,12 @@ enum class DemoReadStatus {
 // One record header at the read cursor.
 DemoReadStatus ReadDemoHeader(Buffer& stream, DemoRecordHeader& header);
 
+// The window message of a mouse button record's click code and down flag; 0 for a code no
+// button message has.
+std::uint32_t DemoClickMessage(int clickCode, bool down);
+// The wheel message's word parameter for a wheel record's steps, as the record's 8 bits keep them.
+std::uintptr_t DemoWheelParam(int steps);
+
 // One record's payload, as the kind stores it.
 struct DemoPayload {
     int a = 0;  // dx, down flag, x, active, minimised, key, character, wheel steps, windowed

@@ -230,6 +230,12 @@ public:
         return false;
     }
     virtual void OnCloseMessage() {}
+    // While a demo is recorded or played: the input as the demo holds it, handed over at the same
+    // point of the run in both (as it is recorded, and as it is replayed), for a layer that takes
+    // its input by a road of its own beside the widgets and must stay in step with the demo.
+    // Mouse positions are in playfield coordinates; a button or wheel message follows a move to
+    // its point.
+    virtual void OnDemoInput(const platform::Message& message) { (void)message; }
     virtual void On3DTestDone() {}
     virtual std::string GetCrashAttachmentPath() { return std::string(); }
     // loop: app_loop.cpp
@@ -603,14 +609,18 @@ protected:
     // Steps of Init and its helpers (app_startup.cpp, app_command_line.cpp).
     void SetUpDataFolder();
     std::string MakeDemoPathAbsolute(const std::string& path) const;
-    // The highest number among the prefix's numbered demos in the current folder (0 when none);
-    // with deleteOldest, the smallest is deleted once there are at least `count`.
+    // The highest number among the prefix's numbered demos (0 when none), looked for where they
+    // are written: a relative prefix in the data folder. With deleteOldest, the smallest is
+    // deleted once there are at least `count`.
     int FindNumberedDemos(int count, bool deleteOldest);
     bool ReadDemoFile(std::string* error);
     // Demo plumbing (app_demo_record.cpp, app_demo_play.cpp).
     void RecordDemoInput(const platform::Message& message);
     void WriteDemoLongRecord(int kind);
     void RecordDemoKey(int kind, int key);
+    // OnDemoInput with a message of the demo's main window, at the demo mouse position.
+    void HandOverDemoInput(std::uint32_t msg, std::uintptr_t wparam = 0);
+    void HandOverDemoButton(int clickCode, bool down);
     // A synchronised query's own record of `kind`, due now; false (playback stopped when the demo
     // is out of step or damaged) otherwise.
     bool TakeDemoRecord(int kind, DemoPayload& payload);

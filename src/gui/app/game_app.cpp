@@ -1,9 +1,12 @@
 // The game application's construction, start-up, statistics, cursors and exit decisions.
 #include "gui/app/game_app.hpp"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
+#include "core/campaign_player.hpp"
 #include "core/session.hpp"
 #include "engine/raster/software_triangles.hpp"
 #include "gui/app/loading_screen.hpp"
@@ -19,6 +22,7 @@
 #include "lyra/skin.hpp"
 #include "lyra/skin_settings.hpp"
 #include "lyra/sounds.hpp"
+#include "platform/guid.hpp"
 #include "platform/paths.hpp"
 
 namespace tolva::orx {
@@ -46,6 +50,7 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
+    core::set_player_id_source(nullptr);
     save_statistics();
     playlist_ = lyra::Playlist();
     screen_system_.reset();
@@ -79,6 +84,16 @@ void GameApp::Init() {
 
     lyra::set_sound_volume(g_sound_volume.get());
     lyra::set_music_volume(g_music_volume.get());
+
+    // A new player's id is a random draw of the system; it passes through the demo, so that a
+    // played demo names the saved game as the recorded run did.
+    core::set_player_id_source([this](std::array<std::uint8_t, 16>& bytes) {
+        platform::new_guid(bytes);
+        Lyra::Buffer kept;
+        kept.SetData(bytes.data(), static_cast<int>(bytes.size()));
+        SyncDemoBuffer(kept);
+        if (kept.GetDataLength() == static_cast<int>(bytes.size())) std::copy_n(kept.GetData(), bytes.size(), bytes.begin());
+    });
 
     playlist_.load(g_music_playlist.get());
     playlist_.set_random(1);

@@ -60,6 +60,11 @@ void LoadingScreen::update() {
         return;
     }
     lyra::ResourceManager& resources = *screen_system()->resource_manager();
+    // A slice of loading lasts a time of the clock, which a demo cannot hold: while one is
+    // recorded or played everything loads in one step, so a played demo leaves loading when the
+    // recorded run did.
+    const Lyra::LyraAppBase* app = screen_system()->app();
+    const bool in_one_step = app != nullptr && (app->mRecordingDemo || app->mPlayingDemo);
     BasicStopwatch<PerformanceCounterSource> watch;
     watch.start();
     while (resources.loaded_count() != resources.total_count()) {
@@ -76,7 +81,7 @@ void LoadingScreen::update() {
             tolva::log_error.write(report).apply(tolva::log_endl);
             std::fprintf(stderr, "zarvok: %s\n", report.c_str());
         }
-        if (watch.measure_ms() >= g_loading_tick.get()) break;
+        if (!in_one_step && watch.measure_ms() >= g_loading_tick.get()) break;
     }
     Lyra::Image* bar = progress_->image();
     const int full_width = bar != nullptr ? bar->GetWidth() : 0;

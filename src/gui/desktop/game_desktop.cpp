@@ -13,7 +13,9 @@
 #include "core/levels.hpp"
 #include "core/profiles.hpp"
 #include "core/session.hpp"
+#include "engine/app/lyra_app_base.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "engine/support/mersenne_twister.hpp"
 #include "gui/desktop/game_actions.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
@@ -67,6 +69,11 @@ float rolling_reference_speed(const std::vector<logic::WaySettings>& ways) {
     return reference;
 }
 
+bool follows_demo() {
+    const Lyra::LyraAppBase* app = Lyra::gApplication;
+    return app != nullptr && (app->mRecordingDemo || app->mPlayingDemo);
+}
+
 // ---- construction ----
 
 GameDesktop::Impl_::Impl_(GameDesktop* desktop, ScreenSystem* system, SessionControllerBase* factory)
@@ -79,6 +86,10 @@ GameDesktop::Impl_::Impl_(GameDesktop* desktop, ScreenSystem* system, SessionCon
       strip_(*this),
       autosave_(*this, creator_, strip_) {
     game_.set_medal_rule(std::make_shared<SkinMedalRule>());
+    // The game seeds its generator from the clock, which no demo holds; while one is recorded or
+    // played it draws its seed from the engine's generator, which the demo starts from its
+    // recorded seed, so a played demo deals the recorded balls.
+    if (follows_demo()) game_.random().seed(Lyra::gRandom.Next());
     rolling_id_ = lyra::play_sound(game_sound_path("sequence_roll"), true);
     lyra::set_sound_instance_volume(rolling_id_, 0);
 }
@@ -343,6 +354,7 @@ void GameDesktop::Impl_::update() {
     update_cursor();
     update_bonus_names();
     if (tuning::auto_testing.get()) auto_test_step();
+    if (follows_demo()) advance_renderers();
 }
 
 void GameDesktop::Impl_::update_hud() {

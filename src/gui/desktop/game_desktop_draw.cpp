@@ -58,13 +58,16 @@ void draw_way(Lyra::Graphics* g, const logic::Way& way) {
 void GameDesktop::Impl_::draw(Lyra::Graphics* graphics) {
     tolva::ProfileTimer timer("GameDesktop::Impl_::draw()");
     if (background_) background_->draw(graphics);
-    const float dt = game_.time() - time_mark_;
-    renderers_.update(dt);
+    if (!follows_demo()) advance_renderers();
     renderers_.draw(graphics, game_.is_paused());
-    time_mark_ = game_.time();
     if (tuning::draw_ways.get()) draw_ways(graphics);
     if (tuning::draw_stats.get()) draw_game_values(graphics);
     if (tuning::draw_medals_stats.get()) draw_medal_values(graphics);
+}
+
+void GameDesktop::Impl_::advance_renderers() {
+    renderers_.update(game_.time() - time_mark_);
+    time_mark_ = game_.time();
 }
 
 void GameDesktop::Impl_::draw_ways(Lyra::Graphics* g) {

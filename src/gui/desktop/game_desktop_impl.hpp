@@ -36,6 +36,11 @@ double completion_sound_fraction(float now, float start, float end, bool paused)
 // The slowest of the second values of every way's roll-out and roll-in speeds; +infinity without ways.
 float rolling_reference_speed(const std::vector<tolva::orx::logic::WaySettings>& ways);
 
+// Whether a demo is recorded or played: the game must then come out the same from the same
+// steps, so its generator is seeded from the demo's and its renderers move with the steps rather
+// than with the frames the machine happens to draw.
+bool follows_demo();
+
 class GameDesktop::Impl_ final : public GameDesktopHost,
                                  public RendererHost,
                                  public MedalStripHost,
@@ -54,6 +59,9 @@ public:
     bool save_game();
     void save_game_if_running();
     void draw(Lyra::Graphics* graphics);
+    // The renderers by the game time since they last moved; some of them move the game's objects
+    // (a creature's animation turns its region).
+    void advance_renderers();
     void set_background_image(std::shared_ptr<Lyra::Image> image);
     void set_portal_managers(std::vector<std::shared_ptr<PortalRenderManager>> portals);
     tolva::math::Point2<int> mouse() const;

@@ -67,6 +67,9 @@ public:
         // The router reads the words as the window procedure's 32-bit parameters.
         lyra::ScreenSystem::handle_input_message(message, static_cast<int>(wparam), static_cast<int>(lparam));
     }
+    void handle_playfield_input_message(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override {
+        lyra::ScreenSystem::handle_playfield_input_message(message, static_cast<int>(wparam), static_cast<int>(lparam));
+    }
 
 protected:
     void on_update() override;

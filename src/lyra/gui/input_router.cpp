@@ -89,6 +89,12 @@ void ScreenSystem::handle_input_message(unsigned int message, int wparam, int lp
     if (is_key_up(message)) input_.set_key_state(wparam, false);
 }
 
+void ScreenSystem::handle_playfield_input_message(unsigned int message, int wparam, int lparam) {
+    position_in_playfield_ = true;
+    handle_input_message(message, wparam, lparam);
+    position_in_playfield_ = false;
+}
+
 template <class E, class... Args>
 void ScreenSystem::route_new(Args... args) {
     E event(input_, args...);
@@ -175,7 +181,7 @@ void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
 math::Point2<int> ScreenSystem::logical_point(int lparam) const {
     int x = platform::low_word_signed(lparam);
     int y = platform::high_word_signed(lparam);
-    widget_manager_->MapMouseToLogical(x, y);
+    if (!position_in_playfield_) widget_manager_->MapMouseToLogical(x, y);
     return {x, y};
 }
 

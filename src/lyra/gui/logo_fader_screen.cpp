@@ -33,6 +33,12 @@ std::unique_ptr<Lyra::MemoryImage> filled_picture(const Lyra::Color& color) {
 
 int opacity_byte(float opacity) { return static_cast<int>(opacity * 255.0f + 0.5f); }
 
+// Frames come at the machine's pace, which a demo cannot hold: while one is recorded or played,
+// the logos go by steps, so that a played demo meets the same logo at the same step.
+bool paced_by_steps() {
+    return Lyra::gApplication != nullptr && (Lyra::gApplication->mRecordingDemo || Lyra::gApplication->mPlayingDemo);
+}
+
 // Takes any select press or key press and calls its callback.
 class CancelControl : public Control {
 public:
@@ -188,13 +194,15 @@ void LogoFaderScreen::update() {
         impl.finished();
         return;
     }
-    if (!impl.drawn) return;
+    const bool by_steps = paced_by_steps();
+    if (!impl.drawn && !by_steps) return;
     impl.drawn = false;
     if (impl.phase == kIdle) {
         impl.phase = kFadingIn;
         impl.timer = impl.fade_time;
     }
     impl.timer -= impl.time_step;
+    if (by_steps) impl.advance_phase();
     impl.root->mark_dirty();
 }
 
@@ -205,7 +213,7 @@ void LogoFaderScreen::draw(Lyra::Graphics* graphics) {
     if (impl.phase == kIdle || impl.sequence.empty()) return;
     const float opacity = impl.opacity();
     if (opacity > 0.0f) impl.sequence.front()->draw(graphics, opacity);
-    impl.advance_phase();
+    if (!paced_by_steps()) impl.advance_phase();
 }
 
 void LogoFaderScreen::set_show_time(float seconds) { impl_->show_time = seconds; }

@@ -29,6 +29,8 @@ public:
 
     // Routes one window message (message number, wParam, lParam as the window gave them).
     void handle_input_message(unsigned int message, int wparam, int lparam);
+    // The same for a message whose mouse position is in playfield coordinates already.
+    void handle_playfield_input_message(unsigned int message, int wparam, int lparam);
 
     Lyra::WidgetManager* widget_manager() const { return widget_manager_; }
     ResourceManager* resource_manager() const { return resource_manager_; }
@@ -90,6 +92,8 @@ private:
     std::shared_ptr<Tooltip> current_tooltip_;
     // The first half of a character outside the basic plane, waiting for its second half.
     wchar_t pending_high_surrogate_ = 0;
+    // While a message in playfield coordinates is routed: its position is not mapped again.
+    bool position_in_playfield_ = false;
 };
 
 }  // namespace tolva::lyra

@@ -2,6 +2,7 @@
 // property managers, the fixed-step tick, the background sleep and the orderly exit.
 #include "lyra/shell/app.hpp"
 
+#include <algorithm>
 #include <cfenv>
 
 #include "base/timing/profile_timer.hpp"
@@ -108,13 +109,28 @@ bool App::RunUntilUpdated() {
 void App::tick() {
     ProfileTimer profile("App_Impl_::tick()");
     App_Impl_& s = *impl_;
-    const std::uint64_t now = s.tick_watch.measure_ms();
-    std::uint64_t elapsed = now - s.last_tick_ms;
-    if (s.accumulated_ms + elapsed >= s.step_ms) {
-        elapsed = std::min(elapsed, kMaxStepsPerTick * s.step_ms);
-        s.accumulated_ms += elapsed;
-        s.last_tick_ms = now;
+    // A demo's steps come with the engine's updates (RunOneUpdate), never from the clock.
+    if (!input_follows_demo()) {
+        const std::uint64_t now = s.tick_watch.measure_ms();
+        std::uint64_t elapsed = now - s.last_tick_ms;
+        if (s.accumulated_ms + elapsed >= s.step_ms) {
+            elapsed = std::min(elapsed, kMaxStepsPerTick * s.step_ms);
+            s.accumulated_ms += elapsed;
+            s.last_tick_ms = now;
+        }
     }
+    run_due_steps();
+}
+
+void App::RunOneUpdate() {
+    LyraAppBase::RunOneUpdate();
+    if (!input_follows_demo()) return;
+    impl_->accumulated_ms += static_cast<std::uint64_t>(std::max(mUpdatePeriod, 1));
+    run_due_steps();
+}
+
+void App::run_due_steps() {
+    App_Impl_& s = *impl_;
     while (s.accumulated_ms >= s.step_ms) {
         // Every step starts from the same floating-point state, whatever a library left behind.
         std::fesetenv(FE_DFL_ENV);
@@ -125,8 +141,13 @@ void App::tick() {
             std::deque<platform::Message> queued;
             queued.swap(s.input_queue);
             if (s.screen_system != nullptr) {
+                const bool from_demo = input_follows_demo();
                 for (const platform::Message& message : queued) {
-                    s.screen_system->handle_input_message(message.msg, message.wparam, message.lparam);
+                    if (from_demo) {
+                        s.screen_system->handle_playfield_input_message(message.msg, message.wparam, message.lparam);
+                    } else {
+                        s.screen_system->handle_input_message(message.msg, message.wparam, message.lparam);
+                    }
                 }
             }
         }

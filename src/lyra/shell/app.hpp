@@ -42,6 +42,12 @@ public:
     bool RunUntilUpdated() override;
     bool update_app() { return App::RunUntilUpdated(); }
     std::intptr_t WindowProc(const platform::Message& message) override;
+    // While a demo is recorded or played the screens follow it: their input is the demo's, and
+    // their steps are counted in the engine's updates (one update's time each) rather than on
+    // the clock, so that a played demo steps them exactly as the recorded run did.
+    bool input_follows_demo() const { return mRecordingDemo || mPlayingDemo; }
+    void OnDemoInput(const platform::Message& message) override;
+    void RunOneUpdate() override;
 
     // One tick: fixed steps for the time elapsed, each routing the queued input and updating the
     // screens, then the exit question.
@@ -55,6 +61,9 @@ public:
     virtual bool can_close() { return true; }
 
 private:
+    // The steps the accumulated time holds, then the exit question.
+    void run_due_steps();
+
     std::unique_ptr<App_Impl_> impl_;
 };
 

@@ -64,7 +64,8 @@ std::intptr_t App::WindowProc(const platform::Message& message) {
             }
             break;
         case wm::kMouseHover:
-            if (impl_->screen_system != nullptr && !is_editing()) {
+            // No demo holds a hover: while one runs, the screens see none, recorded or played.
+            if (impl_->screen_system != nullptr && !is_editing() && !input_follows_demo()) {
                 impl_->screen_system->handle_input_message(message.msg, message.wparam, message.lparam);
             }
             break;
@@ -89,10 +90,15 @@ std::intptr_t App::WindowProc(const platform::Message& message) {
         default:
             break;
     }
-    if (impl_->screen_system != nullptr && !is_editing() && is_screen_input(message.msg)) {
+    // While a demo runs, the screens take their input where the demo records and replays it.
+    if (impl_->screen_system != nullptr && !is_editing() && is_screen_input(message.msg) && !input_follows_demo()) {
         impl_->input_queue.push_back(message);
     }
     return result;
+}
+
+void App::OnDemoInput(const platform::Message& message) {
+    if (impl_->screen_system != nullptr && !is_editing()) impl_->input_queue.push_back(message);
 }
 
 }  // namespace tolva::lyra

@@ -13,6 +13,10 @@ public:
     virtual void update() = 0;
     // Turns one window message into an input event for the controls of the screens.
     virtual void handle_input_message(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+    // The same for a message whose mouse position is in playfield coordinates already (a demo's).
+    virtual void handle_playfield_input_message(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+        handle_input_message(message, wparam, lparam);
+    }
 
 protected:
     ~ShellScreenSystem() = default;

@@ -46,8 +46,16 @@ public:
         text = jumpText;
         return true;
     }
+    void OnDemoInput(const platform::Message& message) override {
+        handedOver.push_back(std::to_string(message.msg) + " " + std::to_string(message.wparam) + " at " +
+                             std::to_string(platform::low_word_signed(message.lparam)) + "," +
+                             std::to_string(platform::high_word_signed(message.lparam)) + " before update " +
+                             std::to_string(mUpdateCount + 1));
+    }
     std::vector<std::string> markerLines;
     std::string jumpText;
+    // The demo's input as it was handed to the application, with the update it came before.
+    std::vector<std::string> handedOver;
 };
 
 // Logs its updates among the input, asks the outside world on some keys, and draws a mark where
@@ -148,12 +156,13 @@ protected:
         demoApp.reset();
     }
 
-    void Start(const std::string& options) {
+    void Start(const std::string& options) { StartWithCommandLine("zarvok " + options + " -demofile=" + demoPath); }
+    void StartWithCommandLine(const std::string& commandLine) {
         if (demoApp != nullptr && demoApp->mWidgetManager != nullptr) demoApp->mWidgetManager->RemoveWidget(probe.get());
         demoApp.reset();
         auto windows = std::make_unique<FakeTimeDesktop>(clock);
         desktop = windows.get();
-        demoApp = std::make_unique<DemoApp>("zarvok " + options + " -demofile=" + demoPath);
+        demoApp = std::make_unique<DemoApp>(commandLine);
         demoApp->SetWindowSystem(std::move(windows));
         demoApp->SetDisplay(std::make_unique<platform::HeadlessDisplay>(demoApp->GetWindowSystem()));
         probe = std::make_unique<ProbeWidget>(*demoApp, probePath);
@@ -299,6 +308,59 @@ TEST_F(Demo, PlaybackRepeatsTheRecordedRunWithItsOutsideAnswers) {
     EXPECT_TRUE(has("char 122"));
     // The played run wrote nothing into this machine's settings.
     EXPECT_EQ(platform::RegistryStore(platform::default_registry_path()).get_dword(kRegPath, "Written"), 1u);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Demo, TheApplicationIsHandedTheSameInputBeforeTheSameUpdatesInBothRuns) {
+    Record();
+    const std::vector<std::string> recorded = demoApp->handedOver;
+    demoApp.reset();
+    ChangeTheWorld();
+    Start("-play");
+    Run(10000);
+    EXPECT_EQ(demoApp->handedOver, recorded);
+    // Buttons and the wheel at the demo's mouse point; keys and characters without one.
+    const auto has = [&](const std::string& start) {
+        return std::any_of(recorded.begin(), recorded.end(), [&](const std::string& entry) { return entry.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(has(std::to_string(wm::kLeftButtonDown) + " 0 at 163,69 "));
+    EXPECT_TRUE(has(std::to_string(wm::kRightButtonDoubleClick) + " 0 at 300,400 "));
+    EXPECT_TRUE(has(std::to_string(wm::kChar) + " 122 at 0,0 "));
+    EXPECT_TRUE(has(std::to_string(wm::kMouseWheel) + " " + std::to_string(std::uintptr_t{0xFF88} << 16) + " at 300,400 "));
+    EXPECT_TRUE(has(std::to_string(wm::kKeyDown) + " 82 at 0,0 "));
+}
+
+TEST_F(Demo, NumberedDemosAreKeptAndFoundInTheDataFolder) {
+    // Each recording types its own number of keys, so a playback shows which one it plays.
+    std::vector<std::vector<std::string>> recorded;
+    for (int keys = 1; keys <= 3; ++keys) {
+        StartWithCommandLine("zarvok -recnum=2 -record");
+        Run(50);
+        for (int key = 0; key < keys; ++key) Key('A');
+        Run(50);
+        headless().script({At(wm::kClose)});
+        Run(100);
+        recorded.push_back(Finish().log);
+        demoApp.reset();  // writes the demo
+    }
+    const fs::path folder = platform::all_users_folder();
+    const auto kept = [&](int number) { return fs::exists(folder / ("lyraapp" + std::to_string(number) + ".dmo")); };
+    EXPECT_FALSE(kept(1)) << "two are kept: the oldest of three goes";
+    EXPECT_TRUE(kept(2));
+    EXPECT_TRUE(kept(3));
+
+    const struct {
+        const char* option;
+        int number;
+    } plays[] = {{"-playnum=1", 3}, {"-playnum=2", 2}};
+    for (const auto& play : plays) {
+        StartWithCommandLine(std::string("zarvok ") + play.option);
+        EXPECT_EQ(demoApp->mDemoFileName, (folder / ("lyraapp" + std::to_string(play.number) + ".dmo")).string());
+        Run(300);
+        EXPECT_TRUE(demoApp->mShutdown) << play.option;
+        EXPECT_FALSE(demoApp->mDemoFailed) << play.option;
+        EXPECT_EQ(Finish().log, recorded[static_cast<std::size_t>(play.number - 1)]) << play.option;
+    }
     EXPECT_TRUE(boxes.shown().empty());
 }
 
