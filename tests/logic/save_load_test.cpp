@@ -513,6 +513,8 @@ TEST(SaveLoad, CountsSavedAtTheTopOfTheirRangeStayThereInPlay) {
     g.add_coin();
     EXPECT_EQ(g.coins(), kMost);
     EXPECT_EQ(g.lives(), kMost);
+    g.add_life();  // as a completed bonus word gives one
+    EXPECT_EQ(g.lives(), kMost);
     const std::vector<std::shared_ptr<logic::Ball>> three = {
         std::make_shared<logic::Ball>(Point(100, 100), -1, logic::BallKind{0, 1}),
         std::make_shared<logic::Ball>(Point(125, 100), -1, logic::BallKind{0, 1}),
