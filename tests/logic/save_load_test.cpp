@@ -552,3 +552,45 @@ TEST(SaveLoad, AShotStreakOrChainFactorPlayCannotReachIsRefused) {
         }
     }
 }
+
+TEST(SaveLoad, AMedalCounterPlayCannotReachIsRefused) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    using Stats = logic::MedalsStats;
+    const struct {
+        const char* name;
+        void (*set)(Stats&, int);
+    } counters[] = {
+        {"red sniper shots", [](Stats& m, int v) { m.sniper_red = v; }},
+        {"white sniper shots", [](Stats& m, int v) { m.sniper_white = v; }},
+        {"grey sniper shots", [](Stats& m, int v) { m.sniper_grey = v; }},
+        {"indirect hits", [](Stats& m, int v) { m.indirect = v; }},
+        {"jewels", [](Stats& m, int v) { m.jewels = v; }},
+        {"creatures destroyed", [](Stats& m, int v) { m.zarvoks_destroyed = v; }},
+        {"creatures sent home", [](Stats& m, int v) { m.zarvoks_back_home = v; }},
+        {"a creature's red knocks", [](Stats& m, int v) { m.knocks.push_back(logic::KnockEntry{{}, {}, v, 0, 0}); }},
+        {"a creature's grey knocks", [](Stats& m, int v) { m.knocks.push_back(logic::KnockEntry{{}, {}, 0, v, 0}); }},
+        {"a creature's white knocks", [](Stats& m, int v) { m.knocks.push_back(logic::KnockEntry{{}, {}, 0, 0, v}); }},
+    };
+    for (const auto& counter : counters) {
+        for (const int value : {1000, kMost, -1}) {
+            SCOPED_TRACE(std::string(counter.name) + " at " + std::to_string(value));
+            Table original(99);
+            original.build();
+            play(*original.game, 100, 0);
+            original.game->medal_stats() = Stats{};
+            counter.set(original.game->medal_stats(), value);
+            const std::string bytes = save(*original.game);
+            Table copy(1);
+            if (value == 1000) {
+                EXPECT_NO_THROW(load(*copy.game, bytes));
+                continue;
+            }
+            try {
+                load(*copy.game, bytes);
+                ADD_FAILURE() << "loaded";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Saved game: a medal counter is out of range.");
+            }
+        }
+    }
+}
