@@ -391,7 +391,10 @@ void Game::load(IStream& s) {
     if (version >= 2) {
         lift_system_->replace(std::move(lift), std::move(door));
     } else {
+        // Older bodies kept no lift: it goes under the contour's middle, as for a new game, or the
+        // next save of this game would hold a lift its own load refuses.
         lift_system_->reset();
+        lift_system_->place(middle);
         lift_system_->start();
     }
     platform_->set_game(this);

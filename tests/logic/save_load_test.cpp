@@ -322,6 +322,36 @@ TEST(SaveLoad, AnOldBodyWithoutMedalsOrLiftLoadsWithFreshOnes) {
     play(*copy.game, 200, 400);  // and it plays on
 }
 
+TEST(SaveLoad, AnOldBodyContinuedSavesAGameThatContinuesAgain) {
+    Table original(13);
+    original.build();
+    play(*original.game, 400, 0);
+    logic::MedalsStats& medals = original.game->medal_stats();
+    medals = logic::MedalsStats{};
+    medals.sniper_red = 0x51;
+    medals.jewels = 0x52;
+    medals.zarvoks_back_home = 0x53;
+    const std::string bytes = save(*original.game);
+    const unsigned char counters[] = {0x51, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x52, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0x53, 0, 0, 0};
+    const std::size_t at = bytes.rfind(std::string(reinterpret_cast<const char*>(counters), sizeof counters));
+    ASSERT_NE(at, std::string::npos);
+    // Version 0 ends before the medal counters, version 1 after them; neither stores the lift.
+    for (const std::size_t end : {at, at + sizeof counters}) {
+        std::string old = bytes.substr(0, end);
+        old[21] = end == at ? 0 : 1;
+        SCOPED_TRACE("version " + std::to_string(int(old[21])));
+        Table continued(1);
+        load(*continued.game, old);
+        const logic::Point middle(400, 590);  // of the store's contour
+        EXPECT_EQ(continued.game->lift_system().lift()->top(), middle);
+        EXPECT_EQ(continued.game->lift_system().door()->position().x, middle.x);
+        play(*continued.game, 200, 400);
+        Table again(1);
+        EXPECT_NO_THROW(load(*again.game, save(*continued.game)));
+    }
+}
+
 TEST(SaveLoad, AJewelOfAGradeTheGameCannotDrawIsRefused) {
     Table original(3);
     original.build();
