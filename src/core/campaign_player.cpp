@@ -172,6 +172,10 @@ bool CampaignPlayer::read_carry(tolva::io::IStream& in) {
     if (!in.read_u8(valid) || !in.read_u8(version) || !in.read_i32(carry.lives) || !in.read_i32(carry.coins) ||
         !in.read_i32(carry.score) || !read_byte_vector(in, carry.letters))
         return false;
+    // A carry in use starts the next sub-level as it stands. Play carries at least the life being
+    // played and never a negative count: without a life the game could no longer be lost, and the
+    // start's score and coins are taken as unsigned. The record is damaged like any unreadable one.
+    if (valid != 0 && (carry.lives < 1 || carry.coins < 0 || carry.score < 0)) return false;
     carry_valid_ = valid != 0;
     carry_ = std::move(carry);
     return true;

@@ -166,7 +166,7 @@ public:
     // The view's texts; without them a key stands for its own text.
     void set_skin_texts(std::shared_ptr<const SkinTexts> texts);
     std::string skin_text(const std::string& key) const { return skin_texts_ ? skin_texts_->text(key) : key; }
-    void add_life() { ++lives_; }
+    void add_life() { lives_ = saturating_add(lives_, 1); }
     // The playfield grown by one ball radius on every side.
     Rect playfield() const;
     // The shooter and the store it takes from.

@@ -47,6 +47,10 @@ void Game::update(float dt) {
 }
 
 void Game::check_complete() {
+    // While a life is being lost the chains roll in to the end, and the restart clears the mission's
+    // progress. A ball landing late must not complete it then: the chains would turn back with their
+    // heads at the end, and every step would take another life, below none.
+    if (roll_state_ == 1) return;
     if (!mission_ || mission_->progress() != 100.0f || mission_->is_finished()) return;
     roll_state_ = 2;
     bonuses_->clear_effects();

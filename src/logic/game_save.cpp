@@ -41,7 +41,8 @@ constexpr float kMinimumOffWayTolerance = 1.0f;
 // How far a stored place that follows from others may lie from where it follows: rounding only.
 constexpr float kDerivedPlaceTolerance = 1e-3f;
 // Shots in a row, or chain reactions of one shot: each destroys balls, and no sub-level holds a
-// million of them. Kept below that, the counts can be stepped on without overflowing.
+// million of them. Kept below that, the counts can be stepped on without overflowing. The medal
+// counters (sniper shots, knocks, jewels, creatures) count destructions too, and so keep to it.
 constexpr int kScoringCountLimit = 1000000;
 bool off_its_way(const Way& way, const WayPos& place) {
     return way.offset_from_segment(place) > std::max(Ball::radius(), kMinimumOffWayTolerance);
@@ -107,6 +108,13 @@ void MedalsStats::load(IStream& s) {
     }
     zarvoks_destroyed = i32(s);
     zarvoks_back_home = i32(s);
+    const auto in_range = [](int count) { return count >= 0 && count <= kScoringCountLimit; };
+    bool counts_fit = true;
+    for (const int v : {sniper_red, sniper_white, sniper_grey, indirect, jewels, zarvoks_destroyed, zarvoks_back_home}) {
+        counts_fit = counts_fit && in_range(v);
+    }
+    for (const KnockEntry& k : knocks) counts_fit = counts_fit && in_range(k.red) && in_range(k.grey) && in_range(k.white);
+    if (!counts_fit) fail("a medal counter is out of range.");
 }
 
 // ---- Bonus part
@@ -383,7 +391,10 @@ void Game::load(IStream& s) {
     if (version >= 2) {
         lift_system_->replace(std::move(lift), std::move(door));
     } else {
+        // Older bodies kept no lift: it goes under the contour's middle, as for a new game, or the
+        // next save of this game would hold a lift its own load refuses.
         lift_system_->reset();
+        lift_system_->place(middle);
         lift_system_->start();
     }
     platform_->set_game(this);

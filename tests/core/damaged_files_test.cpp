@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 #include <functional>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +155,48 @@ TEST(DamagedFiles, TheCountEscapeGivesTheRealCount) {
     ASSERT_EQ(store.size(), 2u);
     EXPECT_EQ(store.at(1)->name(), "Bob");
     EXPECT_FALSE(fs::exists(path + ".bak"));
+}
+
+// The carried lives, coins and score start the next sub-level as they are: values play never
+// carries would start a game that cannot be lost or that overflows at its first step.
+TEST(DamagedFiles, ACarryPlayCannotLeaveMakesItsProfileDamaged) {
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const struct {
+        bool valid;
+        int lives, coins, score;
+        bool loads;
+    } cases[] = {
+        {true, 1, 0, 0, true},          {true, kMost, kMost, kMost, true}, {false, 0, 0, 0, true},
+        {true, 0, 0, 0, false},         {true, -1, 0, 0, false},           {true, kLeast, 0, 0, false},
+        {true, 3, -1, 0, false},        {true, 3, 0, -1, false},           {true, 3, 0, kLeast, false},
+    };
+    const std::string path = path_in_home("profiles.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lives) + " lives, " + std::to_string(c.coins) + " coins, " +
+                     std::to_string(c.score) + " points, carried: " + std::to_string(c.valid));
+        fs::remove(path);
+        {
+            Profiles store;
+            store.set_file(path.c_str());
+            store.add(player("Ann"));
+            auto bob = player("Bob");
+            auto campaign = bob->property<CampaignPlayer>();
+            campaign->set_carry(tolva::orx::logic::GameStats{c.lives, c.coins, c.score, {}});
+            campaign->set_carry_valid(c.valid);
+            store.add(bob);
+        }
+        Profiles store;
+        store.set_file(path.c_str());
+        ASSERT_EQ(store.size(), c.loads ? 2u : 1u);
+        EXPECT_EQ(store.at(0)->name(), "Ann");
+        EXPECT_EQ(fs::exists(path + ".bak"), !c.loads);
+        if (c.loads) {
+            EXPECT_EQ(store.at(1)->property<CampaignPlayer>()->carry().lives, c.lives);
+        }
+        fs::remove(path + ".bak");
+        store.set_file("");
+    }
 }
 
 TEST(DamagedFiles, ResultsNeverCrashAndTheDamagedFileIsKept) {

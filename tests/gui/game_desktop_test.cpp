@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/support/mersenne_twister.hpp"
 #include "game_desktop_fixture.hpp"
 #include "gui/desktop/game_action_host.hpp"
 #include "gui/desktop/game_actions.hpp"
@@ -126,6 +127,24 @@ TEST_F(GameDesktop, StartsTheStageOfThePlayerWithItsBackgroundAndHud) {
     EXPECT_FLOAT_EQ(session->session_time(), booked) << "and no play time is booked";
     desktop->resume();
     EXPECT_FALSE(desktop->is_paused());
+}
+
+// Start-up seeds the application's generator from its clock, and a played-back demo with the seed it
+// recorded: a game dealt from that generator comes again with the seed.
+TEST_F(GameDesktop, AGameIsDealtFromTheApplicationsSeed) {
+    std::vector<std::uint32_t> dealt;
+    for (const std::uint32_t seed : {7u, 7u, 8u}) {
+        scene.reset();
+        Lyra::SeedRandom(seed);
+        scene = std::make_unique<playfield_scene::Scene>(&manager, &resources);
+        dealt.push_back(scene->desktop->game().random().state());
+    }
+    EXPECT_EQ(dealt[0], dealt[1]);
+    EXPECT_NE(dealt[0], dealt[2]);
+    session = scene->session.get();
+    system = scene->system.get();
+    root = scene->root.get();
+    desktop = scene->desktop.get();
 }
 
 TEST_F(GameDesktop, AWonMissionBooksTheResultAndMovesToTheNextStage) {

@@ -117,6 +117,22 @@ TEST(GamePlay, AnIdlePlayerLosesALifePerChainThenTheSubLevel) {
     EXPECT_EQ(std::count(p.events.begin(), p.events.end(), logic::action::last_life_lost), 1);
 }
 
+// A ball still in flight when the last life goes may complete the mission as the chains roll in:
+// the game is over by then, and a won sub-level would carry no life into the next one.
+TEST(GamePlay, AMissionCompletedAfterTheLastLifeIsLostStaysLost) {
+    PlayedGame p(1, 50);
+    for (int tick = 0; tick < 40000 && std::count(p.events.begin(), p.events.end(), logic::action::last_life_lost) == 0;
+         ++tick) {
+        p.game.update(0.01f);
+    }
+    ASSERT_EQ(p.game.lives(), 0);
+    p.game.add_mission_progress(100.0f);
+    for (int tick = 0; tick < 40000 && !p.finished(); ++tick) p.game.update(0.01f);
+    ASSERT_TRUE(p.finished());
+    EXPECT_EQ(p.game.mission()->result(), logic::Mission::kLost);
+    EXPECT_EQ(p.game.lives(), 0);
+}
+
 TEST(GamePlay, AScriptedPlayerWinsTheSubLevel) {
     PlayedGame p(3, 6);
     for (int tick = 0; tick < 60000 && !p.finished(); ++tick) {

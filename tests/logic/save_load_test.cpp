@@ -322,6 +322,36 @@ TEST(SaveLoad, AnOldBodyWithoutMedalsOrLiftLoadsWithFreshOnes) {
     play(*copy.game, 200, 400);  // and it plays on
 }
 
+TEST(SaveLoad, AnOldBodyContinuedSavesAGameThatContinuesAgain) {
+    Table original(13);
+    original.build();
+    play(*original.game, 400, 0);
+    logic::MedalsStats& medals = original.game->medal_stats();
+    medals = logic::MedalsStats{};
+    medals.sniper_red = 0x51;
+    medals.jewels = 0x52;
+    medals.zarvoks_back_home = 0x53;
+    const std::string bytes = save(*original.game);
+    const unsigned char counters[] = {0x51, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x52, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0x53, 0, 0, 0};
+    const std::size_t at = bytes.rfind(std::string(reinterpret_cast<const char*>(counters), sizeof counters));
+    ASSERT_NE(at, std::string::npos);
+    // Version 0 ends before the medal counters, version 1 after them; neither stores the lift.
+    for (const std::size_t end : {at, at + sizeof counters}) {
+        std::string old = bytes.substr(0, end);
+        old[21] = end == at ? 0 : 1;
+        SCOPED_TRACE("version " + std::to_string(int(old[21])));
+        Table continued(1);
+        load(*continued.game, old);
+        const logic::Point middle(400, 590);  // of the store's contour
+        EXPECT_EQ(continued.game->lift_system().lift()->top(), middle);
+        EXPECT_EQ(continued.game->lift_system().door()->position().x, middle.x);
+        play(*continued.game, 200, 400);
+        Table again(1);
+        EXPECT_NO_THROW(load(*again.game, save(*continued.game)));
+    }
+}
+
 TEST(SaveLoad, AJewelOfAGradeTheGameCannotDrawIsRefused) {
     Table original(3);
     original.build();
@@ -513,6 +543,8 @@ TEST(SaveLoad, CountsSavedAtTheTopOfTheirRangeStayThereInPlay) {
     g.add_coin();
     EXPECT_EQ(g.coins(), kMost);
     EXPECT_EQ(g.lives(), kMost);
+    g.add_life();  // as a completed bonus word gives one
+    EXPECT_EQ(g.lives(), kMost);
     const std::vector<std::shared_ptr<logic::Ball>> three = {
         std::make_shared<logic::Ball>(Point(100, 100), -1, logic::BallKind{0, 1}),
         std::make_shared<logic::Ball>(Point(125, 100), -1, logic::BallKind{0, 1}),
@@ -547,6 +579,48 @@ TEST(SaveLoad, AShotStreakOrChainFactorPlayCannotReachIsRefused) {
             ADD_FAILURE() << c.name << ": loaded";
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "Saved game: the shot scoring's counts are out of range.") << c.name;
+        }
+    }
+}
+
+TEST(SaveLoad, AMedalCounterPlayCannotReachIsRefused) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    using Stats = logic::MedalsStats;
+    const struct {
+        const char* name;
+        void (*set)(Stats&, int);
+    } counters[] = {
+        {"red sniper shots", [](Stats& m, int v) { m.sniper_red = v; }},
+        {"white sniper shots", [](Stats& m, int v) { m.sniper_white = v; }},
+        {"grey sniper shots", [](Stats& m, int v) { m.sniper_grey = v; }},
+        {"indirect hits", [](Stats& m, int v) { m.indirect = v; }},
+        {"jewels", [](Stats& m, int v) { m.jewels = v; }},
+        {"creatures destroyed", [](Stats& m, int v) { m.zarvoks_destroyed = v; }},
+        {"creatures sent home", [](Stats& m, int v) { m.zarvoks_back_home = v; }},
+        {"a creature's red knocks", [](Stats& m, int v) { m.knocks.push_back(logic::KnockEntry{{}, {}, v, 0, 0}); }},
+        {"a creature's grey knocks", [](Stats& m, int v) { m.knocks.push_back(logic::KnockEntry{{}, {}, 0, v, 0}); }},
+        {"a creature's white knocks", [](Stats& m, int v) { m.knocks.push_back(logic::KnockEntry{{}, {}, 0, 0, v}); }},
+    };
+    for (const auto& counter : counters) {
+        for (const int value : {1000, kMost, -1}) {
+            SCOPED_TRACE(std::string(counter.name) + " at " + std::to_string(value));
+            Table original(99);
+            original.build();
+            play(*original.game, 100, 0);
+            original.game->medal_stats() = Stats{};
+            counter.set(original.game->medal_stats(), value);
+            const std::string bytes = save(*original.game);
+            Table copy(1);
+            if (value == 1000) {
+                EXPECT_NO_THROW(load(*copy.game, bytes));
+                continue;
+            }
+            try {
+                load(*copy.game, bytes);
+                ADD_FAILURE() << "loaded";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Saved game: a medal counter is out of range.");
+            }
         }
     }
 }

@@ -82,6 +82,9 @@ GameDesktop::Impl_::Impl_(GameDesktop* desktop, ScreenSystem* system, SessionCon
       factory_(factory),
       session_(factory != nullptr ? factory->session() : nullptr),
       hud_(desktop),
+      // Dealt from the application's generator: start-up seeds it from the clock and a played-back
+      // demo with the seed it recorded, so the same seed deals the same chains again.
+      game_(Lyra::gRandom.Next()),
       creator_(*this),
       strip_(*this),
       autosave_(*this, creator_, strip_) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/values/int_bounds.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
 
@@ -15,9 +16,13 @@ Lyra::Color white_with(float opacity) {
     return Lyra::Color(255, 255, 255, static_cast<int>(std::min(opacity, 1.0f) * 255.0f + 0.5f));
 }
 
+// Places and sizes follow from the skin's numbers: held within reach, a rectangle's far edge
+// still fits an int.
 int translated(int value, float translation) {
-    return static_cast<int>(static_cast<float>(value) + translation + 0.5f);
+    return math::coordinate_of(static_cast<float>(value) + translation + 0.5f);
 }
+
+int scaled(float scale, int size) { return math::coordinate_of(scale * static_cast<float>(size) + 0.5f); }
 
 }  // namespace
 
@@ -50,8 +55,7 @@ void draw_image_scaled_alpha(Lyra::Image* image, Lyra::Graphics* graphics, int x
         return;
     }
     const Lyra::Rect dest(translated(x, graphics->mTranslateX), translated(y, graphics->mTranslateY),
-                          static_cast<int>(scale * static_cast<float>(image->GetWidth()) + 0.5f),
-                          static_cast<int>(scale * static_cast<float>(image->GetHeight()) + 0.5f));
+                          scaled(scale, image->GetWidth()), scaled(scale, image->GetHeight()));
     graphics->mDestImage->StretchBlt(image, dest, Lyra::Rect(0, 0, image->GetWidth(), image->GetHeight()),
                                      graphics->mClipRect, white_with(opacity), draw_mode, false);
 }

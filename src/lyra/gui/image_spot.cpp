@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/values/int_bounds.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image.hpp"
 
@@ -53,8 +54,9 @@ void ImageSpot::draw(Lyra::Graphics* graphics) {
         if (source.mWidth > 0 && source.mHeight > 0) graphics->DrawImage(image_, at.x, at.y, source);
         return;
     }
-    const int width = static_cast<int>(scale_ * static_cast<float>(size.width) + 0.5f);
-    const int height = static_cast<int>(scale_ * static_cast<float>(size.height) + 0.5f);
+    // The scale is the skin's as written: a huge one stops at the reach of a screen, NaN draws nothing.
+    const int width = math::coordinate_of(scale_ * static_cast<float>(size.width) + 0.5f);
+    const int height = math::coordinate_of(scale_ * static_cast<float>(size.height) + 0.5f);
     if (width > 0 && height > 0) graphics->DrawImage(image_, at.x, at.y, width, height);
 }
 

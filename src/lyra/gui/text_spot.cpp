@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/values/int_bounds.hpp"
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/graphics.hpp"
 
@@ -231,8 +232,9 @@ void TextSpot::draw(Lyra::Graphics* graphics) {
     int y = area.top() + font->GetAscent();
     if (m->vertical_alignment == 1) y += (area.height() - m->text_size.height) / 2;
     if (m->vertical_alignment == 2) y += area.height() - m->text_size.height;
-    const Lyra::Rect clip(static_cast<int>(static_cast<float>(area.left()) + graphics->mTranslateX),
-                          static_cast<int>(static_cast<float>(area.top()) + graphics->mTranslateY),
+    // Held within reach, so the clip's far edge still fits an int however far the skin placed the spot.
+    const Lyra::Rect clip(math::coordinate_of(static_cast<float>(area.left()) + graphics->mTranslateX),
+                          math::coordinate_of(static_cast<float>(area.top()) + graphics->mTranslateY),
                           area.width() + 1, area.height() + 1);
     int visible = m->visible_chars;
     int fading = m->fading_chars;

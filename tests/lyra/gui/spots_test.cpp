@@ -2,6 +2,7 @@
 // spot (cut, centred, stretched), drawn into memory pictures.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,31 @@ TEST(ImageSpot, CutsAtItsEdgesCentresAndStretchesItsDimensionsByTheScale) {
     spot.render(&stretched_graphics);
     EXPECT_EQ(stretched.row(5, 0, 12), "##########..");
     EXPECT_EQ(stretched.row(6, 0, 12), "............");
+}
+
+// The scale comes from the skin as written: one that is not a number draws nothing, one past any
+// screen fills what the spot is drawn into.
+TEST(ImageSpot, AScaleBeyondAnyPictureSizeStopsAtTheEdgesOfReach) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float scale;
+        const char* row;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "............"}, {1e30f, "############"}, {inf, "############"},
+        {-1e30f, "............"},  {-inf, "............"},
+    };
+    Lyra::MemoryImage picture;
+    fill_image(picture, 4, 4, 0xFF0000FFu);
+    for (const auto& c : cases) {
+        tolva::lyra::ImageSpot spot;
+        spot.set_image(&picture);
+        spot.set_rect(Rect<int>(0, 0, 5, 3));
+        spot.set_scale(c.scale);
+        Canvas canvas(12, 12);
+        Lyra::Graphics graphics(&canvas.image);
+        spot.render(&graphics);
+        EXPECT_EQ(canvas.row(11, 0, 12), c.row) << c.scale;
+    }
 }
 
 }  // namespace

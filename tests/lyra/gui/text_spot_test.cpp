@@ -3,6 +3,7 @@
 // zero size nor loop.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,35 @@ TEST(TextSpot, DrawsAPartInFullAndTheNextCharactersFaded) {
     spot.set_fading_chars(3, 0.5f);
     spot.render(&graphics);
     EXPECT_EQ(drawn, (std::vector<std::string>{"abc@0,16", "de@0,36", "~fgh@20,36"}));
+}
+
+// Notes the clip it is handed and draws nothing, so only the spot's own arithmetic is under test.
+class ClipNotingFont : public BoxFont {
+public:
+    void DrawString(Lyra::Graphics*, int, int, const std::wstring&, const Lyra::Color&, const Lyra::Rect& clip) override {
+        last_clip = clip;
+    }
+};
+
+// A translation far outside any screen (a spot placed by a skin's huge offset) clips the text at
+// the edge of reach rather than past the int range.
+TEST(TextSpot, AClipFarOutsideTheScreenStopsAtTheEdgeOfReach) {
+    const struct {
+        float translation;
+        int clip_x;
+    } cases[] = {{1e10f, 1 << 15}, {-1e10f, -(1 << 15)}, {std::numeric_limits<float>::quiet_NaN(), 0}, {12.0f, 12}};
+    for (const auto& c : cases) {
+        ClipNotingFont font;
+        TextSpot spot;
+        spot.set_font(&font);
+        spot.set_rect(Rect<int>(0, 0, 200, 100));
+        spot.set_text(L"abc");
+        Canvas canvas(200, 100);
+        Lyra::Graphics graphics(&canvas.image);
+        graphics.mTranslateX = c.translation;
+        spot.render(&graphics);
+        EXPECT_EQ(font.last_clip.mX, c.clip_x) << c.translation;
+    }
 }
 
 TEST(TextSpot, NothingIsDrawnWithoutAFontOrText) {

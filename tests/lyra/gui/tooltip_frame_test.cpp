@@ -3,6 +3,7 @@
 // turns the picture over and comes back after two turns, and the picture flips themselves.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -147,6 +148,22 @@ TEST_F(TooltipFrameTest, PicturesAreDrawnFadedClippedAndNotAtAllWhenInvisible) {
     tolva::lyra::draw_image_quad(&picture, &quad_graphics, {2, 2}, {10, 2}, {10, 10}, {2, 10}, 1.0f, 0);
     EXPECT_EQ(quad.row(6, 0, 12), "..########..");
     EXPECT_EQ(quad_graphics.GetDrawMode(), 0);
+}
+
+// A frame's corners stand at its size less a corner's, and the sizes come from the skin: a place
+// or a scale beyond any screen draws nothing there instead of leaving the int range.
+TEST_F(TooltipFrameTest, APictureFarOutsideTheScreenOrScaledBeyondItStaysInReach) {
+    Lyra::MemoryImage picture;
+    fill_image(picture, 4, 4, 0xFFFFFFFFu);
+    Canvas canvas(8, 8);
+    Lyra::Graphics graphics(&canvas.image);
+    graphics.Translate(1, 1);
+    tolva::lyra::draw_image_alpha(&picture, &graphics, INT_MAX - 1, 0, 1.0f, 0);
+    tolva::lyra::draw_image_alpha(&picture, &graphics, INT_MIN + 1, 0, 1.0f, 0);
+    tolva::lyra::draw_image_scaled_alpha(&picture, &graphics, INT_MAX - 1, 0, 1.0f, 2.0f, 0);
+    EXPECT_EQ(canvas.row(2, 0, 8), "........");
+    tolva::lyra::draw_image_scaled_alpha(&picture, &graphics, 0, 0, 1.0f, 1e30f, 0);
+    EXPECT_EQ(canvas.row(2, 0, 8), ".#######");
 }
 
 }  // namespace
