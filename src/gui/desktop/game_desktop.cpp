@@ -89,10 +89,6 @@ GameDesktop::Impl_::Impl_(GameDesktop* desktop, ScreenSystem* system, SessionCon
       strip_(*this),
       autosave_(*this, creator_, strip_) {
     game_.set_medal_rule(std::make_shared<SkinMedalRule>());
-    // The game seeds its generator from the clock, which no demo holds; while one is recorded or
-    // played it draws its seed from the engine's generator, which the demo starts from its
-    // recorded seed, so a played demo deals the recorded balls.
-    if (follows_demo()) game_.random().seed(Lyra::gRandom.Next());
     rolling_id_ = lyra::play_sound(game_sound_path("sequence_roll"), true);
     lyra::set_sound_instance_volume(rolling_id_, 0);
 }
