@@ -24,7 +24,9 @@
 #include "gui/render/renderer_still.hpp"
 #include "gui/render/sprite_keying.hpp"
 #include "gui/support/data_path.hpp"
+#include "gui/support/skin_values.hpp"
 #include "gui/support/tuning.hpp"
+#include "logic/config.hpp"
 #include "logic/mission.hpp"
 #include "logic/platform.hpp"
 #include "lyra/skin.hpp"
@@ -76,6 +78,7 @@ GameDesktop::Impl_::Impl_(GameDesktop* desktop, ScreenSystem* system, SessionCon
       factory_(factory),
       session_(factory != nullptr ? factory->session() : nullptr),
       hud_(desktop),
+      game_(logic_skin_texts()),
       creator_(*this),
       strip_(*this),
       autosave_(*this, creator_, strip_) {
@@ -264,17 +267,11 @@ void GameDesktop::Impl_::start_game() {
     renderers_.clear();
     bonus_names_.clear();
     last_bonus_name_.reset();
-    const std::wstring word = lyra::skin().text("menu/bonus_word");
-    // The HUD spells the word in single bytes; a letter past one byte becomes '?', logged once.
-    std::string narrow;
+    // The HUD spells the word in single bytes, as the logic plays it; a letter past one byte
+    // becomes '?', logged once.
     bool replaced = false;
-    for (wchar_t c : word) {
-        const bool fits = c >= 0 && c < 256;
-        replaced = replaced || !fits;
-        narrow.push_back(fits ? static_cast<char>(c) : '?');
-    }
+    hud_.set_word(bonus_word_letters(lyra::skin().text(logic::config::kBonusWordKey), &replaced));
     if (replaced) tolva::log_warning.write("The bonus word has letters the HUD cannot spell; they show as '?'").apply(tolva::log_endl);
-    hud_.set_word(narrow);
     strip_.reset();
     creator_.start_game(game_);
     const core::Stage& s = player().current_stage();
