@@ -15,6 +15,7 @@
 #include "core/session.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "gui/desktop/game_actions.hpp"
+#include "gui/desktop/game_actions_progress.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
 #include "gui/medals/medal_tiles.hpp"
@@ -381,6 +382,9 @@ void GameDesktop::Impl_::on_mission_finished(int result) {
                 } else {
                     carry = false;
                     p.campaign_finished = true;
+                    // The campaign is won: its score enters the best results, which show next,
+                    // as a game that ended with its last life does.
+                    award_prize_place(*this);
                 }
             }
             if (carry) {
