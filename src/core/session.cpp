@@ -141,6 +141,11 @@ std::vector<ResultEntry> Session::best_results(unsigned count) const {
     return impl_->results_.entries(results_table_id, count);
 }
 
+std::vector<ResultEntry> Session::shown_best_results(unsigned count) {
+    if (impl_->results_.entries(results_table_id, 1).empty()) add_default_best_results();
+    return best_results(count);
+}
+
 bool Session::clear_results() { return impl_->results_.clear(); }
 
 void Session::add_default_best_results() {

@@ -51,6 +51,9 @@ public:
     // The entry's place in the best-results table (1-based), or 0 when it did not stay in it.
     int add_result(const ResultEntry& entry);
     std::vector<ResultEntry> best_results(unsigned count) const;
+    // The best results as the game shows them: a table no game has entered yet is given the
+    // skin's default entries first, so every screen that names a place names the same holder.
+    std::vector<ResultEntry> shown_best_results(unsigned count);
     // Adds the skin's default entries "menu/best-results/default/player1", "player2", ...
     void add_default_best_results();
     // Empties the best-results table and rewrites the results file; true when the file is in place.

@@ -157,7 +157,7 @@ void BonusWordBonus::reward() { game_->add_score(config::get(config::points_for_
 
 BonusManager::BonusManager(Game* game)
     : game_(game), next_explosion_time_(kNotSet), effect_end_time_(kNotSet) {
-    words_.push_back(std::make_shared<BonusWordLife>(game, game->skin_text("menu/bonus_word")));
+    words_.push_back(std::make_shared<BonusWordLife>(game, game->skin_text(config::kBonusWordKey)));
     effects_.resize(kSlots);
 }
 

@@ -83,5 +83,7 @@ extern const Value<float> door_height_door;
 
 // Skin path under which the falling-bonus kinds find their display names.
 inline constexpr const char* kBonusNamesPath = "menu/bonuses";
+// Skin text of the bonus word.
+inline constexpr const char* kBonusWordKey = "menu/bonus_word";
 
 }  // namespace tolva::orx::logic::config

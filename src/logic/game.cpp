@@ -101,6 +101,14 @@ Game::Game() : Game(clock_seed()) {}
 Game::Game(std::uint32_t seed)
     : platform_(std::make_shared<Platform>()), lives_(config::get(config::num_lifes)), random_(seed) {}
 
+Game::Game(std::shared_ptr<const SkinTexts> texts, std::uint32_t seed)
+    : platform_(std::make_shared<Platform>()),
+      lives_(config::get(config::num_lifes)),
+      skin_texts_(std::move(texts)),
+      random_(seed) {}
+
+Game::Game(std::shared_ptr<const SkinTexts> texts) : Game(std::move(texts), clock_seed()) {}
+
 Game::~Game() {
     // The chains report their balls and regions removed while the game and its callbacks are whole;
     // left to member destruction they would call back into a half-destroyed game.
@@ -120,7 +128,7 @@ void Game::set_skin_texts(std::shared_ptr<const SkinTexts> texts) {
     // The bonus word is spelt in the view's language; a new text table respells it, keeping no
     // letters (they were lit in the old spelling). The rest of the bonus part plays on: its kind
     // table, falling bonuses and effects, and whoever holds it or its words.
-    bonuses_->respell_words(skin_text("menu/bonus_word"));
+    bonuses_->respell_words(skin_text(config::kBonusWordKey));
 }
 
 Rect Game::playfield() const {

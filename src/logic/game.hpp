@@ -46,6 +46,10 @@ public:
     Game();
     // Fixes the seed, so that a whole game replays exactly.
     explicit Game(std::uint32_t seed);
+    // Answers text keys from `texts` from the start, so the bonus word is spelt in the view's
+    // language when the bonus part is built.
+    Game(std::shared_ptr<const SkinTexts> texts, std::uint32_t seed);
+    explicit Game(std::shared_ptr<const SkinTexts> texts);
     virtual ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/level_result.hpp"
+#include "core/session.hpp"
 #include "engine/support/mersenne_twister.hpp"
 #include "game_desktop_fixture.hpp"
 #include "gui/desktop/game_action_host.hpp"
@@ -88,6 +90,17 @@ private:
 
 class GameDesktop : public DesktopTest {
 protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        // A won campaign may win a prize place, whose medal flies in.
+        for (int place = 0; place < 3; ++place)
+            resources.add_picture("menu/game/medals/prize_place" + std::to_string(place), 4, 4, 0xFFC0A020u);
+    }
+    std::string skin_nodes() const override {
+        return DesktopTest::skin_nodes() +
+               "<trophy-room><medals><appearance_in_game position=\"400,300\" speed=\"100\" acceleration=\"10\" "
+               "scale_start=\"1\" dtime_effect=\"0.1\"/></medals></trophy-room>";
+    }
     void start() {
         desktop->start_game();
         ASSERT_TRUE(desktop->is_game_running());
@@ -179,6 +192,52 @@ TEST_F(GameDesktop, AWonMissionBooksTheResultAndMovesToTheNextStage) {
         desktop->clear_game();
     }
     EXPECT_TRUE(player().results().count("1")) << "a finished level counts as completed";
+}
+
+// The game screen shows the best results as soon as the campaign's last sub-level is won: by then
+// the won game stands in them, with its prize-place medal, once, as a game that ended with its last
+// life does.
+TEST_F(GameDesktop, AWonCampaignEntersItsScoreInTheBestResultsOnce) {
+    const struct {
+        unsigned mode;
+        core::Stage stage;
+        bool entered;
+    } cases[] = {
+        {0, {1, 0}, true},   // the campaign's last sub-level
+        {0, {0, 1}, false},  // the last of a level, not of the campaign
+        {1, {1, 0}, false},  // a single game
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(session->clear_results());
+        player().mode = c.mode;
+        player().current_stage() = c.stage;
+        player().set_carry_valid(false);
+        const std::uint32_t firsts = player().medal_wins({23, 0});
+        std::vector<core::ResultEntry> shown;
+        // As the game screen does: the won game pauses, and the screens that follow read the list.
+        desktop->set_won_callback([&] {
+            desktop->pause();
+            shown = session->best_results(10);
+        });
+        start();
+        desktop->game().add_score(135680);
+        win();
+        for (int i = 0; i < 3; ++i) desktop->update();
+        const std::vector<core::ResultEntry> after = session->best_results(10);
+        if (c.entered) {
+            ASSERT_EQ(shown.size(), 1u) << "the list holds the won game when the best results show";
+            EXPECT_EQ(shown[0].player_name(), "Ann");
+            EXPECT_EQ(core::result_score(shown[0].result().get()), 135680);
+            EXPECT_EQ(after.size(), 1u) << "entered once";
+            EXPECT_EQ(player().medal_wins({23, 0}), firsts + 1) << "first place wins its medal";
+        } else {
+            EXPECT_TRUE(shown.empty()) << c.mode << " " << c.stage.level() << "-" << c.stage.sub_level();
+            EXPECT_TRUE(after.empty());
+            EXPECT_EQ(player().medal_wins({23, 0}), firsts);
+        }
+        desktop->resume();
+        desktop->clear_game();
+    }
 }
 
 TEST_F(GameDesktop, ALostMissionShowsAgainTheTotalOfTheStartAndDropsTheCarry) {

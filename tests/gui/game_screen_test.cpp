@@ -20,8 +20,8 @@
 #include "gui/screens/mission_failed_screen.hpp"
 #include "gui/screens/options_screen.hpp"
 #include "gui/screens/stats_screen.hpp"
-#include "gui/support/tuning.hpp"
 #include "ingame_menus_fixture.hpp"
+#include "lyra/config_store.hpp"
 
 namespace {
 
@@ -91,7 +91,12 @@ protected:
         level("level1", "L1", {"one-one"});
         level("level2", "L2", {"two-one", "two-two"});
     }
-    ~GameScreenFlow() override { tuning::auto_testing.value = false; }
+    ~GameScreenFlow() override { set_auto_testing(false); }
+
+    static void set_auto_testing(bool on) {
+        tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@auto_testing", on);
+        tolva::lyra::app_config().read_all_values();
+    }
 
     tolva::orx::core::Session& session() { return *factory().session(); }
     CampaignPlayer& player() { return *session().current_profile()->property<CampaignPlayer>(); }
@@ -221,7 +226,7 @@ TEST_F(GameScreenFlow, FocusLossOpensThePauseScreen) {
 
 TEST_F(GameScreenFlow, AutoTestingKeepsTheGameRunningWithoutFocusAndUnderOtherScreens) {
     play(Stage(1, 1));
-    tuning::auto_testing.value = true;
+    set_auto_testing(true);
     app->OnLostFocus();
     step();
     step();

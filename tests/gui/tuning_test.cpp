@@ -1,9 +1,11 @@
 // The in-game view's tuning values: a fresh application configuration gets each key with its
-// default, and a file's own value wins; the view's log channels have their filter records.
+// default, and a file's own value wins; the values the logic reads too are the logic's; the view's
+// and the screen flow's log channels have their filter records.
 #include <gtest/gtest.h>
 
 #include "base/logging/log.hpp"
 #include "gui/support/tuning.hpp"
+#include "logic/config.hpp"
 #include "lyra/config_store.hpp"
 
 namespace tuning = tolva::orx::gui::tuning;
@@ -39,7 +41,17 @@ TEST(Tuning, AFreshConfigurationGetsEveryKeyWithItsDefault) {
     store.read_all_values();
 }
 
-TEST(Tuning, TheViewsLogChannelsHaveTheirRecords) {
-    for (const char* tag : {"Orbix.ObjRenderer", "Orbix.SimpleObjectRenderer"})
+// The view reads these switches and numbers with the logic; one registration each keeps one key
+// with one default, so an edited default cannot part the two.
+TEST(Tuning, TheValuesSharedWithTheLogicAreTheLogicsOwn) {
+    EXPECT_EQ(&tuning::auto_testing, &tolva::orx::logic::config::auto_testing);
+    EXPECT_EQ(&tuning::high_speed_bonus_increment, &tolva::orx::logic::config::high_speed_bonus_increment);
+    EXPECT_EQ(&tuning::speed_for_sound_rolling, &tolva::orx::logic::config::speed_for_sound_rolling);
+    EXPECT_EQ(&tuning::bonus_speed_rotation, &tolva::orx::logic::config::bonus_speed_rotation);
+}
+
+TEST(Tuning, TheViewsAndTheScreenFlowsLogChannelsHaveTheirRecords) {
+    for (const char* tag : {"Orbix.ObjRenderer", "Orbix.SimpleObjectRenderer", "Orbix.ScreenSystem", "Orbix.SessionController",
+                            "Orbix.SingleSessionController"})
         EXPECT_NE(tolva::log_settings_table().find(tag), nullptr) << tag;
 }

@@ -239,6 +239,22 @@ TEST(Bonus, TheWordLightsLettersAndPaysALifeWhenComplete) {
     EXPECT_TRUE(letters.empty());
 }
 
+// A game made with the view's texts spells its word in them from the start, and keeps them for
+// the bonus part a cleared game builds anew.
+TEST(Bonus, AGameMadeWithTextsSpellsItsWordInThemFromTheStart) {
+    logic::Game game(std::make_shared<const Texts>());
+    const auto spelt = [&game] {
+        std::string letters;
+        for (const auto& word : game.bonuses().words())
+            for (const logic::WordLetter& l : word->letters()) letters += l.letter;
+        return letters;
+    };
+    EXPECT_EQ(spelt(), "ZARV");
+    EXPECT_EQ(game.skin_text("menu/bonuses/slowing"), "Slow down");
+    game.clear();
+    EXPECT_EQ(spelt(), "ZARV");
+}
+
 TEST(Bonus, NewSkinTextsRespellTheWordAndKeepTheRestOfTheBonusPart) {
     BonusFixture f;
     f.bonuses.set_probabilities({{logic::bonus_kind::coin, 1}, {logic::bonus_kind::slowing, 3}});

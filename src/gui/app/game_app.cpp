@@ -65,19 +65,7 @@ void GameApp::Init() {
     if (!Is3DAccelerationSupported()) g_acceleration_3d.set(false);
     ChangeScreenMode(!g_full_screen.get(), g_acceleration_3d.get(), false);
 
-    // The skin takes the data folder as configured; only the game's own file names use the
-    // normalised path.
-    lyra::set_skin_xml_path("data/Skin.xml");
-    lyra::set_skin_data_path(g_data_path.get());
-    lyra::set_skin_language(g_language.get());
-    lyra::set_skin_language_xml_path(g_data_path.get() + g_language.get() + ".xml");
-    lyra::set_resources_xml_path("data/resources.xml");
-    lyra::set_skin_screen_size(g_screen_lx.get(), g_screen_ly.get());
-    lyra::create_skin(resource_manager());
-    gui::install_skin_values();
-    lyra::skin().load_resources("Init");
-    lyra::set_common_skin_xml_path(data_path_join("common_skin.xml"));
-    lyra::create_common_skin(resource_manager());
+    gui::create_game_skins(resource_manager());
 
     screen_system_->set_cursor(0);
     screen_system_->set_custom_cursors(false);

@@ -32,7 +32,8 @@ void start_completion(GameActionHost& host, const tolva::orx::logic::GameActionL
 void award_logic_medal(GameActionHost& host, const tolva::orx::logic::GameActionMedal& medal);
 // Code 21.
 void count_medal_series(GameActionHost& host, const tolva::orx::logic::GameActionMedalsStats& event);
-// Code 22.
+// Code 22, and a won campaign: the game's score enters the best results; a prize place wins its
+// medal.
 void award_prize_place(GameActionHost& host);
 
 }  // namespace tolva::orx::gui

@@ -17,6 +17,7 @@
 #include "engine/graphics/memory_image.hpp"
 #include "engine/support/mersenne_twister.hpp"
 #include "gui/desktop/game_actions.hpp"
+#include "gui/desktop/game_actions_progress.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
 #include "gui/medals/medal_tiles.hpp"
@@ -26,7 +27,9 @@
 #include "gui/render/renderer_still.hpp"
 #include "gui/render/sprite_keying.hpp"
 #include "gui/support/data_path.hpp"
+#include "gui/support/skin_values.hpp"
 #include "gui/support/tuning.hpp"
+#include "logic/config.hpp"
 #include "logic/mission.hpp"
 #include "logic/platform.hpp"
 #include "lyra/skin.hpp"
@@ -84,7 +87,7 @@ GameDesktop::Impl_::Impl_(GameDesktop* desktop, ScreenSystem* system, SessionCon
       hud_(desktop),
       // Dealt from the application's generator: start-up seeds it from the clock and a played-back
       // demo with the seed it recorded, so the same seed deals the same chains again.
-      game_(Lyra::gRandom.Next()),
+      game_(logic_skin_texts(), Lyra::gRandom.Next()),
       creator_(*this),
       strip_(*this),
       autosave_(*this, creator_, strip_) {
@@ -282,17 +285,11 @@ void GameDesktop::Impl_::start_game() {
     renderers_.clear();
     bonus_names_.clear();
     last_bonus_name_.reset();
-    const std::wstring word = lyra::skin().text("menu/bonus_word");
-    // The HUD spells the word in single bytes; a letter past one byte becomes '?', logged once.
-    std::string narrow;
+    // The HUD spells the word in single bytes, as the logic plays it; a letter past one byte
+    // becomes '?', logged once.
     bool replaced = false;
-    for (wchar_t c : word) {
-        const bool fits = c >= 0 && c < 256;
-        replaced = replaced || !fits;
-        narrow.push_back(fits ? static_cast<char>(c) : '?');
-    }
+    hud_.set_word(bonus_word_letters(lyra::skin().text(logic::config::kBonusWordKey), &replaced));
     if (replaced) tolva::log_warning.write("The bonus word has letters the HUD cannot spell; they show as '?'").apply(tolva::log_endl);
-    hud_.set_word(narrow);
     strip_.reset();
     creator_.start_game(game_);
     const core::Stage& s = player().current_stage();
@@ -403,6 +400,9 @@ void GameDesktop::Impl_::on_mission_finished(int result) {
                 } else {
                     carry = false;
                     p.campaign_finished = true;
+                    // The campaign is won: its score enters the best results, which show next,
+                    // as a game that ended with its last life does.
+                    award_prize_place(*this);
                 }
             }
             if (carry) {

@@ -2,10 +2,17 @@
 // the first update.
 #include "gui/flow/screen_system.hpp"
 
+#include "base/logging/log.hpp"
 #include "gui/flow/session_controller.hpp"
 #include "lyra/shell/app.hpp"
 
 namespace tolva::orx::gui {
+
+namespace {
+
+const LogChannel screen_system_log("Orbix.ScreenSystem", kLogInfoBit, 0);
+
+}  // namespace
 
 ScreenSystem::ScreenSystem(Lyra::WidgetManager* widget_manager, lyra::ResourceManager* resources,
                            core::Profiles& profiles, lyra::App* app)
@@ -36,6 +43,7 @@ std::uint64_t ScreenSystem::step_ms() const {
 void ScreenSystem::on_update() {
     lyra::ScreenSystem::on_update();
     if (start_pending_ && controller_ != nullptr) {
+        screen_system_log.write("Starting the session controller").apply(log_endl);
         controller_->start();
         start_pending_ = false;
         started_ = true;

@@ -2,13 +2,24 @@
 // class lives with the screens' common bases.
 #include "gui/flow/session_controller.hpp"
 
+#include "base/logging/log.hpp"
 #include "gui/flow/modal_screen_with_text.hpp"
 #include "gui/flow/screen_system.hpp"
 
 namespace tolva::orx::gui {
 
+namespace {
+
+const LogChannel session_controller_log("Orbix.SessionController", kLogInfoBit, 0);
+
+}  // namespace
+
 SessionControllerBase::~SessionControllerBase() {
     destroy_screens();
+}
+
+void SessionControllerBase::note_created(const BasicScreen& screen) {
+    session_controller_log.write("Screen created: " + screen.name()).apply(log_endl);
 }
 
 void SessionControllerBase::destroy_screens() {

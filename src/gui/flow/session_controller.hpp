@@ -122,6 +122,7 @@ protected:
     template <class Screen>
     Screen* install(ScreenKind kind, std::unique_ptr<Screen> made) {
         Screen* raw = made.get();
+        note_created(*raw);
         std::unique_ptr<BasicScreen> previous = std::move(slots_[static_cast<std::size_t>(kind)]);
         slots_[static_cast<std::size_t>(kind)] = std::move(made);
         previous.reset();
@@ -129,6 +130,9 @@ protected:
     }
 
 private:
+    // The controller's log channel notes every screen made.
+    static void note_created(const BasicScreen& screen);
+
     ScreenSystem* system_;
     core::Profiles* profiles_;
     core::Session* session_ = nullptr;

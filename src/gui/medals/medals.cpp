@@ -15,6 +15,7 @@
 #include "core/session.hpp"
 #include "gui/support/tuning.hpp"
 #include "lyra/skin.hpp"
+#include "platform/codepage.hpp"
 
 namespace tolva::orx::gui {
 
@@ -145,7 +146,7 @@ std::wstring medal_tooltip_text(const core::CampaignPlayer& p, float session_tim
     } else if (medal == medal_index::prize_place) {
         const auto place = static_cast<std::size_t>(level);
         const std::string name = place < best_names.size() ? best_names[place] : std::string();
-        values[L"%name%"] = std::wstring(name.begin(), name.end());
+        values[L"%name%"] = platform::utf8_to_wide(name);
     } else if (medal < medal_index::game_complete || medal > medal_index::game_complete_without_lost_life) {
         values[L"%count%"] = decimal(p.medal_best(static_cast<unsigned>(medal)));
     }
@@ -159,7 +160,7 @@ std::wstring medal_tooltip_text(core::Session& session, int medal, int level, bo
     auto profile = session.current_profile();
     auto player = profile ? profile->property<core::CampaignPlayer>() : nullptr;
     std::vector<std::string> names;
-    for (const auto& entry : session.best_results(kMedalLevels)) names.push_back(entry.player_name());
+    for (const auto& entry : session.shown_best_results(kMedalLevels)) names.push_back(entry.player_name());
     return medal_tooltip_text(player ? *player : nobody, session.session_time(), names, medal, level, won);
 }
 

@@ -70,11 +70,7 @@ BestResultsScreen::~BestResultsScreen() {
 void BestResultsScreen::on_enter_top() {
     BasicScreen::on_enter_top();
     core::Session& results = session();
-    std::vector<core::ResultEntry> entries = results.best_results(kShownResults);
-    if (entries.empty()) {
-        results.add_default_best_results();
-        entries = results.best_results(kShownResults);
-    }
+    const std::vector<core::ResultEntry> entries = results.shown_best_results(kShownResults);
     lines_.clear();
     if (!entries.empty()) {
         Column names(kNode + "/name");

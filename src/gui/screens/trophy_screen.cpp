@@ -47,7 +47,7 @@ TrophyScreen::TrophyScreen(ScreenSystem* system) : BasicScreen(system, kTrophyNo
             tiles_.push_back(std::make_shared<TrophyRoomMedalControl>(control(), s, medal, grade, count));
         }
     }
-    const std::vector<core::ResultEntry> best = s.best_results(kMedalLevels);
+    const std::vector<core::ResultEntry> best = s.shown_best_results(kMedalLevels);
     for (int place = 0; place < kMedalLevels; ++place) {
         const auto at = static_cast<std::size_t>(place);
         const bool held = profile && at < best.size() && best[at].player_name() == name;

@@ -4,22 +4,16 @@
 
 namespace tolva::orx::gui::tuning {
 
-Value<float> speed_for_sound_rolling("sequence/@speed_for_sound_rolling", 100.0f);
-Value<bool> auto_testing("debug/@auto_testing", false);
 Value<bool> draw_stats("debug/@draw_stats", true);
 Value<bool> draw_ways("debug/@draw_ways", true);
 Value<bool> draw_medals_stats("debug/@draw_medals_stats", true);
 Value<float> bonus_name_dtime("bonus_name/@dtime", 2.0f);
 Value<float> bonus_name_dh("bonus_name/@dh", -10.0f);
-Value<float> bonus_speed_rotation("bonuses/@speed_rotation", 6.2831855f);
-Value<unsigned int> high_speed_bonus_increment("bonuses/@high_speed_bonus_increment", 20u);
 Value<float> bonusfall_shadow_offset0_x("render/@bonusfall_shadow_offset0_x", 1.0f);
 Value<float> bonusfall_shadow_offset0_y("render/@bonusfall_shadow_offset0_y", 1.0f);
 Value<float> bonusfall_shadow_offset1_x("render/@bonusfall_shadow_offset1_x", 10.0f);
 Value<float> bonusfall_shadow_offset1_y("render/@bonusfall_shadow_offset1_y", 10.0f);
 Value<float> bonusfall_shadow_speed("render/@bonusfall_shadow_speed", 10.0f);
-Value<int> screen_lx("screen/@lx", 800);
-Value<int> screen_ly("screen/@ly", 600);
 Value<int> level_complete_num_stars0("level_complete_effect/@num_stars0", 20);
 Value<float> level_complete_time_star0("level_complete_effect/@time_star0", 0.7f);
 Value<float> level_complete_speed_star0("level_complete_effect/@speed_star0", 100.0f);

@@ -5,6 +5,7 @@
 
 #include "base/logging/log.hpp"
 #include "base/values/point2.hpp"
+#include "logic/config.hpp"
 #include "lyra/config_value.hpp"
 
 namespace tolva::orx::gui::tuning {
@@ -12,22 +13,22 @@ namespace tolva::orx::gui::tuning {
 template <typename T>
 using Value = tolva::lyra::ConfigValueReadOnly<T>;
 
-extern Value<float> speed_for_sound_rolling;
-extern Value<bool> auto_testing;
+// Read by the logic too, which registers them: one key, one default.
+inline const Value<float>& speed_for_sound_rolling = logic::config::speed_for_sound_rolling;
+inline const Value<bool>& auto_testing = logic::config::auto_testing;
+inline const Value<float>& bonus_speed_rotation = logic::config::bonus_speed_rotation;
+inline const Value<unsigned int>& high_speed_bonus_increment = logic::config::high_speed_bonus_increment;
+
 extern Value<bool> draw_stats;
 extern Value<bool> draw_ways;
 extern Value<bool> draw_medals_stats;
 extern Value<float> bonus_name_dtime;
 extern Value<float> bonus_name_dh;
-extern Value<float> bonus_speed_rotation;
-extern Value<unsigned int> high_speed_bonus_increment;
 extern Value<float> bonusfall_shadow_offset0_x;
 extern Value<float> bonusfall_shadow_offset0_y;
 extern Value<float> bonusfall_shadow_offset1_x;
 extern Value<float> bonusfall_shadow_offset1_y;
 extern Value<float> bonusfall_shadow_speed;
-extern Value<int> screen_lx;
-extern Value<int> screen_ly;
 extern Value<int> level_complete_num_stars0;
 extern Value<float> level_complete_time_star0;
 extern Value<float> level_complete_speed_star0;

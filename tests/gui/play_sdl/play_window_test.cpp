@@ -2,8 +2,9 @@
 // player, play, the campaign, its first sub-level) to the playfield, where the pointer follows the
 // aiming player's choice read from the running game and the left button shoots. One player wins
 // the first sub-level and reaches the statistics page with the next stage booked; another never
-// shoots and sees the lost-life notice with one life fewer. The playfield, points pop-ups at its
-// edges, the statistics page and the notice are kept as screenshots.
+// shoots and sees the lost-life notice with one life fewer. A third chases a falling bonus and
+// sees its name in the language. The playfield, points pop-ups at its edges, the statistics page,
+// the notice and the bonus name are kept as screenshots.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,8 +21,12 @@
 #include "game_window_fixture.hpp"
 #include "gui/app/loading_screen.hpp"
 #include "gui/app/logo_screen.hpp"
+#include "base/files/text_convert.hpp"
 #include "gui/desktop/game_actions.hpp"
 #include "gui/desktop/game_desktop.hpp"
+#include "gui/desktop/game_desktop_hud.hpp"
+#include "gui/desktop/game_desktop_impl.hpp"
+#include "gui/render/renderer_still.hpp"
 #include "gui/desktop/lose_life_screen.hpp"
 #include "gui/screens/campaign_screen.hpp"
 #include "gui/screens/continue_saved_game_screen.hpp"
@@ -31,12 +36,16 @@
 #include "gui/screens/new_player_screen.hpp"
 #include "gui/screens/select_game_mode_screen.hpp"
 #include "gui/screens/stats_screen.hpp"
+#include "logic/bonus.hpp"
+#include "logic/bonus_fall.hpp"
+#include "logic/config.hpp"
 #include "logic/game.hpp"
 #include "logic/mission.hpp"
 #include "logic/platform.hpp"
 #include "lyra/gui/control.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/skin.hpp"
 
 namespace play_sdl_test {
 namespace {
@@ -213,6 +222,78 @@ TEST_F(PlayWindow, AnAimingPlayerWinsTheFirstSubLevelAndSeesTheStatistics) {
     EXPECT_NEAR(seen.dimming, 1.0, 0.05);
     EXPECT_GT(colours(statistics), 50u);
     EXPECT_NE(statistics.pixels, playfield.pixels);
+}
+
+// The texts in play are the language file's: the word the HUD shows is the word whose letters the
+// game drops, and a caught bonus is shown by its name in the language, not by its text key. The
+// player aims and shoots as the winner does, and chases each falling bonus that has a name.
+TEST_F(PlayWindow, ACaughtBonusShowsItsNameAndTheHudShowsTheWordInPlay) {
+    gui::GameScreen* screen = walk_to_first_sub_level("Catcher");
+    ASSERT_NE(screen, nullptr);
+    gui::GameDesktop& desktop = *screen->desktop();
+    ASSERT_TRUE(run_until([&] { return desktop.is_game_running() && !desktop.is_paused(); }, 10));
+
+    const auto word_in_play = [&] {
+        std::string letters;
+        for (const auto& word : desktop.game().bonuses().words())
+            for (const logic::WordLetter& l : word->letters()) letters += l.letter;
+        return letters;
+    };
+    EXPECT_TRUE(tolva::lyra::skin().text_exists(logic::config::kBonusWordKey));
+    EXPECT_EQ(desktop.hud().word(), word_in_play());
+
+    std::set<std::string> names;  // what the language file calls the bonuses that have a name
+    for (const char* kind : {"wild_ball", "slowing", "go_back", "stop", "bomb", "lightning", "ColorBomb", "PullIn",
+                             "Intensifier", "Progress", "aiming_hit", "SequenceAcceleration"}) {
+        const std::string key = std::string(logic::config::kBonusNamesPath) + "/" + kind;
+        EXPECT_TRUE(tolva::lyra::skin().text_exists(key)) << key;
+        names.insert(tolva::narrow(tolva::lyra::skin().text(key)));
+    }
+    const auto is_points = [](const std::string& name) {
+        return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const auto shown = [&](const std::string& name) {
+        auto& impl = dynamic_cast<gui::GameDesktop::Impl_&>(desktop.action_host());
+        for (const auto& renderer : impl.renderers().renderers()) {
+            const auto* text = dynamic_cast<const gui::TextRenderer*>(renderer.get());
+            if (text != nullptr && !text->lines().empty() && text->lines().front() == tolva::widen(name)) return true;
+        }
+        return false;
+    };
+
+    std::weak_ptr<logic::BonusFall> chased;
+    std::string chased_name;
+    float fired_at = -1;
+    int waiting = 0;
+    const bool caught = run_until([&] {
+        if (!chased_name.empty() && shown(chased_name)) return true;
+        if (top<gui::GameScreen>() != screen || desktop.is_paused()) return false;
+        const logic::Game& game = desktop.game();
+        if (chased.expired()) {
+            for (const auto& bonus : game.bonuses().falling()) {
+                if (is_points(bonus->name())) continue;
+                chased = bonus;
+                chased_name = bonus->name();
+            }
+        }
+        if (const auto bonus = chased.lock()) {
+            move_pointer(bonus->position().x, 300);
+            return false;
+        }
+        if (fired_at >= 0 && game.platform()->next_shot_time() <= fired_at && ++waiting < 25) return false;
+        fired_at = -1;
+        waiting = 0;
+        if (const std::optional<content_test::Shot> shot = content_test::choose_shot(game)) {
+            fired_at = game.time();
+            click(shot->x, std::clamp(shot->aim.y, 60.0f, 540.0f));
+        }
+        return false;
+    }, 600);
+    ASSERT_TRUE(caught) << "no named bonus caught; the last one chased was \"" << chased_name << "\"";
+    std::printf("caught a bonus named \"%s\" after %.0f s\n", chased_name.c_str(), desktop.game().time());
+    EXPECT_EQ(names.count(chased_name), 1u) << "\"" << chased_name << "\" is not a bonus name of the language file";
+    keep_shot("play-bonus-name");
+    EXPECT_EQ(desktop.hud().word(), word_in_play());
 }
 
 TEST_F(PlayWindow, APlayerWhoNeverShootsLosesALife) {

@@ -1,15 +1,23 @@
 // The trophy room as a player reads it: every grade's text names its goal with the norm's own
-// number beside the player's best, and the empty room shows each medal's own picture, faded.
+// number beside the player's best, the prize places name who holds each place now, and the empty
+// room shows each medal's own picture, faded.
 #include <cwchar>
 #include <set>
 
+#include "base/files/text_convert.hpp"
+#include "core/level_result.hpp"
+#include "core/profiles.hpp"
+#include "core/session.hpp"
 #include "engine/resources/image_file.hpp"
+#include "gui/medals/medal_tiles.hpp"
+#include "gui/medals/medals.hpp"
+#include "lyra/gui/text_tooltip.hpp"
 #include "skin_fixture.hpp"
 
 namespace content_test {
 namespace {
 
-class TrophyRoomTest : public InGeneratedSkin {};
+class TrophyRoomTest : public InProgramSkins {};
 
 const char* const kCountedMedals[] = {"consume_red", "consume_grey", "consume_white", "chain", "knock_zarvok_red",
                                       "knock_zarvok_grey", "knock_zarvok_white", "sniper_shot_grey", "sniper_shot_red",
@@ -28,6 +36,38 @@ TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndThePlayersOwnBest) {
             EXPECT_NE(to_earn.find(L" " + std::to_wstring(goals[grade]) + L" "), std::wstring::npos)
                 << medal << grade << ": the goal " << goals[grade] << " is not named";
             EXPECT_NE(to_earn.find(L"your best: %count%"), std::wstring::npos) << medal << grade;
+        }
+    }
+}
+
+// The places name their holders from the list the best results show: the default table while no
+// game has entered it, and a player's own name (in any script) once a game did.
+TEST_F(TrophyRoomTest, ThePlaceTilesNameWhoHoldsEachPlaceOfTheBestResults) {
+    const struct {
+        const char* entered;  // a name entered with 60000 points, or none
+        std::vector<std::wstring> holders;
+    } cases[] = {
+        {nullptr, {L"Ada", L"Milo", L"June"}},
+        {"Zo\xC3\xAB", {L"Zo\u00EB", L"Ada", L"Milo"}},
+    };
+    for (const auto& c : cases) {
+        tolva::orx::core::Profiles profiles;
+        tolva::orx::core::SingleSession session(profiles);
+        ASSERT_TRUE(session.clear_results());
+        if (c.entered != nullptr) {
+            session.add_default_best_results();
+            session.add_result({c.entered, std::make_shared<tolva::orx::core::ScoreLevelResult>(60000, tolva::orx::core::Stage(2, 3))});
+        }
+        for (int place = 0; place < 3; ++place) {
+            for (int times_won : {0, 1}) {
+                tolva::orx::gui::TrophyRoomMedalControl tile(nullptr, session, tolva::orx::gui::medal_index::prize_place, place,
+                                                             times_won);
+                const auto tooltip = std::dynamic_pointer_cast<tolva::lyra::TextTooltip>(tile.tooltip());
+                ASSERT_NE(tooltip, nullptr);
+                const std::wstring now = L"(there now: " + c.holders[static_cast<std::size_t>(place)] + L")";
+                EXPECT_NE(tooltip->text().find(now), std::wstring::npos)
+                    << "place " << place + 1 << (times_won ? " won: " : ": ") << tolva::narrow(tooltip->text());
+            }
         }
     }
 }
