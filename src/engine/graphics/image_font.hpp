@@ -13,6 +13,7 @@
 #include "engine/support/critical_section.hpp"
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/font_data.hpp"
+#include "engine/graphics/glyph_cells.hpp"
 
 namespace Lyra {
 
@@ -36,6 +37,9 @@ public:
     bool mOwnsImage = false;
     // A page has a table exactly when the layer has that character page.
     std::array<RectPage*, FontLayer::kPageSize> mRectPages{};
+    // The glyphs prepared for white text on the screen, made at the first such draw; a copy of
+    // the layer makes its own.
+    std::unique_ptr<GlyphCellSet> mCells;
 };
 
 // One laid-out glyph of a text being drawn.
@@ -46,6 +50,7 @@ struct GlyphDrawCommand {
     Rect mSourceRect;
     int mDrawMode = -1;  // -1 keeps the drawing context's mode
     Color mColor;
+    const GlyphCell* mCell = nullptr;  // the glyph's prepared cell, when its run may draw from one
     GlyphDrawCommand* mNext = nullptr;
 };
 

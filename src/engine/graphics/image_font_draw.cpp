@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image_font.hpp"
 #include "engine/graphics/memory_image.hpp"
@@ -48,9 +49,13 @@ const CharData& LayerChar(const FontLayer& layer, unsigned code) {
     return page != nullptr ? (*page)[code & 0xFF] : kNoChar;
 }
 
+// The page whose rects a character takes: its own, or page 0 when the layer lacks it.
+unsigned RectPageOf(const ActiveFontLayer& active, unsigned code) {
+    return active.mRectPages[(code >> 8) & 0xFF] != nullptr ? (code >> 8) & 0xFF : 0;
+}
+
 Rect LayerRect(const ActiveFontLayer& active, unsigned code) {
-    const ActiveFontLayer::RectPage* page = active.mRectPages[(code >> 8) & 0xFF];
-    if (page == nullptr) page = active.mRectPages[0];
+    const ActiveFontLayer::RectPage* page = active.mRectPages[RectPageOf(active, code)];
     return page != nullptr ? (*page)[code & 0xFF] : Rect();
 }
 
@@ -166,12 +171,28 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
     // Used only under ImageFontDrawLock.
     static std::vector<Color> layerColors;
     layerColors.clear();
-    for (const ActiveFontLayer& active : mActiveLayers) {
+    // A layer whose glyphs are drawn white and normal onto a surface image at their own size
+    // draws them from its prepared cells (null: from its strip).
+    static std::vector<GlyphCellSet*> layerCells;
+    layerCells.clear();
+    auto* surface = dynamic_cast<DDImage*>(graphics->mDestImage);
+    const bool cellsFit = surface != nullptr && surface->mDriver != nullptr && graphics->mScaleX == 1.0f &&
+                          graphics->mScaleY == 1.0f;
+    for (ActiveFontLayer& active : mActiveLayers) {
         const FontLayer& layer = *active.mLayer;
-        layerColors.emplace_back(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
-                                 ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
-                                 ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
-                                 ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+        const Color& glyphColor =
+            layerColors.emplace_back(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
+                                     ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
+                                     ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
+                                     ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+        const int mode = layer.mDrawMode != -1 ? layer.mDrawMode : graphics->GetDrawMode();
+        GlyphCellSet* cells = nullptr;
+        if (cellsFit && active.mImage != nullptr && mode == 0 && glyphColor == Color(255, 255, 255, 255)) {
+            if (active.mCells == nullptr) active.mCells = std::make_unique<GlyphCellSet>();
+            active.mCells->Refresh(active.mImage, surface->mDriver);
+            cells = active.mCells.get();
+        }
+        layerCells.push_back(cells);
     }
 
     long long penX = x;
@@ -187,6 +208,7 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
         std::size_t layerIndex = 0;
         for (const ActiveFontLayer& active : mActiveLayers) {
             const FontLayer& layer = *active.mLayer;
+            GlyphCellSet* const cells = layerCells[layerIndex];
             const Color& glyphColor = layerColors[layerIndex++];
             long long xpos = penX;
             if (layer.mPointSize != scaledPointSize) {
@@ -209,6 +231,7 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
             command.mX = drawX;
             command.mY = drawY;
             command.mSourceRect = LayerRect(active, ch);
+            command.mCell = cells != nullptr ? cells->Cell(RectPageOf(active, ch), ch & 0xFF, command.mSourceRect) : nullptr;
             command.mDrawMode = layer.mDrawMode;
             command.mNext = nullptr;
             const int bucketIndex = static_cast<int>(std::clamp<long long>(order + 128, 0, kOrderBuckets - 1));
@@ -244,7 +267,7 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
             for (; command != nullptr && command->mImage == first->mImage && command->mColor == first->mColor &&
                    command->mDrawMode == first->mDrawMode;
                  command = command->mNext)
-                GlyphPlacePool[placed++] = {command->mX, command->mY, command->mSourceRect};
+                GlyphPlacePool[placed++] = {command->mX, command->mY, command->mSourceRect, command->mCell};
             const int drawMode = graphics->GetDrawMode();
             if (first->mDrawMode != -1) graphics->SetDrawMode(first->mDrawMode);
             graphics->SetColor(first->mColor);
