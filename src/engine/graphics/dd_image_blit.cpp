@@ -552,7 +552,7 @@ void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& sr
 // pixels that must not be drawn, when the vectors would reach past the row's `width` pixels, or
 // where there are no vectors.
 template <typename F>
-bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width) {
+bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width, VectorWidth vectors) {
 #if defined(__SSE2__)
     const int cx = p.sx - cell.mRect.mX, cy = p.sy - cell.mRect.mY;
     const int span = (p.width + 7) & ~7;
@@ -562,7 +562,7 @@ bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cel
     const std::uint32_t* n = cell.mWords.data() + static_cast<std::size_t>(cy) * cell.mPitch + cx;
     if constexpr (std::is_same_v<F, Xrgb8888>) {
 #if ZARVOK_BLIT_AVX2
-        if (BlendVectorWidth() == VectorWidth::k256) {
+        if (vectors == VectorWidth::k256) {
             BlendCellRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, n, cell.mPitch, span, p.height);
             return true;
         }
@@ -579,7 +579,7 @@ bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cel
         return false;
     }
 #else
-    (void)t, (void)p, (void)cell, (void)width;
+    (void)t, (void)p, (void)cell, (void)width, (void)vectors;
     return false;
 #endif
 }
@@ -771,6 +771,7 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
         cellsChecked = cell->mSet;
         return true;
     };
+    const VectorWidth vectors = BlendVectorWidth();
     const bool drawn = DrawLockedNative(*this, [&](auto, const auto& target) {
         // Cut to the image as Blt cuts, and to the surface as the loops cut.
         const int width = std::min(target.width, mWidth), height = std::min(target.height, mHeight);
@@ -780,7 +781,7 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
                 if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
                            width, height, false, p))
                     continue;
-                if (usable(places[i].mCell) && BlendWhiteCell(target, p, *places[i].mCell, width)) continue;
+                if (usable(places[i].mCell) && BlendWhiteCell(target, p, *places[i].mCell, width, vectors)) continue;
                 BlendWhitePlaced(target, p, access, runs, src.stride);
             }
         });

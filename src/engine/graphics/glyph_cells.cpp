@@ -26,14 +26,8 @@ void GlyphCellSet::Refresh(MemoryImage* strip, const DDInterface* driver) {
     mMasks[2] = driver != nullptr ? driver->mBlueMask : 0;
 }
 
-const GlyphCell* GlyphCellSet::Cell(unsigned page, unsigned index, const Rect& rect) {
+const GlyphCell* GlyphCellSet::Make(unsigned page, unsigned index, const Rect& rect) {
     if (mStrip == nullptr || mDriver == nullptr) return nullptr;
-    page &= 0xFF;
-    index &= 0xFF;
-    if (mPages[page] != nullptr && (*mPages[page])[index] != nullptr) {
-        const GlyphCell* cell = (*mPages[page])[index].get();
-        return cell->mRect == rect ? cell : nullptr;
-    }
     if (rect.mWidth <= 0 || rect.mHeight <= 0 || rect.mX < 0 || rect.mY < 0 ||
         rect.mX + rect.mWidth > mStrip->mWidth || rect.mY + rect.mHeight > mStrip->mHeight)
         return nullptr;

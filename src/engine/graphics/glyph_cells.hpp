@@ -40,9 +40,17 @@ public:
     // The cell of the glyph at `rect` of the strip, by its character code (any page that falls back
     // to page 0 passes 0 as its page); made on first use. Null for an empty or out-of-strip rect,
     // or a strip whose words cannot be read.
-    const GlyphCell* Cell(unsigned page, unsigned index, const Rect& rect);
+    const GlyphCell* Cell(unsigned page, unsigned index, const Rect& rect) {
+        // A line looks its cells up glyph by glyph: the made ones without a call.
+        const CellPage* cells = mPages[page & 0xFF].get();
+        const GlyphCell* cell = cells != nullptr ? (*cells)[index & 0xFF].get() : nullptr;
+        if (cell != nullptr) return cell->mRect == rect ? cell : nullptr;
+        return Make(page & 0xFF, index & 0xFF, rect);
+    }
 
 private:
+    const GlyphCell* Make(unsigned page, unsigned index, const Rect& rect);
+
     using CellPage = std::array<std::unique_ptr<GlyphCell>, 256>;
     MemoryImage* mStrip = nullptr;
     int mChangeCount = 0;

@@ -21,9 +21,22 @@ class Image;
 class LyraAppBase;
 class MemoryImage;
 
+// What laying a glyph out at its layer's scale needs besides the pen and the kerning, worked out
+// at the glyph's first draw and kept while the scale stays.
+struct GlyphLayout {
+    bool mMade = false;
+    const CharData* mRecord = nullptr;
+    int mOffsetX = 0;  // from the pen
+    int mRise = 0;     // of the glyph's top above the baseline
+    int mAdvance = 0;
+    long long mOrder = 0;
+    Rect mRect;  // in the strip
+};
+
 class ActiveFontLayer {
 public:
     using RectPage = std::array<Rect, FontLayer::kPageSize>;
+    using LayoutPage = std::array<GlyphLayout, FontLayer::kPageSize>;
 
     ActiveFontLayer() = default;
     // Own copies of the rectangle tables and of an owned strip.
@@ -40,6 +53,10 @@ public:
     // The glyphs prepared for white text on the screen, made at the first such draw; a copy of
     // the layer makes its own.
     std::unique_ptr<GlyphCellSet> mCells;
+    // The glyphs laid out so far, by character code, at mLayoutScale; a copy of the layer starts
+    // without.
+    std::array<std::unique_ptr<LayoutPage>, FontLayer::kPageSize> mLayouts;
+    double mLayoutScale = 0.0;
 };
 
 // One laid-out glyph of a text being drawn.

@@ -64,6 +64,29 @@ int Kerning(const CharData& record, unsigned next) {
     return found != record.mKerning.end() ? found->second : 0;
 }
 
+// The layout of the glyph of code at scale t, from the layer's cache (emptied when t is not the
+// scale it was made at).
+const GlyphLayout& LayoutOf(ActiveFontLayer& active, unsigned code, double t) {
+    if (active.mLayoutScale != t) {
+        for (auto& page : active.mLayouts) page.reset();
+        active.mLayoutScale = t;
+    }
+    auto& page = active.mLayouts[(code >> 8) & 0xFF];
+    if (page == nullptr) page = std::make_unique<ActiveFontLayer::LayoutPage>();
+    GlyphLayout& glyph = (*page)[code & 0xFF];
+    if (glyph.mMade) return glyph;
+    const FontLayer& layer = *active.mLayer;
+    const CharData& record = LayerChar(layer, code);
+    glyph.mRecord = &record;
+    glyph.mOffsetX = TruncToInt(t * (static_cast<double>(layer.mOffset.mX) + record.mOffset.mX));
+    glyph.mRise = TruncToInt(t * (static_cast<double>(layer.mAscent) - layer.mOffset.mY - record.mOffset.mY));
+    glyph.mAdvance = TruncToInt(t * record.mWidth);
+    glyph.mOrder = static_cast<long long>(layer.mBaseOrder) + record.mOrder;
+    glyph.mRect = LayerRect(active, code);
+    glyph.mMade = true;
+    return glyph;
+}
+
 int ChannelOf(int channel, int mult, int add) {
     const long long value = static_cast<long long>(channel) * mult / 255 + add;
     // Only the top is bounded; the blitters read what lies below 0 as it is.
@@ -206,7 +229,7 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
         const unsigned next = k + 1 < text.size() ? MapChar(text[k + 1]) : 0;
         long long maxX = penX;
         std::size_t layerIndex = 0;
-        for (const ActiveFontLayer& active : mActiveLayers) {
+        for (ActiveFontLayer& active : mActiveLayers) {
             const FontLayer& layer = *active.mLayer;
             GlyphCellSet* const cells = layerCells[layerIndex];
             const Color& glyphColor = layerColors[layerIndex++];
@@ -216,13 +239,13 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
                 scaled = scaledPointSize != 0 ? mScale * mPointSize / scaledPointSize : mScale;
             }
             const double t = scaled;
-            const CharData& record = LayerChar(layer, ch);
-            const int drawX = ClampToInt(xpos + TruncToInt(t * (static_cast<double>(layer.mOffset.mX) + record.mOffset.mX)));
-            const int drawY = ClampToInt(
-                y - static_cast<long long>(TruncToInt(t * (static_cast<double>(layer.mAscent) - layer.mOffset.mY - record.mOffset.mY))));
-            const int advance = TruncToInt(t * record.mWidth);
+            const GlyphLayout& glyph = LayoutOf(active, ch, t);
+            const CharData& record = *glyph.mRecord;
+            const int drawX = ClampToInt(xpos + glyph.mOffsetX);
+            const int drawY = ClampToInt(y - static_cast<long long>(glyph.mRise));
+            const int advance = glyph.mAdvance;
             const int kern = next != 0 ? TruncToInt(t * (static_cast<double>(Kerning(record, next)) + layer.mSpacing)) : 0;
-            const long long order = static_cast<long long>(layer.mBaseOrder) + record.mOrder;
+            const long long order = glyph.mOrder;
             // Glyphs past the scratch are not laid out; the pen stops with them.
             if (used == kGlyphCommandCount) break;
             GlyphDrawCommand& command = GlyphCommandPool[used++];
@@ -230,7 +253,7 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
             command.mColor = glyphColor;
             command.mX = drawX;
             command.mY = drawY;
-            command.mSourceRect = LayerRect(active, ch);
+            command.mSourceRect = glyph.mRect;
             command.mCell = cells != nullptr ? cells->Cell(RectPageOf(active, ch), ch & 0xFF, command.mSourceRect) : nullptr;
             command.mDrawMode = layer.mDrawMode;
             command.mNext = nullptr;
