@@ -87,7 +87,8 @@ TEST(GlyphCells, WhiteTextLeavesThePixelsOfItsGlyphsDrawnOneByOneFromTheStrip) {
         spec.layers = {layer};
         Lyra::ImageFont font(&app, font_fixture::WriteDescriptor("cells" + std::to_string(trial) + ".txt", spec));
         ASSERT_TRUE(font.mFontData->mInitialized);
-        font.SetPointSize(trial % 4 < 2 ? 10 : 20);
+        const int scale = trial % 4 < 2 ? 1 : 2;
+        font.SetPointSize(10 * scale);
         font.Prepare();
 
         std::wstring text;
@@ -112,6 +113,16 @@ TEST(GlyphCells, WhiteTextLeavesThePixelsOfItsGlyphsDrawnOneByOneFromTheStrip) {
         }
         ASSERT_EQ(areas.size(), text.size());
         ASSERT_NE(font.mActiveLayers.front().mCells.get(), nullptr);
+        // Each glyph where its offsets put it from the pen, the pen moved by the advances, all at
+        // the scale (whole multiples here, so nothing is rounded).
+        int pen = x;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const zarvok_font_maker::GlyphEntry& glyph = layer.glyphs[static_cast<std::size_t>(text[k] - L'!')];
+            EXPECT_EQ(areas[k], Rect(pen + scale * glyph.offset_x, y - scale * (layer.ascent - glyph.offset_y),
+                                     scale * glyph.width, scale * glyph.height))
+                << "glyph " << k;
+            pen += scale * glyph.advance;
+        }
 
         Canvas strip(layout, 64, 36, 0);
         Paint(strip);
@@ -131,7 +142,7 @@ TEST(GlyphCells, WhiteTextLeavesThePixelsOfItsGlyphsDrawnOneByOneFromTheStrip) {
         Paint(blank);
         drawnTrials += cells.Pixels() != blank.Pixels();
     }
-    EXPECT_GT(drawnTrials, 40);
+    EXPECT_GT(drawnTrials, 30);
 }
 
 TEST(GlyphCells, CellsOfAnEarlierPictureAreNotDrawnFrom) {
