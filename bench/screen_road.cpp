@@ -6,7 +6,8 @@
 //   - filtered stretch by 1.5 of a sprite and of a soft picture, against pixman's bilinear OVER at
 //     the same sample points;
 //   - a line of image-font text at 16 and 32 pixels, against pixman compositing the same glyphs,
-//     laid out at every draw or once (hoisted);
+//     laid out at every draw or once (hoisted), and against pixman's glyph cache drawing the line
+//     in one call;
 //   - the copy of a keyed picture (kept in a keyed surface, as the resources ask for pictures
 //     without partial alpha), against pixman's SRC of its prepared opaque runs, run by run or in
 //     one composite clipped to the region of those runs;
@@ -27,6 +28,7 @@
 #include "engine/raster/software_triangles.hpp"
 
 #include "compare.hpp"
+#include "glyph_cache_line.hpp"
 #include "pictures.hpp"
 #include "pixman_blits.hpp"
 #include "screen_target.hpp"
@@ -172,33 +174,34 @@ Lyra::ImageFont& PreparedFont(benchmark::State& state) {
 }
 
 void DrawLine(Lyra::ImageFont& font, Scene& scene) {
-    font.DrawString(scene.graphics.get(), 4, font.GetAscent() + 4, text_line::kLine, kWhite, scene.graphics->mClipRect);
+    font.DrawString(scene.graphics.get(), 4, font.GetAscent() + 4, text_line::kPlayLine, kWhite, scene.graphics->mClipRect);
 }
 
 void OursText(benchmark::State& state) {
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
     Lyra::ImageFont& font = PreparedFont(state);
-    const int width = text_line::DestinationWidth(font), height = text_line::DestinationHeight(font);
+    const int width = text_line::DestinationWidth(font, text_line::kPlayLine), height = text_line::DestinationHeight(font);
     {
         Scene once(road, layout, width, height, 0xFF203040u, 0x2188u);
         DrawLine(font, once);
         pixman_blits::Canvas canvas(width, height, once.Sixteen(), 0x203040u, 0x2188u);
         text_line::PixmanLine line(font, once.Sixteen() ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, canvas.words.data(),
-                                   canvas.stride);
+                                   canvas.stride, text_line::kPlayLine);
         line.Draw();
         Report(state, once, canvas.Pixels());
     }
     Scene scene(road, layout, width, height, 0xFF203040u, 0x2188u);
-    Time(state, scene, [&] { DrawLine(font, scene); }, static_cast<std::int64_t>(text_line::kLine.size()));
+    Time(state, scene, [&] { DrawLine(font, scene); }, static_cast<std::int64_t>(text_line::kPlayLine.size()));
 }
 
 // Layout at every draw (hoisted 0) or once (1): args road, layout, scale, hoisted.
 void PixmanText(benchmark::State& state) {
     Lyra::ImageFont& font = PreparedFont(state);
-    pixman_blits::Canvas canvas(text_line::DestinationWidth(font), text_line::DestinationHeight(font),
-                                state.range(0) == kScreen && state.range(1) == 565, 0x203040u, 0x2188u);
+    pixman_blits::Canvas canvas(text_line::DestinationWidth(font, text_line::kPlayLine),
+                                text_line::DestinationHeight(font), state.range(0) == kScreen && state.range(1) == 565,
+                                0x203040u, 0x2188u);
     text_line::PixmanLine line(font, canvas.sixteen ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, canvas.words.data(),
-                               canvas.stride);
+                               canvas.stride, text_line::kPlayLine);
     const bool hoisted = state.range(3) != 0;
     for (auto _ : state) {
         if (hoisted)
@@ -208,7 +211,32 @@ void PixmanText(benchmark::State& state) {
         benchmark::DoNotOptimize(canvas.words.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kLine.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
+}
+
+// The glyph cache's line, drawn once and compared with ours before timing: args road, layout,
+// scale, masked.
+void PixmanGlyphText(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    Lyra::ImageFont& font = PreparedFont(state);
+    const int width = text_line::DestinationWidth(font, text_line::kPlayLine), height = text_line::DestinationHeight(font);
+    pixman_blits::Canvas canvas(width, height, road == kScreen && layout == 565, 0x203040u, 0x2188u);
+    glyph_cache_line::Line line(font, text_line::kPlayLine, 4, font.GetAscent() + 4, kWhite,
+                                canvas.sixteen ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, canvas.words.data(), canvas.stride,
+                                width, height);
+    const bool masked = state.range(3) != 0;
+    {
+        Scene ours(road, layout, width, height, 0xFF203040u, 0x2188u);
+        DrawLine(font, ours);
+        line.Draw(masked);
+        Report(state, ours, canvas.Pixels());
+    }
+    for (auto _ : state) {
+        line.Draw(masked);
+        benchmark::DoNotOptimize(canvas.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
 }
 
 // ---- keyed copy: args road, layout, side ----
@@ -337,6 +365,10 @@ void PixmanTextArgs(benchmark::internal::Benchmark* b) {
     Roads(b, {{1, 0}, {1, 1}, {2, 0}, {2, 1}}, {"scale", "hoisted"});
 }
 
+void GlyphTextArgs(benchmark::internal::Benchmark* b) {
+    Roads(b, {{1, 1}, {1, 0}, {2, 1}, {2, 0}}, {"scale", "masked"});
+}
+
 void KeyedArgs(benchmark::internal::Benchmark* b) {
     Roads(b, {{64}, {256}, {512}}, {"side"});
 }
@@ -358,6 +390,7 @@ BENCHMARK(OursStretch)->Apply(StretchArgs);
 BENCHMARK(PixmanStretch)->Apply(StretchArgs);
 BENCHMARK(OursText)->Apply(TextArgs);
 BENCHMARK(PixmanText)->Apply(PixmanTextArgs);
+BENCHMARK(PixmanGlyphText)->Apply(GlyphTextArgs);
 BENCHMARK(OursKeyed)->Apply(KeyedArgs);
 BENCHMARK(PixmanKeyed)->Apply(KeyedArgs);
 BENCHMARK(PixmanKeyedRegion)->Apply(KeyedArgs);

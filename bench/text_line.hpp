@@ -25,6 +25,8 @@ namespace text_line {
 
 constexpr int kBasePixels = 16;
 const std::wstring kLine = L"The quick brown fox jumps over the lazy dog, then 0123456789!";
+// A line as the game shows one in play: digits, punctuation and a run of full stops.
+const std::wstring kPlayLine = L"Stage 12: score 0004250, combo x3! Chains left 4 - Go, go...";
 
 // Serves the made glyph picture as the descriptor's image file, a surface image of the driver
 // (none for the memory road).
@@ -69,8 +71,8 @@ struct Fixture {
 };
 
 // The size of a destination the line fits in at the font's scale, drawn at (4, ascent + 4).
-inline int DestinationWidth(Lyra::ImageFont& font) {
-    return font.StringWidth(kLine) + 8;
+inline int DestinationWidth(Lyra::ImageFont& font, const std::wstring& line = kLine) {
+    return font.StringWidth(line) + 8;
 }
 inline int DestinationHeight(Lyra::ImageFont& font) {
     return font.GetHeight() + 8;
@@ -90,8 +92,10 @@ inline std::unique_ptr<Lyra::MemoryImage> Destination(Lyra::ImageFont& font) {
 // relative to the pen, found once from our own layout.
 struct PixmanLine {
     // Onto pixels of pixman's format, rows stride bytes apart, of the destination's size.
-    PixmanLine(Lyra::ImageFont& font, pixman_format_code_t format, void* pixels, int stride) : font(font) {
-        const int width = DestinationWidth(font), height = DestinationHeight(font);
+    PixmanLine(Lyra::ImageFont& font, pixman_format_code_t format, void* pixels, int stride,
+               const std::wstring& line = kLine)
+        : font(font), line(line) {
+        const int width = DestinationWidth(font, line), height = DestinationHeight(font);
         std::vector<Lyra::Rect> areas;
         {
             // The places ours draws at, from a draw into a scratch picture.
@@ -99,7 +103,7 @@ struct PixmanLine {
             const std::vector<std::uint32_t> fill(static_cast<std::size_t>(width) * height, 0xFF203040u);
             scratch.SetBits(fill.data(), width, height, true);
             Lyra::Graphics scratchGraphics(&scratch);
-            font.DrawStringEx(&scratchGraphics, 4, font.GetAscent() + 4, kLine, Lyra::Color(255, 255, 255, 255),
+            font.DrawStringEx(&scratchGraphics, 4, font.GetAscent() + 4, line, Lyra::Color(255, 255, 255, 255),
                               scratchGraphics.mClipRect, &areas, nullptr);
         }
         const Lyra::ActiveFontLayer& layer = font.mActiveLayers.front();
@@ -114,12 +118,12 @@ struct PixmanLine {
         target = pixman_image_create_bits(format, width, height, static_cast<std::uint32_t*>(pixels), stride);
         int pen = 4;
         wchar_t previous = 0;
-        for (std::size_t i = 0; i < kLine.size(); ++i) {
-            const wchar_t ch = kLine[i];
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const wchar_t ch = line[i];
             sources.push_back((*layer.mRectPages[0])[ch & 0xFF]);
             offsets.push_back({areas[i].mX - pen, areas[i].mY});
             places.push_back({areas[i].mX, areas[i].mY});
-            pen += i + 1 < kLine.size() ? font.CharWidthKern(kLine[i + 1], ch) : 0;
+            pen += i + 1 < line.size() ? font.CharWidthKern(line[i + 1], ch) : 0;
             previous = ch;
         }
         (void)previous;
@@ -131,22 +135,23 @@ struct PixmanLine {
     // Lays the line out (the pen moved by kerned widths) and composites each glyph.
     void Draw() {
         int pen = 4;
-        for (std::size_t i = 0; i < kLine.size(); ++i) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
             const Lyra::Rect& r = sources[i];
             pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, r.mX, r.mY, 0, 0, pen + offsets[i].first,
                                      offsets[i].second, r.mWidth, r.mHeight);
-            if (i + 1 < kLine.size()) pen += font.CharWidthKern(kLine[i + 1], kLine[i]);
+            if (i + 1 < line.size()) pen += font.CharWidthKern(line[i + 1], line[i]);
         }
     }
     // The same glyphs at the places found once, as a caller that keeps its laid-out line draws.
     void DrawHoisted() {
-        for (std::size_t i = 0; i < kLine.size(); ++i) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
             const Lyra::Rect& r = sources[i];
             pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, r.mX, r.mY, 0, 0, places[i].first,
                                      places[i].second, r.mWidth, r.mHeight);
         }
     }
     Lyra::ImageFont& font;
+    std::wstring line;
     std::vector<std::uint32_t> premultiplied;
     pixman_image_t* source = nullptr;
     pixman_image_t* target = nullptr;

@@ -25,10 +25,5 @@ int Color::ToInt() const {
     return static_cast<int>(bits);
 }
 
-bool operator==(const Color& a, const Color& b) {
-    return a.mRed == b.mRed && a.mGreen == b.mGreen && a.mBlue == b.mBlue && a.mAlpha == b.mAlpha;
-}
-
-bool operator!=(const Color& a, const Color& b) { return !(a == b); }
 
 }  // namespace Lyra

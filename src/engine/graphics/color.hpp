@@ -31,7 +31,10 @@ public:
     int mAlpha = 255;
 };
 
-bool operator==(const Color& a, const Color& b);
-bool operator!=(const Color& a, const Color& b);
+// Inline: text drawing compares every glyph's colour with its neighbour's.
+inline bool operator==(const Color& a, const Color& b) {
+    return a.mRed == b.mRed && a.mGreen == b.mGreen && a.mBlue == b.mBlue && a.mAlpha == b.mAlpha;
+}
+inline bool operator!=(const Color& a, const Color& b) { return !(a == b); }
 
 }  // namespace Lyra

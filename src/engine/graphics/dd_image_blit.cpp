@@ -15,6 +15,7 @@
 #include "engine/graphics/dd_image_blit_kernels.hpp"
 #include "engine/graphics/dd_image_blit_wide.hpp"
 #include "engine/graphics/dd_image_formats.hpp"
+#include "engine/graphics/glyph_cells.hpp"
 #include "engine/graphics/graphics.hpp"
 
 namespace Lyra {
@@ -561,6 +562,44 @@ void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& sr
     }
 }
 
+// A white glyph drawn from its cell, each row in whole vectors of eight: the pixels past the
+// glyph's row that they reach are the cell's see-through padding and stay as they are. False (the
+// caller draws from the strip) when the place is cut on the right, where the cell holds glyph
+// pixels that must not be drawn, when the vectors would reach past the row's `width` pixels, or
+// where there are no vectors.
+template <typename F>
+bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width, VectorWidth vectors) {
+#if defined(__SSE2__)
+    const int cx = p.sx - cell.mRect.mX, cy = p.sy - cell.mRect.mY;
+    const int span = (p.width + 7) & ~7;
+    if (cx < 0 || cy < 0 || cx + p.width != cell.mRect.mWidth || cy + p.height > cell.mRect.mHeight ||
+        p.dx + span > width)
+        return false;
+    const std::uint32_t* n = cell.mWords.data() + static_cast<std::size_t>(cy) * cell.mPitch + cx;
+    if constexpr (std::is_same_v<F, Xrgb8888>) {
+#if ZARVOK_BLIT_AVX2
+        if (vectors == VectorWidth::k256) {
+            BlendCellRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, n, cell.mPitch, span, p.height);
+            return true;
+        }
+#endif
+        for (int row = 0; row < p.height; ++row)
+            kernels::BlendAnyVectors(t.rows.Row(p.dy + row) + p.dx, n + static_cast<std::size_t>(row) * cell.mPitch, span);
+        return true;
+    } else if constexpr (F::kSixteen) {
+        for (int row = 0; row < p.height; ++row)
+            kernels::BlendAnyVectors16<F>(t.rows.Row(p.dy + row) + p.dx, n + static_cast<std::size_t>(row) * cell.mPitch,
+                                          span);
+        return true;
+    } else {
+        return false;
+    }
+#else
+    (void)t, (void)p, (void)cell, (void)width, (void)vectors;
+    return false;
+#endif
+}
+
 // The caller has fetched the source (see FetchMemorySource).
 template <int kStep>
 bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const Rect& sourceRect,
@@ -738,15 +777,28 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
     NativeSource src;
     if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return;
     const std::uint8_t* runs = from->GetRLAlphaData();
+    // Glyph cells are drawn from only when made of this picture in the driver's layout; the set of
+    // the first such cell is checked once.
+    const GlyphCellSet* cellsChecked = nullptr;
+    const auto usable = [&](const GlyphCell* cell) {
+        if (cell == nullptr || cell->mSet == nullptr) return false;
+        if (cell->mSet == cellsChecked) return true;
+        if (!cell->mSet->MadeFor(from, mDriver)) return false;
+        cellsChecked = cell->mSet;
+        return true;
+    };
+    const VectorWidth vectors = BlendVectorWidth();
     const bool drawn = DrawLockedNative(*this, [&](auto, const auto& target) {
         // Cut to the image as Blt cuts, and to the surface as the loops cut.
         const int width = std::min(target.width, mWidth), height = std::min(target.height, mHeight);
         WithNative(src, [&](const auto& access) {
             for (int i = 0; i < count; ++i) {
                 Placement p{};
-                if (Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
-                          width, height, false, p))
-                    BlendWhitePlaced(target, p, access, runs, src.stride);
+                if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
+                           width, height, false, p))
+                    continue;
+                if (usable(places[i].mCell) && BlendWhiteCell(target, p, *places[i].mCell, width, vectors)) continue;
+                BlendWhitePlaced(target, p, access, runs, src.stride);
             }
         });
     });

@@ -125,6 +125,21 @@ __attribute__((target("avx2"))) void BlendWhiteRowsAvx2(std::uint32_t* dest, std
     }
 }
 
+__attribute__((target("avx2"))) void BlendCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                       const std::uint32_t* words, std::ptrdiff_t stride, int width,
+                                                       int height) {
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* d =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + row * pitchBytes);
+        const std::uint32_t* n = words + row * stride;
+        for (int k = 0; k < width; k += 8) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), BlendAny8(src, dst));
+        }
+    }
+}
+
 #endif
 
 }  // namespace Lyra::surface_pixels

@@ -31,6 +31,10 @@ VectorWidth CapBlendVectorWidth(VectorWidth cap);
 // where BlendVectorWidth() is k256.
 void BlendWhiteRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                         const std::uint8_t* runs, std::ptrdiff_t stride, int width, int height);
+// The same from a glyph's cell (glyph_cells.hpp), width a whole number of eights: every vector is
+// blended as it comes, see-through pixels kept as they are.
+void BlendCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                       std::ptrdiff_t stride, int width, int height);
 #endif
 
 }  // namespace Lyra::surface_pixels

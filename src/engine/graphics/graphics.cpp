@@ -172,7 +172,8 @@ void Graphics::DrawImages(Image* image, const ImagePlace* places, int count) {
         if (dest.mWidth < 1 || dest.mHeight < 1) continue;
         cut.push_back({dest.mX, dest.mY,
                        Rect(sourceRect.mX + dest.mX - placedX, sourceRect.mY + dest.mY - placedY, dest.mWidth,
-                            dest.mHeight)});
+                            dest.mHeight),
+                       places[i].mCell});
     }
     surface->BltPlaces(image, cut.data(), static_cast<int>(cut.size()), ImageColor(), mDrawMode);
 }

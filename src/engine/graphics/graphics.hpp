@@ -16,12 +16,15 @@
 namespace Lyra {
 
 class Font;
+struct GlyphCell;
 
-// A rect of a picture to be placed unscaled with its top left at (mX, mY).
+// A rect of a picture to be placed unscaled with its top left at (mX, mY); a glyph of a font may
+// come with its prepared cell (glyph_cells.hpp), whose words are that rect's.
 struct ImagePlace {
     int mX = 0;
     int mY = 0;
     Rect mSourceRect;
+    const GlyphCell* mCell = nullptr;
 };
 
 // The copyable value part of a context, saved and restored as a whole by the state stack.

@@ -13,6 +13,7 @@
 #include "engine/support/critical_section.hpp"
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/font_data.hpp"
+#include "engine/graphics/glyph_cells.hpp"
 
 namespace Lyra {
 
@@ -20,9 +21,22 @@ class Image;
 class LyraAppBase;
 class MemoryImage;
 
+// What laying a glyph out at its layer's scale needs besides the pen and the kerning, worked out
+// at the glyph's first draw and kept while the scale stays.
+struct GlyphLayout {
+    bool mMade = false;
+    const CharData* mRecord = nullptr;
+    int mOffsetX = 0;  // from the pen
+    int mRise = 0;     // of the glyph's top above the baseline
+    int mAdvance = 0;
+    long long mOrder = 0;
+    Rect mRect;  // in the strip
+};
+
 class ActiveFontLayer {
 public:
     using RectPage = std::array<Rect, FontLayer::kPageSize>;
+    using LayoutPage = std::array<GlyphLayout, FontLayer::kPageSize>;
 
     ActiveFontLayer() = default;
     // Own copies of the rectangle tables and of an owned strip.
@@ -36,6 +50,13 @@ public:
     bool mOwnsImage = false;
     // A page has a table exactly when the layer has that character page.
     std::array<RectPage*, FontLayer::kPageSize> mRectPages{};
+    // The glyphs prepared for white text on the screen, made at the first such draw; a copy of
+    // the layer makes its own.
+    std::unique_ptr<GlyphCellSet> mCells;
+    // The glyphs laid out so far, by character code, at mLayoutScale; a copy of the layer starts
+    // without.
+    std::array<std::unique_ptr<LayoutPage>, FontLayer::kPageSize> mLayouts;
+    double mLayoutScale = 0.0;
 };
 
 // One laid-out glyph of a text being drawn.
@@ -46,6 +67,7 @@ struct GlyphDrawCommand {
     Rect mSourceRect;
     int mDrawMode = -1;  // -1 keeps the drawing context's mode
     Color mColor;
+    const GlyphCell* mCell = nullptr;  // the glyph's prepared cell, when its run may draw from one
     GlyphDrawCommand* mNext = nullptr;
 };
 

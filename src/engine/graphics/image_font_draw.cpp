@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/image_font.hpp"
 #include "engine/graphics/memory_image.hpp"
@@ -48,15 +49,42 @@ const CharData& LayerChar(const FontLayer& layer, unsigned code) {
     return page != nullptr ? (*page)[code & 0xFF] : kNoChar;
 }
 
+// The page whose rects a character takes: its own, or page 0 when the layer lacks it.
+unsigned RectPageOf(const ActiveFontLayer& active, unsigned code) {
+    return active.mRectPages[(code >> 8) & 0xFF] != nullptr ? (code >> 8) & 0xFF : 0;
+}
+
 Rect LayerRect(const ActiveFontLayer& active, unsigned code) {
-    const ActiveFontLayer::RectPage* page = active.mRectPages[(code >> 8) & 0xFF];
-    if (page == nullptr) page = active.mRectPages[0];
+    const ActiveFontLayer::RectPage* page = active.mRectPages[RectPageOf(active, code)];
     return page != nullptr ? (*page)[code & 0xFF] : Rect();
 }
 
 int Kerning(const CharData& record, unsigned next) {
     const auto found = record.mKerning.find(static_cast<wchar_t>(next));
     return found != record.mKerning.end() ? found->second : 0;
+}
+
+// The layout of the glyph of code at scale t, from the layer's cache (emptied when t is not the
+// scale it was made at).
+const GlyphLayout& LayoutOf(ActiveFontLayer& active, unsigned code, double t) {
+    if (active.mLayoutScale != t) {
+        for (auto& page : active.mLayouts) page.reset();
+        active.mLayoutScale = t;
+    }
+    auto& page = active.mLayouts[(code >> 8) & 0xFF];
+    if (page == nullptr) page = std::make_unique<ActiveFontLayer::LayoutPage>();
+    GlyphLayout& glyph = (*page)[code & 0xFF];
+    if (glyph.mMade) return glyph;
+    const FontLayer& layer = *active.mLayer;
+    const CharData& record = LayerChar(layer, code);
+    glyph.mRecord = &record;
+    glyph.mOffsetX = TruncToInt(t * (static_cast<double>(layer.mOffset.mX) + record.mOffset.mX));
+    glyph.mRise = TruncToInt(t * (static_cast<double>(layer.mAscent) - layer.mOffset.mY - record.mOffset.mY));
+    glyph.mAdvance = TruncToInt(t * record.mWidth);
+    glyph.mOrder = static_cast<long long>(layer.mBaseOrder) + record.mOrder;
+    glyph.mRect = LayerRect(active, code);
+    glyph.mMade = true;
+    return glyph;
 }
 
 int ChannelOf(int channel, int mult, int add) {
@@ -166,12 +194,28 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
     // Used only under ImageFontDrawLock.
     static std::vector<Color> layerColors;
     layerColors.clear();
-    for (const ActiveFontLayer& active : mActiveLayers) {
+    // A layer whose glyphs are drawn white and normal onto a surface image at their own size
+    // draws them from its prepared cells (null: from its strip).
+    static std::vector<GlyphCellSet*> layerCells;
+    layerCells.clear();
+    auto* surface = dynamic_cast<DDImage*>(graphics->mDestImage);
+    const bool cellsFit = surface != nullptr && surface->mDriver != nullptr && graphics->mScaleX == 1.0f &&
+                          graphics->mScaleY == 1.0f;
+    for (ActiveFontLayer& active : mActiveLayers) {
         const FontLayer& layer = *active.mLayer;
-        layerColors.emplace_back(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
-                                 ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
-                                 ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
-                                 ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+        const Color& glyphColor =
+            layerColors.emplace_back(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
+                                     ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
+                                     ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
+                                     ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+        const int mode = layer.mDrawMode != -1 ? layer.mDrawMode : graphics->GetDrawMode();
+        GlyphCellSet* cells = nullptr;
+        if (cellsFit && active.mImage != nullptr && mode == 0 && glyphColor == Color(255, 255, 255, 255)) {
+            if (active.mCells == nullptr) active.mCells = std::make_unique<GlyphCellSet>();
+            active.mCells->Refresh(active.mImage, surface->mDriver);
+            cells = active.mCells.get();
+        }
+        layerCells.push_back(cells);
     }
 
     long long penX = x;
@@ -185,8 +229,9 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
         const unsigned next = k + 1 < text.size() ? MapChar(text[k + 1]) : 0;
         long long maxX = penX;
         std::size_t layerIndex = 0;
-        for (const ActiveFontLayer& active : mActiveLayers) {
+        for (ActiveFontLayer& active : mActiveLayers) {
             const FontLayer& layer = *active.mLayer;
+            GlyphCellSet* const cells = layerCells[layerIndex];
             const Color& glyphColor = layerColors[layerIndex++];
             long long xpos = penX;
             if (layer.mPointSize != scaledPointSize) {
@@ -194,13 +239,13 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
                 scaled = scaledPointSize != 0 ? mScale * mPointSize / scaledPointSize : mScale;
             }
             const double t = scaled;
-            const CharData& record = LayerChar(layer, ch);
-            const int drawX = ClampToInt(xpos + TruncToInt(t * (static_cast<double>(layer.mOffset.mX) + record.mOffset.mX)));
-            const int drawY = ClampToInt(
-                y - static_cast<long long>(TruncToInt(t * (static_cast<double>(layer.mAscent) - layer.mOffset.mY - record.mOffset.mY))));
-            const int advance = TruncToInt(t * record.mWidth);
+            const GlyphLayout& glyph = LayoutOf(active, ch, t);
+            const CharData& record = *glyph.mRecord;
+            const int drawX = ClampToInt(xpos + glyph.mOffsetX);
+            const int drawY = ClampToInt(y - static_cast<long long>(glyph.mRise));
+            const int advance = glyph.mAdvance;
             const int kern = next != 0 ? TruncToInt(t * (static_cast<double>(Kerning(record, next)) + layer.mSpacing)) : 0;
-            const long long order = static_cast<long long>(layer.mBaseOrder) + record.mOrder;
+            const long long order = glyph.mOrder;
             // Glyphs past the scratch are not laid out; the pen stops with them.
             if (used == kGlyphCommandCount) break;
             GlyphDrawCommand& command = GlyphCommandPool[used++];
@@ -208,7 +253,8 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
             command.mColor = glyphColor;
             command.mX = drawX;
             command.mY = drawY;
-            command.mSourceRect = LayerRect(active, ch);
+            command.mSourceRect = glyph.mRect;
+            command.mCell = cells != nullptr ? cells->Cell(RectPageOf(active, ch), ch & 0xFF, command.mSourceRect) : nullptr;
             command.mDrawMode = layer.mDrawMode;
             command.mNext = nullptr;
             const int bucketIndex = static_cast<int>(std::clamp<long long>(order + 128, 0, kOrderBuckets - 1));
@@ -244,7 +290,7 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
             for (; command != nullptr && command->mImage == first->mImage && command->mColor == first->mColor &&
                    command->mDrawMode == first->mDrawMode;
                  command = command->mNext)
-                GlyphPlacePool[placed++] = {command->mX, command->mY, command->mSourceRect};
+                GlyphPlacePool[placed++] = {command->mX, command->mY, command->mSourceRect, command->mCell};
             const int drawMode = graphics->GetDrawMode();
             if (first->mDrawMode != -1) graphics->SetDrawMode(first->mDrawMode);
             graphics->SetColor(first->mColor);

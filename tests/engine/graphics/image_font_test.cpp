@@ -117,6 +117,22 @@ TEST_F(ImageFontTest, KerningMovesTheNextGlyphInWidthsAndPixels) {
                                   }));
 }
 
+TEST_F(ImageFontTest, AScaleWrittenStraightIntoTheFontPlacesTheNextLineAtIt) {
+    // The glyphs laid out at one scale are not reused at another, even when the scale is written
+    // into the font without a Prepare that would make its layers again.
+    auto font = Make({MainLayer()});
+    Lyra::MemoryImage picture(nullptr);
+    picture.Create(40, 20);
+    Lyra::Graphics graphics(&picture);
+    std::vector<Rect> areas;
+    font->DrawStringEx(&graphics, 1, 5, L"AV", kWhite, graphics.mClipRect, &areas, nullptr);
+    EXPECT_EQ(areas, (std::vector<Rect>{Rect(1, 1, 3, 4), Rect(3, 1, 2, 4)}));
+    font->mScale = 2.0;
+    font->DrawStringEx(&graphics, 1, 9, L"AV", kWhite, graphics.mClipRect, &areas, nullptr);
+    // Twice the advance and kerning and twice the rise, from the same strip rects.
+    EXPECT_EQ(areas, (std::vector<Rect>{Rect(1, 1, 3, 4), Rect(5, 1, 2, 4)}));
+}
+
 TEST_F(ImageFontTest, NarrowBytesAbove127KernAsUnsignedCodes) {
     auto font = Make({MainLayer()});
     EXPECT_EQ(font->CharWidthKern('\xE9', 'V'), 5 - 1);
