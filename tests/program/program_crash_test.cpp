@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/app/crash_report_windows.hpp"
 #include "program_process.hpp"
 #include "screen_pictures.hpp"
+#include "screen_watch.hpp"
 #include "x_session.hpp"
 
 namespace {
@@ -61,10 +61,8 @@ LinesSpread SpreadOfLines(const Picture& picture) {
 class ProgramCrash : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
-            GTEST_SKIP() << reason << ": the program needs a virtual X display";
-        }
-        ASSERT_TRUE(x.unusable_reason().empty()) << x.unusable_reason();
+        RequireVirtualDisplay(x);
+        if (IsSkipped() || HasFatalFailure()) return;
         // The report's copy is started by the crashed process; once that has ended, it becomes a
         // child of this one, which can then wait for it.
         ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);

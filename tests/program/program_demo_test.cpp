@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,21 +15,13 @@
 #include "platform/paths.hpp"
 #include "program_process.hpp"
 #include "screen_pictures.hpp"
+#include "screen_watch.hpp"
 #include "x_session.hpp"
 
 namespace {
 
 using namespace program_test;
 using std::chrono::seconds;
-
-struct ScreenLook {
-    std::string name;
-    Picture picture;
-    int left = 0, top = 0;
-    bool full = true;
-};
-
-constexpr int kDialogFrame = 10;
 
 // Every file under a folder, by its path inside it, with its bytes.
 std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
@@ -50,13 +41,12 @@ std::vector<std::string> Names(const std::map<std::string, std::string>& files) 
     return names;
 }
 
-class ProgramDemo : public ::testing::Test {
+class ProgramDemo : public ScreenWatchTest {
 protected:
     void SetUp() override {
-        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
-            GTEST_SKIP() << reason << ": the program needs a virtual X display";
-        }
-        ASSERT_TRUE(x.unusable_reason().empty()) << x.unusable_reason();
+        ScreenWatchTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        shot_prefix = "recorded-";
         logo = {"logo", data_picture_file("data/gui/logo/splash2.png")};
         main_menu = {"main-menu", data_picture("menu/main/background")};
         help = {"help", data_picture("menu/help/background")};
@@ -70,62 +60,13 @@ protected:
                                        &confirm_close}) {
             ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
         }
-        shots_folder = output_folder() / "program-demo";
+        folder = output_folder() / "program-demo";
         std::error_code ignored;
-        fs::remove_all(shots_folder, ignored);
-    }
-
-    static ScreenLook Modal(const std::string& name, const std::string& node, Picture picture) {
-        const PlayfieldRect place = skin_screen(node);
-        return {name, std::move(picture), place.left, place.top, false};
+        fs::remove_all(folder, ignored);
     }
 
     void Start(std::vector<std::string> options) {
         program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::move(options));
-    }
-    WindowPlace Window() {
-        const auto end = std::chrono::steady_clock::now() + seconds(60);
-        while (std::chrono::steady_clock::now() < end) {
-            if (const std::optional<WindowPlace> place = x.window_of(program->Pid())) return *place;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the program shows no window\n" << ReadIfThere(terminal);
-        return {};
-    }
-    // Waits until the window shows the screen and keeps that screenshot.
-    bool WaitFor(const ScreenLook& look, seconds limit, double threshold = 0.6) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        double best = 0.0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (const std::optional<WindowPlace> place = x.window_of(program->Pid())) {
-                const Picture shot = x.picture(*place);
-                if (!shot.empty() && Shows(shot, look, threshold, best)) {
-                    Keep(shot, look.name);
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
-        ADD_FAILURE() << look.name << " did not show within " << limit.count() << " s (likeness at best " << best
-                      << ")\n"
-                      << ReadIfThere(terminal);
-        return false;
-    }
-    bool Shows(const Picture& shot, const ScreenLook& look, double threshold, double& best) const {
-        const double alike = likeness(shot, look.picture, look.left, look.top, look.full ? 0 : kDialogFrame);
-        best = std::max(best, alike);
-        if (alike < threshold) return false;
-        if (!look.full) return true;
-        for (const ScreenLook* other : full_screens) {
-            if (other != &look && likeness(shot, other->picture, other->left, other->top) >= alike) return false;
-        }
-        return true;
-    }
-    void Keep(const Picture& shot, const std::string& name) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%02d-", ++shots);
-        const fs::path path = shots_folder / (run + "-" + number + name + ".png");
-        EXPECT_TRUE(write_png(shot, path)) << path;
     }
     // The recording's input comes a while after each screen shows, so that each screen stays long
     // enough in the playback, which repeats the recording's pace, to be seen there too.
@@ -136,21 +77,8 @@ protected:
         ASSERT_GT(place.width, 0) << screen << "/" << control << " is not in the skin";
         x.click(Window(), place.centre_x(), place.centre_y());
     }
-    void ExpectEndedWithZero(seconds limit) {
-        const std::optional<int> status = program->WaitForEnd(limit);
-        ASSERT_TRUE(status.has_value()) << "still running\n" << ReadIfThere(terminal);
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << ReadIfThere(terminal);
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadIfThere(terminal);
-    }
 
-    XSession x;
-    std::unique_ptr<ProgramProcess> program;
-    fs::path terminal = test_support::current_home().root() / "terminal.txt";
-    fs::path shots_folder;
-    std::string run = "recorded";
-    int shots = 0;
     ScreenLook logo, main_menu, help, campaign, playfield, new_player, game_menu, confirm_close;
-    std::vector<const ScreenLook*> full_screens;
 };
 
 TEST_F(ProgramDemo, APlayedDemoGoesThroughTheRecordedScreensAndWritesTheSameFiles) {
@@ -198,7 +126,7 @@ TEST_F(ProgramDemo, APlayedDemoGoesThroughTheRecordedScreensAndWritesTheSameFile
     // The playback starts from a folder as fresh as the recording's.
     fs::remove_all(data_folder);
     fs::remove_all(config_folder);
-    run = "played";
+    shot_prefix = "played-";
     Start({"-play", "-demofile=" + kept_demo.string()});
     for (const ScreenLook* look : {&new_player, &main_menu, &campaign, &help, &playfield, &game_menu, &main_menu,
                                    &confirm_close}) {
@@ -213,10 +141,10 @@ TEST_F(ProgramDemo, APlayedDemoGoesThroughTheRecordedScreensAndWritesTheSameFile
         const auto [at, ignored] = std::mismatch(bytes.begin(), bytes.end(), same->second.begin(), same->second.end());
         ADD_FAILURE() << name << " differs from the recording's from byte " << (at - bytes.begin()) << " ("
                       << bytes.size() << " bytes recorded, " << same->second.size() << " played); both are kept in "
-                      << shots_folder;
+                      << folder;
         const std::string kept = fs::path(name).filename().string();
-        test_support::write_file(shots_folder / ("recorded-" + kept), bytes);
-        test_support::write_file(shots_folder / ("played-" + kept), same->second);
+        test_support::write_file(folder / ("recorded-" + kept), bytes);
+        test_support::write_file(folder / ("played-" + kept), same->second);
     }
 }
 

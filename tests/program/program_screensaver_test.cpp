@@ -3,7 +3,6 @@
 // are forgiven), a key or a click.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "program_process.hpp"
+#include "screen_watch.hpp"
 #include "x_session.hpp"
 
 namespace {
@@ -27,10 +27,8 @@ void PrintTo(const SaverInput& input, std::ostream* out) { *out << input.name; }
 class ProgramScreensaver : public ::testing::TestWithParam<SaverInput> {
 protected:
     void SetUp() override {
-        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
-            GTEST_SKIP() << reason << ": the program needs a virtual X display";
-        }
-        ASSERT_TRUE(x.unusable_reason().empty()) << x.unusable_reason();
+        RequireVirtualDisplay(x);
+        if (IsSkipped() || HasFatalFailure()) return;
     }
 
     XSession x;

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,33 +21,21 @@
 #include "platform/paths.hpp"
 #include "program_process.hpp"
 #include "screen_pictures.hpp"
+#include "screen_watch.hpp"
 #include "x_session.hpp"
 
 namespace {
 
 using namespace program_test;
 
-// How a screen is recognised: its picture from the data where the window shows it. A full screen
-// is also the likest of all full screens, since backgrounds of one skin look much alike.
-struct ScreenLook {
-    std::string name;
-    Picture picture;
-    int left = 0, top = 0;
-    bool full = true;
-};
-
 constexpr int kPlayfieldWidth = 800;
 constexpr int kPlayfieldHeight = 600;
-// A screen over another is recognised by the frame of its picture, which its controls leave free.
-constexpr int kDialogFrame = 10;
 
-class ProgramTour : public ::testing::Test {
+class ProgramTour : public ScreenWatchTest {
 protected:
     void SetUp() override {
-        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
-            GTEST_SKIP() << reason << ": the program needs a virtual X display";
-        }
-        ASSERT_TRUE(x.unusable_reason().empty()) << x.unusable_reason();
+        ScreenWatchTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         logo = FullScreen("logo", data_picture_file("data/gui/logo/splash2.png"));
         loading = FullScreen("loading", data_picture("menu/loading/background"));
         main_menu = FullScreen("main-menu", data_picture("menu/main/background"));
@@ -89,12 +76,6 @@ protected:
     static ScreenLook FullScreen(const std::string& name, Picture picture) {
         return {name, std::move(picture), 0, 0, true};
     }
-    // A screen over another, where the skin places its node.
-    static ScreenLook Modal(const std::string& name, const std::string& node, Picture picture) {
-        const PlayfieldRect place = skin_screen(node);
-        return {name, std::move(picture), place.left, place.top, false};
-    }
-
     // A click in the middle of a control of the screen on top, where the skin puts it.
     void Press(const std::string& screen, const std::string& control) {
         const PlayfieldRect place = skin_control(screen, control);
@@ -129,84 +110,6 @@ protected:
         EXPECT_EQ(window.height, kPlayfieldHeight);
         x.click(window, kPlayfieldWidth / 2, kPlayfieldHeight / 2);
         ASSERT_NE(WaitForAny({&loading, &next}, std::chrono::seconds(120)), nullptr);
-    }
-
-    // The program's window as it is now; the test fails when it has none within the limit.
-    WindowPlace Window(std::chrono::seconds limit = std::chrono::seconds(60)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (const std::optional<WindowPlace> place = x.window_of(program->Pid())) return *place;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the program shows no window\n" << ReadIfThere(terminal);
-        return {};
-    }
-
-    // Waits until the window shows the screen, keeps that screenshot as the next numbered PNG and
-    // says whether it came; the likeness reached is in the failure message when it did not.
-    bool WaitFor(const ScreenLook& look, std::chrono::seconds limit, double threshold = 0.6) {
-        return WaitForAny({&look}, limit, threshold) != nullptr;
-    }
-    // The same for the first of several screens to show: that one, or null when none came.
-    const ScreenLook* WaitForAny(const std::vector<const ScreenLook*>& looks, std::chrono::seconds limit,
-                                 double threshold = 0.6) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::vector<double> best(looks.size(), 0.0);
-        Picture last;
-        while (std::chrono::steady_clock::now() < end) {
-            const std::optional<WindowPlace> place = x.window_of(program->Pid());
-            if (place) {
-                Picture shot = x.picture(*place);
-                if (!shot.empty()) {
-                    for (std::size_t i = 0; i < looks.size(); ++i) {
-                        if (Shows(shot, *looks[i], threshold, best[i])) {
-                            Keep(shot, looks[i]->name);
-                            return looks[i];
-                        }
-                    }
-                    last = std::move(shot);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
-        std::string names, likeness_reached;
-        for (std::size_t i = 0; i < looks.size(); ++i) {
-            names += (i == 0 ? "" : " or ") + looks[i]->name;
-            likeness_reached += (i == 0 ? "" : ", ") + std::to_string(best[i]);
-        }
-        if (!last.empty()) Keep(last, looks.front()->name + "-not-reached");
-        ADD_FAILURE() << names << " did not show within " << limit.count() << " s (likeness at best "
-                      << likeness_reached << ")\n"
-                      << ReadIfThere(terminal);
-        return nullptr;
-    }
-    // Whether the shot shows the screen: alike enough and, for a full screen, likest of all full
-    // screens. `best` keeps the highest likeness seen.
-    bool Shows(const Picture& shot, const ScreenLook& look, double threshold, double& best) const {
-        const double alike = likeness(shot, look.picture, look.left, look.top, look.full ? 0 : kDialogFrame);
-        best = std::max(best, alike);
-        if (alike < threshold) return false;
-        if (!look.full) return true;
-        for (const ScreenLook* other : full_screens) {
-            if (other != &look && likeness(shot, other->picture, other->left, other->top) >= alike) return false;
-        }
-        return true;
-    }
-
-    void Keep(const Picture& shot, const std::string& name) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%02d-", ++shots);
-        const std::filesystem::path path = folder / (number + name + ".png");
-        EXPECT_TRUE(write_png(shot, path)) << path;
-    }
-
-    // The program ended by itself within the limit, with exit code 0.
-    void ExpectEndedWithZero(std::chrono::seconds limit) {
-        const std::optional<int> status = program->WaitForEnd(limit);
-        ASSERT_TRUE(status.has_value()) << "still running\n" << ReadIfThere(terminal);
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n"
-                                        << ReadIfThere(terminal);
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadIfThere(terminal);
     }
 
     // What the run wrote loads again: the user configuration with its screen, sound and music
@@ -255,15 +158,9 @@ protected:
         ASSERT_TRUE(profiles.save());
     }
 
-    XSession x;
-    std::unique_ptr<ProgramProcess> program;
-    fs::path terminal = test_support::current_home().root() / "terminal.txt";
-    fs::path folder;
-    int shots = 0;
     ScreenLook logo, loading, main_menu, help, trophy_room, best_results, credits, campaign;
     ScreenLook new_player, select_player, options, confirm_clear, confirm_close, game_mode;
     ScreenLook statistics, playfield, game_menu, pause, continue_game;
-    std::vector<const ScreenLook*> full_screens;
 };
 
 // The first start walks every menu; a second start, with the campaign marked as won, shows the

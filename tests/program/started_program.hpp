@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/paths.hpp"
 #include "program_process.hpp"
 #include "screen_pictures.hpp"
+#include "screen_watch.hpp"
 #include "x_session.hpp"
 
 namespace program_test {
@@ -62,13 +62,11 @@ inline Picture PlayfieldOf(const Picture& shot) {
     return playfield;
 }
 
-class StartedProgramTest : public ::testing::Test {
+class StartedProgramTest : public ScreenWatchTest {
 protected:
     void SetUp() override {
-        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) {
-            GTEST_SKIP() << reason << ": the program needs a virtual X display";
-        }
-        ASSERT_TRUE(x.unusable_reason().empty()) << x.unusable_reason();
+        ScreenWatchTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(test->test_suite_name()) + "." + test->name();
         for (char& letter : name) {
@@ -84,16 +82,6 @@ protected:
         program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
     }
 
-    // The program's window as it is now; the test fails when it has none within the limit.
-    WindowPlace Window(std::chrono::seconds limit = std::chrono::seconds(60)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (const std::optional<WindowPlace> place = x.window_of(program->Pid())) return *place;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the program shows no window\n" << ReadIfThere(terminal);
-        return {};
-    }
     // Where the pointer goes in the window for a playfield point: the first window pixel that the
     // system's mouse mapping (window pixels scaled down, rounded down) takes to that point.
     static std::pair<int, int> InWindow(const WindowPlace& window, int x, int y) {
@@ -104,50 +92,18 @@ protected:
     }
     Picture Playfield() { return PlayfieldOf(x.picture(Window())); }
 
-    // Waits until the playfield shows the picture at (left, top) (with a border width, only its
-    // frame counts) and keeps that screenshot; the failure says the likeness reached.
-    bool WaitFor(const std::string& name, const Picture& picture, int left, int top, int border, double threshold,
-                 std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        double best = 0.0;
-        Picture last;
-        while (std::chrono::steady_clock::now() < end) {
-            Picture shot = Playfield();
-            if (!shot.empty()) {
-                const double alike = likeness(shot, picture, left, top, border);
-                best = std::max(best, alike);
-                if (alike >= threshold) {
-                    Keep(shot, name);
-                    return true;
-                }
-                last = std::move(shot);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
-        if (!last.empty()) Keep(last, name + "-not-reached");
-        ADD_FAILURE() << name << " did not show within " << limit.count() << " s (likeness at best " << best << ")\n"
-                      << ReadIfThere(terminal);
-        return false;
-    }
+    // The screens are recognised in the playfield, whatever the window's size.
+    Picture Shot() override { return Playfield(); }
 
     // The logos (a click ends one), the loading, then the new-player dialog of a first start.
     void PassToTheNewPlayerDialog() {
         using std::chrono::seconds;
-        ASSERT_TRUE(WaitFor("logo", data_picture_file("data/gui/logo/splash2.png"), 0, 0, 0, 0.9, seconds(120)));
+        ASSERT_TRUE(WaitFor({"logo", data_picture_file("data/gui/logo/splash2.png")}, seconds(120), 0.9));
         const WindowPlace window = Window();
         ASSERT_EQ(window.width * kPlayfieldHeight, window.height * kPlayfieldWidth) << "the window has the playfield's shape";
         const auto [cx, cy] = InWindow(window, kPlayfieldWidth / 2, kPlayfieldHeight / 2);
         x.click(window, cx, cy);
-        const PlayfieldRect dialog = skin_screen("new-player");
-        ASSERT_TRUE(WaitFor("new-player", data_picture("menu/new-player/background"), dialog.left, dialog.top, 10, 0.6,
-                            seconds(120)));
-    }
-
-    void Keep(const Picture& shot, const std::string& name) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%02d-", ++shots);
-        const std::filesystem::path path = folder / (number + name + ".png");
-        EXPECT_TRUE(write_png(shot, path)) << path;
+        ASSERT_TRUE(WaitFor(Modal("new-player", "new-player", data_picture("menu/new-player/background")), seconds(120)));
     }
 
     // Ends the program as a logout does, and expects it gone with exit code 0.
@@ -158,12 +114,6 @@ protected:
         ASSERT_TRUE(status.has_value()) << "still running\n" << ReadIfThere(terminal);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(terminal);
     }
-
-    XSession x;
-    std::unique_ptr<ProgramProcess> program;
-    fs::path terminal = test_support::current_home().root() / "terminal.txt";
-    std::filesystem::path folder;
-    int shots = 0;
 };
 
 }  // namespace program_test
