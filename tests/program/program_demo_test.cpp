@@ -48,6 +48,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         shot_prefix = "recorded-";
         logo = {"logo", data_picture_file("data/gui/logo/splash2.png")};
+        logo.threshold = 0.9;
         main_menu = {"main-menu", data_picture("menu/main/background")};
         help = {"help", data_picture("menu/help/background")};
         campaign = {"campaign-map", data_picture("menu/campaign/background")};
@@ -86,10 +87,7 @@ TEST_F(ProgramDemo, APlayedDemoGoesThroughTheRecordedScreensAndWritesTheSameFile
     const fs::path config_folder = platform::user_config_folder();
 
     Start({"-record"});
-    ASSERT_TRUE(WaitFor(logo, seconds(120), 0.9));
-    Settle();
-    x.click(Window(), 400, 300);
-    ASSERT_TRUE(WaitFor(new_player, seconds(120)));
+    ASSERT_NE(PassTheLogos(logo, {&new_player}, seconds(120), std::chrono::milliseconds(700)), nullptr);
     Settle();
     x.type("tourist");
     x.key("Return");

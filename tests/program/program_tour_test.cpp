@@ -37,6 +37,7 @@ protected:
         ScreenWatchTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         logo = FullScreen("logo", data_picture_file("data/gui/logo/splash2.png"));
+        logo.threshold = 0.9;
         loading = FullScreen("loading", data_picture("menu/loading/background"));
         main_menu = FullScreen("main-menu", data_picture("menu/main/background"));
         help = FullScreen("help", data_picture("menu/help/background"));
@@ -104,12 +105,10 @@ protected:
     // stays only as long as the loading takes, which a fast build may finish between two looks:
     // it is kept when it was seen, and the screen after it (`next`) stands for it otherwise.
     void PassTheLogoAndLoading(const ScreenLook& next) {
-        ASSERT_TRUE(WaitFor(logo, std::chrono::seconds(120), 0.9));
+        ASSERT_NE(PassTheLogos(logo, {&loading, &next}, std::chrono::seconds(120)), nullptr);
         const WindowPlace window = Window();
         EXPECT_EQ(window.width, kPlayfieldWidth) << "the picture fits the window the system really shows";
         EXPECT_EQ(window.height, kPlayfieldHeight);
-        x.click(window, kPlayfieldWidth / 2, kPlayfieldHeight / 2);
-        ASSERT_NE(WaitForAny({&loading, &next}, std::chrono::seconds(120)), nullptr);
     }
 
     // What the run wrote loads again: the user configuration with its screen, sound and music

@@ -40,6 +40,8 @@ struct ScreenLook {
     Picture picture;
     int left = 0, top = 0;
     bool full = true;
+    // The likeness that recognises it, where it must be higher than the wait's (a logo that fades).
+    double threshold = 0.0;
 };
 
 // A screen over another is recognised by the frame of its picture, which its controls leave free.
@@ -88,7 +90,7 @@ protected:
             Picture shot = Shot();
             if (!shot.empty()) {
                 for (std::size_t i = 0; i < looks.size(); ++i) {
-                    if (Shows(shot, *looks[i], threshold, best[i])) {
+                    if (Shows(shot, *looks[i], std::max(threshold, looks[i]->threshold), best[i])) {
                         Keep(shot, looks[i]->name);
                         return looks[i];
                     }
@@ -108,6 +110,22 @@ protected:
                       << ReadIfThere(terminal);
         return nullptr;
     }
+    // Through the logos to the first of the screens after them, which it returns (null when none
+    // came). A click ends a logo, as a player's does; on a loaded machine the logos may come and go
+    // between two looks, so a screen after them showing first passes them too. The click waits
+    // `pause` after the logo shows.
+    const ScreenLook* PassTheLogos(const ScreenLook& logo, const std::vector<const ScreenLook*>& after,
+                                   std::chrono::seconds limit, std::chrono::milliseconds pause = {}) {
+        std::vector<const ScreenLook*> first{&logo};
+        first.insert(first.end(), after.begin(), after.end());
+        const ScreenLook* seen = WaitForAny(first, limit);
+        if (seen != &logo) return seen;
+        std::this_thread::sleep_for(pause);
+        const WindowPlace window = Window();
+        x.click(window, window.width / 2, window.height / 2);
+        return WaitForAny(after, limit);
+    }
+
     // Whether the shot shows the screen: alike enough and, for a full screen, likest of all full
     // screens. `best` keeps the highest likeness seen.
     bool Shows(const Picture& shot, const ScreenLook& look, double threshold, double& best) const {

@@ -98,12 +98,12 @@ protected:
     // The logos (a click ends one), the loading, then the new-player dialog of a first start.
     void PassToTheNewPlayerDialog() {
         using std::chrono::seconds;
-        ASSERT_TRUE(WaitFor({"logo", data_picture_file("data/gui/logo/splash2.png")}, seconds(120), 0.9));
+        ScreenLook logo{"logo", data_picture_file("data/gui/logo/splash2.png")};
+        logo.threshold = 0.9;
+        const ScreenLook new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
+        ASSERT_NE(PassTheLogos(logo, {&new_player}, seconds(120)), nullptr);
         const WindowPlace window = Window();
         ASSERT_EQ(window.width * kPlayfieldHeight, window.height * kPlayfieldWidth) << "the window has the playfield's shape";
-        const auto [cx, cy] = InWindow(window, kPlayfieldWidth / 2, kPlayfieldHeight / 2);
-        x.click(window, cx, cy);
-        ASSERT_TRUE(WaitFor(Modal("new-player", "new-player", data_picture("menu/new-player/background")), seconds(120)));
     }
 
     // Ends the program as a logout does, and expects it gone with exit code 0.
