@@ -68,8 +68,8 @@ std::vector<std::string> level_folder_names(const std::string& folder) {
     std::vector<std::string> names;
     tolva::DirectoryIterator listing(folder + "/*.*", tolva::DirectoryIterator::kFolders);
     for (auto it = listing.begin(); it != listing.end(); ++it) {
-        std::string name = (*it).name;
-        if (name != "." && name != "..") names.push_back(std::move(name));
+        const std::string& name = (*it).name;
+        if (name != "." && name != "..") names.push_back(name);
     }
     std::sort(names.begin(), names.end(), folder_name_less);
     return names;

@@ -76,7 +76,10 @@ ZARVOK_SEEDS(image_png) {
 
 ZARVOK_SEEDS(image_jpeg) {
     for (int quality : {50, 95}) {
-        const std::filesystem::path path = seeds.scratch() / ("q" + std::to_string(quality) + ".jpg");
+        std::string name(1, 'q');
+        name += std::to_string(quality);
+        name += ".jpg";
+        const std::filesystem::path path = seeds.scratch() / name;
         seeds.add_file(path.filename().string(),
                        written(ImageLib::WriteJPEG(path.string(), *sample_image(17, 9), quality), path));
     }

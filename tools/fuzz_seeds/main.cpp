@@ -39,6 +39,12 @@ void Seeds::add(const std::string& name, const std::string& bytes) {
     ++count_;
 }
 
+void Seeds::add(const std::string& name, char format, const std::string& bytes) {
+    std::string seed(1, format);
+    seed += bytes;
+    add(name, seed);
+}
+
 void Seeds::add_file(const std::string& name, const std::filesystem::path& written) {
     std::ifstream in(written, std::ios::binary);
     if (!in) throw std::runtime_error("the writer made no file " + written.string());

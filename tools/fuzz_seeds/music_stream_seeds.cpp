@@ -88,11 +88,11 @@ std::string silent_mp3(int frames) {
 }  // namespace
 
 ZARVOK_SEEDS(music_stream) {
-    seeds.add("module-two-orders.bin", "M" + module_maker::build_module());
-    seeds.add("module-long-rows.bin", "M" + module_maker::build_module({{856, 428, 107}, 16, 2}));
-    seeds.add("wave-mono8.bin", "W" + wave(1, 11025, 8, 40));
-    seeds.add("wave-stereo16.bin", "W" + wave(2, 44100, 16, 30));
-    seeds.add("ogg-stereo.bin", "O" + ogg(seeds.scratch(), 2, 22050, 500));
-    seeds.add("mp3-mono.bin", "P" + silent_mp3(3));
-    seeds.add("cached-music.bin", "C" + cached_music());
+    seeds.add("module-two-orders.bin", 'M', module_maker::build_module());
+    seeds.add("module-long-rows.bin", 'M', module_maker::build_module({{856, 428, 107}, 16, 2}));
+    seeds.add("wave-mono8.bin", 'W', wave(1, 11025, 8, 40));
+    seeds.add("wave-stereo16.bin", 'W', wave(2, 44100, 16, 30));
+    seeds.add("ogg-stereo.bin", 'O', ogg(seeds.scratch(), 2, 22050, 500));
+    seeds.add("mp3-mono.bin", 'P', silent_mp3(3));
+    seeds.add("cached-music.bin", 'C', cached_music());
 }

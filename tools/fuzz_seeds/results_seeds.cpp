@@ -33,7 +33,7 @@ ZARVOK_SEEDS(results) {
     }
     {
         ResultsManager results(path("two-tables.bin"), 3);
-        for (int score : {10, 40, 20, 30}) results.add(results_table_id, entry("P" + std::to_string(score), score, Stage()));
+        for (int score : {10, 40, 20, 30}) results.add(results_table_id, entry(std::string("P").append(std::to_string(score)), score, Stage()));
         results.add("another table", entry("Dee", 7, Stage(2, 0)));
         seeds.add_file("two-tables.bin", results.file_path());
     }

@@ -17,6 +17,8 @@ public:
 
     // A seed from bytes in memory.
     void add(const std::string& name, const std::string& bytes);
+    // A seed for a target that reads several formats: its first byte says which reader takes the rest.
+    void add(const std::string& name, char format, const std::string& bytes);
     // A seed copied from a file a writer made (usually under scratch()).
     void add_file(const std::string& name, const std::filesystem::path& written);
     // An empty folder of this target's own for writers that write files; the process's XDG folders

@@ -104,12 +104,12 @@ std::string ogg(const std::filesystem::path& scratch, int channels, int rate, in
 }  // namespace
 
 ZARVOK_SEEDS(sound_file) {
-    seeds.add("wave-mono16.bin", "W" + cached_copy(ramp(1, 22050, 16, 24), "sounds\\pop.ogg"));
-    seeds.add("wave-stereo8.bin", "W" + cached_copy(ramp(2, 11025, 8, 16), "sounds\\voice\\hello.au"));
-    seeds.add("wave-padded-chunk.bin", "W" + wave_with_padded_chunk());
-    seeds.add("au-mulaw.bin", "A" + au(1, 1, std::string("\xFF\x80\x00\xF0\x0F\x7F\x70\xC3", 8)));
-    seeds.add("au-linear8.bin", "A" + au(2, 2, std::string("\x00\x7F\x80\xFF\x10\xF0", 6)));
-    seeds.add("au-linear16.bin", "A" + au(3, 1, std::string("\x12\x34\x80\x00\x7F\xFF", 6)));
-    seeds.add("ogg-mono.bin", "O" + ogg(seeds.scratch(), 1, 8000, 600));
-    seeds.add("ogg-stereo.bin", "O" + ogg(seeds.scratch(), 2, 11025, 300));
+    seeds.add("wave-mono16.bin", 'W', cached_copy(ramp(1, 22050, 16, 24), "sounds\\pop.ogg"));
+    seeds.add("wave-stereo8.bin", 'W', cached_copy(ramp(2, 11025, 8, 16), "sounds\\voice\\hello.au"));
+    seeds.add("wave-padded-chunk.bin", 'W', wave_with_padded_chunk());
+    seeds.add("au-mulaw.bin", 'A', au(1, 1, std::string("\xFF\x80\x00\xF0\x0F\x7F\x70\xC3", 8)));
+    seeds.add("au-linear8.bin", 'A', au(2, 2, std::string("\x00\x7F\x80\xFF\x10\xF0", 6)));
+    seeds.add("au-linear16.bin", 'A', au(3, 1, std::string("\x12\x34\x80\x00\x7F\xFF", 6)));
+    seeds.add("ogg-mono.bin", 'O', ogg(seeds.scratch(), 1, 8000, 600));
+    seeds.add("ogg-stereo.bin", 'O', ogg(seeds.scratch(), 2, 11025, 300));
 }

@@ -88,7 +88,7 @@ void HTTPTransfer::SetTarget(const std::string& url) {
         mPath = url.substr(pathStart);
     } else {
         mHost = url.substr(hostStart);
-        mPath = "/";
+        mPath.assign(1, '/');
     }
     const std::size_t colon = mHost.find(':');
     if (colon != std::string::npos) {

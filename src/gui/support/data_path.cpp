@@ -71,7 +71,7 @@ void normalize_path(std::string& path, const std::string& current_folder) {
     path = prefix + path;
     const std::size_t root = path.size() > 2 && path[0] != '/' && path[1] == ':' ? 2 : 0;
     fold_parent_references(path, root);
-    if (path.empty()) path = ".";
+    if (path.empty()) path.assign(1, '.');
 }
 
 void set_data_path(const std::string& path) {
