@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/errors/crash_dump.hpp"
+#include "base/logging/log.hpp"
 #include "base/logging/program_log.hpp"
 #include "engine/app/crash_report.hpp"
 #include "engine/app/lyra_app_base.hpp"
@@ -18,6 +19,18 @@
 #include "platform/paths.hpp"
 #include "platform/termination_signals.hpp"
 #include "platform/window_system.hpp"
+
+namespace {
+
+// What goes wrong in the window system without ending the game (an X error): on the terminal and
+// in the log.
+void log_window_system_line(const std::string& line) {
+    static const tolva::LogChannel channel("Platform.Window", tolva::kLogErrorBit, 0);
+    std::fprintf(stderr, "zarvok: %s\n", line.c_str());
+    channel.write(line).apply(tolva::log_endl);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A crash is reported with its call stack in the log and a dump beside it.
@@ -37,6 +50,7 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
+    platform::set_window_system_log(log_window_system_line);
     std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);
     if (windows == nullptr) {
         std::fprintf(stderr, "zarvok: no display: %s\n", error.c_str());

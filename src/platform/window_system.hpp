@@ -140,6 +140,11 @@ class MessageBoxBackend;
 
 // The SDL2 back end when a display can be opened (null otherwise, with the reason in *error).
 std::unique_ptr<WindowSystem> make_sdl_window_system(std::string* error);
+// Where the SDL back end writes what goes wrong without ending anything (an X error about a
+// window that has just gone, say): one line at a time, from whichever thread met it, so the log
+// must take lines from any thread. Standard error until set; null sets that back.
+using WindowSystemLog = void (*)(const std::string& line);
+void set_window_system_log(WindowSystemLog log);
 // Message boxes on the display through SDL, parented to the main window of `windows` when that is
 // the SDL back end (null: no parent). The window system must outlive the boxes; code above the
 // platform layer installs them with set_message_box_backend().

@@ -1,6 +1,7 @@
 // The image cursor of the real program ("Custom cursors" on): the system pointer is hidden and the
 // game draws its cursor picture centred on the pointer, wherever the pointer moves without a click,
-// in an 800 x 600 window and in full screen on a larger desktop, where the playfield is scaled up.
+// in an 800 x 600 window and in full screen on a larger desktop, where the playfield is scaled up;
+// and it goes when the pointer leaves the window.
 #include <utility>
 
 #include "started_program.hpp"
@@ -16,11 +17,11 @@ struct Mode {
     int window_width;
 };
 
-class ProgramCursor : public StartedProgramTest, public ::testing::WithParamInterface<Mode> {
+class ImageCursorTest : public StartedProgramTest {
 protected:
-    void SetUp() override {
+    void SetUpFor(bool full_screen) {
         // Full screen needs a window manager that grants it; the bare virtual display has none.
-        if (GetParam().full_screen && std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
+        if (full_screen && std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
             manager = std::make_unique<test_support::FakeWindowManager>(test_support::FakeWindowManager::Answer::grant);
         }
         StartedProgramTest::SetUp();
@@ -71,6 +72,16 @@ protected:
     std::vector<Picture> pictures;
 };
 
+class ProgramCursor : public ImageCursorTest, public ::testing::WithParamInterface<Mode> {
+protected:
+    void SetUp() override { SetUpFor(GetParam().full_screen); }
+};
+
+class ProgramCursorInAWindow : public ImageCursorTest {
+protected:
+    void SetUp() override { SetUpFor(false); }
+};
+
 TEST_P(ProgramCursor, ThePictureIsDrawnAtThePointerWhereverItMoves) {
     Start({.full_screen = GetParam().full_screen, .acceleration_3d = true, .custom_cursors = true});
     PassToTheNewPlayerDialog();
@@ -108,5 +119,47 @@ TEST_P(ProgramCursor, ThePictureIsDrawnAtThePointerWhereverItMoves) {
 INSTANTIATE_TEST_SUITE_P(Program, ProgramCursor,
                          ::testing::Values(Mode{"InAWindow", false, kPlayfieldWidth}, Mode{"InFullScreen", true, 1024}),
                          [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+// Outside the window the system's pointer shows, not the game's picture: neither where the
+// last click was nor where the pointer last moved in the window.
+TEST_F(ProgramCursorInAWindow, ThePictureGoesWhenThePointerLeavesTheWindow) {
+    Start({.full_screen = false, .acceleration_3d = true, .custom_cursors = true});
+    PassToTheNewPlayerDialog();
+    if (HasFatalFailure()) return;
+    const WindowPlace window = Window();
+    ASSERT_EQ(window.width, kPlayfieldWidth);
+    ASSERT_GT(window.left, 20) << "the window leaves no room beside it on the screen";
+    const std::pair<int, int> clicked{70, 530};
+    const std::pair<int, int> moved{690, 90};
+    // Waits until the playfield shows the picture only where the pointer is (nowhere: outside).
+    auto shows_the_picture_only_at = [&](const std::pair<int, int>* at, const std::string& name) {
+        Picture shown;
+        bool there = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!there && std::chrono::steady_clock::now() < end) {
+            shown = Playfield();
+            there = !shown.empty();
+            for (const std::pair<int, int>& point : {clicked, moved}) {
+                const bool wanted = at != nullptr && point == *at;
+                there = there && (wanted ? CursorAt(shown, point.first, point.second) >= 0.9
+                                         : CursorAt(shown, point.first, point.second) < 0.5);
+            }
+            if (!there) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Keep(shown, name);
+        EXPECT_TRUE(there) << name << ": " << WhereTheCursorIs(shown) << "; at the click "
+                           << CursorAt(shown, clicked.first, clicked.second) << ", at the move "
+                           << CursorAt(shown, moved.first, moved.second);
+        return there;
+    };
+    x.click(window, clicked.first, clicked.second);
+    ASSERT_TRUE(shows_the_picture_only_at(&clicked, "pointer-clicked"));
+    x.move_pointer(window, moved.first, moved.second);
+    ASSERT_TRUE(shows_the_picture_only_at(&moved, "pointer-moved"));
+    // Left of the window, on the desktop.
+    x.move_pointer(window, -window.left / 2, moved.second);
+    shows_the_picture_only_at(nullptr, "pointer-outside");
+    End();
+}
 
 }  // namespace

@@ -174,6 +174,13 @@ void XSession::chord(const std::vector<std::string>& names) {
     }
 }
 
+void XSession::minimise(const WindowPlace& place) {
+    if (impl_->display == nullptr) return;
+    XIconifyWindow(impl_->display, place.window, DefaultScreen(impl_->display));
+    XFlush(impl_->display);
+    pause_between_events();
+}
+
 void XSession::ask_to_close(const WindowPlace& place) {
     ::Display* display = impl_->display;
     if (display == nullptr) return;

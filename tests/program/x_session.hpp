@@ -52,6 +52,9 @@ public:
     void key(const std::string& name);
     // Keys held down together in this order and let go in the reverse one ("Control_L", "Alt_L", "d").
     void chord(const std::vector<std::string>& names);
+    // The request to minimise the window that a click on its minimise box makes, sent to the
+    // window manager.
+    void minimise(const WindowPlace& place);
     // The close request a window manager sends when the player clicks the window's close box.
     void ask_to_close(const WindowPlace& place);
     // Letters and digits typed one key after the other.

@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +23,7 @@ struct FakeWindowManager::Impl {
                         reinterpret_cast<const unsigned char*>(&check), 1);
         state = XInternAtom(display, "_NET_WM_STATE", False);
         full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        change_state = XInternAtom(display, "WM_CHANGE_STATE", False);
         const Atom supported[] = {state, full_screen};
         XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
@@ -48,6 +50,20 @@ struct FakeWindowManager::Impl {
                 const bool asks_full_screen =
                     event.type == ClientMessage && event.xclient.message_type == state &&
                     event.xclient.data.l[0] == 1 && static_cast<Atom>(event.xclient.data.l[1]) == full_screen;
+                // A minimise request, which a manager carries out by unmapping the window; mapping
+                // it again (as a restore does) brings it back.
+                const bool asks_iconic = event.type == ClientMessage && event.xclient.message_type == change_state &&
+                                         event.xclient.data.l[0] == IconicState;
+                // A window newly shown on the desktop takes the keyboard, as under a player's
+                // manager; when it goes, the keyboard follows the pointer again.
+                if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) {
+                    XSetInputFocus(display, event.xmap.window, RevertToPointerRoot, CurrentTime);
+                    XSync(display, False);
+                }
+                if (asks_iconic) {
+                    XUnmapWindow(display, event.xclient.window);
+                    XSync(display, False);
+                }
                 if (asks_full_screen && answer == Answer::grant) {
                     const Screen* screen = DefaultScreenOfDisplay(display);
                     XMoveResizeWindow(display, event.xclient.window, 0, 0,
@@ -66,6 +82,7 @@ struct FakeWindowManager::Impl {
     ::Window check = 0;
     Atom state = None;
     Atom full_screen = None;
+    Atom change_state = None;
     std::atomic<bool> stop{false};
     std::thread thread;
 };

@@ -40,6 +40,8 @@ void LyraAppBase::ChangeScreenMode(bool windowed, bool is3D, bool force) {
             mWindowSystem->show_window(mMainWindow, platform::ShowCommand::show_normal);
             mWindowSystem->bring_to_front(mMainWindow);
         }
+        // The pointer has not moved, but the new window puts it elsewhere in its picture.
+        PostPointerPlace();
     }
     if (mSoundManager != nullptr) mSoundManager->SetCooperativeWindow(mMainWindow, mIsWindowed);
     mLastDisplayResetTime = platform::clock().now_ms();

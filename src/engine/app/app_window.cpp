@@ -345,7 +345,7 @@ void LyraAppBase::DispatchQueuedMessage(const platform::Message& message) {
             mLastInputTime = mLastTimerTick;
             if (message.msg == wm::kSysKeyDown && key == platform::vk::kReturn && !mForceFullScreen &&
                 !mFullScreenTried) {
-                SetScreenMode(!mIsWindowed);
+                SwitchScreenModeAsChosen(!mIsWindowed);
                 ClearKeyState();
                 break;
             }
@@ -390,7 +390,7 @@ void LyraAppBase::DispatchQueuedMessage(const platform::Message& message) {
                     }
                 }
                 UpdateActiveState();
-                if (message.wparam == platform::kSizeMaximized) SetScreenMode(false);
+                if (message.wparam == platform::kSizeMaximized) SwitchScreenModeAsChosen(false);
             }
             break;
         case wm::kSysColorChange:
@@ -433,16 +433,10 @@ void LyraAppBase::HandleTimerMessage() {
     }
 
     if (mMainWindow == 0) return;
-    const platform::Point cursor = mWindowSystem->cursor_position();
-    // In the mouse messages' coordinates, which are the primary's: the software cursor is drawn
-    // on the primary, and a full screen larger than it shows it scaled up.
-    const platform::Point client = mWindowSystem->cursor_position_in(mMainWindow);
+    platform::Point client;
+    const bool inWindow = PointerInMainWindow(client);
     const int clientX = client.x;
     const int clientY = client.y;
-    const int shownWidth = mDDInterface != nullptr ? mDDInterface->mDisplayWidth : mWidth;
-    const int shownHeight = mDDInterface != nullptr ? mDDInterface->mDisplayHeight : mHeight;
-    const bool inWindow = mWindowSystem->window_at(cursor) == mMainWindow && clientX >= 0 && clientY >= 0 &&
-                          clientX < shownWidth && clientY < shownHeight;
     StoreMousePosition(clientX, clientY);
     if (inWindow == mMouseInWindow) return;
     if (mRecordingDemo && !mShutdown) WriteDemoLongRecord(inWindow ? DEMO_MOUSE_ENTER : DEMO_MOUSE_LEAVE);
@@ -454,6 +448,31 @@ void LyraAppBase::HandleTimerMessage() {
     }
     mMouseInWindow = inWindow;
     ApplyCursor();
+}
+
+bool LyraAppBase::PointerInMainWindow(platform::Point& client) const {
+    const platform::Point cursor = mWindowSystem->cursor_position();
+    // In the mouse messages' coordinates, which are the primary's: the software cursor is drawn
+    // on the primary, and a full screen larger than it shows it scaled up.
+    client = mWindowSystem->cursor_position_in(mMainWindow);
+    const int shownWidth = mDDInterface != nullptr ? mDDInterface->mDisplayWidth : mWidth;
+    const int shownHeight = mDDInterface != nullptr ? mDDInterface->mDisplayHeight : mHeight;
+    return mWindowSystem->window_at(cursor) == mMainWindow && client.x >= 0 && client.y >= 0 &&
+           client.x < shownWidth && client.y < shownHeight;
+}
+
+void LyraAppBase::PostPointerPlace() {
+    platform::Point client;
+    // Outside, the timer's next look sees the pointer gone and tells the widgets.
+    if (mMainWindow == 0 || mPlayingDemo || !PointerInMainWindow(client)) return;
+    // Through the queue like the system's own moves, so a recorded demo has it too.
+    mWindowSystem->post_message(platform::Message{mMainWindow, platform::wm::kMouseMove, 0,
+                                                  platform::make_point_lparam(client.x, client.y), 0});
+}
+
+void LyraAppBase::SwitchScreenModeAsChosen(bool windowed) {
+    SetScreenMode(windowed);
+    OnScreenModeChosen(windowed);
 }
 
 void LyraAppBase::HandleMouseMessage(const platform::Message& message) {

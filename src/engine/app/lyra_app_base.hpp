@@ -174,6 +174,9 @@ public:
     virtual void Init();
     virtual void OnBeforeDisplayReset() {}
     virtual void OnAfterDisplayReset() {}
+    // The player switched between window and full screen with the keyboard or the window's
+    // maximise box (windowed: the mode chosen, whether or not the system could grant it).
+    virtual void OnScreenModeChosen(bool windowed) { (void)windowed; }
     virtual bool OverrideChangeDir(const std::string& path) {
         (void)path;
         return false;
@@ -661,6 +664,13 @@ protected:
     void QueueMessage(const platform::Message& message);
     void DispatchQueuedMessage(const platform::Message& message);
     void HandleTimerMessage();
+    // Where the pointer is in the main window's mouse coordinates, and whether it is over the
+    // window's shown picture.
+    bool PointerInMainWindow(platform::Point& client) const;
+    // A mouse move at the pointer's place in a new main window, which it may not have entered by
+    // a move of its own: the widgets then learn where the pointer is without waiting for one.
+    void PostPointerPlace();
+    void SwitchScreenModeAsChosen(bool windowed);
     void HandleMouseMessage(const platform::Message& message);
     void HandleCharMessage(std::uintptr_t unit);
     void PositionWindowedMainWindow(platform::WindowSpec& spec);

@@ -98,6 +98,8 @@ void GameApp::OnLostFocus() {
     if (screen_system_ != nullptr) screen_system_->set_application_inactive(true);
 }
 
+void GameApp::OnScreenModeChosen(bool windowed) { g_full_screen.set(!windowed); }
+
 bool GameApp::RunUntilUpdated() {
     lyra::App::RunUntilUpdated();
     playlist_.update();

@@ -30,6 +30,8 @@ public:
     void OnGotFocus() override;
     void OnLostFocus() override;
     bool RunUntilUpdated() override;
+    // The options and the stored setting follow the mode the player switched to.
+    void OnScreenModeChosen(bool windowed) override;
 
     bool exit_requested() override;
     lyra::ShellScreenSystem* create_screen_system() override;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_window_system.hpp"
+#include "platform/sdl/x11_window_check.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -69,6 +70,7 @@ WindowId SdlWindowSystem::window_at(Point screen) const {
 }
 
 Point SdlWindowSystem::cursor_position() const {
+    if (const std::optional<Point> asked = x11_pointer_position(sdl_window(main_window()))) return *asked;
     Point point;
     SDL_GetGlobalMouseState(&point.x, &point.y);
     return point;

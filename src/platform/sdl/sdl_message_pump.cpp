@@ -1,7 +1,10 @@
 // The message pump: SDL's events become message records in our own queue, which other threads
 // may post to; timers and mouse hover become messages when they fall due on platform::clock().
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/clock.hpp"
@@ -9,6 +12,7 @@
 #include "platform/sdl/blank_client_area.hpp"
 #include "platform/sdl/mouse_translation.hpp"
 #include "platform/sdl/sdl_window_system.hpp"
+#include "platform/sdl/x11_window_check.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -49,6 +53,11 @@ void SdlWindowSystem::signal_wake() {
     SDL_Event event{};
     event.type = wake_event_type_;
     if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
+    // Our own wait on the X server does not see SDL's queue.
+    if (wake_fd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);  // full: a wake is due anyway
+    }
 }
 
 void SdlWindowSystem::pump_sdl_events() {
@@ -82,8 +91,16 @@ void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
         wait_ms = std::min(wait_ms, static_cast<std::uint32_t>(left));
     }
     if (wait_ms == 0) return;
+    const int wait_for_ms = static_cast<int>(std::min<std::uint32_t>(wait_ms, INT_MAX));
+    // On X11 not SDL's wait, which sends a message to the newest window whenever an event ends
+    // it: that window may be destroyed right after, and the message then meets no window.
+    if (x11_wait_for_event(sdl_window(main_window()), wake_fd_, wait_for_ms)) {
+        std::uint64_t wakes = 0;
+        [[maybe_unused]] const ssize_t taken = read(wake_fd_, &wakes, sizeof wakes);  // none waiting: nothing read
+        return;
+    }
     // Peeks without taking: the event stays queued for the next peek_message.
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(wait_ms, INT_MAX)));
+    SDL_WaitEventTimeout(nullptr, wait_for_ms);
 }
 
 std::optional<std::uint32_t> SdlWindowSystem::next_deadline_ms() const {
@@ -224,6 +241,13 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
             send_size(window, record, kind, size.x, size.y);
             break;
         }
+        case SDL_WINDOWEVENT_SHOWN:
+            // Shown again after minimised, without a restore event of SDL's own (see show_window).
+            if (record.last_size.sent && record.last_size.kind == kSizeMinimized) {
+                const Point size = window_size(record);
+                send_size(window, record, kSizeRestored, size.x, size.y);
+            }
+            break;
         case SDL_WINDOWEVENT_ENTER: record.pointer_inside = true; break;
         case SDL_WINDOWEVENT_LEAVE:
             record.pointer_inside = false;

@@ -2,6 +2,9 @@
 // to the messages the engine's window procedure leaves alone.
 #include "platform/sdl/sdl_window_system.hpp"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -9,6 +12,7 @@
 
 #include "platform/messages.hpp"
 #include "platform/sdl/window_presentation.hpp"
+#include "platform/sdl/x11_error_log.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 
 namespace platform::sdl {
@@ -79,6 +83,7 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
     }
+    if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) install_x_error_log();
     const Uint32 wake_event_type = SDL_RegisterEvents(1);
     if (wake_event_type == static_cast<Uint32>(-1)) {
         if (error) *error = "the window system could not reserve an event type: " + sdl_error_line();
@@ -92,7 +97,9 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
 }
 
 SdlWindowSystem::SdlWindowSystem(Uint32 wake_event_type)
-    : keyboard_(static_cast<Uint16>(SDL_GetModState())), wake_event_type_(wake_event_type) {}
+    : keyboard_(static_cast<Uint16>(SDL_GetModState())),
+      wake_event_type_(wake_event_type),
+      wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 SdlWindowSystem::~SdlWindowSystem() {
     for (auto& [id, record] : windows_) {
@@ -101,6 +108,7 @@ SdlWindowSystem::~SdlWindowSystem() {
         SDL_DestroyWindow(record.sdl);
     }
     free_cursors();
+    if (wake_fd_ >= 0) close(wake_fd_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // Ends SDL for good only when no other part of the program (sound) still uses it.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -201,7 +209,12 @@ void SdlWindowSystem::show_window(WindowId window, ShowCommand command) {
             SDL_ShowWindow(sdl);
             SDL_MaximizeWindow(sdl);
             break;
-        case ShowCommand::restore: SDL_RestoreWindow(sdl); break;
+        case ShowCommand::restore:
+            // A minimised window is unmapped on X11; SDL maps it again only as a window to show,
+            // and waits for that itself, so its restore alone would leave it counted minimised.
+            if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(sdl);
+            SDL_RestoreWindow(sdl);
+            break;
     }
 }
 
@@ -209,8 +222,9 @@ WindowState SdlWindowSystem::window_state(WindowId window) const {
     SDL_Window* sdl = sdl_window(window);
     if (!sdl) return WindowState::hidden;
     const Uint32 flags = SDL_GetWindowFlags(sdl);
-    if (flags & SDL_WINDOW_HIDDEN) return WindowState::hidden;
+    // On X11 a minimised window is unmapped, and SDL counts it hidden as well.
     if (flags & SDL_WINDOW_MINIMIZED) return WindowState::minimised;
+    if (flags & SDL_WINDOW_HIDDEN) return WindowState::hidden;
     if (flags & SDL_WINDOW_MAXIMIZED) return WindowState::maximised;
     return WindowState::normal;
 }

@@ -169,6 +169,9 @@ private:
     std::deque<Message> queue_;
     const Uint32 wake_event_type_;
     std::atomic<bool> wake_pending_{false};
+    // Readable after a wake, for the wait on the X server; -1 when none could be made (waits then
+    // end by their timeout, which the 10 ms timer keeps short).
+    int wake_fd_ = -1;
 
     std::map<CursorId, SDL_Cursor*> cursors_;
     std::map<StandardCursor, CursorId> standard_cursor_ids_;

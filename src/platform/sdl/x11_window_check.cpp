@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <vector>
 
@@ -105,6 +106,30 @@ std::optional<bool> x11_full_screen_offered(SDL_Window* window) {
         if (atom == full_screen) return true;
     }
     return false;
+}
+
+std::optional<Point> x11_pointer_position(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11) return std::nullopt;
+    ::Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+    unsigned int buttons = 0;
+    // False only when the pointer is on another screen of the display, where root_x and root_y
+    // still say where.
+    XQueryPointer(x11->display, DefaultRootWindow(x11->display), &root, &child, &root_x, &root_y, &window_x,
+                  &window_y, &buttons);
+    return Point{root_x, root_y};
+}
+
+bool x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11) return false;
+    // Flushes what was asked so far, and counts events that Xlib has read already while it waited
+    // for an answer: the connection holds no more of them, and polling it would not see them.
+    if (XEventsQueued(x11->display, QueuedAfterFlush) > 0) return true;
+    pollfd watched[2] = {{ConnectionNumber(x11->display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    poll(watched, wake_fd >= 0 ? 2 : 1, timeout_ms);  // an interruption only ends the wait early
+    return true;
 }
 
 }  // namespace platform::sdl

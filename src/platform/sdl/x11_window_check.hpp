@@ -1,7 +1,8 @@
 // What the X server itself says about a window, where SDL only repeats what it asked for: the
 // window's real place and size, and whether a window manager runs that offers full screen. On
 // X11 SDL counts a full-screen request as done once it is sent, though only a window manager can
-// carry it out; these answers let the window system see a refusal.
+// carry it out; these answers let the window system see a refusal. Also the pointer's place and a
+// wait for the server's next event, both on SDL's own connection, where SDL's answers fall short.
 #pragma once
 
 #include <SDL.h>
@@ -19,5 +20,17 @@ std::optional<Rect> x11_client_rect(SDL_Window* window);
 // Whether a window manager runs on the window's screen that lists full-screen windows among what
 // it supports (the desktop's window-manager hints); nothing when the window is not an X11 one.
 std::optional<bool> x11_full_screen_offered(SDL_Window* window);
+
+// Where the pointer is on the screen now, asked of the X server: SDL's desktop-wide answer comes
+// from a cache that only some of the server's events refresh (a plain move may leave it at the
+// last click). Nothing when the window is not an X11 one.
+std::optional<Point> x11_pointer_position(SDL_Window* window);
+
+// Waits until SDL's connection to the window's X server has an event to read, `wake_fd` can be
+// read, or timeout_ms pass; false at once when the window is not an X11 one. SDL's own wait sends
+// itself a wake-up message to one of its windows over a second connection, each time an event
+// ends the wait; a window destroyed on the first connection right after may be gone by the time
+// the server takes that message, and the server answers with an error. This wait sends nothing.
+bool x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
 
 }  // namespace platform::sdl

@@ -48,6 +48,7 @@ public:
         updatesAtRedraw.push_back(mUpdateCount);
         return LyraAppBase::Redraw();
     }
+    void OnScreenModeChosen(bool windowed) override { chosenModes.push_back(windowed ? "window" : "full screen"); }
     void OnButtonDown(int id) override { buttonEvents.push_back("down " + std::to_string(id)); }
     void OnButtonUp(int id) override { buttonEvents.push_back("up " + std::to_string(id)); }
     using LyraAppBase::OnButtonDown;
@@ -57,6 +58,7 @@ public:
     std::vector<float> fractions;
     std::vector<int> updatesAtRedraw;
     std::vector<std::string> buttonEvents;
+    std::vector<std::string> chosenModes;
 };
 
 // The headless desktop, except that a wait with nothing queued lets the fake clock run to the end

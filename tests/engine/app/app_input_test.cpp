@@ -232,5 +232,32 @@ TEST_F(AppInput, AltEnterSwitchesBetweenWindowAndFullScreen) {
     EXPECT_FALSE(headless().window(app->mMainWindow)->spec.full_screen);
 }
 
+// Each Alt+Enter tells the application the mode the player chose; after each switch the widgets
+// learn where the pointer now lies in the new window, though it has not moved.
+TEST_F(AppInput, AnAltEnterSwitchIsToldAsChosenAndThePointersPlaceIsTakenAnew) {
+    StartWithWidget();
+    headless().script({At(wm::kMouseMove, 0, make_point_lparam(100, 50))});
+    DrainInput();
+    for (const bool toWindow : {false, true}) {
+        SCOPED_TRACE(toWindow ? "to a window" : "to full screen");
+        // The pointer rests a little off the screen's middle, which both modes' windows cover,
+        // at another point of the picture in each.
+        const platform::Point screen = headless().screen_size();
+        headless().set_cursor_position({screen.x / 2 + 37, screen.y / 2 - 21});
+        widget.log.clear();
+        headless().script({At(wm::kSysKeyDown, platform::vk::kReturn, platform::kKeyAltDown)});
+        DrainInput();
+        ASSERT_EQ(app->mIsWindowed, toWindow);
+        const platform::Point place = headless().cursor_position_in(app->mMainWindow);
+        int x = place.x;
+        int y = place.y;
+        app->mWidgetManager->MapMouseToLogical(x, y);
+        const std::string move = "move " + std::to_string(x) + "," + std::to_string(y);
+        EXPECT_NE(std::find(widget.log.begin(), widget.log.end(), move), widget.log.end())
+            << move << " among: " << ::testing::PrintToString(widget.log);
+    }
+    EXPECT_EQ(app->chosenModes, (std::vector<std::string>{"full screen", "window"}));
+}
+
 }  // namespace
 }  // namespace app_test

@@ -1,8 +1,11 @@
 // The desktop's services on the virtual display: the clipboard, cursors from the system and from
-// pictures, and message ids registered by name.
+// pictures, message ids registered by name, X errors logged, and the pointer's place.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sdl_window_fixture.hpp"
+#include "sdl_x_window.hpp"
 
 namespace {
 
@@ -72,6 +75,40 @@ TEST_F(SdlWindowTest, RegisteredMessagesAreUniquePerName) {
     EXPECT_GE(second, wm::kFirstRegistered);
     EXPECT_NE(first, second);
     EXPECT_EQ(windows->register_window_message("ZarvokTestMessageOne"), first);
+}
+
+// An X error (here a message to a window that has just gone) is one line in the window system's
+// log, naming the error, the request and the window; the program goes on.
+TEST_F(SdlWindowTest, AnXErrorIsLoggedInOneLineAndTheProgramGoesOn) {
+    const WindowId window = open_main_window();
+    const LoggedLines logged;
+    const unsigned long gone = x_send_to_a_gone_window(windows->sdl_window(window));
+    ASSERT_NE(gone, 0u);
+    ASSERT_EQ(logged.lines().size(), 1u);
+    const std::string line = logged.lines().front();
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", gone);
+    for (const char* part : {"BadWindow", "X_SendEvent", static_cast<const char*>(id)}) {
+        EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
+    }
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_TRUE(x_window_viewable(windows->sdl_window(window)));
+}
+
+// Where the pointer is after a plain move of the mouse, with no click since: on the desktop and
+// over the window.
+TEST_F(SdlWindowTest, ThePointersPlaceFollowsAMoveWithoutAClick) {
+    const WindowId window = open_main_window();
+    EXPECT_EQ(windows->cursor_position(), (Point{kParkedPointerX, kParkedPointerY}));
+    x_move_pointer_elsewhere(900, 700);
+    EXPECT_EQ(windows->cursor_position(), (Point{900, 700}));
+    EXPECT_EQ(windows->window_at(windows->cursor_position()), 0u);
+    x_move_pointer_elsewhere(400, 300);
+    settle();
+    EXPECT_EQ(windows->cursor_position(), (Point{400, 300}));
+    EXPECT_EQ(windows->window_at(windows->cursor_position()), window);
+    const Rect client = windows->client_rect_on_screen(window);
+    EXPECT_EQ(windows->cursor_position_in(window), (Point{400 - client.left, 300 - client.top}));
 }
 
 }  // namespace

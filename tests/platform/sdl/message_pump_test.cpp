@@ -1,11 +1,13 @@
 // The pump's own messages and waits: timers on platform::clock(), waits that a timer, a post or a
-// wake from another thread ends, and mouse hover and leave when tracking was asked for.
+// wake from another thread ends, waits that leave nothing behind for a window destroyed after
+// them, and mouse hover and leave when tracking was asked for.
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "platform/clock.hpp"
 #include "sdl_window_fixture.hpp"
+#include "sdl_x_window.hpp"
 
 namespace {
 
@@ -78,6 +80,37 @@ TEST_F(MessagePump, APostOrAWakeFromAnotherThreadEndsAWait) {
     });
     windows->wait_for_message(kWaitForever);
     waker.join();
+}
+
+// A wait that the pointer's arrival ends, and the window destroyed at once (as a switch of screen
+// mode does with its old window): the wait sent nothing to the window that could still be on its
+// way when the window goes, and no X error comes.
+TEST_F(MessagePump, AWaitThatInputEndsSendsNothingToTheWindowItMayDestroyNext) {
+    const LoggedLines logged;
+    const SentMessages sent;
+    WindowId current = window;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        settle();
+        // The pointer comes while the wait is on, from another client, as a hand on the mouse moves it.
+        std::thread hand([round] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            x_move_pointer_elsewhere(100 + round % 2 * 300, 100 + round % 3 * 100);
+        });
+        bool moved = false;
+        for (int wait = 0; wait < 100 && !moved; ++wait) {
+            windows->wait_for_message(kWaitForever);
+            for (const Message& message : take_all()) moved = moved || message.msg == wm::kMouseMove;
+        }
+        hand.join();
+        windows->destroy_window(current);
+        current = open_main_window();
+        x_move_pointer_elsewhere(kParkedPointerX, kParkedPointerY);
+        ASSERT_TRUE(moved);
+    }
+    settle();
+    EXPECT_EQ(sent.count(), 0);
+    EXPECT_EQ(logged.lines(), std::vector<std::string>{});
 }
 
 TEST_F(MessagePump, HoverComesOnceAfterTheMouseRestsForTheHoverTime) {

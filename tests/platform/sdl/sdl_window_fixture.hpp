@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,36 @@ protected:
     Uint32 sdl_id(WindowId window) const { return SDL_GetWindowID(windows->sdl_window(window)); }
 
     std::unique_ptr<platform::sdl::SdlWindowSystem> windows;
+};
+
+// The lines the window system logs while one lives (X errors among them), kept for the test.
+class LoggedLines {
+public:
+    LoggedLines() {
+        kept().clear();
+        platform::set_window_system_log([](const std::string& line) {
+            std::lock_guard lock(mutex());
+            kept().push_back(line);
+        });
+    }
+    ~LoggedLines() { platform::set_window_system_log(nullptr); }
+    LoggedLines(const LoggedLines&) = delete;
+    LoggedLines& operator=(const LoggedLines&) = delete;
+
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(mutex());
+        return kept();
+    }
+
+private:
+    static std::vector<std::string>& kept() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static std::mutex& mutex() {
+        static std::mutex guard;
+        return guard;
+    }
 };
 
 // SDL's events as the system would produce them for the window with SDL id `window`.

@@ -1,4 +1,5 @@
-// SDL's window manager information: the X window id, and the icon property the server keeps.
+// SDL's window manager information: the X window id, the icon property the server keeps, whether
+// the window shows; a request that meets a gone window, and a pointer moved by another client.
 #include "sdl_x_window.hpp"
 
 #include <SDL_syswm.h>
@@ -38,6 +39,59 @@ std::vector<unsigned long> x_window_icon(SDL_Window* window) {
     }
     if (data != nullptr) XFree(data);
     return values;
+}
+
+bool x_window_viewable(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+unsigned long x_send_to_a_gone_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    Display* display = info.info.x11.display;
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = gone;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    XSendEvent(display, gone, False, NoEventMask, &event);
+    XSync(display, False);
+    return gone;
+}
+
+void x_move_pointer_elsewhere(int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+SentMessages::SentMessages() : state_before_(SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE)) {
+    SDL_AddEventWatch(watch, this);
+}
+
+SentMessages::~SentMessages() {
+    SDL_DelEventWatch(watch, this);
+    SDL_EventState(SDL_SYSWMEVENT, state_before_);
+}
+
+int SentMessages::watch(void* self, SDL_Event* event) {
+    if (event->type == SDL_SYSWMEVENT && event->syswm.msg != nullptr && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event->syswm.msg->msg.x11.event;
+        if (x.type == ClientMessage && x.xclient.send_event) ++static_cast<SentMessages*>(self)->count_;
+    }
+    return 0;
 }
 
 }  // namespace sdl_test

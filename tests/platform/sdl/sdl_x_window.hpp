@@ -1,4 +1,5 @@
-// The X window behind an SDL window, so a test can ask the X server itself about it. SDL's window
+// The X window behind an SDL window, so a test can ask the X server itself about it or do to it
+// what another client would. SDL's window
 // manager header brings Xlib in, whose names clash with the test framework's: it stays in the .cpp.
 #pragma once
 
@@ -14,5 +15,33 @@ unsigned long x_window_of(SDL_Window* window);
 // The icon the X server holds for the window (the desktop's icon property: width, height, then
 // one 0xAARRGGBB value per pixel); empty when there is none or the window is not an X11 one.
 std::vector<unsigned long> x_window_icon(SDL_Window* window);
+
+// Whether the X server shows the window now (mapped, with its parents).
+bool x_window_viewable(SDL_Window* window);
+
+// A message sent over SDL's own connection to a window of that connection that has just been
+// destroyed, which the X server answers with an error; returns the gone window's id once the
+// answer is in. 0 when the window is not an X11 one.
+unsigned long x_send_to_a_gone_window(SDL_Window* window);
+
+// The pointer put at a point of the screen by another client of the X server, as a hand on the
+// mouse would, without a click.
+void x_move_pointer_elsewhere(int x, int y);
+
+// Counts the client messages that reach SDL's windows sent by some client (none of the X server's
+// own events), from its making to its end.
+class SentMessages {
+public:
+    SentMessages();
+    ~SentMessages();
+    SentMessages(const SentMessages&) = delete;
+    SentMessages& operator=(const SentMessages&) = delete;
+    int count() const { return count_; }
+
+private:
+    static int SDLCALL watch(void* self, SDL_Event* event);
+    int count_ = 0;
+    Uint8 state_before_ = 0;
+};
 
 }  // namespace sdl_test

@@ -1,5 +1,7 @@
-// Windows on the virtual display: the main window's size and place, full screen, closing through
-// the system's default answers, the invisible helper window, and opening without a display.
+// Windows on the virtual display: the main window's size and place, full screen, minimising and
+// restoring, closing through the system's default answers, the invisible helper window, and opening
+// without a display.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -153,6 +155,29 @@ TEST_F(FullScreenUnderAWindowManager, ARequestTheManagerIgnoresIsRefusedAndTheWi
     EXPECT_FALSE(windows->is_full_screen(window));
     settle();
     ExpectTheRealSize(*windows, window, 800, 600);
+}
+
+// A window manager unmaps a minimised window; it counts as minimised (not hidden), and a restore
+// shows it again.
+class UnderAWindowManager : public FullScreenUnderAWindowManager {};
+
+TEST_F(UnderAWindowManager, AMinimisedWindowIsMinimisedAndARestoreShowsItAgain) {
+    OpenUnder(FakeWindowManager::Answer::grant);
+    const WindowId window = open_main_window();
+    windows->show_window(window, ShowCommand::minimise);
+    for (int round = 0; round < 100 && x_window_viewable(windows->sdl_window(window)); ++round) settle();
+    settle();
+    EXPECT_EQ(windows->window_state(window), WindowState::minimised);
+    windows->show_window(window, ShowCommand::restore);
+    const std::vector<Message> after = settle();
+    EXPECT_EQ(windows->window_state(window), WindowState::normal);
+    EXPECT_TRUE(x_window_viewable(windows->sdl_window(window)));
+    // The engine hears that the window is back at its size.
+    EXPECT_NE(std::find_if(after.begin(), after.end(),
+                           [](const Message& message) {
+                               return message.msg == wm::kSize && message.wparam == kSizeRestored;
+                           }),
+              after.end());
 }
 
 TEST_F(SdlWindowTest, TheCloseButtonAndTheDefaultAnswerDestroyTheWindow) {

@@ -1,0 +1,157 @@
+// The real program switched between full screen and a window under a window manager that grants
+// full screen: again and again, by Alt+Enter and through the options, with the pointer moving and
+// the image cursor on, it ends normally; the options and the stored setting follow the mode the
+// player switched to, so the next start comes back in it.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "lyra/key_value_file.hpp"
+#include "started_program.hpp"
+#include "test_support/fake_window_manager.hpp"
+
+namespace {
+
+using namespace program_test;
+using std::chrono::seconds;
+
+// The virtual screen's width, which a granted full screen covers.
+constexpr int kScreenWidth = 1024;
+// A run of the suite; ZARVOK_MODE_SWITCHES asks for a longer one.
+constexpr int kDefaultSwitches = 24;
+
+class ProgramModes : public StartedProgramTest {
+protected:
+    void SetUp() override {
+        if (std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
+            manager = std::make_unique<test_support::FakeWindowManager>(test_support::FakeWindowManager::Answer::grant);
+        }
+        StartedProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        main_menu = {"main-menu", data_picture("menu/main/background"), 0, 0, true};
+        options = Modal("options", "options", data_picture("menu/options/background"));
+        ASSERT_FALSE(main_menu.picture.empty());
+        ASSERT_FALSE(options.picture.empty());
+        full_screens = {&main_menu};
+    }
+    void TearDown() override {
+        program.reset();
+        manager.reset();
+    }
+
+    // Past the logos and the first player's name to the main menu.
+    void ToTheMainMenu() {
+        PassToTheNewPlayerDialog();
+        if (HasFatalFailure()) return;
+        x.type("switcher");
+        x.key("Return");
+        ASSERT_TRUE(WaitFor(main_menu, seconds(60)));
+    }
+
+    // A click on a control of the screen on top, wherever the window shows the playfield.
+    void Press(const std::string& screen, const std::string& control) {
+        const PlayfieldRect place = skin_control(screen, control);
+        ASSERT_GT(place.width, 0) << screen << "/" << control << " is not in the skin";
+        const WindowPlace window = Window();
+        const auto [wx, wy] = InWindow(window, place.centre_x(), place.centre_y());
+        x.click(window, wx, wy);
+    }
+
+    // Full screen ticked or unticked in the options, kept with OK.
+    void FlipFullScreenInTheOptions() {
+        Press("main", "options");
+        ASSERT_TRUE(WaitFor(options, seconds(60)));
+        Press("options", "full-screen");
+        Press("options", "ok");
+    }
+
+    // The program's window once it is as wide as the mode makes it: the screen in full screen, the
+    // playfield in a window.
+    WindowPlace WindowFor(bool full_screen) {
+        const int width = full_screen ? kScreenWidth : kPlayfieldWidth;
+        const auto end = std::chrono::steady_clock::now() + seconds(60);
+        std::optional<WindowPlace> place;
+        while (std::chrono::steady_clock::now() < end) {
+            place = x.window_of(program->Pid());
+            if (place && place->width == width) return *place;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "no window " << width << " pixels wide (" << (place ? place->width : 0) << " shown)\n"
+                      << ReadIfThere(terminal);
+        return {};
+    }
+
+    // The pointer moved over the window as a player's hand moves it: round the playfield's corners.
+    void MovePointerAbout(const WindowPlace& window) {
+        for (const auto& [px, py] : {std::pair{60, 60}, std::pair{740, 80}, std::pair{720, 540}, std::pair{400, 300}}) {
+            const auto [wx, wy] = InWindow(window, px, py);
+            x.move_pointer(window, wx, wy);
+        }
+    }
+
+    // Full screen as the user configuration stores it; nothing when it holds no such value.
+    std::optional<bool> StoredFullScreen() const {
+        const tolva::lyra::KeyValueFile user(platform::user_config_folder() + "Orbix_user.cfg.xml");
+        const tolva::lyra::ConfigAttribute* full_screen = user.find("screen/@full_screen");
+        if (full_screen == nullptr) return std::nullopt;
+        return full_screen->as_bool();
+    }
+
+    std::unique_ptr<test_support::FakeWindowManager> manager;
+    ScreenLook main_menu, options;
+};
+
+TEST_F(ProgramModes, ManySwitchesWithThePointerMovingAndTheImageCursorOnEndNormally) {
+    int switches = kDefaultSwitches;
+    if (const char* asked = std::getenv("ZARVOK_MODE_SWITCHES")) switches = std::max(1, std::atoi(asked));
+    Start({.full_screen = true, .acceleration_3d = true, .custom_cursors = true});
+    ToTheMainMenu();
+    if (HasFatalFailure()) return;
+    bool full_screen = true;
+    for (int done = 0; done < switches; ++done) {
+        SCOPED_TRACE("switch " + std::to_string(done + 1));
+        // Every fifth through the options, the rest by Alt+Enter over the window.
+        if (done % 5 == 4) {
+            FlipFullScreenInTheOptions();
+        } else {
+            x.chord({"Alt_L", "Return"});
+        }
+        if (HasFatalFailure()) return;
+        full_screen = !full_screen;
+        const WindowPlace window = WindowFor(full_screen);
+        ASSERT_FALSE(HasFailure());
+        MovePointerAbout(window);
+    }
+    Keep(Playfield(), "after-the-switches");
+    End();
+    const std::string said = ReadIfThere(terminal);
+    EXPECT_EQ(said.find("X error"), std::string::npos) << said;
+    EXPECT_EQ(StoredFullScreen(), full_screen);
+}
+
+TEST_F(ProgramModes, AfterAltEnterTheOptionsAndTheStoredSettingFollowTheMode) {
+    Start({.full_screen = true, .acceleration_3d = true, .custom_cursors = false});
+    ToTheMainMenu();
+    if (HasFatalFailure()) return;
+    x.chord({"Alt_L", "Return"});
+    ASSERT_FALSE(WindowFor(false).window == 0);
+    // The options show full screen unticked now: ticking it goes back to full screen.
+    FlipFullScreenInTheOptions();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(WindowFor(true).window == 0);
+    x.chord({"Alt_L", "Return"});
+    ASSERT_FALSE(WindowFor(false).window == 0);
+    End();
+    EXPECT_EQ(StoredFullScreen(), false);
+
+    // The next start comes back in a window.
+    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
+    ASSERT_TRUE(WaitFor({"logo", data_picture_file("data/gui/logo/splash2.png")}, seconds(120), 0.9));
+    EXPECT_EQ(Window().width, kPlayfieldWidth);
+    End();
+}
+
+}  // namespace
