@@ -169,6 +169,30 @@ TEST_F(RouterTest, ModalScreenShieldsTheScreensBelow) {
     EXPECT_EQ(log, (Log{"dialog-c: KeyPress 27", "dialog: escape", "below-c: KeyPress 27 (taken)"}));
 }
 
+TEST_F(RouterTest, AButtonLitByThePointerGoesOutAsSoonAsAModalScreenCoversItsScreen) {
+    HookScreen below(system, log, "below");
+    tolva::lyra::BasicButton button(below.control(), "menu/router/button");
+    button.set_position({10, 10});
+    button.set_dimensions({40, 20});
+    // A small dialog away from the pointer: no move reaches the button while it shows.
+    HookScreen dialog(system, log, "dialog");
+    dialog.control()->set_position({300, 300});
+    dialog.control()->set_dimensions({100, 100});
+    system.push_screen(&below);
+    system.update();
+    move(15, 15);
+    ASSERT_EQ(button.state(), tolva::lyra::BasicButton::active);
+
+    system.push_modal_screen(&dialog);
+    system.update();
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::normal);
+
+    system.pop_screen();
+    system.update();
+    move(16, 15);
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::active) << "lit again once the dialog is gone";
+}
+
 TEST_F(RouterTest, InputIsDroppedWhileACommandWaitsButKeyReleasesGoThrough) {
     HookScreen below(system, log, "below");
     RecordingControl key_watcher(log, "watcher", below.control());
