@@ -93,6 +93,8 @@ void playfield(SkinBuilder& skin) {
     skin.position("game/medals/game-screen", 650, 76);
     skin.dimensions("game/medals/game-screen", 54, 54);
     skin.set("game/medals/game-screen", "num_at_row", "3");
+    // Where the points and words that pop up in play keep off, so they stay readable.
+    skin.set("game/den", "size", std::to_string(kDenSize));
     skin.font("game/medals", kFontSmall);
     skin.set("game/platform_lightnings", "num_lightnings", "2");
     skin.set("game/platform_lightnings", "dtime_min", "2");
