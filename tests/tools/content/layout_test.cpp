@@ -84,7 +84,7 @@ const std::vector<RunTimeText>& run_time_texts() {
         {"menu/continue-saved-game/score", L"Score: 999999", ""},
         {"menu/continue-saved-game/game-stage", L"Stage: 3-4", ""},
         {"menu/mission-complete/game-stage", L"Stage 3-4 complete!", "", true},
-        {"menu/mission-complete/game-stage", L"Statistics", "", true},
+        {"menu/mission-complete/game-stage", L"Best of all stages", "", true},
         {"menu/confirm-remove-player/name", L"Maximilianus", ""},
     };
     return texts;
