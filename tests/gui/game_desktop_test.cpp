@@ -349,6 +349,101 @@ TEST_F(GameDesktop, PointsPopUpsAtTheEdgesAreDrawnWholeInsideThePlayfieldBelowTh
     EXPECT_GT(lines, 8 * 250) << "both lines of all four pop-ups show for most of their 3 s";
 }
 
+// A desktop whose skin names the dens' size and places the strip of earned medals.
+class DesktopPopUps : public GameDesktop {
+protected:
+    std::string skin_nodes() const override {
+        std::string nodes = GameDesktop::skin_nodes();
+        nodes.insert(nodes.find("</game>"),
+                     "<den size=\"60\"/><medals><game-screen position=\"700,100\" dimensions=\"54,54\" num_at_row=\"3\"/></medals>");
+        return nodes;
+    }
+    std::string skin_texts() const override {
+        return GameDesktop::skin_texts() + "<zarvok-back-home-word>Home</zarvok-back-home-word>";
+    }
+    struct Line {
+        std::string text;
+        float left, top, right, bottom;
+    };
+    // What one frame draws through a box font's log: "text@x,y" at the baseline, each letter 10
+    // wide, 16 above the baseline and 4 below.
+    static std::vector<Line> lines_of(const std::vector<std::string>& drawn) {
+        std::vector<Line> lines;
+        for (const std::string& d : drawn) {
+            const std::size_t at = d.rfind('@'), comma = d.rfind(',');
+            const std::string text = d.substr(d[0] == '~' ? 1 : 0, at - (d[0] == '~' ? 1 : 0));
+            const float x = std::stof(d.substr(at + 1)), y = std::stof(d.substr(comma + 1));
+            lines.push_back({text, x, y - 16, x + 10.0f * static_cast<float>(text.size()), y + 4});
+        }
+        return lines;
+    }
+    static bool overlap(const Line& a, float left, float top, float right, float bottom) {
+        return a.left < right && left < a.right && a.top < bottom && top < a.bottom;
+    }
+};
+
+TEST_F(DesktopPopUps, AChainSentHomeAgainAndAgainShowsOneHomeWordWithItsCount) {
+    std::vector<std::string> drawn;
+    resources.add_font("BonusName", new BoxFont(&drawn, 20));
+    start();
+    logic::Way* way = desktop->game().ways().front().get();
+    for (int i = 0; i < 14; ++i) {
+        gui::on_game_action(host(), logic::GameAction(logic::action::zarvok_back_home,
+                                                      std::make_shared<logic::GameActionZarvokBackHome>(way)));
+        frame();
+    }
+    drawn.clear();
+    frame();
+    std::vector<std::string> homes;
+    for (const Line& line : lines_of(drawn))
+        if (line.text.rfind("Home", 0) == 0) homes.push_back(line.text);
+    EXPECT_EQ(homes, (std::vector<std::string>{"Home x14"}));
+}
+
+TEST_F(DesktopPopUps, PointsKeepOffTheDensAndTheEarnedMedalsAndOffEachOther) {
+    std::vector<std::string> drawn;
+    resources.add_font("Points", new BoxFont(&drawn, 20));
+    resources.add_picture("menu/game/medals/chain1", 48, 48, 0xFFC0A000u);
+    start();
+    desktop->medal_strip().add_medal(3, 1);
+    desktop->medal_strip().medal_arrived(3, 1);
+    // The medal rests centred on (700, 100); each den is 60 wide round the end of its way.
+    struct Box {
+        float left, top, right, bottom;
+    };
+    std::vector<Box> keep_clear{{676, 76, 724, 124}};
+    std::vector<tolva::orx::gui::PointF> spots{{700, 100}, {700, 130}};
+    for (const auto& way : desktop->game().ways()) {
+        const logic::WayPoint& end = way->points().back();
+        keep_clear.push_back({end.x - 30, end.y - 30, end.x + 30, end.y + 30});
+        spots.push_back({end.x, end.y});
+        spots.push_back({end.x, end.y + 25});
+    }
+    for (const auto& spot : spots) {
+        auto data = std::make_shared<logic::GameActionPoints>();
+        data->position = {spot.x, spot.y};
+        data->points = 2000;
+        gui::on_game_action(host(), logic::GameAction(logic::action::points, data));
+    }
+    int shown = 0;
+    for (int step = 0; step < 300; ++step) {
+        drawn.clear();
+        frame();
+        const std::vector<Line> lines = lines_of(drawn);
+        shown += static_cast<int>(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (const Box& box : keep_clear)
+                EXPECT_FALSE(overlap(lines[i], box.left, box.top, box.right, box.bottom))
+                    << lines[i].text << " at " << lines[i].left << "," << lines[i].top << " step " << step;
+            for (std::size_t j = i + 1; j < lines.size(); ++j)
+                EXPECT_FALSE(overlap(lines[i], lines[j].left, lines[j].top, lines[j].right, lines[j].bottom))
+                    << lines[i].text << " on " << lines[j].text << " step " << step;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(shown, static_cast<int>(spots.size()) * 250) << "every pop-up shows for most of its 3 s";
+}
+
 TEST_F(GameDesktop, TheRollingSoundFallsSilentHalfASecondAfterTheLastRoll) {
     start();
     for (int i = 0; i < 30; ++i) desktop->update();

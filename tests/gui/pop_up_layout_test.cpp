@@ -2,6 +2,8 @@
 // their rise, and stacked off the texts still showing instead of printed over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "gui/render/pop_up_layout.hpp"
@@ -106,6 +108,75 @@ TEST_F(PopUpLayoutTest, AStackUnderTheHudGrowsDownwardAndAFinishedTextLeavesItsS
     auto third = text({"80"}, {400, 300});
     EXPECT_EQ(third->position(), (PointF{400, 300}));
     EXPECT_EQ(text({"90"}, {100, 300})->position(), (PointF{100, 300})) << "a text beside it is not moved";
+}
+
+// Every pair of texts still showing stands apart.
+void expect_apart(const std::vector<std::shared_ptr<TextRenderer>>& texts, const std::string& when) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (texts[i]->is_finished() || texts[j]->is_finished()) continue;
+            EXPECT_FALSE(overlap(texts[i]->extent(), texts[j]->extent()))
+                << when << ": " << describe(texts[i]->extent()) << " on " << describe(texts[j]->extent());
+        }
+}
+
+TEST_F(PopUpLayoutTest, OneWordRepeatedAtOneSpotShowsOnceWithItsCount) {
+    std::vector<std::shared_ptr<TextRenderer>> shown;
+    // Fourteen in quick succession at the left edge, as a chain pushed home again and again gives.
+    for (int i = 0; i < 14; ++i) {
+        for (auto& t : shown) t->update(0.1f);
+        shown.push_back(text({"HOME!"}, {20, 300}));
+    }
+    const auto showing = std::count_if(shown.begin(), shown.end(), [](const auto& t) { return !t->is_finished(); });
+    EXPECT_EQ(showing, 1);
+    EXPECT_EQ(shown.back()->lines(), (std::vector<std::wstring>{L"HOME! x14"}));
+    EXPECT_EQ(shown.back()->position(), (PointF{63, 300})) << "at the spot, shifted in from the edge";
+
+    auto other_spot = text({"HOME!"}, {400, 300});
+    EXPECT_EQ(other_spot->lines(), (std::vector<std::wstring>{L"HOME!"})) << "another spot counts on its own";
+    auto other_word = text({"50"}, {20, 300});
+    EXPECT_EQ(other_word->lines(), (std::vector<std::wstring>{L"50"}));
+    EXPECT_FALSE(shown.back()->is_finished());
+    shown.back()->update(TextRenderer::kLifetime);
+    EXPECT_EQ(text({"HOME!"}, {20, 300})->lines(), (std::vector<std::wstring>{L"HOME!"})) << "once it is gone, counting starts anew";
+}
+
+TEST_F(PopUpLayoutTest, TextsWithNoRoomNearTheirSpotEndTheOldestInTheirWayAndNeverCoverOneAnother) {
+    std::vector<std::shared_ptr<TextRenderer>> shown;
+    const PointF spot{400, 300};
+    for (int i = 0; i < 20; ++i) {
+        shown.push_back(text({"Chain x" + std::to_string(i + 2)}, spot));
+        expect_apart(shown, "after text " + std::to_string(i));
+        const PointF at = shown.back()->position();
+        EXPECT_LE(std::abs(at.y - spot.y), PopUpLayout::kStackReach) << "text " << i << " stands off its spot";
+        for (auto& t : shown) t->update(0.05f);
+    }
+    EXPECT_TRUE(shown.front()->is_finished()) << "the oldest made room";
+    EXPECT_FALSE(shown.back()->is_finished());
+}
+
+TEST_F(PopUpLayoutTest, TextsKeepClearOfTheGivenBoxesForAllTheirRise) {
+    // A medal resting under the HUD at the top right, and a den lower down on the left.
+    const std::vector<RectF> keep_clear{{700, 52, 748, 100}, {100, 400, 176, 476}};
+    struct Case {
+        const char* where;
+        PointF spot;
+    } cases[] = {
+        {"on the medal", {724, 76}},
+        {"just under the medal", {724, 120}},
+        {"on the den", {138, 438}},
+        {"just under the den", {138, 500}},
+    };
+    for (const Case& c : cases) {
+        auto t = std::make_shared<TextRenderer>(&desktop, std::vector<std::string>{"2000"}, c.spot, &font, Lyra::Color(255, 255, 255));
+        layout.place(t, keep_clear);
+        EXPECT_LE(std::abs(t->position().y - c.spot.y), PopUpLayout::kStackReach + TextRenderer::kRise + 1.0f) << c.where;
+        while (!t->is_finished()) {
+            for (const RectF& box : keep_clear) EXPECT_FALSE(overlap(t->extent(), box)) << c.where << " at " << t->age() << " s: " << describe(t->extent());
+            EXPECT_TRUE(inside(t->extent(), layout.area())) << c.where;
+            t->update(0.1f);
+        }
+    }
 }
 
 TEST_F(PopUpLayoutTest, WithoutAPlayfieldATextStaysAtItsSpot) {

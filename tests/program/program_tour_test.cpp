@@ -100,6 +100,25 @@ protected:
         Keep(x.picture(Window()), name);
     }
 
+    // For a person to look at: from resting on one control, the pointer slides in 4-pixel steps
+    // onto another; a picture as it arrives (the first control's tooltip gone) and one after it
+    // has rested there (the second's shown).
+    void SlideOntoAndKeep(const std::string& screen, const std::string& from, const std::string& to, const std::string& name) {
+        const PlayfieldRect start = skin_control(screen, from);
+        const PlayfieldRect end = skin_control(screen, to);
+        ASSERT_TRUE(start.width > 0 && end.width > 0) << screen << "/" << from << " or " << to << " is not in the skin";
+        const int dx = end.centre_x() > start.centre_x() ? 4 : -4;
+        int at = start.centre_x();
+        while ((dx > 0 ? at + dx <= end.centre_x() : at + dx >= end.centre_x())) {
+            at += dx;
+            x.move_pointer(Window(), at, start.centre_y());
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        Keep(x.picture(Window()), name + "-arriving");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Keep(x.picture(Window()), name + "-rested");
+    }
+
     void Start() { program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal); }
     // Through the logos (a click ends them, as a player's does) and loading. The loading screen
     // stays only as long as the loading takes, which a fast build may finish between two looks:
@@ -216,6 +235,7 @@ TEST_F(ProgramTour, EveryMenuFromTheLogoToTheGameModeChoice) {
     Press("main", "trophy_room");
     ASSERT_TRUE(WaitFor(trophy_room, seconds(60)));
     PointAtAndKeep("trophy-room", "medals/consume_red/level1", "trophy-room-tooltip");
+    SlideOntoAndKeep("trophy-room", "medals/consume_red/level1", "medals/consume_red/level0", "trophy-room-neighbour");
     Press("trophy-room", "ok");
     ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
 

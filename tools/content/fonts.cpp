@@ -103,6 +103,7 @@ void write_fonts(Output& out) {
     const FontPlan plans[] = {
         {kFontTitle, "title", "DejaVu Sans", 26, true, 2},
         {kFontButton, "button", "DejaVu Sans", 19, true, 2},
+        {kFontButtonSmall, "button_small", "DejaVu Sans", 16, true, 2},
         {kFontText, "text", "DejaVu Sans", 17, false, 0},
         {kFontSmall, "small", "DejaVu Sans", 14, false, 0},
         {kFontHud, "hud", "DejaVu Sans", 18, true, 2},

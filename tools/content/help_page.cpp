@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui_pictures.hpp"
+#include "pictures.hpp"
 #include "skin_builder.hpp"
 
 namespace zarvok_content {
@@ -42,9 +43,10 @@ void paint_help_page(cairo_t* cr, double w, double h, const Output& out) {
     panel(cr, 60, 96, w - 120, 400, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
     const double text_x = 270;
     // The shooter holds the ball it fires (left cup) and the next one (right cup).
-    first_cel(cr, out, "data/images/platform/platform.png", 136, 100, 116);
-    ball(cr, out, "red", 135, 129);
-    ball(cr, out, "blue", 200, 129);
+    const Pt shooter{100, 112};
+    first_cel(cr, out, "data/images/platform/platform.png", kShooterWidth, shooter.x, shooter.y);
+    ball(cr, out, "red", shooter.x + kShooterCups[0].x, shooter.y + kShooterCups[0].y);
+    ball(cr, out, "blue", shooter.x + kShooterCups[1].x, shooter.y + kShooterCups[1].y);
     paint_text_lines(cr, 190, 180, 12, {"next"}, kInk);
     paint_text_lines(cr, text_x, 130, 16,
                      {"Slide the shooter with the mouse; a left click fires", "its ball. A right click takes the next ball."},

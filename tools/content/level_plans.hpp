@@ -27,6 +27,9 @@ inline constexpr int kShiftY = 10;
 inline constexpr double kPlatformY = 505;
 inline constexpr double kPlatformLeft = 80;
 inline constexpr double kPlatformRight = 720;
+// The den at the end of each way: its ring of stones and the brightest of its glow fit in a square
+// this wide (pixels), centred on the way's last point.
+inline constexpr int kDenSize = 76;
 // The store track's visible run, under the rail (playfield y).
 inline constexpr double kContourY = 552;
 // The ways run in this band (playfield y): above it the HUD sits, with room for the points that

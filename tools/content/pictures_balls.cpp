@@ -9,7 +9,7 @@ namespace zarvok_content {
 
 namespace {
 
-constexpr int kBall = 25;
+constexpr int kBall = kBallSize;
 constexpr int kTurns = 16;
 
 void colour_ball(cairo_t* cr, int color, int cel, int cels, double cx, double cy, double r) {
@@ -136,12 +136,13 @@ void write_ball_pictures(Output& out) {
 }
 
 void write_platform_pictures(Output& out) {
-    // The shooter: a carved wooden sled with two cups, the balls sit at (35,13) and (100,13).
+    // The shooter: a carved wooden sled with two cups for the balls it holds.
     auto shooter = [](cairo_t* cr, double w, double h) {
         panel(cr, 4, 14, w - 8, h - 20, 14, hex(0xC98B4B), hex(0x7A4A22), hex(0x4E2E14), 2.5);
-        for (double x : {35.0, 100.0}) {
-            cairo_arc(cr, x, 13, 15, 0, 2 * M_PI);
-            cairo_pattern_t* p = cairo_pattern_create_radial(x, 16, 3, x, 13, 15);
+        for (const Pt& cup : kShooterCups) {
+            const double x = cup.x, y = cup.y, r = kShooterCupRadius;
+            cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+            cairo_pattern_t* p = cairo_pattern_create_radial(x, y + 3, 3, x, y, r);
             cairo_pattern_add_color_stop_rgb(p, 0, 0.25, 0.15, 0.08);
             cairo_pattern_add_color_stop_rgb(p, 1, 0.62, 0.42, 0.22);
             cairo_set_source(cr, p);
@@ -162,7 +163,7 @@ void write_platform_pictures(Output& out) {
             sphere(cr, x, h - 7, 5, hex(0xB0BEC5));
         }
     };
-    picture(out, "Common", "platform", "platform", 136, 48, shooter);
+    picture(out, "Common", "platform", "platform", kShooterWidth, kShooterHeight, shooter);
     picture(out, "Common", "platform", "platform_shadow", 136, 48, [](cairo_t* cr, double w, double h) {
         cairo_save(cr);
         cairo_translate(cr, w / 2, h / 2 + 4);

@@ -204,10 +204,11 @@ void draw_playfield(Canvas& canvas, const Theme& theme, const std::vector<Polyli
     track.groove = hex(0x5D4037);
     groove(cr, {{kFieldWidth / 2 - 12, kContourY}, {24, kContourY}}, track);
     groove(cr, {{kFieldWidth / 2 + 12, kContourY}, {kFieldWidth - 24, kContourY}}, track);
-    cairo_rectangle(cr, 30, kPlatformY - 3, kFieldWidth - 60, 6);
+    // The rail runs from wall to wall: at either end of its travel the shooter reaches the frame.
+    cairo_rectangle(cr, 0, kPlatformY - 3, kFieldWidth, 6);
     set_color(cr, hex(0xB0BEC5));
     cairo_fill(cr);
-    cairo_rectangle(cr, 30, kPlatformY - 3, kFieldWidth - 60, 2);
+    cairo_rectangle(cr, 0, kPlatformY - 3, kFieldWidth, 2);
     set_color(cr, {1, 1, 1}, 0.7);
     cairo_fill(cr);
     for (const Polyline& way : ways) {

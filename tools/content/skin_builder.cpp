@@ -61,11 +61,11 @@ void SkinBuilder::screen(const std::string& node, int w, int h, const Painter& b
     image("menu/" + node + "/background", w, h, background);
 }
 
-void SkinBuilder::button_style(const std::string& type, int w, int h, std::uint32_t base) {
+void SkinBuilder::button_style(const std::string& type, int w, int h, std::uint32_t base, const char* font_base) {
     const std::string style = "buttons/" + type;
     dimensions(style, w, h);
     set(style, "sound_path", "data/sounds/btn_%state%");
-    font(style, kFontButton);
+    font(style, font_base);
     for (ButtonState state : kButtonStates) {
         const std::string name = state_name(state);
         image("menu/" + style + "/" + name, w, h,

@@ -15,6 +15,8 @@ namespace zarvok_content {
 // The base image fonts (written by the font part); every "X/font" refers to one of them.
 inline constexpr const char* kFontTitle = "font/title";
 inline constexpr const char* kFontButton = "font/button";
+// The small buttons' words: a size smaller, so the longest stand clear of the rounded ends.
+inline constexpr const char* kFontButtonSmall = "font/button-small";
 inline constexpr const char* kFontText = "font/text";
 inline constexpr const char* kFontSmall = "font/small";
 inline constexpr const char* kFontHud = "font/hud";
@@ -49,7 +51,7 @@ public:
     // A screen node with its size and its background picture "S/background".
     void screen(const std::string& node, int w, int h, const Painter& background);
     // Styles of image-and-text buttons: menu/buttons/<type>.
-    void button_style(const std::string& type, int w, int h, std::uint32_t base);
+    void button_style(const std::string& type, int w, int h, std::uint32_t base, const char* font_base = kFontButton);
     void text_button(const std::string& node, int x, int y, const std::string& type, const std::string& text_path,
                      const std::string& label);
     void image_button(const std::string& node, int x, int y, int w, int h, std::uint32_t base, const std::string& label);

@@ -93,6 +93,8 @@ void playfield(SkinBuilder& skin) {
     skin.position("game/medals/game-screen", 650, 76);
     skin.dimensions("game/medals/game-screen", 54, 54);
     skin.set("game/medals/game-screen", "num_at_row", "3");
+    // Where the points and words that pop up in play keep off, so they stay readable.
+    skin.set("game/den", "size", std::to_string(kDenSize));
     skin.font("game/medals", kFontSmall);
     skin.set("game/platform_lightnings", "num_lightnings", "2");
     skin.set("game/platform_lightnings", "dtime_min", "2");
@@ -163,7 +165,8 @@ void game_dialogs(SkinBuilder& skin) {
 void statistics(SkinBuilder& skin) {
     skin.screen("mission-complete", 800, 600, [](cairo_t* cr, double w, double h) {
         // The banner is left empty: the screen writes its own title into it, "Stage 1-2 complete!"
-        // after a stage, "Statistics" when opened from the map.
+        // after a stage, "Best of all stages" when opened from the map, where each row holds the
+        // best of every stage played, not the last stage's.
         paint_screen(cr, w, h, hex(0x81C784), hex(0x1B5E20), "");
         paint_title_banner(cr, w, "");
         panel(cr, 100, 150, w - 200, 340, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
@@ -185,7 +188,7 @@ void statistics(SkinBuilder& skin) {
     skin.text("mission-complete/game-stage-complete", "Stage %stage% complete!");
     skin.text("mission-complete/game-stage", "Stage %stage%");
     const std::vector<std::pair<const char*, const char*>> rows = {
-        {"statistics", "Statistics"}, {"type", "Stage result"}, {"your", "Yours"}, {"best", "Best"}, {"score", "Score"},
+        {"statistics", "Best of all stages"}, {"type", "Results"}, {"your", "Yours"}, {"best", "Best"}, {"score", "Score"},
         {"chains_number", "Chains"}, {"combos_number", "Combos"}, {"indirect_number", "Bank shots"},
         {"sniper_number", "Sniper shots"}, {"coins_number", "Coins"}, {"words_number", "Words"},
         {"chain_max", "Longest chain"}, {"combo_max", "Biggest combo"}, {"indirect_max", "Most bank shots"},

@@ -46,7 +46,7 @@ void dialog_styles(SkinBuilder& skin) {
 
 void build_menu_screens(SkinBuilder& skin) {
     skin.button_style("big", 220, 52, 0xF57C00);
-    skin.button_style("small", 150, 44, 0x00897B);
+    skin.button_style("small", 150, 44, 0x00897B, kFontButtonSmall);
     dialog_styles(skin);
 
     // Loading: the logo over a progress bar. Its pictures come with "Init", loaded at start, so

@@ -192,8 +192,31 @@ void GameDesktop::Impl_::set_background_image(std::shared_ptr<Lyra::Image> image
 }
 
 void GameDesktop::Impl_::add_renderer(std::shared_ptr<BasicRenderer> renderer) {
-    if (auto text = std::dynamic_pointer_cast<TextRenderer>(renderer)) pop_ups_.place(text);
+    if (auto text = std::dynamic_pointer_cast<TextRenderer>(renderer)) pop_ups_.place(text, pop_up_keep_clear());
     renderers_.add(std::move(renderer));
+}
+
+std::vector<RectF> GameDesktop::Impl_::pop_up_keep_clear() {
+    std::vector<RectF> boxes;
+    // The dens glow in the letters' own warm colours: a text over one cannot be read.
+    const float den = static_cast<float>(lyra::skin().get_int("menu/game/den", "size", 0));
+    if (den > 0.0f) {
+        for (const auto& way : game_.ways()) {
+            if (way->points().empty()) continue;
+            const logic::WayPoint& end = way->points().back();
+            boxes.push_back({end.x - den / 2.0f, end.y - den / 2.0f, end.x + den / 2.0f, end.y + den / 2.0f});
+        }
+    }
+    // The medals earned in this game rest where the player looks them up.
+    std::erase_if(resting_medals_, [](const std::weak_ptr<MedalStaticRenderer>& m) { return m.expired(); });
+    for (const auto& weak : resting_medals_) {
+        const auto medal = weak.lock();
+        const math::Point2<int> at = medal->top_left();
+        const math::Dimensions2<int> size = medal->image_size();
+        boxes.push_back({static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.x + size.width),
+                         static_cast<float>(at.y + size.height)});
+    }
+    return boxes;
 }
 
 void GameDesktop::Impl_::add_sprite(const SpritePlacement& sprite) {
@@ -268,6 +291,7 @@ std::shared_ptr<RestingMedal> GameDesktop::Impl_::add_resting_medal(int medal, i
                                                                    renderer->image_size()));
     }
     add_renderer(renderer);
+    resting_medals_.push_back(renderer);
     return std::make_shared<RestingMedalRenderer>(std::move(renderer));
 }
 

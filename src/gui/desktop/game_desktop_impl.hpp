@@ -25,6 +25,7 @@
 namespace tolva::orx::gui {
 
 class TextRenderer;
+class MedalStaticRenderer;
 
 // The rolling sound's volume in percent from the fastest chain speed reported since the last frame:
 // 0 at `threshold` ("sequence/@speed_for_sound_rolling") or below, 100 at `reference` (the slowest
@@ -94,6 +95,8 @@ public:
     // ---- RendererHost ----
     // A rising text, whoever builds it, starts where the pop-up layout puts it.
     void add_renderer(std::shared_ptr<BasicRenderer> renderer) override;
+    // Where a pop-up must not stand: the dens and the medals resting in the strip.
+    std::vector<RectF> pop_up_keep_clear();
     bool is_3d_accelerated() const override;
     float game_time() const override { return game_.time(); }
     platform::CrtRandom& effect_random() override { return random_; }
@@ -163,6 +166,8 @@ private:
     SimpleGameCreator creator_;
     RendererList renderers_;
     PopUpLayout pop_ups_;
+    // The strip's medals, as long as their renderers show them.
+    std::vector<std::weak_ptr<MedalStaticRenderer>> resting_medals_;
     std::vector<std::shared_ptr<PortalRenderManager>> portals_;
     RollingSoundState rolling_;
     int rolling_id_ = 0;

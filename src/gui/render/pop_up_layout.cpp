@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "gui/render/renderer_still.hpp"
 
@@ -15,6 +16,8 @@ constexpr float kStackGap = 2.0f;
 // Its whole rise and a pixel more: a risen position is cut to whole pixels when drawn, and the game
 // time summed step by step may end a hair past the text's lifetime.
 constexpr float kReservedRise = TextRenderer::kRise + 1.0f;
+// Spots this close are one: a repeated event reports the same point, give or take rounding.
+constexpr float kSameSpot = 2.0f;
 
 RectF moved(const RectF& box, float dx, float dy) { return {box.left() + dx, box.top() + dy, box.right() + dx, box.bottom() + dy}; }
 
@@ -41,14 +44,30 @@ RectF pop_up_area(const math::Rect<int>& background, const math::Rect<int>& hud)
     return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)};
 }
 
-void PopUpLayout::place(const std::shared_ptr<TextRenderer>& text) {
+void PopUpLayout::merge_repeat(TextRenderer& text, PointF spot) {
+    // Counting only makes sense of a single word or number; a feat's lines stack as they are.
+    if (text.lines().size() != 1) return;
+    for (const Shown& shown : shown_) {
+        const auto other = shown.text.lock();
+        if (!other || other->is_finished() || !text.has_words_of(*other)) continue;
+        if (std::abs(shown.spot.x - spot.x) > kSameSpot || std::abs(shown.spot.y - spot.y) > kSameSpot) continue;
+        text.set_count(other->count() + 1);
+        other->finish();
+        return;
+    }
+}
+
+void PopUpLayout::place(const std::shared_ptr<TextRenderer>& text, const std::vector<RectF>& keep_clear) {
     // Before the desktop has a playfield there is nothing to keep the text inside.
     if (!text || area_.width() <= 0.0f || area_.height() <= 0.0f) return;
-    std::erase_if(shown_, [](const std::weak_ptr<TextRenderer>& t) { return t.expired(); });
-    std::vector<RectF> others;
-    for (const auto& weak : shown_)
-        if (auto other = weak.lock()) others.push_back(other->extent());
-    shown_.push_back(text);
+    const auto gone = [](const Shown& s) {
+        const auto t = s.text.lock();
+        return !t || t->is_finished();
+    };
+    std::erase_if(shown_, gone);
+    const PointF spot = text->position();
+    merge_repeat(*text, spot);
+    std::erase_if(shown_, gone);
 
     const RectF box = text->extent();
     const float dx = shift_into(box.left(), box.right(), area_.left(), area_.right());
@@ -58,26 +77,59 @@ void PopUpLayout::place(const std::shared_ptr<TextRenderer>& text) {
     const float inside_dy = shift_into(box.top() - kReservedRise, box.bottom(), area_.top(), area_.bottom());
 
     // Every text rises alike, so two that start apart stay apart: try the start shifted inside, then
-    // just below and just above each text still showing, and take the one nearest the spot.
-    std::vector<float> candidates{inside_dy};
-    for (const RectF& other : others) {
-        candidates.push_back(other.bottom() + kStackGap - box.top());
-        candidates.push_back(other.top() - kStackGap - box.bottom());
-    }
-    const auto free = [&](float dy) {
-        if (dy < lowest_dy || dy > highest_dy) return false;
-        const RectF at = moved(box, dx, dy);
-        return std::none_of(others.begin(), others.end(), [&](const RectF& other) { return overlap(at, other); });
+    // just below and just above each box in the way, and take the free one nearest the spot. A box
+    // to keep clear is kept clear for the text's whole rise.
+    const auto nearest_free = [&](const std::vector<RectF>& texts, const std::vector<RectF>& fixed) -> std::optional<float> {
+        // Each start with how far it may lie from the spot: below a box kept clear the text also
+        // needs the height of its rise.
+        std::vector<std::pair<float, float>> candidates{{inside_dy, 0.0f}};
+        for (const RectF& other : texts) {
+            candidates.emplace_back(other.bottom() + kStackGap - box.top(), kStackReach);
+            candidates.emplace_back(other.top() - kStackGap - box.bottom(), kStackReach);
+        }
+        for (const RectF& other : fixed) {
+            candidates.emplace_back(other.bottom() + kStackGap - box.top() + kReservedRise, kStackReach + kReservedRise);
+            candidates.emplace_back(other.top() - kStackGap - box.bottom(), kStackReach);
+        }
+        const auto free = [&](float dy, float reach) {
+            if (dy < lowest_dy || dy > highest_dy || std::abs(dy - inside_dy) > reach) return false;
+            const RectF at = moved(box, dx, dy);
+            const RectF risen{at.left(), at.top() - kReservedRise, at.right(), at.bottom()};
+            return std::none_of(texts.begin(), texts.end(), [&](const RectF& other) { return overlap(at, other); }) &&
+                   std::none_of(fixed.begin(), fixed.end(), [&](const RectF& other) { return overlap(risen, other); });
+        };
+        std::optional<float> best;
+        for (const auto& [dy, reach] : candidates) {
+            if (free(dy, reach) && (!best || std::abs(dy - inside_dy) < std::abs(*best - inside_dy))) best = dy;
+        }
+        return best;
     };
-    float best = inside_dy;
-    bool found = false;
-    for (float dy : candidates) {
-        if (!free(dy)) continue;
-        if (!found || std::abs(dy - inside_dy) < std::abs(best - inside_dy)) best = dy;
-        found = true;
+    const auto texts_showing = [&] {
+        std::vector<RectF> boxes;
+        for (const Shown& shown : shown_)
+            if (auto other = shown.text.lock(); other && !other->is_finished()) boxes.push_back(other->extent());
+        return boxes;
+    };
+
+    std::optional<float> best = nearest_free(texts_showing(), keep_clear);
+    // No room near its spot: the oldest text in the way of its own start makes room, one at a time.
+    // Once none is in the way that start is free of texts, so this ends.
+    while (!best) {
+        const RectF own = moved(box, dx, inside_dy);
+        const auto oldest = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& shown) {
+            const auto other = shown.text.lock();
+            return other && !other->is_finished() && overlap(own, other->extent());
+        });
+        if (oldest == shown_.end()) {
+            best = nearest_free(texts_showing(), {}).value_or(inside_dy);
+            break;
+        }
+        oldest->text.lock()->finish();
+        shown_.erase(oldest);
+        best = nearest_free(texts_showing(), keep_clear);
     }
-    const PointF start = text->position();
-    text->move_to({start.x + dx, start.y + best});
+    shown_.push_back({text, spot});
+    text->move_to({spot.x + dx, spot.y + *best});
 }
 
 }  // namespace tolva::orx::gui

@@ -1,6 +1,7 @@
 // Images, pop-up texts and portals on the game desktop.
 #include "gui/render/renderer_still.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/files/text_convert.hpp"
@@ -25,6 +26,18 @@ TextRenderer::TextRenderer(RendererHost* desktop, std::vector<std::string> lines
     // Converted once here: a line that is not valid UTF-8 becomes empty instead of failing a frame.
     lines_.reserve(lines.size());
     for (const std::string& line : lines) lines_.push_back(widen(line));
+    if (!lines_.empty()) last_words_ = lines_.back();
+}
+
+void TextRenderer::set_count(int count) {
+    if (lines_.empty()) return;
+    count_ = count;
+    lines_.back() = count > 1 ? last_words_ + L" x" + std::to_wstring(count) : last_words_;
+}
+
+bool TextRenderer::has_words_of(const TextRenderer& other) const {
+    if (lines_.size() != other.lines_.size() || last_words_ != other.last_words_) return false;
+    return lines_.empty() || std::equal(lines_.begin(), lines_.end() - 1, other.lines_.begin());
 }
 
 void TextRenderer::update(float dt) {
@@ -62,7 +75,8 @@ math::Rect<float> TextRenderer::extent() const {
 }
 
 void TextRenderer::draw(Lyra::Graphics* graphics) {
-    if (font_ == nullptr) return;
+    // One ended by the pop-up layout may still be in the list until its next update.
+    if (font_ == nullptr || is_finished()) return;
     graphics->SetDrawMode(0);
     graphics->SetFont(font_);
     graphics->SetColor(Lyra::Color(color_.mRed, color_.mGreen, color_.mBlue, static_cast<int>(alpha_)));

@@ -64,6 +64,13 @@ public:
     math::Rect<float> extent() const;
     // Where it starts; the desktop's pop-up layout moves it before its first frame.
     void move_to(PointF position) { position_ = position; }
+    // How many like texts it stands for: above one, its last line ends in " x<count>".
+    int count() const { return count_; }
+    void set_count(int count);
+    // Whether it says what the other says, counts aside.
+    bool has_words_of(const TextRenderer& other) const;
+    // Ends it at once: another text took its place.
+    void finish() { remaining_ = 0.0f; }
 
     bool is_finished() const override { return remaining_ <= 0.0f; }
     void draw(Lyra::Graphics* graphics) override;
@@ -77,6 +84,9 @@ private:
     void for_each_line(Visit visit) const;
 
     std::vector<std::wstring> lines_;
+    // The last line as it was given, before any count was added to it.
+    std::wstring last_words_;
+    int count_ = 1;
     PointF position_;
     float remaining_ = kLifetime;
     Lyra::Color color_;

@@ -162,6 +162,14 @@ void BasicButton::on_enabled_changed() {
     if (!is_enabled()) give_back_hand_cursor();
 }
 
+void BasicButton::on_shielded() {
+    if (m->active) {
+        m->active = false;
+        on_deactivated();
+    }
+    give_back_hand_cursor();
+}
+
 void BasicButton::set_on_click(std::function<void()> callback) {
     m->on_click = std::move(callback);
 }

@@ -37,6 +37,8 @@ public:
     EventResult on_event(events::Event& event) override;
     void on_visibility_changed() override;
     void on_enabled_changed() override;
+    // Its hover light goes out: under a modal screen it cannot be clicked.
+    void on_shielded() override;
 
     void set_on_click(std::function<void()> callback);
     void set_on_hover(std::function<void(bool)> callback);

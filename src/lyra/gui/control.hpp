@@ -78,6 +78,8 @@ public:
     virtual void on_cursor_move(int x, int y);
     virtual void on_cursor_enter() {}
     virtual void on_cursor_leave() {}
+    // A modal screen now stands over this control's screen: the pointer no longer reaches it.
+    virtual void on_shielded() {}
     virtual void on_select_press(int x, int y);
     virtual void on_select_release(int x, int y);
     virtual void on_open(int x, int y);

@@ -220,49 +220,69 @@ void ScreenSystem::deliver(events::Event& event) {
 
 void ScreenSystem::forget_tooltip() {
     current_tooltip_.reset();
+    tooltip_owner_ = ControlRef();
+    tooltip_has_owner_ = false;
     widget_manager_->RemovePopupWidget();
 }
 
+bool ScreenSystem::tooltip_still_belongs(math::Point2<int> point) const {
+    if (!current_tooltip_->hit_test(point)) return false;
+    if (!tooltip_has_owner_) return true;
+    // A tooltip tells of one control: the pointer on a neighbour, even under the tooltip's own
+    // rectangle, is a question about that neighbour.
+    Control* owner = tooltip_owner_.get();
+    return owner != nullptr && find_tooltip_at(point).owner == owner;
+}
+
 void ScreenSystem::check_tooltip(math::Point2<int> point) {
-    if (current_tooltip_ && !current_tooltip_->hit_test(point)) forget_tooltip();
+    if (current_tooltip_ && !tooltip_still_belongs(point)) forget_tooltip();
 }
 
 void ScreenSystem::on_hover(int lparam) {
-    if (current_tooltip_ && widget_manager_->mPopupWidget == nullptr) current_tooltip_.reset();
+    if (current_tooltip_ && widget_manager_->mPopupWidget == nullptr) forget_tooltip();
     const math::Point2<int> point = logical_point(lparam);
-    if (current_tooltip_ && current_tooltip_->hit_test(point)) return;
-    std::shared_ptr<Tooltip> found = find_tooltip_at(point);
-    if (!found) {
+    if (current_tooltip_ && tooltip_still_belongs(point)) return;
+    TooltipSource found = find_tooltip_at(point);
+    if (!found.tooltip) {
         forget_tooltip();
     } else {
-        show_tooltip(std::move(found), point.x, point.y);
+        show_tooltip(std::move(found.tooltip), point.x, point.y);
+        tooltip_owner_ = ControlRef(found.owner);
+        tooltip_has_owner_ = true;
     }
 }
 
-std::shared_ptr<Tooltip> ScreenSystem::find_tooltip_at(math::Point2<int> point) const {
-    std::shared_ptr<Tooltip> result;
+ScreenSystem::TooltipSource ScreenSystem::find_tooltip_at(math::Point2<int> point) const {
+    TooltipSource result;
     for_each_top_level_control(widget_manager_, [&](Control* control) {
         result = find_tooltip(control, point);
-        if (result) return false;
+        if (result.owner != nullptr) return false;
         // Screens below the topmost one are never searched.
         return dynamic_cast<ScreenControl*>(control) == nullptr;
     });
     return result;
 }
 
-std::shared_ptr<Tooltip> ScreenSystem::find_tooltip(Control* control, math::Point2<int> point) const {
+ScreenSystem::TooltipSource ScreenSystem::find_tooltip(Control* control, math::Point2<int> point) const {
     if (!control->is_visible() || !control->is_enabled() || !control->hit_test(point)) return {};
     const std::vector<Lyra::Widget*> children(control->impl()->mChildren.rbegin(), control->impl()->mChildren.rend());
     for (Lyra::Widget* child : children) {
         Control* child_control = Control::control_of_widget(child);
         if (child_control == nullptr) continue;
-        if (std::shared_ptr<Tooltip> found = find_tooltip(child_control, point)) return found;
+        if (TooltipSource found = find_tooltip(child_control, point); found.owner != nullptr) return found;
     }
-    return control->tooltip();
+    // The owner of the tooltip on show is not asked again: some controls make a new tooltip
+    // each time, and a mouse move should not lay out a text it throws away.
+    if (current_tooltip_ && tooltip_has_owner_ && control == tooltip_owner_.get()) return {control, current_tooltip_};
+    std::shared_ptr<Tooltip> tooltip = control->tooltip();
+    if (!tooltip) return {};
+    return {control, std::move(tooltip)};
 }
 
 void ScreenSystem::show_tooltip(std::shared_ptr<Tooltip> tooltip) {
     current_tooltip_ = std::move(tooltip);
+    tooltip_owner_ = ControlRef();
+    tooltip_has_owner_ = false;
     widget_manager_->RemovePopupWidget();
     if (current_tooltip_) widget_manager_->SetPopupWidget(current_tooltip_->impl());
 }

@@ -2,10 +2,13 @@
 // application services screens reach through their system.
 #include "lyra/gui/screen_system.hpp"
 
+#include <vector>
+
 #include "base/timing/profile_timer.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/gui/basic_screen.hpp"
+#include "lyra/gui/control.hpp"
 #include "lyra/gui/tooltip.hpp"
 
 namespace tolva::lyra {
@@ -38,6 +41,21 @@ void ScreenSystem::on_push_modal_screen(screens::Screen* screen) {
     }
     ++modal_screen_count_;
     basic->after_attach();
+    // What lies below hears no more of the pointer until the dialog goes, so whatever the pointer
+    // lit there would stay lit under it.
+    const std::vector<Lyra::Widget*> widgets(widget_manager_->mChildren.begin(), widget_manager_->mChildren.end());
+    for (Lyra::Widget* widget : widgets) {
+        Control* control = Control::control_of_widget(widget);
+        if (control != nullptr && control != basic->control()) shield(*control);
+    }
+}
+
+void ScreenSystem::shield(Control& control) {
+    const std::vector<Lyra::Widget*> children(control.impl()->mChildren.begin(), control.impl()->mChildren.end());
+    for (Lyra::Widget* child : children) {
+        if (Control* child_control = Control::control_of_widget(child)) shield(*child_control);
+    }
+    control.on_shielded();
 }
 
 void ScreenSystem::on_pop_screen() {

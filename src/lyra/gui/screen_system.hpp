@@ -76,10 +76,20 @@ private:
     math::Point2<int> logical_point(int lparam) const;
     void check_tooltip(math::Point2<int> point);
     void on_hover(int lparam);
-    std::shared_ptr<Tooltip> find_tooltip_at(math::Point2<int> point) const;
-    std::shared_ptr<Tooltip> find_tooltip(Control* control, math::Point2<int> point) const;
+    // The innermost control under a point that offers a tooltip, and that tooltip.
+    struct TooltipSource {
+        Control* owner = nullptr;
+        std::shared_ptr<Tooltip> tooltip;
+    };
+    TooltipSource find_tooltip_at(math::Point2<int> point) const;
+    TooltipSource find_tooltip(Control* control, math::Point2<int> point) const;
+    // Whether the tooltip on show still answers for the point: the point is on it and, for one a
+    // hover found, its control is still the one under the point.
+    bool tooltip_still_belongs(math::Point2<int> point) const;
     void place_tooltip(Tooltip& tooltip, int x, int y) const;
     void forget_tooltip();
+    // Tells the control and everything in it that a modal screen now covers it.
+    static void shield(Control& control);
     Lyra::LyraAppBase* app() const;
 
     Lyra::WidgetManager* widget_manager_;
@@ -90,6 +100,9 @@ private:
     int saved_cursor_ = 0;
     int modal_screen_count_ = 0;
     std::shared_ptr<Tooltip> current_tooltip_;
+    // The control whose tooltip a hover showed; a tooltip shown by its owner's code has none.
+    ControlRef tooltip_owner_;
+    bool tooltip_has_owner_ = false;
     // The first half of a character outside the basic plane, waiting for its second half.
     wchar_t pending_high_surrogate_ = 0;
     // While a message in playfield coordinates is routed: its position is not mapped again.

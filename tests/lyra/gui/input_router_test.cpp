@@ -4,6 +4,7 @@
 // command waits (except key and button releases), and the hover tooltip.
 #include <memory>
 
+#include "lyra/gui/basic_button.hpp"
 #include "lyra/gui/screen_control.hpp"
 #include "lyra/gui/tooltip.hpp"
 #include "screen_test_support.hpp"
@@ -168,6 +169,30 @@ TEST_F(RouterTest, ModalScreenShieldsTheScreensBelow) {
     EXPECT_EQ(log, (Log{"dialog-c: KeyPress 27", "dialog: escape", "below-c: KeyPress 27 (taken)"}));
 }
 
+TEST_F(RouterTest, AButtonLitByThePointerGoesOutAsSoonAsAModalScreenCoversItsScreen) {
+    HookScreen below(system, log, "below");
+    tolva::lyra::BasicButton button(below.control(), "menu/router/button");
+    button.set_position({10, 10});
+    button.set_dimensions({40, 20});
+    // A small dialog away from the pointer: no move reaches the button while it shows.
+    HookScreen dialog(system, log, "dialog");
+    dialog.control()->set_position({300, 300});
+    dialog.control()->set_dimensions({100, 100});
+    system.push_screen(&below);
+    system.update();
+    move(15, 15);
+    ASSERT_EQ(button.state(), tolva::lyra::BasicButton::active);
+
+    system.push_modal_screen(&dialog);
+    system.update();
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::normal);
+
+    system.pop_screen();
+    system.update();
+    move(16, 15);
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::active) << "lit again once the dialog is gone";
+}
+
 TEST_F(RouterTest, InputIsDroppedWhileACommandWaitsButKeyReleasesGoThrough) {
     HookScreen below(system, log, "below");
     RecordingControl key_watcher(log, "watcher", below.control());
@@ -317,8 +342,8 @@ TEST_F(RouterTest, HoverShowsTheInnermostTooltipAboveTheCursorAndAMoveOutHidesIt
     // Centred on x, its bottom edge 2 pixels below the cursor.
     EXPECT_EQ(inner_tip->position(), (tolva::math::Point2<int>(90, 92)));
 
-    // A move inside the tooltip keeps it; one outside hides it at once.
-    move(100, 100);
+    // A move inside the tooltip and on its control keeps it; one outside hides it at once.
+    move(130, 115);
     EXPECT_EQ(system.current_tooltip(), inner_tip);
     move(250, 150);
     EXPECT_EQ(system.current_tooltip(), nullptr);
@@ -328,6 +353,70 @@ TEST_F(RouterTest, HoverShowsTheInnermostTooltipAboveTheCursorAndAMoveOutHidesIt
     EXPECT_EQ(system.current_tooltip(), panel_tip);
     send(wm::kMouseHover, 0, point_lparam(700, 500));
     EXPECT_EQ(system.current_tooltip(), nullptr);
+}
+
+// A control that makes a new tooltip each time it is asked, as the trophy room's tiles do.
+class FreshTooltipControl : public RecordingControl {
+public:
+    using RecordingControl::RecordingControl;
+    std::shared_ptr<tolva::lyra::Tooltip> tooltip() override {
+        ++asked;
+        return make_tooltip(60, 30);
+    }
+    int asked = 0;
+};
+
+TEST_F(RouterTest, ATooltipGoesAtOnceWhenThePointerReachesAnotherControlEvenUnderTheTooltip) {
+    HookScreen screen(system, log, "screen");
+    // Tiles side by side; a tooltip wider than a tile hangs over both neighbours of its own.
+    FreshTooltipControl left(log, "left", screen.control());
+    left.set_position({100, 100});
+    left.set_dimensions({40, 40});
+    FreshTooltipControl right(log, "right", screen.control());
+    right.set_position({140, 100});
+    right.set_dimensions({40, 40});
+    system.push_screen(&screen);
+    system.update();
+
+    struct Step {
+        const char* what;
+        int x;
+        bool hover;
+        FreshTooltipControl* shown_for;  // null: no tooltip
+    } steps[] = {
+        {"a hover on the left tile shows its tooltip", 132, true, &left},
+        {"a move on the same tile keeps it", 136, false, &left},
+        {"a 4-pixel step onto the neighbour takes it away at once", 140, false, nullptr},
+        {"moving on over the neighbour shows nothing before a hover", 144, false, nullptr},
+        {"the neighbour's own follows at the next hover", 144, true, &right},
+        {"and goes as soon as the pointer steps back", 136, false, nullptr},
+    };
+    std::shared_ptr<tolva::lyra::Tooltip> shown;
+    for (const Step& step : steps) {
+        const int left_asked = left.asked;
+        const int right_asked = right.asked;
+        if (step.hover) {
+            send(wm::kMouseHover, 0, point_lparam(step.x, 120));
+        } else {
+            move(step.x, 120);
+        }
+        if (step.shown_for == nullptr) {
+            EXPECT_EQ(system.current_tooltip(), nullptr) << step.what;
+            EXPECT_EQ(manager.mPopupWidget, nullptr) << step.what;
+            continue;
+        }
+        ASSERT_NE(system.current_tooltip(), nullptr) << step.what;
+        EXPECT_EQ(manager.mPopupWidget, system.current_tooltip()->impl()) << step.what;
+        // Made by the tile it tells of, once, and not asked again while it stays.
+        const int asked = (step.shown_for == &left ? left.asked - left_asked : right.asked - right_asked);
+        if (step.hover) {
+            EXPECT_EQ(asked, 1) << step.what;
+            shown = system.current_tooltip();
+        } else {
+            EXPECT_EQ(asked, 0) << step.what;
+            EXPECT_EQ(system.current_tooltip(), shown) << step.what;
+        }
+    }
 }
 
 TEST_F(RouterTest, TooltipIsClampedToTheScreenAndItsAnchorOffset) {

@@ -20,8 +20,13 @@ namespace {
 
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
-// A pill-shaped button's rounded ends hold no text.
-constexpr int kButtonTextInset = 8;
+// A pill-shaped button's rounded ends hold no text, and its words keep a little air from them:
+// its face starts 2 pixels in, and its corners round off with half its height less those 2, at
+// most 16.
+int button_text_inset(int height) {
+    constexpr int kAir = 4;
+    return 2 + std::min(height / 2 - 2, 16) + kAir;
+}
 // A dialog's frame, drawn inside its picture, holds no text.
 constexpr int kDialogFrame = 16;
 
@@ -79,7 +84,7 @@ const std::vector<RunTimeText>& run_time_texts() {
         {"menu/continue-saved-game/score", L"Score: 999999", ""},
         {"menu/continue-saved-game/game-stage", L"Stage: 3-4", ""},
         {"menu/mission-complete/game-stage", L"Stage 3-4 complete!", "", true},
-        {"menu/mission-complete/game-stage", L"Statistics", "", true},
+        {"menu/mission-complete/game-stage", L"Best of all stages", "", true},
         {"menu/confirm-remove-player/name", L"Maximilianus", ""},
     };
     return texts;
@@ -242,7 +247,7 @@ TEST_F(LayoutTest, EveryTextButtonsWordsFitItsButton) {
             ASSERT_NE(font, nullptr) << style;
             const std::wstring words = skin->text("menu/buttons/" + skin->get_string(node, "text_path"));
             const auto size = skin->dimensions(style);
-            EXPECT_LE(font->StringWidth(words), size.width - 2 * kButtonTextInset) << node << " in " << style;
+            EXPECT_LE(font->StringWidth(words), size.width - 2 * button_text_inset(size.height)) << node << " in " << style;
             EXPECT_LE(line_height(font), size.height) << node << " in " << style;
         }
     }
