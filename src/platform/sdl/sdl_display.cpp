@@ -30,7 +30,8 @@ SurfaceResult SdlDisplay::present(WindowId window, Surface& frame, std::optional
         return presentable;
     }
     WindowPresentation* presentation = WindowPresentation::of(windows_.sdl_window(window), &last_error_);
-    if (!presentation || !presentation->upload(frame, area, &last_error_) || !presentation->draw(&last_error_)) {
+    if (!presentation || !presentation->upload(frame, area, &last_error_) ||
+        !presentation->show_changes(&last_error_)) {
         return SurfaceResult::failed;
     }
     // Mouse positions follow what the window shows now.

@@ -2,7 +2,7 @@
 #include "platform/sdl/window_presentation.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 
 #include "platform/sdl/mouse_translation.hpp"
 
@@ -11,6 +11,15 @@ namespace {
 
 // The key under which the presentation sits in the SDL window's data.
 constexpr const char* kWindowDataKey = "zarvok.presentation";
+
+std::uint8_t* at(const PixelRows& rows, int x, int y) {
+    return rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.pitch + static_cast<std::ptrdiff_t>(x) * rows.bytes;
+}
+
+Rect offset(const Rect& rect, int x, int y) {
+    if (rect.width() <= 0 || rect.height() <= 0) return {};
+    return {rect.left + x, rect.top + y, rect.right + x, rect.bottom + y};
+}
 
 std::string sdl_reason() {
     std::string reason = SDL_GetError();
@@ -83,6 +92,9 @@ SDL_Surface* WindowPresentation::buffer(std::string* error) {
         drawn_buffer_ = surface;
         drawn_width_ = surface->w;
         drawn_height_ = surface->h;
+        // Nothing of the frame before is in the new buffer: the next frame goes in whole.
+        last_frame_.clear();
+        changed_ = {0, 0, surface->w, surface->h};
     }
     return surface;
 }
@@ -111,23 +123,14 @@ SDL_Surface* WindowPresentation::view_of(const Surface& frame, std::string* erro
     return view_;
 }
 
-void WindowPresentation::copy_rows(const SDL_Surface& from_surface, const SDL_Rect& from, SDL_Surface& to_surface,
-                                   const SDL_Rect& to) {
-    const int bytes = from_surface.format->BytesPerPixel;
-    // Clipped to both surfaces, as a blit would be.
-    const int left = std::max({0, -from.x, -to.x});
-    const int top = std::max({0, -from.y, -to.y});
-    const int width = std::min({from.w, from_surface.w - from.x, to_surface.w - to.x}) - left;
-    const int height = std::min({from.h, from_surface.h - from.y, to_surface.h - to.y}) - top;
-    if (width <= 0 || height <= 0) return;
-    const auto* source = static_cast<const unsigned char*>(from_surface.pixels) +
-                         static_cast<std::ptrdiff_t>(from.y + top) * from_surface.pitch + (from.x + left) * bytes;
-    auto* target = static_cast<unsigned char*>(to_surface.pixels) +
-                   static_cast<std::ptrdiff_t>(to.y + top) * to_surface.pitch + (to.x + left) * bytes;
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(target + static_cast<std::ptrdiff_t>(row) * to_surface.pitch,
-                    source + static_cast<std::ptrdiff_t>(row) * from_surface.pitch, static_cast<std::size_t>(width) * bytes);
+void WindowPresentation::note_changed(const Rect& part) {
+    if (part.width() <= 0 || part.height() <= 0) return;
+    if (changed_.width() <= 0 || changed_.height() <= 0) {
+        changed_ = part;
+        return;
     }
+    changed_ = {std::min(changed_.left, part.left), std::min(changed_.top, part.top),
+                std::max(changed_.right, part.right), std::max(changed_.bottom, part.bottom)};
 }
 
 bool WindowPresentation::upload(const Surface& frame, const Rect& area, std::string* error) {
@@ -138,25 +141,74 @@ bool WindowPresentation::upload(const Surface& frame, const Rect& area, std::str
     if (area.width() <= 0 || area.height() <= 0) return true;
     // The same rectangle the window system maps mouse positions through.
     const Rect shown = presentation_rect({target->w, target->h}, {frame.width(), frame.height()});
-    int result = 0;
-    if (shown.width() == frame.width() && shown.height() == frame.height()) {
-        SDL_Rect from{area.left, area.top, area.width(), area.height()};
-        SDL_Rect to{shown.left + area.left, shown.top + area.top, area.width(), area.height()};
-        // The frame in the window's own format (as a window on a 32-bit desktop has it) is a copy
-        // of rows, the whole frame's bytes each frame: the C library's copy does that fastest.
-        if (view->format->format == target->format->format && !SDL_MUSTLOCK(target)) {
-            copy_rows(*view, from, *target, to);
+    const bool same_size = shown.width() == frame.width() && shown.height() == frame.height();
+    // In the window's own format (as a window on a desktop of the frame's depth has it) the pixels
+    // are ours to move: only what changed since the frame before is written, and later shown.
+    if (view->format->format == target->format->format && !SDL_MUSTLOCK(target)) {
+        const int bytes = frame.format().bytes_per_pixel;
+        const PixelRows source{const_cast<std::uint8_t*>(frame.row(area.top)) + static_cast<std::ptrdiff_t>(area.left) * bytes,
+                               frame.pitch_bytes(), bytes};
+        const PixelRows window{static_cast<std::uint8_t*>(target->pixels), target->pitch, bytes};
+        if (same_size) {
+            last_frame_.clear();
+            // The window's buffer holds the frame before as it was shown: the comparison is with it.
+            const PixelRows into{at(window, shown.left + area.left, shown.top + area.top), target->pitch, bytes};
+            const Rect part = copy_changed_rows(source, into, area.width(), area.height());
+            note_changed(offset(part, shown.left + area.left, shown.top + area.top));
             return true;
         }
+        // Scaled, the window's pixels no longer say what the frame held: a copy of the frame
+        // shown last does, and only the window pixels of the frame's changed part are made again.
+        const std::size_t copy_pitch = static_cast<std::size_t>(frame.width()) * bytes;
+        Rect part;
+        if (last_frame_.size() != copy_pitch * frame.height() || last_frame_bytes_ != bytes) {
+            last_frame_.assign(copy_pitch * frame.height(), 0);
+            last_frame_bytes_ = bytes;
+            const PixelRows whole{const_cast<std::uint8_t*>(frame.row(0)), frame.pitch_bytes(), bytes};
+            copy_changed_rows(whole, {last_frame_.data(), static_cast<int>(copy_pitch), bytes}, frame.width(),
+                              frame.height());
+            part = {0, 0, frame.width(), frame.height()};
+        } else {
+            const PixelRows copy{last_frame_.data() + static_cast<std::size_t>(area.top) * copy_pitch +
+                                     static_cast<std::size_t>(area.left) * bytes,
+                                 static_cast<int>(copy_pitch), bytes};
+            part = offset(copy_changed_rows(source, copy, area.width(), area.height()), area.left, area.top);
+        }
+        scale_.set({frame.width(), frame.height()}, shown);
+        const Rect in_window = scale_.shown_part(part);
+        scale_.scale({last_frame_.data(), static_cast<int>(copy_pitch), bytes}, window, in_window);
+        note_changed(in_window);
+        return true;
+    }
+    // SDL converts between formats; the copy of the frame says nothing of what the window shows now.
+    last_frame_.clear();
+    int result = 0;
+    if (same_size) {
+        SDL_Rect from{area.left, area.top, area.width(), area.height()};
+        SDL_Rect to{shown.left + area.left, shown.top + area.top, area.width(), area.height()};
         result = SDL_BlitSurface(view, &from, target, &to);
+        note_changed({to.x, to.y, to.x + to.w, to.y + to.h});
     } else {
         SDL_Rect to{shown.left, shown.top, shown.width(), shown.height()};
         result = SDL_BlitScaled(view, nullptr, target, &to);
+        note_changed(shown);
     }
     if (result != 0) {
         if (error) *error = "the frame could not be uploaded: " + sdl_reason();
         return false;
     }
+    return true;
+}
+
+bool WindowPresentation::show_changes(std::string* error) {
+    if (!buffer(error)) return false;
+    if (changed_.width() <= 0 || changed_.height() <= 0) return true;
+    const SDL_Rect part{changed_.left, changed_.top, changed_.width(), changed_.height()};
+    if (SDL_UpdateWindowSurfaceRects(window_, &part, 1) != 0) {
+        if (error) *error = "the frame could not be shown: " + sdl_reason();
+        return false;
+    }
+    changed_ = {};
     return true;
 }
 
@@ -166,6 +218,7 @@ bool WindowPresentation::draw(std::string* error) {
         if (error) *error = "the frame could not be shown: " + sdl_reason();
         return false;
     }
+    changed_ = {};
     return true;
 }
 

@@ -1,16 +1,20 @@
 // What a window shows: frames converted straight into the window's own pixel buffer (SDL's window
 // surface, plain memory shared with the X server), letterboxed (proportions kept, black bars) at
 // whatever size the window has, and then shown. No renderer and no texture stand between: each
-// frame is one conversion into the window's buffer. It lives in the SDL window's own data, so the
+// frame is one conversion into the window's buffer, and only the part that changed since the
+// frame before is converted and handed to the X server (a menu changes little from frame to frame). It lives in the SDL window's own data, so the
 // display presents into it and the message pump repaints from it on exposure without either
 // owning the other.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/display_surface.hpp"
+#include "platform/sdl/frame_update.hpp"
 
 namespace platform::sdl {
 
@@ -28,12 +32,15 @@ public:
     WindowPresentation(const WindowPresentation&) = delete;
     WindowPresentation& operator=(const WindowPresentation&) = delete;
 
-    // Converts `area` of the frame into the window's buffer where the letterbox puts it (the whole
-    // frame when the letterbox scales it); the bars and, after a change of the window's size, the
-    // rest of the frame's place are black until the next whole frame.
+    // Converts `area` of the frame into the window's buffer where the letterbox puts it; the bars
+    // and, after a change of the window's size, the rest of the frame's place are black until the
+    // next whole frame. Pixels the same as in the frame before are left alone.
     bool upload(const Surface& frame, const Rect& area, std::string* error);
-    // Shows the window's buffer: the last frame when the window still has the size it was drawn
-    // at, else black.
+    // Shows what the uploads changed since the window's buffer was last shown; nothing when they
+    // changed nothing.
+    bool show_changes(std::string* error);
+    // Shows the whole window's buffer (as a repaint does): the last frame when the window still has
+    // the size it was drawn at, else black.
     bool draw(std::string* error);
 
 private:
@@ -43,8 +50,8 @@ private:
     SDL_Surface* buffer(std::string* error);
     // An SDL view of the frame's pixels, kept from frame to frame while they stay where they are.
     SDL_Surface* view_of(const Surface& frame, std::string* error);
-    static void copy_rows(const SDL_Surface& from_surface, const SDL_Rect& from, SDL_Surface& to_surface,
-                          const SDL_Rect& to);
+    // Adds window pixels to those to show with the next show_changes.
+    void note_changed(const Rect& part);
 
     SDL_Window* window_;
     SDL_Surface* drawn_buffer_ = nullptr;  // the buffer the last frame went into; not owned
@@ -52,6 +59,12 @@ private:
     int drawn_height_ = 0;
     SDL_Surface* view_ = nullptr;
     const void* view_pixels_ = nullptr;
+    Rect changed_{};  // window pixels written and not yet shown
+    // The frame last scaled into the window, unpadded (empty until a scaled frame and after the
+    // buffer was made anew), and the scale's sample positions.
+    std::vector<std::uint8_t> last_frame_;
+    int last_frame_bytes_ = 0;
+    NearestScale scale_;
 };
 
 // SDL's pixel format for a surface layout, SDL_PIXELFORMAT_UNKNOWN for none.

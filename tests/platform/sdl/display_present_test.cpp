@@ -212,6 +212,51 @@ TEST_F(SdlDisplayTest, APartialPresentUpdatesOnlyItsRectangle) {
     EXPECT_EQ(shot.rgb({500, 350}), kGrey);
 }
 
+// Frames that differ from the one before in a few places, as a menu's frames do: what the X server
+// shows afterwards is each whole frame, at every pixel, in a window and scaled up in full screen.
+TEST_F(SdlDisplayTest, FramesThatChangeInPlacesShowWholeOnTheScreen) {
+    ReopenUnderAWindowManager();
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    const auto frame = patched_frame(window, PixelLayout::xrgb8888);
+    ASSERT_TRUE(frame);
+    const unsigned long x_window = x_window_of(windows->sdl_window(window));
+    ASSERT_NE(x_window, 0u) << SDL_GetError();
+    for (const bool full_screen : {false, true}) {
+        SCOPED_TRACE(full_screen ? "in full screen" : "in a window");
+        ASSERT_EQ(display->set_full_screen(window, full_screen), SurfaceResult::ok) << display->last_error();
+        settle();
+        ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+        // A small patch moves and changes colour; its old place goes back to grey.
+        Rect patch{};
+        for (int step = 0; step < 4; ++step) {
+            if (patch.width() > 0) {
+                ASSERT_EQ(frame->fill(patch, kGrey), SurfaceResult::ok);
+            }
+            patch = {37 + step * 181, 23 + step * 139, 37 + step * 181 + 29 + step, 23 + step * 139 + 17};
+            ASSERT_EQ(frame->fill(patch, 0x102030u * static_cast<std::uint32_t>(step + 1)), SurfaceResult::ok);
+            ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+            const test_support::Picture shown = test_support::x_window_picture(x_window);
+            ASSERT_EQ(shown.width, full_screen ? 1024 : 800);
+            const Rect place = sdl::presentation_rect({shown.width, shown.height}, kLogicalClientSize);
+            int wrong = 0;
+            for (int y = place.top; y < place.bottom; ++y) {
+                const int frame_y = (y - place.top) * kLogicalClientSize.y / place.height();
+                for (int x = place.left; x < place.right; ++x) {
+                    const int frame_x = (x - place.left) * kLogicalClientSize.x / place.width();
+                    const std::uint32_t wanted = frame->pixel(frame_x, frame_y) & 0xFFFFFF;
+                    if ((shown.at(x, y) & 0xFFFFFF) == wanted) continue;
+                    if (wrong++ == 0) {
+                        ADD_FAILURE() << "step " << step << ": at " << x << "," << y << " the screen shows " << std::hex
+                                      << shown.at(x, y) << " for " << wanted;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "pixels unlike the frame after step " << step;
+        }
+    }
+}
+
 TEST_F(SdlDisplayTest, FaultsRefuseTheModeChangeAndLoseTheFrame) {
     const WindowId window = open_main_window();
     ASSERT_NE(window, 0u);

@@ -1,0 +1,123 @@
+// Copying the changed rows of a frame and scaling it by precomputed sample positions.
+#include "platform/sdl/frame_update.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace platform::sdl {
+namespace {
+
+const std::uint8_t* at(const PixelRows& rows, int x, int y) {
+    return rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.pitch + static_cast<std::ptrdiff_t>(x) * rows.bytes;
+}
+
+std::uint8_t* at_mutable(const PixelRows& rows, int x, int y) { return const_cast<std::uint8_t*>(at(rows, x, y)); }
+
+std::uint64_t word(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// First and one past the last byte at which two rows differ; only called for rows that do. Eight
+// bytes at a time from either end, then byte by byte within the word that differs.
+void differing_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t length, std::size_t& first,
+                     std::size_t& end) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    first = 0;
+    while (first + kWord <= length && word(a + first) == word(b + first)) first += kWord;
+    while (first < length && a[first] == b[first]) ++first;
+    end = length;
+    while (end >= first + kWord && word(a + end - kWord) == word(b + end - kWord)) end -= kWord;
+    while (end > first && a[end - 1] == b[end - 1]) --end;
+}
+
+std::vector<int> sample_positions(int shown, int source) {
+    std::vector<int> positions(static_cast<std::size_t>(std::max(shown, 0)));
+    for (int d = 0; d < shown; ++d) {
+        positions[static_cast<std::size_t>(d)] = static_cast<int>(static_cast<long long>(d) * source / shown);
+    }
+    return positions;
+}
+
+// The positions [begin, end) of the sorted table whose samples fall in [low, high).
+void covering(const std::vector<int>& samples, int low, int high, int& begin, int& end) {
+    begin = static_cast<int>(std::lower_bound(samples.begin(), samples.end(), low) - samples.begin());
+    end = static_cast<int>(std::lower_bound(samples.begin(), samples.end(), high) - samples.begin());
+}
+
+template <typename Pixel>
+void scale_row(const std::uint8_t* source_row, std::uint8_t* out, const int* columns, int count) {
+    for (int x = 0; x < count; ++x) {
+        Pixel value;
+        std::memcpy(&value, source_row + static_cast<std::size_t>(columns[x]) * sizeof(Pixel), sizeof value);
+        std::memcpy(out + static_cast<std::size_t>(x) * sizeof(Pixel), &value, sizeof value);
+    }
+}
+
+}  // namespace
+
+Rect copy_changed_rows(const PixelRows& from, const PixelRows& to, int width, int height) {
+    Rect changed{width, height, 0, 0};
+    const std::size_t row_bytes = static_cast<std::size_t>(std::max(width, 0)) * from.bytes;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = at(from, 0, y);
+        std::uint8_t* out = at_mutable(to, 0, y);
+        // Most rows of a menu's frame are as they were: one comparison and no write for those.
+        if (std::memcmp(in, out, row_bytes) == 0) continue;
+        std::size_t first = 0, end = 0;
+        differing_bytes(in, out, row_bytes, first, end);
+        std::memcpy(out + first, in + first, end - first);
+        changed.left = std::min(changed.left, static_cast<int>(first / from.bytes));
+        changed.right = std::max(changed.right, static_cast<int>((end + from.bytes - 1) / from.bytes));
+        changed.top = std::min(changed.top, y);
+        changed.bottom = y + 1;
+    }
+    if (changed.right <= changed.left || changed.bottom <= changed.top) return {};
+    return changed;
+}
+
+void NearestScale::set(Point source_size, const Rect& shown) {
+    if (source_size == source_size_ && shown == shown_) return;
+    source_size_ = source_size;
+    shown_ = shown;
+    source_column_ = sample_positions(shown.width(), source_size.x);
+    source_row_ = sample_positions(shown.height(), source_size.y);
+}
+
+Rect NearestScale::shown_part(const Rect& part) const {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    covering(source_column_, part.left, part.right, left, right);
+    covering(source_row_, part.top, part.bottom, top, bottom);
+    if (right <= left || bottom <= top) return {};
+    return {shown_.left + left, shown_.top + top, shown_.left + right, shown_.top + bottom};
+}
+
+void NearestScale::scale(const PixelRows& from, const PixelRows& to, const Rect& area) const {
+    const int left = std::max(area.left, shown_.left) - shown_.left;
+    const int right = std::min(area.right, shown_.right) - shown_.left;
+    const int top = std::max(area.top, shown_.top) - shown_.top;
+    const int bottom = std::min(area.bottom, shown_.bottom) - shown_.top;
+    if (right <= left || bottom <= top) return;
+    const int count = right - left;
+    const int* columns = source_column_.data() + left;
+    const std::size_t row_bytes = static_cast<std::size_t>(count) * to.bytes;
+    for (int y = top; y < bottom; ++y) {
+        std::uint8_t* out = at_mutable(to, shown_.left + left, shown_.top + y);
+        const int source_y = source_row_[static_cast<std::size_t>(y)];
+        // A scale up repeats some source rows: the row just made is copied whole.
+        if (y > top && source_row_[static_cast<std::size_t>(y - 1)] == source_y) {
+            std::memcpy(out, out - to.pitch, row_bytes);
+            continue;
+        }
+        const std::uint8_t* in = at(from, 0, source_y);
+        if (to.bytes == 2) {
+            scale_row<std::uint16_t>(in, out, columns, count);
+        } else {
+            scale_row<std::uint32_t>(in, out, columns, count);
+        }
+    }
+}
+
+}  // namespace platform::sdl

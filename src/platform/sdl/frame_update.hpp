@@ -1,0 +1,43 @@
+// The pixel work of putting a frame into a window's buffer, apart from SDL so it can be checked on
+// plain memory: copying only the rows that changed since the frame before (and saying where they
+// changed, so only that part goes to the X server), and a nearest-neighbour scale whose sample
+// positions are worked out once per size, for a full screen larger than the frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window_system.hpp"
+
+namespace platform::sdl {
+
+// Pixels of `bytes` bytes (2 or 4), rows `pitch` bytes apart.
+struct PixelRows {
+    std::uint8_t* pixels = nullptr;
+    int pitch = 0;
+    int bytes = 4;
+};
+
+// Copies each row of the width x height block that differs from what `to` holds; the bounding
+// rectangle of the pixels that differed, in the block's coordinates (empty when none did).
+Rect copy_changed_rows(const PixelRows& from, const PixelRows& to, int width, int height);
+
+// Window pixel d of a scaled picture shows source pixel floor(d * source / shown), the same
+// mapping the mouse goes through, so a pointer over a pixel is over the frame pixel it shows.
+class NearestScale {
+public:
+    // Sets the scale of a source of source_size shown in `shown`; cheap when nothing changed.
+    void set(Point source_size, const Rect& shown);
+    // The window pixels inside `shown` that show the source pixels of `part`.
+    Rect shown_part(const Rect& part) const;
+    // Fills `area` (window pixels inside `shown`) from the source; both in one pixel size.
+    void scale(const PixelRows& from, const PixelRows& to, const Rect& area) const;
+
+private:
+    Point source_size_{};
+    Rect shown_{};
+    std::vector<int> source_column_;  // per window column of `shown`
+    std::vector<int> source_row_;     // per window row of `shown`
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,144 @@
+// The pixel work behind a window's presentation, on plain memory: only rows that changed are
+// written and their bounding box is reported, and the scale's pixels, and the window part said to
+// show a changed part of the frame, match a slow per-pixel oracle.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/crt_random.hpp"
+#include "platform/sdl/frame_update.hpp"
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+using platform::sdl::copy_changed_rows;
+using platform::sdl::NearestScale;
+using platform::sdl::PixelRows;
+
+// Pixels of one size in rows padded to `pitch_pixels`; the padding holds a marker nothing may touch.
+template <typename Pixel>
+struct Block {
+    static constexpr Pixel kPadding = static_cast<Pixel>(0x5A5A5A5Au);
+    Block(int w, int h, int pitch) : width(w), height(h), pitch_pixels(pitch), pixels(static_cast<std::size_t>(pitch) * h, kPadding) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) at(x, y) = 0;
+        }
+    }
+    Pixel& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * pitch_pixels + x]; }
+    PixelRows rows() {
+        return {reinterpret_cast<std::uint8_t*>(pixels.data()), static_cast<int>(pitch_pixels * sizeof(Pixel)),
+                static_cast<int>(sizeof(Pixel))};
+    }
+    bool padding_intact() const {
+        for (int y = 0; y < height; ++y) {
+            for (int x = width; x < pitch_pixels; ++x) {
+                if (pixels[static_cast<std::size_t>(y) * pitch_pixels + x] != kPadding) return false;
+            }
+        }
+        return true;
+    }
+    int width, height, pitch_pixels;
+    std::vector<Pixel> pixels;
+};
+
+struct Change {
+    int x, y;
+};
+
+struct CopyCase {
+    const char* name;
+    std::vector<Change> changes;
+    Rect expected;
+};
+
+template <typename Pixel>
+void check_copy(const CopyCase& c) {
+    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(sizeof(Pixel));
+    Block<Pixel> before(23, 9, 27), now(23, 9, 25);
+    platform::CrtRandom random(7);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 23; ++x) before.at(x, y) = now.at(x, y) = static_cast<Pixel>(random.next() * 65599u + 1);
+    }
+    for (const Change& change : c.changes) now.at(change.x, change.y) ^= static_cast<Pixel>(0x0101u);
+    EXPECT_EQ(copy_changed_rows(now.rows(), before.rows(), 23, 9), c.expected);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 23; ++x) ASSERT_EQ(before.at(x, y), now.at(x, y)) << x << "," << y;
+    }
+    EXPECT_TRUE(before.padding_intact());
+}
+
+TEST(FrameUpdate, OnlyChangedRowsAreCopiedAndTheirBoundingBoxIsReported) {
+    const CopyCase cases[] = {
+        {"nothing changed", {}, Rect{}},
+        {"one pixel", {{5, 3}}, Rect{5, 3, 6, 4}},
+        {"the first and the last pixel", {{0, 0}, {22, 8}}, Rect{0, 0, 23, 9}},
+        {"a pixel within a word's reach of either end", {{1, 4}, {21, 4}}, Rect{1, 4, 22, 5}},
+        {"two rows apart", {{9, 2}, {12, 6}}, Rect{9, 2, 13, 7}},
+        {"the middle of one row", {{11, 8}}, Rect{11, 8, 12, 9}},
+    };
+    for (const CopyCase& c : cases) {
+        check_copy<std::uint32_t>(c);
+        check_copy<std::uint16_t>(c);
+    }
+}
+
+// The scale against the obvious per-pixel rule, into a window with bars around the shown part.
+template <typename Pixel>
+void check_scale(Point source_size, Point window_size, const Rect& shown) {
+    SCOPED_TRACE(::testing::Message() << source_size.x << "x" << source_size.y << " into " << shown.width() << "x"
+                                      << shown.height() << ", " << sizeof(Pixel) << " bytes");
+    Block<Pixel> source(source_size.x, source_size.y, source_size.x + 3);
+    platform::CrtRandom random(11);
+    for (int y = 0; y < source_size.y; ++y) {
+        for (int x = 0; x < source_size.x; ++x) source.at(x, y) = static_cast<Pixel>(random.next() * 40503u + 3);
+    }
+    const Pixel kBar = static_cast<Pixel>(0x00C0FFEEu);
+    Block<Pixel> window(window_size.x, window_size.y, window_size.x + 1);
+    for (int y = 0; y < window_size.y; ++y) {
+        for (int x = 0; x < window_size.x; ++x) window.at(x, y) = kBar;
+    }
+    NearestScale scale;
+    scale.set(source_size, shown);
+    scale.scale(source.rows(), window.rows(), shown);
+    const auto expected = [&](int x, int y) {
+        if (x < shown.left || x >= shown.right || y < shown.top || y >= shown.bottom) return kBar;
+        return source.at(static_cast<int>(static_cast<long long>(x - shown.left) * source_size.x / shown.width()),
+                         static_cast<int>(static_cast<long long>(y - shown.top) * source_size.y / shown.height()));
+    };
+    for (int y = 0; y < window_size.y; ++y) {
+        for (int x = 0; x < window_size.x; ++x) ASSERT_EQ(window.at(x, y), expected(x, y)) << x << "," << y;
+    }
+
+    // A changed part of the source: scaling only the window part said to show it gives the whole
+    // scale of the changed source, and no window pixel outside that part shows a changed pixel.
+    const Rect parts[] = {{0, 0, 1, 1}, {2, 1, 5, 4}, {source_size.x - 1, source_size.y - 2, source_size.x, source_size.y},
+                          {0, 0, source_size.x, source_size.y}};
+    for (const Rect& part : parts) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            for (int x = part.left; x < part.right; ++x) source.at(x, y) ^= static_cast<Pixel>(0x1111u);
+        }
+        const Rect in_window = scale.shown_part(part);
+        scale.scale(source.rows(), window.rows(), in_window);
+        for (int y = 0; y < window_size.y; ++y) {
+            for (int x = 0; x < window_size.x; ++x) {
+                ASSERT_EQ(window.at(x, y), expected(x, y)) << x << "," << y << " after a change of " << part.left << ","
+                                                           << part.top << " .. " << part.right << "," << part.bottom;
+            }
+        }
+    }
+    EXPECT_TRUE(window.padding_intact());
+}
+
+TEST(FrameUpdate, TheScaleShowsEachWindowPixelsSourcePixelAndAChangedPartWhereItShows) {
+    check_scale<std::uint32_t>({20, 15}, {30, 22}, {2, 1, 27, 21});    // up by 1.28 with bars, as 800 x 600 on 1024 x 768
+    check_scale<std::uint16_t>({20, 15}, {30, 22}, {2, 1, 27, 21});
+    check_scale<std::uint32_t>({20, 15}, {45, 15}, {10, 0, 30, 15});   // the same size, bars left and right
+    check_scale<std::uint32_t>({20, 15}, {13, 11}, {0, 1, 13, 10});    // down
+    check_scale<std::uint32_t>({7, 5}, {40, 30}, {0, 0, 40, 30});      // far up, rows repeated many times
+}
+
+}  // namespace
