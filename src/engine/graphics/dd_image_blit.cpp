@@ -259,66 +259,15 @@ void RunBlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const Dire
 
 // ---- normal: colorizing ----
 
-struct Tint {
-    std::uint32_t k[3];        // channel x colour alpha / 255
-    std::uint32_t alpha;       // the colour's alpha
-    std::uint8_t scaled[256];  // a x colour alpha / 255 for each source alpha a
-};
+using kernels::TintWeights;
 
-// The table of scaled alphas is built only for a colour that is not white: the untinted loops
-// never read it, and a small blit should not pay for 256 divisions.
-Tint MakeTint(const Color& color) {
-    Tint tint;
-    const auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
-    tint.alpha = clamp(color.mAlpha);
-    tint.k[0] = clamp(color.mRed) * tint.alpha / 255;
-    tint.k[1] = clamp(color.mGreen) * tint.alpha / 255;
-    tint.k[2] = clamp(color.mBlue) * tint.alpha / 255;
-    if (color != Color(255, 255, 255, 255)) {
-        for (std::uint32_t a = 0; a < 256; ++a)
-            tint.scaled[a] = static_cast<std::uint8_t>(a * tint.alpha / 255);
-    }
-    return tint;
-}
-
-// Grey tints on the 16-bit layouts scale all three channels with one multiply of the spread form
-// (5-bit weights); on 32 bits red and blue share one multiply.
-template <typename F, bool kGrey>
-std::uint32_t TintOpaque(std::uint32_t n, const Tint& tint) {
-    if constexpr (kGrey && F::kSixteen) {
-        return Fold<F>(((Spread<F>(n & 0xFFFF) * (tint.k[0] >> 3)) >> 5) & F::kSpread);
-    } else if constexpr (kGrey) {
-        return ((((n & 0xFF00FFu) * tint.k[0]) >> 8) & 0xFF00FFu) |
-               ((((n & 0xFF00u) * tint.k[0]) >> 8) & 0xFF00u);
-    } else {
-        std::uint32_t out = 0;
-        for (int ch = 0; ch < 3; ++ch) out += (((n & F::kMask[ch]) * tint.k[ch]) >> 8) & F::kMask[ch];
-        return out;
-    }
-}
-
-template <typename F, bool kGrey>
-std::uint32_t TintBlend(std::uint32_t d, std::uint32_t n, std::uint32_t scaledAlpha, const Tint& tint) {
-    const std::uint32_t keep = 256 - scaledAlpha;
-    if constexpr (kGrey && F::kSixteen) {
-        return Fold<F>(((Spread<F>(d) * (keep >> 3) + Spread<F>(n & 0xFFFF) * (tint.k[0] >> 3)) >> 5) &
-                       F::kSpread);
-    } else if constexpr (kGrey) {
-        return ((((d & 0xFF00FFu) * keep + (n & 0xFF00FFu) * tint.k[0]) >> 8) & 0xFF00FFu) |
-               ((((d & 0xFF00u) * keep + (n & 0xFF00u) * tint.k[0]) >> 8) & 0xFF00u);
-    } else {
-        std::uint32_t out = 0;
-        for (int ch = 0; ch < 3; ++ch) {
-            const std::uint32_t m = F::kMask[ch];
-            out += (((d & m) * keep + (n & m) * tint.k[ch]) >> 8) & m;
-        }
-        return out;
-    }
+TintWeights MakeTint(const Color& color) {
+    return kernels::MakeTintWeights(color.mRed, color.mGreen, color.mBlue, color.mAlpha);
 }
 
 template <int kStep, bool kGrey, typename F, typename Src>
 void RunBlendTinted(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* runs,
-                    int stride, const Tint& tint) {
+                    int stride, const TintWeights& tint) {
     using Pixel = typename F::Pixel;
     const bool opaqueTint = tint.alpha == 255;
     WalkRuns<kStep>(t, p, runs, stride, [&](Pixel* d, std::size_t s, int n) {
@@ -326,13 +275,13 @@ void RunBlendTinted(const Target<F>& t, const Placement& p, const Src& src, cons
         if (a == 0) return;
         if (a == 255 && opaqueTint) {
             for (int j = 0; j < n; ++j)
-                d[kStep * j] = static_cast<Pixel>(TintOpaque<F, kGrey>(src.At(s + j), tint));
+                d[kStep * j] = static_cast<Pixel>(kernels::TintOpaque<F, kGrey>(src.At(s + j), tint));
             return;
         }
         for (int j = 0; j < n; ++j) {
             const std::uint32_t w = src.At(s + j);
             Pixel& out = d[kStep * j];
-            out = static_cast<Pixel>(TintBlend<F, kGrey>(out, w, tint.scaled[w >> 24], tint));
+            out = static_cast<Pixel>(kernels::TintBlend<F, kGrey>(out, w, (w >> 24) * tint.alpha / 255, tint));
         }
     });
 }
@@ -411,7 +360,7 @@ struct PaletteArgb {
 
 template <int kStep, bool kTinted, typename F, typename Src>
 void RunAdd(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* runs, int stride,
-            const Tint& tint) {
+            const TintWeights& tint) {
     using Pixel = typename F::Pixel;
     WalkRuns<kStep>(t, p, runs, stride, [&](Pixel* d, std::size_t s, int n) {
         // A run whose colour is black adds nothing.
@@ -600,26 +549,134 @@ bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cel
 #endif
 }
 
+// ---- normal: colorizing, forward, in vectors ----
+
+#if defined(__SSE2__)
+// The forward colorizing blend from direct NativeAlpha words, walked as RunBlendWhiteWide walks:
+// see-through runs are skipped by the table and everything else is drawn in whole vectors of any
+// alpha, which may reach into the runs that follow; a row's last pixels, fewer than a vector, by
+// the one-pixel rule.
+template <bool kGrey, typename F>
+void RunTintWide(const Target<F>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs, int stride,
+                 const TintWeights& tint) {
+    constexpr int kLanes = F::kSixteen ? 8 : 4;
+    const kernels::TintVectors v = kernels::MakeTintVectors<F>(tint);
+    for (int row = 0; row < p.height; ++row) {
+        typename F::Pixel* d = t.rows.Row(p.dy + row) + p.dx;
+        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        const std::uint32_t* n = src.words + s;
+        const std::uint8_t* r = runs + s;
+        int k = 0;
+        while (k < p.width) {
+            const int left = p.width - k;
+            const int length = std::clamp<int>(r[k], 1, left);
+            if ((n[k] >> 24) == 0) {
+                k += length;
+                continue;
+            }
+            if (left < kLanes) break;
+            const int count = std::min((length + kLanes - 1) & ~(kLanes - 1), left & ~(kLanes - 1));
+            if constexpr (F::kSixteen)
+                k += kernels::TintAnyVectors16<F, kGrey>(d + k, n + k, count, v);
+            else
+                k += kernels::TintAnyVectors(d + k, n + k, count, v);
+        }
+        for (; k < p.width; ++k) d[k] = kernels::TintPixel<F, kGrey>(d[k], n[k], tint);
+    }
+}
+#endif
+
+// The colorizing blend of one placement, forward, in the widest form the layout and the source
+// allow.
+template <typename F, typename Src>
+void TintPlaced(const Target<F>& target, const Placement& p, const Src& src, const std::uint8_t* runs, int stride,
+                const TintWeights& tint) {
+    if constexpr (std::is_same_v<Src, DirectNative>) {
+#if ZARVOK_BLIT_AVX2
+        if constexpr (std::is_same_v<F, Xrgb8888>) {
+            if (BlendVectorWidth() == VectorWidth::k256) {
+                const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
+                                      static_cast<std::size_t>(p.sx);
+                TintRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, runs + s, stride,
+                             p.width, p.height, tint);
+                return;
+            }
+        }
+#endif
+#if defined(__SSE2__)
+        if (tint.grey)
+            RunTintWide<true>(target, p, src, runs, stride, tint);
+        else
+            RunTintWide<false>(target, p, src, runs, stride, tint);
+        return;
+#endif
+    }
+    if (tint.grey)
+        RunBlendTinted<1, true>(target, p, src, runs, stride, tint);
+    else
+        RunBlendTinted<1, false>(target, p, src, runs, stride, tint);
+}
+
+// A glyph drawn in colour from its cell, as BlendWhiteCell draws it white: same checks, each row
+// in whole vectors.
+template <typename F>
+bool TintCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width, VectorWidth vectors,
+              const TintWeights& tint) {
+#if defined(__SSE2__)
+    const int cx = p.sx - cell.mRect.mX, cy = p.sy - cell.mRect.mY;
+    const int span = (p.width + 7) & ~7;
+    if (cx < 0 || cy < 0 || cx + p.width != cell.mRect.mWidth || cy + p.height > cell.mRect.mHeight ||
+        p.dx + span > width)
+        return false;
+    const std::uint32_t* n = cell.mWords.data() + static_cast<std::size_t>(cy) * cell.mPitch + cx;
+    if constexpr (std::is_same_v<F, Xrgb8888>) {
+#if ZARVOK_BLIT_AVX2
+        if (vectors == VectorWidth::k256) {
+            TintCellRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, n, cell.mPitch, span, p.height, tint);
+            return true;
+        }
+#endif
+    }
+    (void)vectors;
+    const kernels::TintVectors v = kernels::MakeTintVectors<F>(tint);
+    for (int row = 0; row < p.height; ++row) {
+        typename F::Pixel* d = t.rows.Row(p.dy + row) + p.dx;
+        const std::uint32_t* from = n + static_cast<std::size_t>(row) * cell.mPitch;
+        if constexpr (!F::kSixteen)
+            kernels::TintAnyVectors(d, from, span, v);
+        else if (tint.grey)
+            kernels::TintAnyVectors16<F, true>(d, from, span, v);
+        else
+            kernels::TintAnyVectors16<F, false>(d, from, span, v);
+    }
+    return true;
+#else
+    (void)t, (void)p, (void)cell, (void)width, (void)vectors, (void)tint;
+    return false;
+#endif
+}
+
 // The caller has fetched the source (see FetchMemorySource).
 template <int kStep>
 bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const Rect& sourceRect,
                 const Color& color) {
     const std::uint8_t* runs = source.image->GetRLAlphaData();
-    const Tint tint = MakeTint(color);
+    const TintWeights tint = MakeTint(color);
     const bool white = IsWhite(color);
-    const bool grey = tint.k[0] == tint.k[1] && tint.k[1] == tint.k[2];
     return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
                       [&](auto, const auto& target, const Placement& p) {
                           WithNative(source, [&](const auto& src) {
                               if constexpr (kStep > 0) {
-                                  if (white) {
+                                  if (white)
                                       BlendWhitePlaced(target, p, src, runs, source.stride);
-                                      return;
-                                  }
+                                  else
+                                      TintPlaced(target, p, src, runs, source.stride, tint);
+                                  return;
                               }
                               if (white)
                                   RunBlendWhite<kStep>(target, p, src, runs, source.stride);
-                              else if (grey)
+                              else if (tint.grey)
                                   RunBlendTinted<kStep, true>(target, p, src, runs, source.stride, tint);
                               else
                                   RunBlendTinted<kStep, false>(target, p, src, runs, source.stride, tint);
@@ -632,7 +689,7 @@ bool AdditiveRuns(DDImage& dest, Image* image, int x, int y, const Rect& sourceR
     NativeSource source;
     if (!FetchNativeSource(image, dest.mDriver, source)) return false;
     const std::uint8_t* runs = source.image->GetRLAdditiveData(dest.mDriver);
-    const Tint tint = MakeTint(color);
+    const TintWeights tint = MakeTint(color);
     const bool white = IsWhite(color);
     return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
                       [&](auto, const auto& target, const Placement& p) {
@@ -767,12 +824,14 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
     UpdateTransparencyFlags();
     const bool surfaceRoad = !mHasAlpha && !mHasTrans && mDriver != nullptr && !mDriver->mIs3D;
     auto* from = dynamic_cast<MemoryImage*>(source);
-    if (!surfaceRoad || Check3D() || drawMode != 0 || !IsWhite(color) || from == nullptr) return each();
+    if (!surfaceRoad || Check3D() || drawMode != 0 || from == nullptr) return each();
     from->UpdateTransparencyFlags();
     auto* surfaceSource = dynamic_cast<DDImage*>(from);
     const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
-    // Pictures without partial alpha and volatile ones take BltNormal's other loops.
-    if (!from->mHasAlpha || (from->mVolatile && !sourceSurface)) return each();
+    const bool white = IsWhite(color);
+    // White pictures without partial alpha and volatile white ones take BltNormal's other loops;
+    // in colour every picture takes the run blend.
+    if (white && (!from->mHasAlpha || (from->mVolatile && !sourceSurface))) return each();
     source->mUsedAsSource = true;
     NativeSource src;
     if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return;
@@ -788,6 +847,7 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
         return true;
     };
     const VectorWidth vectors = BlendVectorWidth();
+    const TintWeights tint = MakeTint(color);
     const bool drawn = DrawLockedNative(*this, [&](auto, const auto& target) {
         // Cut to the image as Blt cuts, and to the surface as the loops cut.
         const int width = std::min(target.width, mWidth), height = std::min(target.height, mHeight);
@@ -797,8 +857,15 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
                 if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
                            width, height, false, p))
                     continue;
-                if (usable(places[i].mCell) && BlendWhiteCell(target, p, *places[i].mCell, width, vectors)) continue;
-                BlendWhitePlaced(target, p, access, runs, src.stride);
+                if (white) {
+                    if (usable(places[i].mCell) && BlendWhiteCell(target, p, *places[i].mCell, width, vectors))
+                        continue;
+                    BlendWhitePlaced(target, p, access, runs, src.stride);
+                } else {
+                    if (usable(places[i].mCell) && TintCell(target, p, *places[i].mCell, width, vectors, tint))
+                        continue;
+                    TintPlaced(target, p, access, runs, src.stride, tint);
+                }
             }
         });
     });

@@ -1,6 +1,6 @@
-// The 256-bit form of the forward 32-bit white blend, and the run-time choice of form. Only the
-// functions marked for AVX2 use it; everything else here stays baseline, so the library still runs
-// on any x86-64.
+// The 256-bit forms of the forward 32-bit white and colorizing blends, and the run-time choice of
+// form. Only the functions marked for AVX2 use it; everything else here stays baseline, so the
+// library still runs on any x86-64.
 #include "engine/graphics/dd_image_blit_wide.hpp"
 
 #include <algorithm>
@@ -136,6 +136,90 @@ __attribute__((target("avx2"))) void BlendCellRowsAvx2(std::uint32_t* dest, std:
             const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
             const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), BlendAny8(src, dst));
+        }
+    }
+}
+
+namespace {
+
+// The colour's weights spread as Tint4 reads them (see TintVectors).
+struct Tint8 {
+    __m256i weightsRedBlue, weightGreen, alpha, opaqueAlpha;
+};
+
+__attribute__((target("avx2"))) inline Tint8 MakeTint8(const kernels::TintWeights& tint) {
+    return {_mm256_set1_epi32(static_cast<int>(tint.k[2] | tint.k[0] << 16)),
+            _mm256_set1_epi32(static_cast<int>(tint.k[1])), _mm256_set1_epi16(static_cast<short>(tint.alpha)),
+            _mm256_set1_epi16(static_cast<short>(tint.alpha == 255 ? 255 : 0x1FF))};
+}
+
+// Eight pixels of any alpha, drawn as kernels::Tint4 draws four: see there.
+__attribute__((target("avx2"))) inline __m256i Tint8Pixels(__m256i src, __m256i dst, const Tint8& v) {
+    const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i alpha = _mm256_srli_epi32(src, 24);
+    const __m256i alpha16 = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i scaled = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(alpha16, v.alpha), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    const __m256i keep = _mm256_andnot_si256(_mm256_cmpeq_epi16(alpha16, v.opaqueAlpha),
+                                             _mm256_sub_epi16(_mm256_set1_epi16(256), scaled));
+    const __m256i rb = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keep),
+                         _mm256_mullo_epi16(_mm256_and_si256(src, redBlue), v.weightsRedBlue)),
+        8);
+    const __m256i g = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), keep),
+                                                        _mm256_mullo_epi16(_mm256_srli_epi16(src, 8), v.weightGreen)),
+                                       _mm256_set1_epi32(0x0000FF00));
+    const __m256i seeThrough = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    return _mm256_blendv_epi8(_mm256_or_si256(rb, g), dst, seeThrough);
+}
+
+}  // namespace
+
+// Walked as BlendWhiteRowsAvx2 walks, but an opaque vector is tinted like any other.
+__attribute__((target("avx2"))) void TintRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                  const std::uint32_t* words, const std::uint8_t* runs,
+                                                  std::ptrdiff_t stride, int width, int height,
+                                                  const kernels::TintWeights& tint) {
+    const Tint8 v = MakeTint8(tint);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* d =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + row * pitchBytes);
+        const std::uint32_t* n = words + row * stride;
+        const std::uint8_t* r = runs + row * stride;
+        // A run length of 0 would stall the walk; it counts as one pixel.
+        int k = (n[0] >> 24) == 0 ? std::clamp<int>(r[0], 1, width) : 0;
+        while (k + 8 <= width) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), zero))) == 0xFF) {
+                k += std::max(8, std::min<int>(r[k], width - k));
+                continue;
+            }
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), Tint8Pixels(src, dst, v));
+            k += 8;
+        }
+        if (k < width) {
+            const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(n + k), lanes);
+            const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + k), lanes);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), lanes, Tint8Pixels(src, dst, v));
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void TintCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                      const std::uint32_t* words, std::ptrdiff_t stride, int width,
+                                                      int height, const kernels::TintWeights& tint) {
+    const Tint8 v = MakeTint8(tint);
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* d =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + row * pitchBytes);
+        const std::uint32_t* n = words + row * stride;
+        for (int k = 0; k < width; k += 8) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), Tint8Pixels(src, dst, v));
         }
     }
 }
