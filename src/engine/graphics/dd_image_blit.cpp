@@ -511,13 +511,14 @@ void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& sr
     }
 }
 
-// A white glyph drawn from its cell, each row in whole vectors of eight: the pixels past the
-// glyph's row that they reach are the cell's see-through padding and stay as they are. False (the
-// caller draws from the strip) when the place is cut on the right, where the cell holds glyph
-// pixels that must not be drawn, when the vectors would reach past the row's `width` pixels, or
-// where there are no vectors.
+// A glyph drawn from its cell, white (no tint) or in a colour, each row in whole vectors of eight:
+// the pixels past the glyph's row that they reach are the cell's see-through padding and stay as
+// they are. False (the caller draws from the strip) when the place is cut on the right, where the
+// cell holds glyph pixels that must not be drawn, when the vectors would reach past the row's
+// `width` pixels, or where there are no vectors.
 template <typename F>
-bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width, VectorWidth vectors) {
+bool DrawCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width, VectorWidth vectors,
+              const TintWeights* tint) {
 #if defined(__SSE2__)
     const int cx = p.sx - cell.mRect.mX, cy = p.sy - cell.mRect.mY;
     const int span = (p.width + 7) & ~7;
@@ -525,26 +526,43 @@ bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cel
         p.dx + span > width)
         return false;
     const std::uint32_t* n = cell.mWords.data() + static_cast<std::size_t>(cy) * cell.mPitch + cx;
+    const auto to = [&](int row) { return t.rows.Row(p.dy + row) + p.dx; };
+    const auto from = [&](int row) { return n + static_cast<std::size_t>(row) * cell.mPitch; };
     if constexpr (std::is_same_v<F, Xrgb8888>) {
 #if ZARVOK_BLIT_AVX2
         if (vectors == VectorWidth::k256) {
-            BlendCellRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, n, cell.mPitch, span, p.height);
+            if (tint != nullptr)
+                TintCellRowsAvx2(to(0), t.rows.pitchBytes, n, cell.mPitch, span, p.height, *tint);
+            else
+                BlendCellRowsAvx2(to(0), t.rows.pitchBytes, n, cell.mPitch, span, p.height);
             return true;
         }
 #endif
-        for (int row = 0; row < p.height; ++row)
-            kernels::BlendAnyVectors(t.rows.Row(p.dy + row) + p.dx, n + static_cast<std::size_t>(row) * cell.mPitch, span);
+        if (tint == nullptr) {
+            for (int row = 0; row < p.height; ++row) kernels::BlendAnyVectors(to(row), from(row), span);
+            return true;
+        }
+        const kernels::TintVectors v = kernels::MakeTintVectors<F>(*tint);
+        for (int row = 0; row < p.height; ++row) kernels::TintAnyVectors(to(row), from(row), span, v);
         return true;
     } else if constexpr (F::kSixteen) {
-        for (int row = 0; row < p.height; ++row)
-            kernels::BlendAnyVectors16<F>(t.rows.Row(p.dy + row) + p.dx, n + static_cast<std::size_t>(row) * cell.mPitch,
-                                          span);
+        if (tint == nullptr) {
+            for (int row = 0; row < p.height; ++row) kernels::BlendAnyVectors16<F>(to(row), from(row), span);
+            return true;
+        }
+        const kernels::TintVectors v = kernels::MakeTintVectors<F>(*tint);
+        for (int row = 0; row < p.height; ++row) {
+            if (tint->grey)
+                kernels::TintAnyVectors16<F, true>(to(row), from(row), span, v);
+            else
+                kernels::TintAnyVectors16<F, false>(to(row), from(row), span, v);
+        }
         return true;
     } else {
         return false;
     }
 #else
-    (void)t, (void)p, (void)cell, (void)width, (void)vectors;
+    (void)t, (void)p, (void)cell, (void)width, (void)vectors, (void)tint;
     return false;
 #endif
 }
@@ -616,45 +634,6 @@ void TintPlaced(const Target<F>& target, const Placement& p, const Src& src, con
         RunBlendTinted<1, true>(target, p, src, runs, stride, tint);
     else
         RunBlendTinted<1, false>(target, p, src, runs, stride, tint);
-}
-
-// A glyph drawn in colour from its cell, as BlendWhiteCell draws it white: same checks, each row
-// in whole vectors.
-template <typename F>
-bool TintCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width, VectorWidth vectors,
-              const TintWeights& tint) {
-#if defined(__SSE2__)
-    const int cx = p.sx - cell.mRect.mX, cy = p.sy - cell.mRect.mY;
-    const int span = (p.width + 7) & ~7;
-    if (cx < 0 || cy < 0 || cx + p.width != cell.mRect.mWidth || cy + p.height > cell.mRect.mHeight ||
-        p.dx + span > width)
-        return false;
-    const std::uint32_t* n = cell.mWords.data() + static_cast<std::size_t>(cy) * cell.mPitch + cx;
-    if constexpr (std::is_same_v<F, Xrgb8888>) {
-#if ZARVOK_BLIT_AVX2
-        if (vectors == VectorWidth::k256) {
-            TintCellRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, n, cell.mPitch, span, p.height, tint);
-            return true;
-        }
-#endif
-    }
-    (void)vectors;
-    const kernels::TintVectors v = kernels::MakeTintVectors<F>(tint);
-    for (int row = 0; row < p.height; ++row) {
-        typename F::Pixel* d = t.rows.Row(p.dy + row) + p.dx;
-        const std::uint32_t* from = n + static_cast<std::size_t>(row) * cell.mPitch;
-        if constexpr (!F::kSixteen)
-            kernels::TintAnyVectors(d, from, span, v);
-        else if (tint.grey)
-            kernels::TintAnyVectors16<F, true>(d, from, span, v);
-        else
-            kernels::TintAnyVectors16<F, false>(d, from, span, v);
-    }
-    return true;
-#else
-    (void)t, (void)p, (void)cell, (void)width, (void)vectors, (void)tint;
-    return false;
-#endif
 }
 
 // The caller has fetched the source (see FetchMemorySource).
@@ -857,15 +836,13 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
                 if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
                            width, height, false, p))
                     continue;
-                if (white) {
-                    if (usable(places[i].mCell) && BlendWhiteCell(target, p, *places[i].mCell, width, vectors))
-                        continue;
+                if (usable(places[i].mCell) &&
+                    DrawCell(target, p, *places[i].mCell, width, vectors, white ? nullptr : &tint))
+                    continue;
+                if (white)
                     BlendWhitePlaced(target, p, access, runs, src.stride);
-                } else {
-                    if (usable(places[i].mCell) && TintCell(target, p, *places[i].mCell, width, vectors, tint))
-                        continue;
+                else
                     TintPlaced(target, p, access, runs, src.stride, tint);
-                }
             }
         });
     });

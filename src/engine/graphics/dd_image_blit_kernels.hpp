@@ -184,6 +184,20 @@ inline int BlendAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count) 
 #endif
 
 #if defined(__SSE2__)
+// Eight NativeAlpha words as the 16-bit loops read them, one 16-bit lane a pixel: the alphas, and
+// the low halves (each sign-extended first, so that the signed pack keeps its bits).
+struct Native8 {
+    __m128i alpha;
+    __m128i low;
+};
+
+inline Native8 LoadNative8(const std::uint32_t* n) {
+    const __m128i n0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n));
+    const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + 4));
+    const auto low = [](__m128i w) { return _mm_srai_epi32(_mm_slli_epi32(w, 16), 16); };
+    return {_mm_packs_epi32(_mm_srli_epi32(n0, 24), _mm_srli_epi32(n1, 24)), _mm_packs_epi32(low(n0), low(n1))};
+}
+
 // BlendAnyVectors for the 16-bit layouts, eight pixels a vector: each field of d times
 // (256 - a) >> 3 over 32, plus the low half of the source word, as BlendPixel spreads and folds
 // them; a see-through pixel keeps d. Whole vectors only; returns the pixels drawn.
@@ -192,14 +206,11 @@ inline int BlendAnyVectors16(std::uint16_t* d, const std::uint32_t* n, int count
     static_assert(F::kSixteen);
     const __m128i zero = _mm_setzero_si128();
     const __m128i k256 = _mm_set1_epi16(256);
-    // The low half of each source word, sign-extended so that the signed pack keeps its bits.
-    const auto low = [](__m128i w) { return _mm_srai_epi32(_mm_slli_epi32(w, 16), 16); };
     int j = 0;
     for (; j + 8 <= count; j += 8) {
-        const __m128i n0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
-        const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j + 4));
+        const Native8 source = LoadNative8(n + j);
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-        const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(n0, 24), _mm_srli_epi32(n1, 24));
+        const __m128i alpha = source.alpha;
         const __m128i keep = _mm_srli_epi16(_mm_sub_epi16(k256, alpha), 3);
         __m128i kept = zero;
         for (int ch = 0; ch < 3; ++ch) {
@@ -209,7 +220,7 @@ inline int BlendAnyVectors16(std::uint16_t* d, const std::uint32_t* n, int count
             const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(field, keep), 5);
             kept = _mm_or_si128(kept, _mm_sll_epi16(scaled, _mm_cvtsi32_si128(F::kShift[ch])));
         }
-        const __m128i blended = _mm_add_epi16(kept, _mm_packs_epi32(low(n0), low(n1)));
+        const __m128i blended = _mm_add_epi16(kept, source.low);
         const __m128i seeThrough = _mm_cmpeq_epi16(alpha, zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
                          _mm_or_si128(_mm_and_si128(seeThrough, dst), _mm_andnot_si128(seeThrough, blended)));
@@ -354,14 +365,11 @@ inline int TintAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count, c
 template <typename F, bool kFive>
 inline int TintAnyVectors16(std::uint16_t* d, const std::uint32_t* n, int count, const TintVectors& v) {
     static_assert(F::kSixteen);
-    const auto low = [](__m128i w) { return _mm_srai_epi32(_mm_slli_epi32(w, 16), 16); };
     int j = 0;
     for (; j + 8 <= count; j += 8) {
-        const __m128i n0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
-        const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j + 4));
+        const Native8 source = LoadNative8(n + j);
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-        const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(n0, 24), _mm_srli_epi32(n1, 24));
-        const __m128i src = _mm_packs_epi32(low(n0), low(n1));
+        const __m128i alpha = source.alpha, src = source.low;
         __m128i keep = TintKeep(alpha, v);
         if constexpr (kFive) keep = _mm_srli_epi16(keep, 3);
         __m128i out = _mm_setzero_si128();

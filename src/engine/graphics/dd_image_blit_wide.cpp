@@ -73,76 +73,7 @@ __attribute__((target("avx2"))) inline void CopyOpaque(std::uint32_t* d, const s
     Copy8(d + count - 8, n + count - 8);
 }
 
-}  // namespace
-
-// Each row skips its leading see-through run by the run table, then goes eight pixels at a time,
-// each vector sorted by its alphas: a see-through one skips its whole run, an opaque one copies
-// its whole run when that is long and stores itself otherwise, and a mixed one is blended whole.
-// Sprites' rims are short mixed stretches, so the walk mostly advances by a constant eight rather
-// than by a length it must first load, and the run table is read only where it skips far.
-__attribute__((target("avx2"))) void BlendWhiteRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
-                                                        const std::uint32_t* words, const std::uint8_t* runs,
-                                                        std::ptrdiff_t stride, int width, int height) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i allOnes = _mm256_set1_epi32(-1);
-    for (int row = 0; row < height; ++row) {
-        std::uint32_t* d =
-            reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + row * pitchBytes);
-        const std::uint32_t* n = words + row * stride;
-        const std::uint8_t* r = runs + row * stride;
-        // A run length of 0 would stall the walk; it counts as one pixel.
-        int k = (n[0] >> 24) == 0 ? std::clamp<int>(r[0], 1, width) : 0;
-        while (k + 8 <= width) {
-            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
-            const __m256i top = _mm256_srai_epi32(src, 24);  // 0 see-through, -1 opaque
-            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(top, zero))) == 0xFF) {
-                k += std::max(8, std::min<int>(r[k], width - k));
-                continue;
-            }
-            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(top, allOnes))) == 0xFF) {
-                const int length = std::min<int>(r[k], width - k);
-                if (length >= 16) {
-                    CopyOpaque(d + k, n + k, length);
-                    k += length;
-                } else {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), src);
-                    k += 8;
-                }
-                continue;
-            }
-            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), BlendAny8(src, dst));
-            k += 8;
-        }
-        // Fewer than eight left (a glyph's or a rim's last pixels): one vector under a lane mask,
-        // which reads and writes nothing past the row.
-        if (k < width) {
-            const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(n + k), lanes);
-            const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + k), lanes);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), lanes, BlendAny8(src, dst));
-        }
-    }
-}
-
-__attribute__((target("avx2"))) void BlendCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
-                                                       const std::uint32_t* words, std::ptrdiff_t stride, int width,
-                                                       int height) {
-    for (int row = 0; row < height; ++row) {
-        std::uint32_t* d =
-            reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + row * pitchBytes);
-        const std::uint32_t* n = words + row * stride;
-        for (int k = 0; k < width; k += 8) {
-            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
-            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), BlendAny8(src, dst));
-        }
-    }
-}
-
-namespace {
-
-// The colour's weights spread as Tint4 reads them (see TintVectors).
+// The colour's weights spread as kernels::Tint4 reads them (see TintVectors).
 struct Tint8 {
     __m256i weightsRedBlue, weightGreen, alpha, opaqueAlpha;
 };
@@ -173,15 +104,34 @@ __attribute__((target("avx2"))) inline __m256i Tint8Pixels(__m256i src, __m256i 
     return _mm256_blendv_epi8(_mm256_or_si256(rb, g), dst, seeThrough);
 }
 
-}  // namespace
+// The two blends as the walks below take them: eight pixels of any alpha over eight of the
+// destination; the white one's opaque pixels are the words themselves, so its opaque runs copy.
+struct White8 {
+    static constexpr bool kCopiesOpaque = true;
+    __attribute__((target("avx2"))) __m256i operator()(__m256i src, __m256i dst) const { return BlendAny8(src, dst); }
+};
 
-// Walked as BlendWhiteRowsAvx2 walks, but an opaque vector is tinted like any other.
-__attribute__((target("avx2"))) void TintRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
-                                                  const std::uint32_t* words, const std::uint8_t* runs,
-                                                  std::ptrdiff_t stride, int width, int height,
-                                                  const kernels::TintWeights& tint) {
-    const Tint8 v = MakeTint8(tint);
+struct Tinted8 {
+    static constexpr bool kCopiesOpaque = false;
+    Tint8 v;
+    __attribute__((target("avx2"))) __m256i operator()(__m256i src, __m256i dst) const {
+        return Tint8Pixels(src, dst, v);
+    }
+};
+
+// Each row skips its leading see-through run by the run table, then goes eight pixels at a time,
+// each vector sorted by its alphas: a see-through one skips its whole run, an opaque one (where
+// the blend copies) copies its whole run when that is long and stores itself otherwise, and any
+// other is blended whole. Sprites' rims are short mixed stretches, so the walk mostly advances by
+// a constant eight rather than by a length it must first load, and the run table is read only
+// where it skips far.
+template <typename Blend>
+__attribute__((target("avx2"))) inline void WalkRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                         const std::uint32_t* words, const std::uint8_t* runs,
+                                                         std::ptrdiff_t stride, int width, int height,
+                                                         const Blend& blend) {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i allOnes = _mm256_set1_epi32(-1);
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d =
             reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + row * pitchBytes);
@@ -191,27 +141,44 @@ __attribute__((target("avx2"))) void TintRowsAvx2(std::uint32_t* dest, std::ptrd
         int k = (n[0] >> 24) == 0 ? std::clamp<int>(r[0], 1, width) : 0;
         while (k + 8 <= width) {
             const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
-            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), zero))) == 0xFF) {
+            const __m256i top = _mm256_srai_epi32(src, 24);  // 0 see-through, -1 opaque
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(top, zero))) == 0xFF) {
                 k += std::max(8, std::min<int>(r[k], width - k));
                 continue;
             }
+            if constexpr (Blend::kCopiesOpaque) {
+                if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(top, allOnes))) == 0xFF) {
+                    const int length = std::min<int>(r[k], width - k);
+                    if (length >= 16) {
+                        CopyOpaque(d + k, n + k, length);
+                        k += length;
+                    } else {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), src);
+                        k += 8;
+                    }
+                    continue;
+                }
+            }
             const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), Tint8Pixels(src, dst, v));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), blend(src, dst));
             k += 8;
         }
+        // Fewer than eight left (a glyph's or a rim's last pixels): one vector under a lane mask,
+        // which reads and writes nothing past the row.
         if (k < width) {
             const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
             const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(n + k), lanes);
             const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + k), lanes);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), lanes, Tint8Pixels(src, dst, v));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), lanes, blend(src, dst));
         }
     }
 }
 
-__attribute__((target("avx2"))) void TintCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
-                                                      const std::uint32_t* words, std::ptrdiff_t stride, int width,
-                                                      int height, const kernels::TintWeights& tint) {
-    const Tint8 v = MakeTint8(tint);
+// A glyph's cell: every vector blended as it comes, see-through pixels kept as they are.
+template <typename Blend>
+__attribute__((target("avx2"))) inline void CellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                         const std::uint32_t* words, std::ptrdiff_t stride, int width,
+                                                         int height, const Blend& blend) {
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d =
             reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + row * pitchBytes);
@@ -219,9 +186,36 @@ __attribute__((target("avx2"))) void TintCellRowsAvx2(std::uint32_t* dest, std::
         for (int k = 0; k < width; k += 8) {
             const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k));
             const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), Tint8Pixels(src, dst, v));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), blend(src, dst));
         }
     }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void BlendWhiteRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                        const std::uint32_t* words, const std::uint8_t* runs,
+                                                        std::ptrdiff_t stride, int width, int height) {
+    WalkRowsAvx2(dest, pitchBytes, words, runs, stride, width, height, White8{});
+}
+
+__attribute__((target("avx2"))) void BlendCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                       const std::uint32_t* words, std::ptrdiff_t stride, int width,
+                                                       int height) {
+    CellRowsAvx2(dest, pitchBytes, words, stride, width, height, White8{});
+}
+
+__attribute__((target("avx2"))) void TintRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                  const std::uint32_t* words, const std::uint8_t* runs,
+                                                  std::ptrdiff_t stride, int width, int height,
+                                                  const kernels::TintWeights& tint) {
+    WalkRowsAvx2(dest, pitchBytes, words, runs, stride, width, height, Tinted8{MakeTint8(tint)});
+}
+
+__attribute__((target("avx2"))) void TintCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                      const std::uint32_t* words, std::ptrdiff_t stride, int width,
+                                                      int height, const kernels::TintWeights& tint) {
+    CellRowsAvx2(dest, pitchBytes, words, stride, width, height, Tinted8{MakeTint8(tint)});
 }
 
 #endif
