@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"
@@ -78,7 +79,8 @@ template <typename Body>
 bool BlitLocked(DDImage& dest, const NativeSource& source, const Rect& sourceRect, int x, int y,
                 bool mirrored, Body&& body) {
     return DrawLockedNative(dest, [&](auto traits, const auto& target) {
-        Placement p{};
+        // Filled by Place whenever it is read; zeroing it would cost a small blit a string store.
+        Placement p;
         if (Place(sourceRect, x, y, source.image->mWidth, source.image->mHeight, target.width, target.height,
                   mirrored, p)) {
             body(traits, target, p);
@@ -573,7 +575,7 @@ bool DrawCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int
 // The forward colorizing blend from direct NativeAlpha words, walked as RunBlendWhiteWide walks:
 // see-through runs are skipped by the table and everything else is drawn in whole vectors of any
 // alpha, which may reach into the runs that follow; a row's last pixels, fewer than a vector, by
-// the one-pixel rule.
+// the row's last vector (see TintRowEnd), or by the one-pixel rule in a row narrower than that.
 template <bool kGrey, typename F>
 void RunTintWide(const Target<F>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs, int stride,
                  const TintWeights& tint) {
@@ -593,7 +595,13 @@ void RunTintWide(const Target<F>& t, const Placement& p, const DirectNative& src
                 k += length;
                 continue;
             }
-            if (left < kLanes) break;
+            if (left < kLanes) {
+                if (p.width >= kLanes) {
+                    kernels::TintRowEnd<F, kGrey>(d, n, p.width, k, v);
+                    k = p.width;
+                }
+                break;
+            }
             const int count = std::min((length + kLanes - 1) & ~(kLanes - 1), left & ~(kLanes - 1));
             if constexpr (F::kSixteen)
                 k += kernels::TintAnyVectors16<F, kGrey>(d + k, n + k, count, v);
@@ -743,10 +751,13 @@ bool CopySurfaceRect(DDImage& dest, DDImage& source, const Rect& sourceRect, con
 bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
     if (source == nullptr) return false;
     source->mUsedAsSource = true;
-    auto* from = dynamic_cast<MemoryImage*>(source);
+    // The application loads every picture as a surface image: its exact type spares a small blit
+    // the casts' search of the class tree.
+    const bool exactlySurfaceImage = typeid(*source) == typeid(DDImage);
+    auto* from = exactlySurfaceImage ? static_cast<DDImage*>(source) : dynamic_cast<MemoryImage*>(source);
     if (from == nullptr) return false;
     from->UpdateTransparencyFlags();
-    auto* surfaceSource = dynamic_cast<DDImage*>(from);
+    auto* surfaceSource = exactlySurfaceImage ? static_cast<DDImage*>(source) : dynamic_cast<DDImage*>(from);
     const bool white = IsWhite(color);
     const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
 

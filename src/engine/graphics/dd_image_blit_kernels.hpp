@@ -361,32 +361,56 @@ inline int TintAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count, c
 }
 
 // The 16-bit layouts, eight pixels a vector, field by field; kFive is the grey form (5-bit keep
-// and weights, sums over 32). Whole vectors only; returns the pixels drawn.
+// and weights, sums over 32).
+template <typename F, bool kFive>
+inline __m128i Tint8x16(const Native8& source, __m128i dst, const TintVectors& v) {
+    static_assert(F::kSixteen);
+    __m128i keep = TintKeep(source.alpha, v);
+    if constexpr (kFive) keep = _mm_srli_epi16(keep, 3);
+    __m128i out = _mm_setzero_si128();
+    for (int ch = 0; ch < 3; ++ch) {
+        const __m128i shift = _mm_cvtsi32_si128(F::kShift[ch]);
+        const __m128i field = _mm_set1_epi16(static_cast<short>(FieldMax<F>(ch)));
+        const __m128i fromD = _mm_and_si128(_mm_srl_epi16(dst, shift), field);
+        const __m128i fromN = _mm_and_si128(_mm_srl_epi16(source.low, shift), field);
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(fromD, keep), _mm_mullo_epi16(fromN, v.weights[ch]));
+        const __m128i scaled = _mm_and_si128(kFive ? _mm_srli_epi16(sum, 5) : _mm_srli_epi16(sum, 8), field);
+        out = _mm_or_si128(out, _mm_sll_epi16(scaled, shift));
+    }
+    const __m128i seeThrough = _mm_cmpeq_epi16(source.alpha, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(seeThrough, dst), _mm_andnot_si128(seeThrough, out));
+}
+
+// Whole vectors only; returns the pixels drawn.
 template <typename F, bool kFive>
 inline int TintAnyVectors16(std::uint16_t* d, const std::uint32_t* n, int count, const TintVectors& v) {
-    static_assert(F::kSixteen);
     int j = 0;
     for (; j + 8 <= count; j += 8) {
-        const Native8 source = LoadNative8(n + j);
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-        const __m128i alpha = source.alpha, src = source.low;
-        __m128i keep = TintKeep(alpha, v);
-        if constexpr (kFive) keep = _mm_srli_epi16(keep, 3);
-        __m128i out = _mm_setzero_si128();
-        for (int ch = 0; ch < 3; ++ch) {
-            const __m128i shift = _mm_cvtsi32_si128(F::kShift[ch]);
-            const __m128i field = _mm_set1_epi16(static_cast<short>(FieldMax<F>(ch)));
-            const __m128i fromD = _mm_and_si128(_mm_srl_epi16(dst, shift), field);
-            const __m128i fromN = _mm_and_si128(_mm_srl_epi16(src, shift), field);
-            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(fromD, keep), _mm_mullo_epi16(fromN, v.weights[ch]));
-            const __m128i scaled = _mm_and_si128(kFive ? _mm_srli_epi16(sum, 5) : _mm_srli_epi16(sum, 8), field);
-            out = _mm_or_si128(out, _mm_sll_epi16(scaled, shift));
-        }
-        const __m128i seeThrough = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
-                         _mm_or_si128(_mm_and_si128(seeThrough, dst), _mm_andnot_si128(seeThrough, out)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), Tint8x16<F, kFive>(LoadNative8(n + j), dst, v));
     }
     return j;
+}
+
+// The last pixels of a row of `width` (at least one vector), from `drawn` on: the row's last
+// vector, its lanes before `drawn` made see-through so that they keep what they now hold, so
+// nothing past the row is read or written.
+template <typename F, bool kFive>
+inline void TintRowEnd(typename F::Pixel* d, const std::uint32_t* n, int width, int drawn, const TintVectors& v) {
+    if constexpr (F::kSixteen) {
+        const int back = width - 8;
+        Native8 source = LoadNative8(n + back);
+        source.alpha = _mm_and_si128(source.alpha, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                                                   _mm_set1_epi16(static_cast<short>(drawn - back - 1))));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + back));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + back), Tint8x16<F, kFive>(source, dst, v));
+    } else {
+        const int back = width - 4;
+        const __m128i fresh = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(drawn - back - 1));
+        const __m128i src = _mm_and_si128(fresh, _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + back)));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + back));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + back), Tint4(src, dst, v));
+    }
 }
 #endif
 

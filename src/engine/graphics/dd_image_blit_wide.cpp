@@ -84,15 +84,25 @@ __attribute__((target("avx2"))) inline Tint8 MakeTint8(const kernels::TintWeight
             _mm256_set1_epi16(static_cast<short>(tint.alpha == 255 ? 255 : 0x1FF))};
 }
 
-// Eight pixels of any alpha, drawn as kernels::Tint4 draws four: see there.
+// Eight pixels of any alpha, drawn as kernels::Tint4 draws four: see there. Each pixel's alpha is
+// put in both of its 16-bit lanes by one byte shuffle; under an opaque colour (kOpaque) the keep
+// is 256 less the alpha, and 0 for an opaque pixel, with no division.
+template <bool kOpaque>
 __attribute__((target("avx2"))) inline __m256i Tint8Pixels(__m256i src, __m256i dst, const Tint8& v) {
     const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i alpha = _mm256_srli_epi32(src, 24);
-    const __m256i alpha16 = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
-    const __m256i scaled = _mm256_srli_epi16(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(alpha16, v.alpha), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
-    const __m256i keep = _mm256_andnot_si256(_mm256_cmpeq_epi16(alpha16, v.opaqueAlpha),
-                                             _mm256_sub_epi16(_mm256_set1_epi16(256), scaled));
+    const __m256i alphaBoth = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
+                                               -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i alpha16 = _mm256_shuffle_epi8(src, alphaBoth);
+    __m256i keep;
+    if constexpr (kOpaque) {
+        keep = _mm256_add_epi16(_mm256_sub_epi16(_mm256_set1_epi16(256), alpha16),
+                                _mm256_cmpeq_epi16(alpha16, _mm256_set1_epi16(255)));
+    } else {
+        const __m256i scaled = _mm256_srli_epi16(
+            _mm256_mulhi_epu16(_mm256_mullo_epi16(alpha16, v.alpha), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+        keep = _mm256_andnot_si256(_mm256_cmpeq_epi16(alpha16, v.opaqueAlpha),
+                                   _mm256_sub_epi16(_mm256_set1_epi16(256), scaled));
+    }
     const __m256i rb = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keep),
                          _mm256_mullo_epi16(_mm256_and_si256(src, redBlue), v.weightsRedBlue)),
@@ -100,7 +110,8 @@ __attribute__((target("avx2"))) inline __m256i Tint8Pixels(__m256i src, __m256i 
     const __m256i g = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), keep),
                                                         _mm256_mullo_epi16(_mm256_srli_epi16(src, 8), v.weightGreen)),
                                        _mm256_set1_epi32(0x0000FF00));
-    const __m256i seeThrough = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    // Both lanes of a see-through pixel match, so the byte blend keeps its whole word.
+    const __m256i seeThrough = _mm256_cmpeq_epi16(alpha16, _mm256_setzero_si256());
     return _mm256_blendv_epi8(_mm256_or_si256(rb, g), dst, seeThrough);
 }
 
@@ -111,11 +122,12 @@ struct White8 {
     __attribute__((target("avx2"))) __m256i operator()(__m256i src, __m256i dst) const { return BlendAny8(src, dst); }
 };
 
+template <bool kOpaque>
 struct Tinted8 {
     static constexpr bool kCopiesOpaque = false;
     Tint8 v;
     __attribute__((target("avx2"))) __m256i operator()(__m256i src, __m256i dst) const {
-        return Tint8Pixels(src, dst, v);
+        return Tint8Pixels<kOpaque>(src, dst, v);
     }
 };
 
@@ -160,12 +172,36 @@ __attribute__((target("avx2"))) inline void WalkRowsAvx2(std::uint32_t* dest, st
                 }
             }
             const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), blend(src, dst));
+            const __m256i drawn = blend(src, dst);
+            if (k + 8 < width && k + 16 > width) {
+                // Fewer than eight follow (a glyph's or a rim's last pixels): the row's last eight
+                // are blended from the pixels as they were too, before either vector is stored,
+                // so the pixels both cover come out the same from each. One plain vector that
+                // reads and writes nothing past the row (a masked store is slow on some
+                // processors), and no load of what was just stored.
+                const int back = width - 8;
+                const __m256i last = blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + back)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + back)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), drawn);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + back), last);
+                k = width;
+                break;
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), drawn);
             k += 8;
         }
-        // Fewer than eight left (a glyph's or a rim's last pixels): one vector under a lane mask,
-        // which reads and writes nothing past the row.
-        if (k < width) {
+        // Fewer than eight left after a skip or a copy, unless they are see-through.
+        if (k >= width || ((n[k] >> 24) == 0 && r[k] >= width - k)) continue;
+        if (width >= 8) {
+            // The row's last eight, those already drawn made see-through so that they keep what
+            // they now hold.
+            const int back = width - 8;
+            const __m256i fresh = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(k - back - 1));
+            const __m256i src = _mm256_and_si256(fresh, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + back)));
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + back));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + back), blend(src, dst));
+        } else {
+            // One vector under a lane mask.
             const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
             const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(n + k), lanes);
             const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + k), lanes);
@@ -209,13 +245,19 @@ __attribute__((target("avx2"))) void TintRowsAvx2(std::uint32_t* dest, std::ptrd
                                                   const std::uint32_t* words, const std::uint8_t* runs,
                                                   std::ptrdiff_t stride, int width, int height,
                                                   const kernels::TintWeights& tint) {
-    WalkRowsAvx2(dest, pitchBytes, words, runs, stride, width, height, Tinted8{MakeTint8(tint)});
+    if (tint.alpha == 255)
+        WalkRowsAvx2(dest, pitchBytes, words, runs, stride, width, height, Tinted8<true>{MakeTint8(tint)});
+    else
+        WalkRowsAvx2(dest, pitchBytes, words, runs, stride, width, height, Tinted8<false>{MakeTint8(tint)});
 }
 
 __attribute__((target("avx2"))) void TintCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
                                                       const std::uint32_t* words, std::ptrdiff_t stride, int width,
                                                       int height, const kernels::TintWeights& tint) {
-    CellRowsAvx2(dest, pitchBytes, words, stride, width, height, Tinted8{MakeTint8(tint)});
+    if (tint.alpha == 255)
+        CellRowsAvx2(dest, pitchBytes, words, stride, width, height, Tinted8<true>{MakeTint8(tint)});
+    else
+        CellRowsAvx2(dest, pitchBytes, words, stride, width, height, Tinted8<false>{MakeTint8(tint)});
 }
 
 #endif
