@@ -2,8 +2,9 @@
 // the font's strip) put once into pixman's glyph cache as an a8 image, and the whole line drawn by
 // one glyph composite of a solid source, each glyph where our own layout places it: through a mask
 // of the line's extents, or each glyph straight onto the destination (which is the faster depends
-// on the size and the layout). The places and the extents are found once, as a caller that keeps
-// its laid-out line would.
+// on the size and the layout); or each glyph by a composite of its own, the solid source through
+// the glyph's rect of the strip's coverage. The places and the extents are found once, as a caller
+// that keeps its laid-out line would.
 #pragma once
 
 #include <pixman.h>
@@ -61,6 +62,21 @@ struct Line {
             glyphs.push_back({areas[i].mX, areas[i].mY, glyph});
         }
         pixman_glyph_cache_thaw(cache);
+        // The strip's whole coverage as one a8 picture, and each glyph's rect of it with its place,
+        // for drawing the glyphs one composite each.
+        const int coverageStride = (strip.GetWidth() + 3) & ~3;
+        stripCoverage.assign(static_cast<std::size_t>(coverageStride / 4) * strip.GetHeight(), 0u);
+        auto* coverageBytes = reinterpret_cast<std::uint8_t*>(stripCoverage.data());
+        for (int row = 0; row < strip.GetHeight(); ++row)
+            for (int col = 0; col < strip.GetWidth(); ++col)
+                coverageBytes[row * coverageStride + col] =
+                    static_cast<std::uint8_t>(bits[static_cast<std::size_t>(row) * strip.GetWidth() + col] >> 24);
+        coverageImage = pixman_image_create_bits(PIXMAN_a8, strip.GetWidth(), strip.GetHeight(), stripCoverage.data(),
+                                                 coverageStride);
+        for (std::size_t i = 0; i < text.size() && i < areas.size(); ++i) {
+            const Lyra::Rect r = (*layer.mRectPages[0])[static_cast<unsigned>(text[i]) & 0xFF];
+            if (r.mWidth > 0 && r.mHeight > 0) pieces.push_back({r, areas[i].mX, areas[i].mY});
+        }
         pixman_glyph_get_extents(cache, static_cast<int>(glyphs.size()), glyphs.data(), &extents);
         maskFormat = pixman_glyph_get_mask_format(cache, static_cast<int>(glyphs.size()), glyphs.data());
         const auto wide = [](int channel) { return static_cast<std::uint16_t>(channel * 257); };
@@ -69,6 +85,7 @@ struct Line {
         target = pixman_image_create_bits(format, width, height, static_cast<std::uint32_t*>(pixels), stride);
     }
     ~Line() {
+        pixman_image_unref(coverageImage);
         pixman_image_unref(target);
         pixman_image_unref(source);
         pixman_glyph_cache_destroy(cache);
@@ -87,7 +104,22 @@ struct Line {
                                 static_cast<int>(glyphs.size()), glyphs.data());
     }
 
+    // Each glyph by a composite of its own: the solid colour through the glyph's rect of the
+    // strip's coverage.
+    void DrawOneByOne() {
+        for (const Piece& piece : pieces)
+            pixman_image_composite32(PIXMAN_OP_OVER, source, coverageImage, target, 0, 0, piece.rect.mX, piece.rect.mY,
+                                     piece.x, piece.y, piece.rect.mWidth, piece.rect.mHeight);
+    }
+
+    struct Piece {
+        Lyra::Rect rect;
+        int x, y;
+    };
     pixman_glyph_cache_t* cache;
+    std::vector<std::uint32_t> stripCoverage;
+    pixman_image_t* coverageImage = nullptr;
+    std::vector<Piece> pieces;
     std::vector<pixman_glyph_t> glyphs;
     pixman_box32_t extents{};
     pixman_format_code_t maskFormat = PIXMAN_a8;

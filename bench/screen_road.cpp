@@ -1,13 +1,14 @@
-// links: zarvok_engine_graphics zarvok_engine_raster zarvok_font_maker PkgConfig::PIXMAN PkgConfig::SDL2
+// links: zarvok_engine_graphics zarvok_engine_raster zarvok_engine_resources zarvok_font_maker PkgConfig::PIXMAN PkgConfig::SDL2
 // The draws the game makes every frame, on the road it makes them: pictures loaded as surface
 // images of the display driver (as the application loads them), drawn through Graphics onto the
 // screen's surface image (8888 or 5-6-5) — beside the same draws on the memory road (memory images
 // onto a memory image), each against its peer in the same run:
 //   - filtered stretch by 1.5 of a sprite and of a soft picture, against pixman's bilinear OVER at
 //     the same sample points;
-//   - a line of image-font text at 16 and 32 pixels, against pixman compositing the same glyphs,
-//     laid out at every draw or once (hoisted), and against pixman's glyph cache drawing the line
-//     in one call;
+//   - a line of image-font text at 16 and 32 pixels, white or in a colour, against pixman
+//     compositing the same glyphs, laid out at every draw or once (hoisted), against pixman's glyph
+//     cache drawing the line in one call, and against a composite per glyph of the colour through
+//     the strip's coverage; and the same glyphs drawn one by one as tinted pictures from the strip;
 //   - the copy of a keyed picture (kept in a keyed surface, as the resources ask for pictures
 //     without partial alpha), against pixman's SRC of its prepared opaque runs, run by run or in
 //     one composite clipped to the region of those runs;
@@ -28,6 +29,7 @@
 #include "engine/raster/software_triangles.hpp"
 
 #include "compare.hpp"
+#include "game_fonts.hpp"
 #include "glyph_cache_line.hpp"
 #include "pictures.hpp"
 #include "pixman_blits.hpp"
@@ -157,41 +159,133 @@ void PixmanStretch(benchmark::State& state) {
 
 // ---- image-font text: args road, layout, scale ----
 
+// The fonts by the cases' font argument: the line's own font made at 16 pixels, or the game's
+// text font (17 pixels) loaded through its resource list.
+constexpr int kMadeFont = 0;
+constexpr int kGameFont = 1;
+
 // One font per road and layout: its glyph strip is a surface image of that screen's driver.
-text_line::Fixture& FontFor(int road, int layout) {
-    static text_line::Fixture* fonts[3] = {};
+Lyra::ImageFont& FontFor(int road, int layout, int which) {
+    static text_line::Fixture* made[3] = {};
+    static game_fonts::Fixture* game[3] = {};
     const int index = road == kMemory ? 0 : layout == 565 ? 2 : 1;
-    if (fonts[index] == nullptr)
-        fonts[index] = new text_line::Fixture(road == kMemory ? nullptr : &screen::Driver(screen::LayoutOf(layout)));
-    return *fonts[index];
+    Lyra::DDInterface* driver = road == kMemory ? nullptr : &screen::Driver(screen::LayoutOf(layout));
+    if (which == kGameFont) {
+        if (game[index] == nullptr) game[index] = new game_fonts::Fixture(driver, "font/text");
+        return *game[index]->font;
+    }
+    if (made[index] == nullptr) made[index] = new text_line::Fixture(driver);
+    return *made[index]->font;
 }
 
-Lyra::ImageFont& PreparedFont(benchmark::State& state) {
-    Lyra::ImageFont& font = *FontFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))).font;
-    font.SetPointSize(text_line::kBasePixels * static_cast<int>(state.range(2)));
+// The font at the case's scale (its third argument) of its own size.
+Lyra::ImageFont& PreparedFont(benchmark::State& state, int which = kMadeFont) {
+    Lyra::ImageFont& font = FontFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), which);
+    font.SetPointSize(font.GetDefaultPointSize() * static_cast<int>(state.range(2)));
     font.Prepare();
     return font;
 }
 
-void DrawLine(Lyra::ImageFont& font, Scene& scene) {
-    font.DrawString(scene.graphics.get(), 4, font.GetAscent() + 4, text_line::kPlayLine, kWhite, scene.graphics->mClipRect);
+// The text's colour by the case's colour argument: 0 white, 1 the gold of the game's figures.
+const Lyra::Color kTextColours[2] = {kWhite, Lyra::Color(255, 200, 40, 255)};
+
+const Lyra::Color& TextColour(std::int64_t argument) {
+    return kTextColours[argument != 0 ? 1 : 0];
 }
 
+void DrawLine(Lyra::ImageFont& font, Scene& scene, const Lyra::Color& colour = kWhite) {
+    font.DrawString(scene.graphics.get(), 4, font.GetAscent() + 4, text_line::kPlayLine, colour, scene.graphics->mClipRect);
+}
+
+// The glyph cache's line in the colour over a destination of the line's size.
+struct GlyphCachePeer {
+    GlyphCachePeer(Lyra::ImageFont& font, bool sixteen, const Lyra::Color& colour)
+        : canvas(text_line::DestinationWidth(font, text_line::kPlayLine), text_line::DestinationHeight(font), sixteen,
+                 0x203040u, 0x2188u),
+          line(font, text_line::kPlayLine, 4, font.GetAscent() + 4, colour, sixteen ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8,
+               canvas.words.data(), canvas.stride, canvas.width, canvas.height) {}
+    pixman_blits::Canvas canvas;
+    glyph_cache_line::Line line;
+};
+
+// Args road, layout, scale, colour, font. White lines are compared with pixman's composites of
+// the strip's glyphs, coloured ones with the glyph cache's line in the colour.
 void OursText(benchmark::State& state) {
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
-    Lyra::ImageFont& font = PreparedFont(state);
+    const Lyra::Color& colour = TextColour(state.range(3));
+    Lyra::ImageFont& font = PreparedFont(state, static_cast<int>(state.range(4)));
     const int width = text_line::DestinationWidth(font, text_line::kPlayLine), height = text_line::DestinationHeight(font);
     {
         Scene once(road, layout, width, height, 0xFF203040u, 0x2188u);
-        DrawLine(font, once);
-        pixman_blits::Canvas canvas(width, height, once.Sixteen(), 0x203040u, 0x2188u);
-        text_line::PixmanLine line(font, once.Sixteen() ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, canvas.words.data(),
-                                   canvas.stride, text_line::kPlayLine);
-        line.Draw();
-        Report(state, once, canvas.Pixels());
+        DrawLine(font, once, colour);
+        if (colour == kWhite) {
+            pixman_blits::Canvas canvas(width, height, once.Sixteen(), 0x203040u, 0x2188u);
+            text_line::PixmanLine line(font, once.Sixteen() ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, canvas.words.data(),
+                                       canvas.stride, text_line::kPlayLine);
+            line.Draw();
+            Report(state, once, canvas.Pixels());
+        } else {
+            GlyphCachePeer peer(font, once.Sixteen(), colour);
+            peer.line.Draw(false);
+            Report(state, once, peer.canvas.Pixels());
+        }
     }
     Scene scene(road, layout, width, height, 0xFF203040u, 0x2188u);
-    Time(state, scene, [&] { DrawLine(font, scene); }, static_cast<std::int64_t>(text_line::kPlayLine.size()));
+    Time(state, scene, [&] { DrawLine(font, scene, colour); }, static_cast<std::int64_t>(text_line::kPlayLine.size()));
+}
+
+// The line's glyphs drawn one by one as tinted pictures from the font's strip, each at the place
+// the font gives it, as buttons and dialogs draw tinted pictures: args road, layout, scale, font.
+void OursTintedGlyphs(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    const Lyra::Color& colour = TextColour(1);
+    Lyra::ImageFont& font = PreparedFont(state, static_cast<int>(state.range(3)));
+    const int width = text_line::DestinationWidth(font, text_line::kPlayLine), height = text_line::DestinationHeight(font);
+    std::vector<Lyra::Rect> areas;
+    {
+        Scene layoutScene(road, layout, width, height, 0xFF203040u, 0x2188u);
+        font.DrawStringEx(layoutScene.graphics.get(), 4, font.GetAscent() + 4, text_line::kPlayLine, colour,
+                          layoutScene.graphics->mClipRect, &areas, nullptr);
+    }
+    const Lyra::ActiveFontLayer& layer = font.mActiveLayers.front();
+    std::vector<Lyra::Rect> rects;
+    for (const wchar_t ch : text_line::kPlayLine) rects.push_back((*layer.mRectPages[0])[static_cast<unsigned>(ch) & 0xFF]);
+    auto draw = [&](Scene& scene) {
+        Lyra::Graphics& graphics = *scene.graphics;
+        graphics.SetTintImages(true);
+        graphics.SetColor(colour);
+        for (std::size_t i = 0; i < rects.size(); ++i) graphics.DrawImage(layer.mImage, areas[i].mX, areas[i].mY, rects[i]);
+    };
+    {
+        Scene once(road, layout, width, height, 0xFF203040u, 0x2188u);
+        draw(once);
+        GlyphCachePeer peer(font, once.Sixteen(), colour);
+        peer.line.Draw(false);
+        Report(state, once, peer.canvas.Pixels());
+    }
+    Scene scene(road, layout, width, height, 0xFF203040u, 0x2188u);
+    Time(state, scene, [&] { draw(scene); }, static_cast<std::int64_t>(text_line::kPlayLine.size()));
+}
+
+// Coloured text that keeps the strip's road, for what it costs beside the cells: drawn additive
+// (kind 0), or through a context that scales the plain image draws by 1.5 (kind 1). Nothing to
+// compare with: args road, layout, kind.
+void OursTextGeneralRoad(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    const bool scaled = state.range(2) != 0;
+    Lyra::ImageFont& font = FontFor(road, layout, kMadeFont);
+    font.SetPointSize(font.GetDefaultPointSize());
+    font.Prepare();
+    const float factor = scaled ? 1.5f : 1.0f;
+    const int width = static_cast<int>(text_line::DestinationWidth(font, text_line::kPlayLine) * factor) + 1;
+    const int height = static_cast<int>(text_line::DestinationHeight(font) * factor) + 1;
+    Scene scene(road, layout, width, height, 0xFF203040u, 0x2188u);
+    if (scaled) {
+        scene.graphics->mScaleX = scene.graphics->mScaleY = factor;
+    } else {
+        scene.graphics->SetDrawMode(1);
+    }
+    Time(state, scene, [&] { DrawLine(font, scene, TextColour(1)); }, static_cast<std::int64_t>(text_line::kPlayLine.size()));
 }
 
 // Layout at every draw (hoisted 0) or once (1): args road, layout, scale, hoisted.
@@ -215,25 +309,28 @@ void PixmanText(benchmark::State& state) {
 }
 
 // The glyph cache's line, drawn once and compared with ours before timing: args road, layout,
-// scale, masked.
+// scale, masked (2: no cache, a composite per glyph), colour, font.
 void PixmanGlyphText(benchmark::State& state) {
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
-    Lyra::ImageFont& font = PreparedFont(state);
-    const int width = text_line::DestinationWidth(font, text_line::kPlayLine), height = text_line::DestinationHeight(font);
-    pixman_blits::Canvas canvas(width, height, road == kScreen && layout == 565, 0x203040u, 0x2188u);
-    glyph_cache_line::Line line(font, text_line::kPlayLine, 4, font.GetAscent() + 4, kWhite,
-                                canvas.sixteen ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, canvas.words.data(), canvas.stride,
-                                width, height);
-    const bool masked = state.range(3) != 0;
+    const Lyra::Color& colour = TextColour(state.range(4));
+    Lyra::ImageFont& font = PreparedFont(state, static_cast<int>(state.range(5)));
+    GlyphCachePeer peer(font, road == kScreen && layout == 565, colour);
+    const int masked = static_cast<int>(state.range(3));
+    const auto draw = [&] {
+        if (masked == 2)
+            peer.line.DrawOneByOne();
+        else
+            peer.line.Draw(masked != 0);
+    };
     {
-        Scene ours(road, layout, width, height, 0xFF203040u, 0x2188u);
-        DrawLine(font, ours);
-        line.Draw(masked);
-        Report(state, ours, canvas.Pixels());
+        Scene ours(road, layout, peer.canvas.width, peer.canvas.height, 0xFF203040u, 0x2188u);
+        DrawLine(font, ours, colour);
+        draw();
+        Report(state, ours, peer.canvas.Pixels());
     }
     for (auto _ : state) {
-        line.Draw(masked);
-        benchmark::DoNotOptimize(canvas.words.data());
+        draw();
+        benchmark::DoNotOptimize(peer.canvas.words.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
@@ -357,8 +454,18 @@ void StretchArgs(benchmark::internal::Benchmark* b) {
     Roads(b, rest, {"side", "picture"});
 }
 
+// White text in the line's own font; coloured text in that font and in the game's.
 void TextArgs(benchmark::internal::Benchmark* b) {
-    Roads(b, {{1}, {2}}, {"scale"});
+    Roads(b, {{1, 0, kMadeFont}, {2, 0, kMadeFont}, {1, 1, kMadeFont}, {2, 1, kMadeFont}, {1, 1, kGameFont}, {2, 1, kGameFont}},
+          {"scale", "colour", "font"});
+}
+
+void GeneralRoadTextArgs(benchmark::internal::Benchmark* b) {
+    Roads(b, {{0}, {1}}, {"kind"});
+}
+
+void TintedGlyphArgs(benchmark::internal::Benchmark* b) {
+    Roads(b, {{1, kMadeFont}, {2, kMadeFont}, {1, kGameFont}, {2, kGameFont}}, {"scale", "font"});
 }
 
 void PixmanTextArgs(benchmark::internal::Benchmark* b) {
@@ -366,7 +473,14 @@ void PixmanTextArgs(benchmark::internal::Benchmark* b) {
 }
 
 void GlyphTextArgs(benchmark::internal::Benchmark* b) {
-    Roads(b, {{1, 1}, {1, 0}, {2, 1}, {2, 0}}, {"scale", "masked"});
+    std::vector<std::vector<std::int64_t>> rest;
+    for (int colour : {0, 1})
+        for (int font : {kMadeFont, kGameFont}) {
+            if (colour == 0 && font == kGameFont) continue;
+            for (int scale : {1, 2})
+                for (int masked : {1, 0, 2}) rest.push_back({scale, masked, colour, font});
+        }
+    Roads(b, rest, {"scale", "masked", "colour", "font"});
 }
 
 void KeyedArgs(benchmark::internal::Benchmark* b) {
@@ -391,6 +505,8 @@ BENCHMARK(PixmanStretch)->Apply(StretchArgs);
 BENCHMARK(OursText)->Apply(TextArgs);
 BENCHMARK(PixmanText)->Apply(PixmanTextArgs);
 BENCHMARK(PixmanGlyphText)->Apply(GlyphTextArgs);
+BENCHMARK(OursTintedGlyphs)->Apply(TintedGlyphArgs);
+BENCHMARK(OursTextGeneralRoad)->Apply(GeneralRoadTextArgs);
 BENCHMARK(OursKeyed)->Apply(KeyedArgs);
 BENCHMARK(PixmanKeyed)->Apply(KeyedArgs);
 BENCHMARK(PixmanKeyedRegion)->Apply(KeyedArgs);

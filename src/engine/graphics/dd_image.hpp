@@ -37,9 +37,9 @@ public:
               const Color& color, int drawMode) override;
     void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                    int drawMode) override;
-    // Blt of each place in order (places already cut to the clip): a white normal run of a memory
-    // picture with partial alpha is drawn under one lock, its checks and tables taken once
-    // (dd_image_blit.cpp).
+    // Blt of each place in order (places already cut to the clip): a normal run of a memory
+    // picture, white with partial alpha or in any colour, is drawn under one lock, its checks and
+    // tables taken once (dd_image_blit.cpp).
     void BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode);
     // On the 3D draw target the spans are filled into a scratch picture of their bounding box,
     // which is then blitted; otherwise straight into the surface, each pixel blended by its

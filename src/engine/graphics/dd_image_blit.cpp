@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/dd_image.hpp"
@@ -78,7 +79,8 @@ template <typename Body>
 bool BlitLocked(DDImage& dest, const NativeSource& source, const Rect& sourceRect, int x, int y,
                 bool mirrored, Body&& body) {
     return DrawLockedNative(dest, [&](auto traits, const auto& target) {
-        Placement p{};
+        // Filled by Place whenever it is read; zeroing it would cost a small blit a string store.
+        Placement p;
         if (Place(sourceRect, x, y, source.image->mWidth, source.image->mHeight, target.width, target.height,
                   mirrored, p)) {
             body(traits, target, p);
@@ -169,7 +171,9 @@ bool FetchMemorySource(MemoryImage& from, DDImage* surfaceSource, NativeDisplay*
     // A colour table without its indices gives no pixel to look up.
     if (palettised && from.mPaletteIndices == nullptr) return false;
     out.image = &from;
-    out.native = from.GetNativeAlphaData(display);
+    // The kept table is the one any call would return (no image builds it otherwise): read here
+    // without the call for a small blit's sake.
+    out.native = from.mNativeAlpha != nullptr ? from.mNativeAlpha : from.GetNativeAlphaData(display);
     out.indices = palettised ? from.mPaletteIndices : nullptr;
     out.stride = from.mWidth;
     return out.native != nullptr;
@@ -259,66 +263,15 @@ void RunBlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const Dire
 
 // ---- normal: colorizing ----
 
-struct Tint {
-    std::uint32_t k[3];        // channel x colour alpha / 255
-    std::uint32_t alpha;       // the colour's alpha
-    std::uint8_t scaled[256];  // a x colour alpha / 255 for each source alpha a
-};
+using kernels::TintWeights;
 
-// The table of scaled alphas is built only for a colour that is not white: the untinted loops
-// never read it, and a small blit should not pay for 256 divisions.
-Tint MakeTint(const Color& color) {
-    Tint tint;
-    const auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
-    tint.alpha = clamp(color.mAlpha);
-    tint.k[0] = clamp(color.mRed) * tint.alpha / 255;
-    tint.k[1] = clamp(color.mGreen) * tint.alpha / 255;
-    tint.k[2] = clamp(color.mBlue) * tint.alpha / 255;
-    if (color != Color(255, 255, 255, 255)) {
-        for (std::uint32_t a = 0; a < 256; ++a)
-            tint.scaled[a] = static_cast<std::uint8_t>(a * tint.alpha / 255);
-    }
-    return tint;
-}
-
-// Grey tints on the 16-bit layouts scale all three channels with one multiply of the spread form
-// (5-bit weights); on 32 bits red and blue share one multiply.
-template <typename F, bool kGrey>
-std::uint32_t TintOpaque(std::uint32_t n, const Tint& tint) {
-    if constexpr (kGrey && F::kSixteen) {
-        return Fold<F>(((Spread<F>(n & 0xFFFF) * (tint.k[0] >> 3)) >> 5) & F::kSpread);
-    } else if constexpr (kGrey) {
-        return ((((n & 0xFF00FFu) * tint.k[0]) >> 8) & 0xFF00FFu) |
-               ((((n & 0xFF00u) * tint.k[0]) >> 8) & 0xFF00u);
-    } else {
-        std::uint32_t out = 0;
-        for (int ch = 0; ch < 3; ++ch) out += (((n & F::kMask[ch]) * tint.k[ch]) >> 8) & F::kMask[ch];
-        return out;
-    }
-}
-
-template <typename F, bool kGrey>
-std::uint32_t TintBlend(std::uint32_t d, std::uint32_t n, std::uint32_t scaledAlpha, const Tint& tint) {
-    const std::uint32_t keep = 256 - scaledAlpha;
-    if constexpr (kGrey && F::kSixteen) {
-        return Fold<F>(((Spread<F>(d) * (keep >> 3) + Spread<F>(n & 0xFFFF) * (tint.k[0] >> 3)) >> 5) &
-                       F::kSpread);
-    } else if constexpr (kGrey) {
-        return ((((d & 0xFF00FFu) * keep + (n & 0xFF00FFu) * tint.k[0]) >> 8) & 0xFF00FFu) |
-               ((((d & 0xFF00u) * keep + (n & 0xFF00u) * tint.k[0]) >> 8) & 0xFF00u);
-    } else {
-        std::uint32_t out = 0;
-        for (int ch = 0; ch < 3; ++ch) {
-            const std::uint32_t m = F::kMask[ch];
-            out += (((d & m) * keep + (n & m) * tint.k[ch]) >> 8) & m;
-        }
-        return out;
-    }
+TintWeights MakeTint(const Color& color) {
+    return kernels::MakeTintWeights(color.mRed, color.mGreen, color.mBlue, color.mAlpha);
 }
 
 template <int kStep, bool kGrey, typename F, typename Src>
 void RunBlendTinted(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* runs,
-                    int stride, const Tint& tint) {
+                    int stride, const TintWeights& tint) {
     using Pixel = typename F::Pixel;
     const bool opaqueTint = tint.alpha == 255;
     WalkRuns<kStep>(t, p, runs, stride, [&](Pixel* d, std::size_t s, int n) {
@@ -326,13 +279,13 @@ void RunBlendTinted(const Target<F>& t, const Placement& p, const Src& src, cons
         if (a == 0) return;
         if (a == 255 && opaqueTint) {
             for (int j = 0; j < n; ++j)
-                d[kStep * j] = static_cast<Pixel>(TintOpaque<F, kGrey>(src.At(s + j), tint));
+                d[kStep * j] = static_cast<Pixel>(kernels::TintOpaque<F, kGrey>(src.At(s + j), tint));
             return;
         }
         for (int j = 0; j < n; ++j) {
             const std::uint32_t w = src.At(s + j);
             Pixel& out = d[kStep * j];
-            out = static_cast<Pixel>(TintBlend<F, kGrey>(out, w, tint.scaled[w >> 24], tint));
+            out = static_cast<Pixel>(kernels::TintBlend<F, kGrey>(out, w, (w >> 24) * tint.alpha / 255, tint));
         }
     });
 }
@@ -411,7 +364,7 @@ struct PaletteArgb {
 
 template <int kStep, bool kTinted, typename F, typename Src>
 void RunAdd(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* runs, int stride,
-            const Tint& tint) {
+            const TintWeights& tint) {
     using Pixel = typename F::Pixel;
     WalkRuns<kStep>(t, p, runs, stride, [&](Pixel* d, std::size_t s, int n) {
         // A run whose colour is black adds nothing.
@@ -562,13 +515,14 @@ void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& sr
     }
 }
 
-// A white glyph drawn from its cell, each row in whole vectors of eight: the pixels past the
-// glyph's row that they reach are the cell's see-through padding and stay as they are. False (the
-// caller draws from the strip) when the place is cut on the right, where the cell holds glyph
-// pixels that must not be drawn, when the vectors would reach past the row's `width` pixels, or
-// where there are no vectors.
+// A glyph drawn from its cell, white (no tint) or in a colour, each row in whole vectors of eight:
+// the pixels past the glyph's row that they reach are the cell's see-through padding and stay as
+// they are. False (the caller draws from the strip) when the place is cut on the right, where the
+// cell holds glyph pixels that must not be drawn, when the vectors would reach past the row's
+// `width` pixels, or where there are no vectors.
 template <typename F>
-bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width, VectorWidth vectors) {
+bool DrawCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int width, VectorWidth vectors,
+              const TintWeights* tint) {
 #if defined(__SSE2__)
     const int cx = p.sx - cell.mRect.mX, cy = p.sy - cell.mRect.mY;
     const int span = (p.width + 7) & ~7;
@@ -576,50 +530,144 @@ bool BlendWhiteCell(const Target<F>& t, const Placement& p, const GlyphCell& cel
         p.dx + span > width)
         return false;
     const std::uint32_t* n = cell.mWords.data() + static_cast<std::size_t>(cy) * cell.mPitch + cx;
+    const auto to = [&](int row) { return t.rows.Row(p.dy + row) + p.dx; };
+    const auto from = [&](int row) { return n + static_cast<std::size_t>(row) * cell.mPitch; };
     if constexpr (std::is_same_v<F, Xrgb8888>) {
 #if ZARVOK_BLIT_AVX2
         if (vectors == VectorWidth::k256) {
-            BlendCellRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, n, cell.mPitch, span, p.height);
+            if (tint != nullptr)
+                TintCellRowsAvx2(to(0), t.rows.pitchBytes, n, cell.mPitch, span, p.height, *tint);
+            else
+                BlendCellRowsAvx2(to(0), t.rows.pitchBytes, n, cell.mPitch, span, p.height);
             return true;
         }
 #endif
-        for (int row = 0; row < p.height; ++row)
-            kernels::BlendAnyVectors(t.rows.Row(p.dy + row) + p.dx, n + static_cast<std::size_t>(row) * cell.mPitch, span);
+        if (tint == nullptr) {
+            for (int row = 0; row < p.height; ++row) kernels::BlendAnyVectors(to(row), from(row), span);
+            return true;
+        }
+        const kernels::TintVectors v = kernels::MakeTintVectors<F>(*tint);
+        for (int row = 0; row < p.height; ++row) kernels::TintAnyVectors(to(row), from(row), span, v);
         return true;
     } else if constexpr (F::kSixteen) {
-        for (int row = 0; row < p.height; ++row)
-            kernels::BlendAnyVectors16<F>(t.rows.Row(p.dy + row) + p.dx, n + static_cast<std::size_t>(row) * cell.mPitch,
-                                          span);
+        if (tint == nullptr) {
+            for (int row = 0; row < p.height; ++row) kernels::BlendAnyVectors16<F>(to(row), from(row), span);
+            return true;
+        }
+        const kernels::TintVectors v = kernels::MakeTintVectors<F>(*tint);
+        for (int row = 0; row < p.height; ++row) {
+            if (tint->grey)
+                kernels::TintAnyVectors16<F, true>(to(row), from(row), span, v);
+            else
+                kernels::TintAnyVectors16<F, false>(to(row), from(row), span, v);
+        }
         return true;
     } else {
         return false;
     }
 #else
-    (void)t, (void)p, (void)cell, (void)width, (void)vectors;
+    (void)t, (void)p, (void)cell, (void)width, (void)vectors, (void)tint;
     return false;
 #endif
+}
+
+// ---- normal: colorizing, forward, in vectors ----
+
+#if defined(__SSE2__)
+// The forward colorizing blend from direct NativeAlpha words, walked as RunBlendWhiteWide walks:
+// see-through runs are skipped by the table and everything else is drawn in whole vectors of any
+// alpha, which may reach into the runs that follow; a row's last pixels, fewer than a vector, by
+// the row's last vector (see TintRowEnd), or by the one-pixel rule in a row narrower than that.
+template <bool kGrey, typename F>
+void RunTintWide(const Target<F>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs, int stride,
+                 const TintWeights& tint) {
+    constexpr int kLanes = F::kSixteen ? 8 : 4;
+    const kernels::TintVectors v = kernels::MakeTintVectors<F>(tint);
+    for (int row = 0; row < p.height; ++row) {
+        typename F::Pixel* d = t.rows.Row(p.dy + row) + p.dx;
+        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        const std::uint32_t* n = src.words + s;
+        const std::uint8_t* r = runs + s;
+        int k = 0;
+        while (k < p.width) {
+            const int left = p.width - k;
+            const int length = std::clamp<int>(r[k], 1, left);
+            if ((n[k] >> 24) == 0) {
+                k += length;
+                continue;
+            }
+            if (left < kLanes) {
+                if (p.width >= kLanes) {
+                    kernels::TintRowEnd<F, kGrey>(d, n, p.width, k, v);
+                    k = p.width;
+                }
+                break;
+            }
+            const int count = std::min((length + kLanes - 1) & ~(kLanes - 1), left & ~(kLanes - 1));
+            if constexpr (F::kSixteen)
+                k += kernels::TintAnyVectors16<F, kGrey>(d + k, n + k, count, v);
+            else
+                k += kernels::TintAnyVectors(d + k, n + k, count, v);
+        }
+        for (; k < p.width; ++k) d[k] = kernels::TintPixel<F, kGrey>(d[k], n[k], tint);
+    }
+}
+#endif
+
+// The colorizing blend of one placement, forward, in the widest form the layout and the source
+// allow.
+template <typename F, typename Src>
+void TintPlaced(const Target<F>& target, const Placement& p, const Src& src, const std::uint8_t* runs, int stride,
+                const TintWeights& tint) {
+    if constexpr (std::is_same_v<Src, DirectNative>) {
+#if ZARVOK_BLIT_AVX2
+        if constexpr (std::is_same_v<F, Xrgb8888>) {
+            if (BlendVectorWidth() == VectorWidth::k256) {
+                const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
+                                      static_cast<std::size_t>(p.sx);
+                TintRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, runs + s, stride,
+                             p.width, p.height, tint);
+                return;
+            }
+        }
+#endif
+#if defined(__SSE2__)
+        if (tint.grey)
+            RunTintWide<true>(target, p, src, runs, stride, tint);
+        else
+            RunTintWide<false>(target, p, src, runs, stride, tint);
+        return;
+#endif
+    }
+    if (tint.grey)
+        RunBlendTinted<1, true>(target, p, src, runs, stride, tint);
+    else
+        RunBlendTinted<1, false>(target, p, src, runs, stride, tint);
 }
 
 // The caller has fetched the source (see FetchMemorySource).
 template <int kStep>
 bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const Rect& sourceRect,
                 const Color& color) {
-    const std::uint8_t* runs = source.image->GetRLAlphaData();
-    const Tint tint = MakeTint(color);
+    // The source's flags are current (see FetchMemorySource), so a kept table is current too.
+    const std::uint8_t* runs =
+        source.image->mRLAlpha != nullptr ? source.image->mRLAlpha : source.image->GetRLAlphaData();
+    const TintWeights tint = MakeTint(color);
     const bool white = IsWhite(color);
-    const bool grey = tint.k[0] == tint.k[1] && tint.k[1] == tint.k[2];
     return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
                       [&](auto, const auto& target, const Placement& p) {
                           WithNative(source, [&](const auto& src) {
                               if constexpr (kStep > 0) {
-                                  if (white) {
+                                  if (white)
                                       BlendWhitePlaced(target, p, src, runs, source.stride);
-                                      return;
-                                  }
+                                  else
+                                      TintPlaced(target, p, src, runs, source.stride, tint);
+                                  return;
                               }
                               if (white)
                                   RunBlendWhite<kStep>(target, p, src, runs, source.stride);
-                              else if (grey)
+                              else if (tint.grey)
                                   RunBlendTinted<kStep, true>(target, p, src, runs, source.stride, tint);
                               else
                                   RunBlendTinted<kStep, false>(target, p, src, runs, source.stride, tint);
@@ -632,7 +680,7 @@ bool AdditiveRuns(DDImage& dest, Image* image, int x, int y, const Rect& sourceR
     NativeSource source;
     if (!FetchNativeSource(image, dest.mDriver, source)) return false;
     const std::uint8_t* runs = source.image->GetRLAdditiveData(dest.mDriver);
-    const Tint tint = MakeTint(color);
+    const TintWeights tint = MakeTint(color);
     const bool white = IsWhite(color);
     return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
                       [&](auto, const auto& target, const Placement& p) {
@@ -707,10 +755,13 @@ bool CopySurfaceRect(DDImage& dest, DDImage& source, const Rect& sourceRect, con
 bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
     if (source == nullptr) return false;
     source->mUsedAsSource = true;
-    auto* from = dynamic_cast<MemoryImage*>(source);
+    // The application loads every picture as a surface image: its exact type spares a small blit
+    // the casts' search of the class tree.
+    const bool exactlySurfaceImage = typeid(*source) == typeid(DDImage);
+    auto* from = exactlySurfaceImage ? static_cast<DDImage*>(source) : dynamic_cast<MemoryImage*>(source);
     if (from == nullptr) return false;
     from->UpdateTransparencyFlags();
-    auto* surfaceSource = dynamic_cast<DDImage*>(from);
+    auto* surfaceSource = exactlySurfaceImage ? static_cast<DDImage*>(source) : dynamic_cast<DDImage*>(from);
     const bool white = IsWhite(color);
     const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
 
@@ -767,12 +818,14 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
     UpdateTransparencyFlags();
     const bool surfaceRoad = !mHasAlpha && !mHasTrans && mDriver != nullptr && !mDriver->mIs3D;
     auto* from = dynamic_cast<MemoryImage*>(source);
-    if (!surfaceRoad || Check3D() || drawMode != 0 || !IsWhite(color) || from == nullptr) return each();
+    if (!surfaceRoad || Check3D() || drawMode != 0 || from == nullptr) return each();
     from->UpdateTransparencyFlags();
     auto* surfaceSource = dynamic_cast<DDImage*>(from);
     const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
-    // Pictures without partial alpha and volatile ones take BltNormal's other loops.
-    if (!from->mHasAlpha || (from->mVolatile && !sourceSurface)) return each();
+    const bool white = IsWhite(color);
+    // White pictures without partial alpha and volatile white ones take BltNormal's other loops;
+    // in colour every picture takes the run blend.
+    if (white && (!from->mHasAlpha || (from->mVolatile && !sourceSurface))) return each();
     source->mUsedAsSource = true;
     NativeSource src;
     if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return;
@@ -788,6 +841,7 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
         return true;
     };
     const VectorWidth vectors = BlendVectorWidth();
+    const TintWeights tint = MakeTint(color);
     const bool drawn = DrawLockedNative(*this, [&](auto, const auto& target) {
         // Cut to the image as Blt cuts, and to the surface as the loops cut.
         const int width = std::min(target.width, mWidth), height = std::min(target.height, mHeight);
@@ -797,8 +851,13 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
                 if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
                            width, height, false, p))
                     continue;
-                if (usable(places[i].mCell) && BlendWhiteCell(target, p, *places[i].mCell, width, vectors)) continue;
-                BlendWhitePlaced(target, p, access, runs, src.stride);
+                if (usable(places[i].mCell) &&
+                    DrawCell(target, p, *places[i].mCell, width, vectors, white ? nullptr : &tint))
+                    continue;
+                if (white)
+                    BlendWhitePlaced(target, p, access, runs, src.stride);
+                else
+                    TintPlaced(target, p, access, runs, src.stride, tint);
             }
         });
     });

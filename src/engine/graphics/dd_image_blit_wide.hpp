@@ -1,4 +1,4 @@
-// The forward 32-bit white blend from direct NativeAlpha words in 256-bit vectors, for processors
+// The forward 32-bit white and colorizing blends from direct NativeAlpha words in 256-bit vectors, for processors
 // that have AVX2. The build targets baseline x86-64, so this form is compiled for AVX2 alone and
 // picked at run time, once per blit; everywhere else the 128-bit run walk of dd_image_blit.cpp
 // draws. Both give the pixels of the one-pixel loops. Internal to the graphics library.
@@ -15,6 +15,10 @@
 #endif
 
 namespace Lyra::surface_pixels {
+
+namespace kernels {
+struct TintWeights;
+}
 
 enum class VectorWidth { k128, k256 };
 
@@ -35,6 +39,13 @@ void BlendWhiteRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const st
 // blended as it comes, see-through pixels kept as they are.
 void BlendCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                        std::ptrdiff_t stride, int width, int height);
+// The colorizing blend (kernels::TintPixel) in the same two forms: walked by the run table, and
+// from a glyph's cell.
+void TintRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                  const std::uint8_t* runs, std::ptrdiff_t stride, int width, int height,
+                  const kernels::TintWeights& tint);
+void TintCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                      std::ptrdiff_t stride, int width, int height, const kernels::TintWeights& tint);
 #endif
 
 }  // namespace Lyra::surface_pixels

@@ -81,7 +81,12 @@ void ReportUnsupportedFormat(const platform::PixelFormat& format);
 // loops do not draw into, or a pitch that is not a whole number of its pixels.
 template <typename Body>
 bool WithLayout(const platform::PixelFormat& format, int pitchBytes, Body&& body) {
-    if (format.bytes_per_pixel <= 0 || pitchBytes % format.bytes_per_pixel != 0) {
+    // Pixels of 2 and 4 bytes are told by a mask: a division would cost a small blit more than
+    // its checks.
+    const int bytes = format.bytes_per_pixel;
+    const bool wholePixels = bytes > 0 && ((bytes & (bytes - 1)) == 0 ? (pitchBytes & (bytes - 1)) == 0
+                                                                       : pitchBytes % bytes == 0);
+    if (!wholePixels) {
         ReportUnsupportedFormat(format);
         return false;
     }

@@ -1,8 +1,8 @@
 // A font layer's glyphs prepared once for the screen: each glyph's rect of the strip copied out of
 // the strip's NativeAlpha words (premultiplied, in the screen's layout) into a cell of its own,
-// its rows padded with see-through pixels. A white line of text then blends every glyph row in
-// whole vectors, with no run table walked, no pixel's alpha tested and no short tail: the padding
-// keeps the pixels it reaches as they are. Made by the image font under its draw lock, read by the
+// its rows padded with see-through pixels. A line of text, white or in a colour, then blends every
+// glyph row in whole vectors, with no run table walked, no pixel's alpha tested and no short tail:
+// the padding keeps the pixels it reaches as they are. Made by the image font under its draw lock, read by the
 // surface image's blit of a run of glyphs.
 #pragma once
 

@@ -50,8 +50,8 @@ public:
     bool mOwnsImage = false;
     // A page has a table exactly when the layer has that character page.
     std::array<RectPage*, FontLayer::kPageSize> mRectPages{};
-    // The glyphs prepared for white text on the screen, made at the first such draw; a copy of
-    // the layer makes its own.
+    // The glyphs prepared for text drawn normally on the screen, made at the first such draw; a
+    // copy of the layer makes its own.
     std::unique_ptr<GlyphCellSet> mCells;
     // The glyphs laid out so far, by character code, at mLayoutScale; a copy of the layer starts
     // without.

@@ -194,8 +194,8 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
     // Used only under ImageFontDrawLock.
     static std::vector<Color> layerColors;
     layerColors.clear();
-    // A layer whose glyphs are drawn white and normal onto a surface image at their own size
-    // draws them from its prepared cells (null: from its strip).
+    // A layer whose glyphs are drawn normal onto a surface image at their own size draws them
+    // from its prepared cells, in any colour (null: from its strip).
     static std::vector<GlyphCellSet*> layerCells;
     layerCells.clear();
     auto* surface = dynamic_cast<DDImage*>(graphics->mDestImage);
@@ -203,14 +203,13 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
                           graphics->mScaleY == 1.0f;
     for (ActiveFontLayer& active : mActiveLayers) {
         const FontLayer& layer = *active.mLayer;
-        const Color& glyphColor =
-            layerColors.emplace_back(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
-                                     ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
-                                     ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
-                                     ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+        layerColors.emplace_back(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
+                                 ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
+                                 ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
+                                 ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
         const int mode = layer.mDrawMode != -1 ? layer.mDrawMode : graphics->GetDrawMode();
         GlyphCellSet* cells = nullptr;
-        if (cellsFit && active.mImage != nullptr && mode == 0 && glyphColor == Color(255, 255, 255, 255)) {
+        if (cellsFit && active.mImage != nullptr && mode == 0) {
             if (active.mCells == nullptr) active.mCells = std::make_unique<GlyphCellSet>();
             active.mCells->Refresh(active.mImage, surface->mDriver);
             cells = active.mCells.get();

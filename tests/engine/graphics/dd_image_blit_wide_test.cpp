@@ -1,7 +1,8 @@
-// The forward white blend drawn in each vector width the blitters have (128-bit, and 256-bit where
-// the processor offers AVX2) onto 32 bits, and in vectors onto 5-6-5 and 5-5-5, against the
-// one-pixel rule of the scalar loops: random pictures of see-through, opaque and partial runs of
-// every length, odd widths, padded rows of odd lengths and placements cut on every side.
+// The forward white and colorizing blends drawn in each vector width the blitters have (128-bit,
+// and 256-bit where the processor offers AVX2) onto 32 bits, and in vectors onto 5-6-5 and 5-5-5,
+// against the one-pixel rules of the scalar loops: random pictures of see-through, opaque and
+// partial runs of every length, odd widths, padded rows of odd lengths and placements cut on every
+// side.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -34,25 +35,73 @@ std::uint32_t OnePixel(std::uint32_t d, std::uint32_t n) {
     return Lyra::surface_pixels::kernels::BlendPixel<F>(d, n);
 }
 
+using Lyra::surface_pixels::kernels::TintWeights;
+
+// The one-pixel rule of the colorizing run loops onto layout F.
+template <typename F>
+std::uint32_t OneTintedPixel(std::uint32_t d, std::uint32_t n, const TintWeights& tint) {
+    return tint.grey ? Lyra::surface_pixels::kernels::TintPixel<F, true>(d, n, tint)
+                     : Lyra::surface_pixels::kernels::TintPixel<F, false>(d, n, tint);
+}
+
 struct LayoutCase {
     platform::PixelLayout layout;
     std::uint32_t (*rule)(std::uint32_t, std::uint32_t);
     std::uint32_t pixelMask;
+    std::uint32_t (*tintRule)(std::uint32_t, std::uint32_t, const TintWeights&);
 };
 
 class DDImageBlitWideLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
+// Where a picture is drawn: at 9 it is cut on the right, at -5, -2 on the left and top.
+struct Place {
+    int x, y;
+};
+const Place kPlaces[] = {{0, 0}, {3, 1}, {-5, -2}, {9, 2}};
+
+// The picture drawn at the place in the colour, in each vector width, onto a canvas of random
+// pixels whose rows are padded by `padding` bytes: every pixel must be what `rule` makes of the
+// pixel under it and the picture's NativeAlpha word over it, the padding untouched.
+template <typename Rule>
+void ExpectEachWidthFollows(const LayoutCase& layoutCase, std::mt19937& random, const std::vector<std::uint32_t>& picture,
+                            int width, int height, const Place& place, int padding, const Lyra::Color& colour, Rule rule) {
+    std::uniform_int_distribution<std::uint32_t> anyWord;
+    const int canvasWidth = width + 4, canvasHeight = height + 1;
+    std::vector<std::uint32_t> before;
+    for (int i = 0; i < canvasWidth * canvasHeight; ++i) before.push_back(anyWord(random) & layoutCase.pixelMask);
+    Lyra::MemoryImage source;
+    Fill(source, width, height, picture);
+    std::vector<std::uint32_t> expected = before;
+    {
+        Canvas probe(layoutCase.layout, 1, 1, 0);
+        const std::uint32_t* native = source.GetNativeAlphaData(&probe.driver);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int dx = place.x + x, dy = place.y + y;
+                if (dx < 0 || dy < 0 || dx >= canvasWidth || dy >= canvasHeight) continue;
+                std::uint32_t& d = expected[static_cast<std::size_t>(dy) * canvasWidth + dx];
+                d = rule(d, native[y * width + x]);
+            }
+        }
+    }
+    for (const VectorWidth cap : {VectorWidth::k128, VectorWidth::k256}) {
+        SCOPED_TRACE(cap == VectorWidth::k128 ? "128-bit" : "256-bit");
+        const WidthCap capped(cap);
+        Canvas canvas(layoutCase.layout, canvasWidth, canvasHeight, 0, padding);
+        for (int y = 0; y < canvasHeight; ++y)
+            for (int x = 0; x < canvasWidth; ++x) canvas.Set(x, y, before[static_cast<std::size_t>(y) * canvasWidth + x]);
+        canvas.image->Blt(&source, place.x, place.y, Lyra::Rect(0, 0, width, height), colour, 0);
+        EXPECT_EQ(canvas.Pixels(), expected);
+        EXPECT_TRUE(canvas.PaddingIntact());
+    }
+}
+
 TEST_P(DDImageBlitWideLayouts, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
     const LayoutCase layoutCase = GetParam();
     std::mt19937 random(20261212);
-    std::uniform_int_distribution<std::uint32_t> anyWord;
     const int widths[] = {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 33, 61, 64, 67, 100};
     // Extra bytes past each destination row (1, 3 and 7 pixels), so rows start at every alignment.
     const int paddings[] = {4, 12, 28};
-    struct Place {
-        int x, y;
-    };
-    const Place places[] = {{0, 0}, {3, 1}, {-5, -2}, {9, 2}};
     {
         const WidthCap widest(VectorWidth::k256);
         // Without AVX2 both runs below draw in 128 bits; the comparison with the rule still holds.
@@ -63,41 +112,36 @@ TEST_P(DDImageBlitWideLayouts, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
         const int height = 5;
         const std::vector<std::uint32_t> picture = RandomPicture(random, width, height);
         for (const int padding : paddings) {
-            for (const Place& place : places) {
+            for (const Place& place : kPlaces) {
                 SCOPED_TRACE("width " + std::to_string(width) + " padding " + std::to_string(padding) +
                              " at " + std::to_string(place.x) + "," + std::to_string(place.y));
-                // Placed at 9 the picture is cut on the right, at -5, -2 on the left and top.
-                const int canvasWidth = width + 4, canvasHeight = height + 1;
-                std::vector<std::uint32_t> before;
-                for (int i = 0; i < canvasWidth * canvasHeight; ++i)
-                    before.push_back(anyWord(random) & layoutCase.pixelMask);
+                ExpectEachWidthFollows(layoutCase, random, picture, width, height, place, padding, kWhite,
+                                       layoutCase.rule);
+            }
+        }
+    }
+}
 
-                Lyra::MemoryImage source;
-                Fill(source, width, height, picture);
-                std::vector<std::uint32_t> expected = before;
-                {
-                    Canvas probe(layoutCase.layout, 1, 1, 0);
-                    const std::uint32_t* native = source.GetNativeAlphaData(&probe.driver);
-                    for (int y = 0; y < height; ++y) {
-                        for (int x = 0; x < width; ++x) {
-                            const int dx = place.x + x, dy = place.y + y;
-                            if (dx < 0 || dy < 0 || dx >= canvasWidth || dy >= canvasHeight) continue;
-                            std::uint32_t& d = expected[static_cast<std::size_t>(dy) * canvasWidth + dx];
-                            d = layoutCase.rule(d, native[y * width + x]);
-                        }
-                    }
-                }
-                for (const VectorWidth cap : {VectorWidth::k128, VectorWidth::k256}) {
-                    SCOPED_TRACE(cap == VectorWidth::k128 ? "128-bit" : "256-bit");
-                    const WidthCap capped(cap);
-                    Canvas canvas(layoutCase.layout, canvasWidth, canvasHeight, 0, padding);
-                    for (int y = 0; y < canvasHeight; ++y)
-                        for (int x = 0; x < canvasWidth; ++x)
-                            canvas.Set(x, y, before[static_cast<std::size_t>(y) * canvasWidth + x]);
-                    canvas.image->Blt(&source, place.x, place.y, Lyra::Rect(0, 0, width, height), kWhite, 0);
-                    EXPECT_EQ(canvas.Pixels(), expected);
-                    EXPECT_TRUE(canvas.PaddingIntact());
-                }
+TEST_P(DDImageBlitWideLayouts, EachVectorWidthColorsAsTheOnePixelLoop) {
+    // Opaque and translucent colours, grey ones (which the 16-bit layouts scale in their own form)
+    // and others, over random runs of every class placed whole and cut on each side.
+    const LayoutCase layoutCase = GetParam();
+    std::mt19937 random(20261214);
+    const Lyra::Color colours[] = {{255, 128, 0, 255}, {200, 200, 200, 255}, {90, 200, 30, 128},
+                                   {128, 128, 128, 77}, {0, 0, 0, 255},      {255, 255, 255, 254}};
+    const int widths[] = {1, 3, 4, 5, 7, 8, 9, 13, 16, 17, 31, 61, 100};
+    for (const Lyra::Color& colour : colours) {
+        const TintWeights tint =
+            Lyra::surface_pixels::kernels::MakeTintWeights(colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha);
+        for (const int width : widths) {
+            const int height = 4;
+            const std::vector<std::uint32_t> picture = RandomPicture(random, width, height);
+            for (const Place& place : kPlaces) {
+                SCOPED_TRACE("colour " + std::to_string(colour.mRed) + "," + std::to_string(colour.mGreen) + "," +
+                             std::to_string(colour.mBlue) + "," + std::to_string(colour.mAlpha) + " width " +
+                             std::to_string(width) + " at " + std::to_string(place.x) + "," + std::to_string(place.y));
+                ExpectEachWidthFollows(layoutCase, random, picture, width, height, place, 12, colour,
+                                       [&](std::uint32_t d, std::uint32_t n) { return layoutCase.tintRule(d, n, tint); });
             }
         }
     }
@@ -105,9 +149,12 @@ TEST_P(DDImageBlitWideLayouts, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllLayouts, DDImageBlitWideLayouts,
-    ::testing::Values(LayoutCase{platform::PixelLayout::xrgb8888, OnePixel<Xrgb8888>, 0xFFFFFFFFu},
-                      LayoutCase{platform::PixelLayout::rgb565, OnePixel<Lyra::surface_pixels::Rgb565>, 0xFFFFu},
-                      LayoutCase{platform::PixelLayout::rgb555, OnePixel<Lyra::surface_pixels::Rgb555>, 0xFFFFu}),
+    ::testing::Values(LayoutCase{platform::PixelLayout::xrgb8888, OnePixel<Xrgb8888>, 0xFFFFFFFFu,
+                                 OneTintedPixel<Xrgb8888>},
+                      LayoutCase{platform::PixelLayout::rgb565, OnePixel<Lyra::surface_pixels::Rgb565>, 0xFFFFu,
+                                 OneTintedPixel<Lyra::surface_pixels::Rgb565>},
+                      LayoutCase{platform::PixelLayout::rgb555, OnePixel<Lyra::surface_pixels::Rgb555>, 0xFFFFu,
+                                 OneTintedPixel<Lyra::surface_pixels::Rgb555>}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) {
         return std::string(info.param.layout == platform::PixelLayout::xrgb8888 ? "Xrgb8888"
                            : info.param.layout == platform::PixelLayout::rgb565 ? "Rgb565"

@@ -1,6 +1,6 @@
-// White image-font text on a surface image, drawn from the font layer's prepared glyph cells,
-// against the same glyphs drawn one by one from the strip; and cells that no longer hold their
-// strip's picture, which must not be drawn from.
+// Image-font text on a surface image, white and in colours, drawn from the font layer's prepared
+// glyph cells, against the same glyphs drawn one by one from the strip; and cells that no longer
+// hold their strip's picture, which must not be drawn from.
 #include "engine/graphics/glyph_cells.hpp"
 
 #include <gtest/gtest.h>
@@ -46,11 +46,12 @@ void Paint(Canvas& canvas) {
             canvas.Set(x, y, canvas.Native(0x102030u + static_cast<std::uint32_t>(x * 7 + y * 3000)));
 }
 
-TEST(GlyphCells, WhiteTextLeavesThePixelsOfItsGlyphsDrawnOneByOneFromTheStrip) {
-    // Fonts of 30 random glyphs (1 to 13 pixels wide) at their own size and rescaled, lines of
-    // random characters at random places reaching past every edge, under random clips and
-    // translations, onto every layout, in each vector width: the text must come out as its glyphs
-    // drawn one at a time from the strip at the places the font reports, padding untouched.
+// Fonts of 30 random glyphs (1 to 13 pixels wide) at their own size and rescaled, lines of random
+// characters at random places reaching past every edge, under random clips and translations, onto
+// every layout, in each vector width, in the trial's colour: the text must come out as its glyphs
+// drawn one at a time from the strip, tinted by that colour, at the places the font reports,
+// padding untouched.
+void ExpectTextDrawnAsItsGlyphsFromTheStrip(const std::vector<Color>& colours) {
     using Lyra::surface_pixels::VectorWidth;
     std::mt19937 random(4207);
     int drawnTrials = 0;
@@ -103,13 +104,16 @@ TEST(GlyphCells, WhiteTextLeavesThePixelsOfItsGlyphsDrawnOneByOneFromTheStrip) {
             graphics.ClipRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight);
         };
 
+        const Color& colour = colours[static_cast<std::size_t>(trial / 6) % colours.size()];
+        SCOPED_TRACE("colour " + std::to_string(colour.mRed) + "," + std::to_string(colour.mGreen) + "," +
+                     std::to_string(colour.mBlue) + "," + std::to_string(colour.mAlpha));
         Canvas cells(layout, 64, 36, 0);
         Paint(cells);
         std::vector<Rect> areas;
         {
             Lyra::Graphics graphics(cells.image.get());
             context(graphics);
-            font.DrawStringEx(&graphics, x, y, text, kWhite, graphics.mClipRect, &areas, nullptr);
+            font.DrawStringEx(&graphics, x, y, text, colour, graphics.mClipRect, &areas, nullptr);
         }
         ASSERT_EQ(areas.size(), text.size());
         ASSERT_NE(font.mActiveLayers.front().mCells.get(), nullptr);
@@ -130,7 +134,7 @@ TEST(GlyphCells, WhiteTextLeavesThePixelsOfItsGlyphsDrawnOneByOneFromTheStrip) {
             Lyra::Graphics graphics(strip.image.get());
             context(graphics);
             graphics.SetTintImages(true);
-            graphics.SetColor(kWhite);
+            graphics.SetColor(colour);
             const Lyra::ActiveFontLayer& active = font.mActiveLayers.front();
             for (std::size_t k = 0; k < text.size(); ++k)
                 graphics.DrawImage(active.mImage, areas[k].mX, areas[k].mY,
@@ -143,6 +147,17 @@ TEST(GlyphCells, WhiteTextLeavesThePixelsOfItsGlyphsDrawnOneByOneFromTheStrip) {
         drawnTrials += cells.Pixels() != blank.Pixels();
     }
     EXPECT_GT(drawnTrials, 30);
+}
+
+TEST(GlyphCells, WhiteTextLeavesThePixelsOfItsGlyphsDrawnOneByOneFromTheStrip) {
+    ExpectTextDrawnAsItsGlyphsFromTheStrip({kWhite});
+}
+
+TEST(GlyphCells, ColouredTextLeavesThePixelsOfItsGlyphsDrawnOneByOneInItsColour) {
+    // Opaque and translucent, grey (the 16-bit layouts' own form) and not, black, and a white
+    // that is not quite opaque.
+    ExpectTextDrawnAsItsGlyphsFromTheStrip({Color(255, 170, 0, 255), Color(160, 160, 160, 255), Color(40, 200, 255, 140),
+                                            Color(90, 90, 90, 60), Color(0, 0, 0, 255), Color(255, 255, 255, 254)});
 }
 
 TEST(GlyphCells, CellsOfAnEarlierPictureAreNotDrawnFrom) {
