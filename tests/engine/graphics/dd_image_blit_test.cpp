@@ -120,14 +120,10 @@ TEST(DDImageBlit, KeyedSpansCopyWhatTheRunWalkCopiesThroughAnyClip) {
     // 255-pixel step, rows wholly opaque or wholly see-through among rows of random runs, drawn
     // through a clip onto a padded surface, or onto an unpadded one of the picture's own width at
     // its left edge, where rows lie back to back and may move together.
-    struct Shape {
-        int width, height, canvasWidth, padding;
-    };
-    const Shape shapes[] = {{300, 6, 300, 0}, {600, 4, 640, 8}, {37, 40, 37, 0}, {9, 7, 30, 8}};
     std::mt19937 random(4711);
     for (int trial = 0; trial < 48; ++trial) {
         const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
-        const Shape& shape = shapes[(trial / 3) % 4];
+        const dd_image_canvas::KeyedShape& shape = dd_image_canvas::kKeyedShapes[(trial / 3) % 4];
         SCOPED_TRACE(std::string(LayoutName(layout)) + " trial " + std::to_string(trial));
         const std::vector<std::uint32_t> words = random_pictures::KeyedPicture(random, shape.width, shape.height);
         const int canvasHeight = shape.height + 4;

@@ -45,14 +45,10 @@ TEST(DDImageKeyed, PictureInMemoryCopiesWhatTheWhiteBlendDrawsAndFollowsItsChang
     // a picture not asked to live in one) or palettised (a plain memory image), wider than the run
     // table's 255-pixel step or narrow, drawn twice through random clips and places, then changed and
     // drawn again: every pixel, padding included, as the same words flagged partial draw them.
-    struct Shape {
-        int width, height, canvasWidth, padding;
-    };
-    const Shape shapes[] = {{300, 6, 300, 0}, {600, 4, 640, 8}, {37, 40, 37, 0}, {9, 7, 30, 8}};
     std::mt19937 random(5113);
     for (int trial = 0; trial < 48; ++trial) {
         const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
-        const Shape& shape = shapes[(trial / 3) % 4];
+        const dd_image_canvas::KeyedShape& shape = dd_image_canvas::kKeyedShapes[(trial / 3) % 4];
         const bool palettised = trial % 2 == 1;
         SCOPED_TRACE(std::string(LayoutName(layout)) + (palettised ? " palettised" : " words") + " trial " +
                      std::to_string(trial));
