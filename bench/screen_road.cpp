@@ -9,9 +9,10 @@
 //     compositing the same glyphs, laid out at every draw or once (hoisted), against pixman's glyph
 //     cache drawing the line in one call, and against a composite per glyph of the colour through
 //     the strip's coverage; and the same glyphs drawn one by one as tinted pictures from the strip;
-//   - the copy of a keyed picture (kept in a keyed surface, as the resources ask for pictures
-//     without partial alpha), against pixman's SRC of its prepared opaque runs, run by run or in
-//     one composite clipped to the region of those runs;
+//   - the copy of a keyed picture (kept in a keyed surface, as the resources may ask for pictures
+//     without partial alpha, or held in memory, as the game's resource list holds them), against
+//     pixman's SRC of its prepared opaque runs, run by run or in one composite clipped to the
+//     region of those runs;
 //   - a translucent textured quad through the software rasteriser, against SDL2's software renderer.
 // Both sides draw once before timing and their outputs are compared (max_diff, mean_diff). Items are
 // pixels drawn (characters for the text). Arguments: road 0 is memory, 1 the screen.
@@ -338,23 +339,39 @@ void PixmanGlyphText(benchmark::State& state) {
 
 // ---- keyed copy: args road, layout, side ----
 
-void OursKeyed(benchmark::State& state) {
+// The picture kept in a keyed surface (the resources' `ddsurface`), or held in memory as every
+// keyed picture of the game's resource list is: its words kept, the palettisation the list asks for
+// by default tried (these pictures have too many colours for it).
+void KeyedCopy(benchmark::State& state, bool inSurface) {
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
     const int side = static_cast<int>(state.range(2));
     const std::vector<std::uint32_t> words = pictures::Make(side, pictures::kKeyed);
+    auto load = [&](Scene& scene) {
+        auto source = scene.Load(words, side, side, inSurface);
+        if (!inSurface) source->Palletize();
+        return source;
+    };
     {
         Scene once(road, layout, side, side);
-        auto source = once.Load(words, side, side, true);
+        auto source = load(once);
         once.graphics->DrawImage(source.get(), 0, 0);
         pixman_blits::PixmanKeyedScene peer(side, once.Sixteen());
         peer.Draw();
         Report(state, once, peer.base.Pixels());
     }
     Scene scene(road, layout, side, side);
-    auto source = scene.Load(words, side, side, true);
+    auto source = load(scene);
     // The first draw builds what the source keeps for the next ones.
     scene.graphics->DrawImage(source.get(), 0, 0);
     Time(state, scene, [&] { scene.graphics->DrawImage(source.get(), 0, 0); }, static_cast<std::int64_t>(side) * side);
+}
+
+void OursKeyed(benchmark::State& state) {
+    KeyedCopy(state, true);
+}
+
+void OursKeyedInMemory(benchmark::State& state) {
+    KeyedCopy(state, false);
 }
 
 void PixmanKeyed(benchmark::State& state) {
@@ -508,6 +525,7 @@ BENCHMARK(PixmanGlyphText)->Apply(GlyphTextArgs);
 BENCHMARK(OursTintedGlyphs)->Apply(TintedGlyphArgs);
 BENCHMARK(OursTextGeneralRoad)->Apply(GeneralRoadTextArgs);
 BENCHMARK(OursKeyed)->Apply(KeyedArgs);
+BENCHMARK(OursKeyedInMemory)->Apply(KeyedArgs);
 BENCHMARK(PixmanKeyed)->Apply(KeyedArgs);
 BENCHMARK(PixmanKeyedRegion)->Apply(KeyedArgs);
 BENCHMARK(OursQuad)->Apply(QuadArgs);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,11 +245,23 @@ std::uint32_t* DDImage::GetBits() {
     const std::size_t pixels = PixelCount();
     mBits = NewWords(pixels + 1);
     mBits[pixels] = kPixelGuardWord;
+    // A keyed picture's see-through pixels come back see-through: where its spans say it shows
+    // when it has them (they outlive the words), else wherever the surface does not hold the key.
+    const bool spans = !mKeyedSpans.Empty() && mKeyedSpans.width == mWidth;
+    const std::optional<std::uint32_t> key = mOutsideSurface ? std::nullopt : mSurface->source_colour_key();
     for (int y = 0; y < mHeight; ++y) {
         const std::uint8_t* row = mLockedBits.bits + static_cast<std::size_t>(y) * mLockedBits.pitch_bytes;
         std::uint32_t* to = mBits + static_cast<std::size_t>(y) * mWidth;
-        for (int x = 0; x < mWidth; ++x)
-            to[x] = OpaqueArgbFromNative(f, ReadNative(row, x, f.bytes_per_pixel));
+        for (int x = 0; x < mWidth; ++x) {
+            const std::uint32_t native = ReadNative(row, x, f.bytes_per_pixel);
+            to[x] = !spans && key && native == *key ? 0u : OpaqueArgbFromNative(f, native);
+        }
+        if (spans) {
+            int x = 0;
+            for (const KeyedSpans::Span* k = mKeyedSpans.RowBegin(y); k != mKeyedSpans.RowEnd(y); x = (k++)->end)
+                std::fill(to + x, to + k->begin, 0u);
+            std::fill(to + x, to + mWidth, 0u);
+        }
     }
     UnlockSurface();
     return mBits;
@@ -272,6 +285,7 @@ void DDImage::DeleteNonSurfaceData() {
     Free(mNativeAlpha);
     Free(mRLAdditive);
     Free(mRLAlpha);
+    mKeyedPicture.reset();
     Free(mPalette);
     Free(mPaletteIndices);
 }

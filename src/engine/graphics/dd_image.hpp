@@ -92,7 +92,8 @@ public:
     void UpdateTransparencyFlags() override;
     void DeleteNativeData() override;
     void Create(int width, int height) override;
-    // Reads a surface-only picture back, every pixel opaque; null when the surface cannot be locked.
+    // Reads a surface-only picture back, every pixel opaque but a keyed picture's see-through ones,
+    // which come back as 0; null when the surface cannot be locked.
     std::uint32_t* GetBits() override;
     // The memory image's reduction, reading the surface back first; once the indices hold the
     // picture the surface is released.

@@ -1,7 +1,8 @@
 // The surface blitters: a memory image's rect drawn straight into the surface image's locked
 // surface from the source's NativeAlpha words (premultiplied, already in the screen's layout) and
 // its run tables, so transparent runs are skipped, opaque runs copied and only partial pixels
-// blended. Normal (surface copy, native copy, white or colorizing run blend, volatile blend),
+// blended. Normal (surface copy, native copy, keyed span copy, white or colorizing run blend,
+// volatile blend),
 // additive, multiply, and the mirrored normal and additive twins; every body is instantiated per
 // layout, source kind and direction and chosen once per call. Leans on dd_image_formats.hpp.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <typeinfo>
 
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/blit_placement.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/dd_image_blit_kernels.hpp"
 #include "engine/graphics/dd_image_blit_wide.hpp"
@@ -42,36 +44,6 @@ struct DirectArgb {
     const std::uint32_t* words;
     std::uint32_t At(std::size_t i) const { return words[i]; }
 };
-
-// The rect drawn: width x height from source (sx, sy) to destination (dx, dy); mirrored, source
-// column sx + j lands in destination column dx + width - 1 - j.
-struct Placement {
-    int sx, sy, dx, dy, width, height;
-};
-
-// Cuts the source rect to the source and the placement to the destination, moving the other side
-// with each cut, so that no pixel outside either is read or written.
-bool Place(const Rect& sourceRect, int x, int y, int sourceWidth, int sourceHeight, int destWidth,
-           int destHeight, bool mirrored, Placement& out) {
-    const Rect inSource = sourceRect.Intersection(Rect(0, 0, sourceWidth, sourceHeight));
-    if (inSource.mWidth <= 0 || inSource.mHeight <= 0) return false;
-    const int leftCut = inSource.mX - sourceRect.mX;
-    const int rightCut = (sourceRect.mX + sourceRect.mWidth) - (inSource.mX + inSource.mWidth);
-    const int placedX = x + (mirrored ? rightCut : leftCut);
-    const int placedY = y + (inSource.mY - sourceRect.mY);
-    const Rect placed(placedX, placedY, inSource.mWidth, inSource.mHeight);
-    const Rect cut = placed.Intersection(Rect(0, 0, destWidth, destHeight));
-    if (cut.mWidth <= 0 || cut.mHeight <= 0) return false;
-    const int destLeftCut = cut.mX - placedX;
-    const int destRightCut = (placedX + inSource.mWidth) - (cut.mX + cut.mWidth);
-    out.sx = inSource.mX + (mirrored ? destRightCut : destLeftCut);
-    out.sy = inSource.mY + (cut.mY - placedY);
-    out.dx = cut.mX;
-    out.dy = cut.mY;
-    out.width = cut.mWidth;
-    out.height = cut.mHeight;
-    return true;
-}
 
 // Locks, checks the layout against the driver's, places the rect and runs body(F{}, target,
 // placement); false when nothing ran.
@@ -105,11 +77,48 @@ void WalkRuns(const Target<F>& t, const Placement& p, const std::uint8_t* runs, 
     }
 }
 
+// Moves the spans of a keyed picture that lie in the placement from its pixels (of the target's
+// size, rows `pitch` bytes apart) into the target: each span cut to the placement moves whole with
+// the library's copy, and where the placement takes whole rows lying back to back in both, rows
+// that show throughout move as one block.
+template <typename F>
+void CopySpans(const Target<F>& target, const Placement& p, const KeyedSpans& spans, const std::uint8_t* bits,
+               std::ptrdiff_t pitch) {
+    constexpr std::ptrdiff_t kBytes = sizeof(typename F::Pixel);
+    // Held in locals: the copies could otherwise be taken to write over the tables.
+    const KeyedSpans::Span* const spanAt = spans.spans.data();
+    const std::uint32_t* const rowFirst = spans.rowFirst.data();
+    const std::ptrdiff_t destPitch = target.rows.pitchBytes;
+    const int left = p.sx, right = p.sx + p.width;
+    const std::ptrdiff_t rowBytes = p.width * kBytes;
+    const bool rowsJoin = p.sx == 0 && p.width == spans.width && pitch == rowBytes && destPitch == rowBytes;
+    std::uint8_t* d = target.rows.bits + p.dy * destPitch + (p.dx - left) * kBytes;
+    const std::uint8_t* s = bits + p.sy * pitch;
+    for (int sy = p.sy, end = p.sy + p.height; sy < end;) {
+        if (rowsJoin && spans.Whole(sy)) {
+            int rows = 1;
+            while (sy + rows < end && spans.Whole(sy + rows)) ++rows;
+            std::memcpy(d + left * kBytes, s, static_cast<std::size_t>(rows * rowBytes));
+            sy += rows;
+            d += rows * destPitch;
+            s += rows * pitch;
+            continue;
+        }
+        for (const KeyedSpans::Span *k = spanAt + rowFirst[sy], *last = spanAt + rowFirst[sy + 1];
+             k != last && k->begin < right; ++k) {
+            const int from = std::max(k->begin, left), to = std::min(k->end, right);
+            if (from < to)
+                kernels::CopyBytes(d + from * kBytes, s + from * kBytes, static_cast<std::size_t>((to - from) * kBytes));
+        }
+        ++sy;
+        d += destPitch;
+        s += pitch;
+    }
+}
+
 // A keyed surface picture copied surface to surface by the spans where it shows (see
-// CreateSurfaceForImage): each span cut to the placement moves whole with the library's copy, and
-// where the placement takes whole rows lying back to back in both surfaces, rows that show
-// throughout move as one block. False when it did not run (no spans, unlike layouts, a locked
-// source: the surfaces' own keyed copy then draws).
+// CreateSurfaceForImage). False when it did not run (no spans, unlike layouts, a locked source:
+// the surfaces' own keyed copy then draws).
 bool KeyedSpanCopy(DDImage& dest, DDImage& source, const Placement& p) {
     platform::Surface* from = source.mSurface;
     const KeyedSpans& spans = source.mKeyedSpans;
@@ -119,38 +128,7 @@ bool KeyedSpanCopy(DDImage& dest, DDImage& source, const Placement& p) {
     if (!source.LockSurface()) return false;
     const std::uint8_t* bits = source.mLockedBits.bits;
     const std::ptrdiff_t pitch = source.mLockedBits.pitch_bytes;
-    const bool drawn = DrawLocked(dest, [&](auto traits, const auto& target) {
-        constexpr std::ptrdiff_t kBytes = sizeof(typename decltype(traits)::Pixel);
-        // Held in locals: the copies could otherwise be taken to write over the tables.
-        const KeyedSpans::Span* const spanAt = spans.spans.data();
-        const std::uint32_t* const rowFirst = spans.rowFirst.data();
-        const std::ptrdiff_t destPitch = target.rows.pitchBytes;
-        const int left = p.sx, right = p.sx + p.width;
-        const std::ptrdiff_t rowBytes = p.width * kBytes;
-        const bool rowsJoin = p.sx == 0 && p.width == source.mWidth && pitch == rowBytes && destPitch == rowBytes;
-        std::uint8_t* d = target.rows.bits + p.dy * destPitch + (p.dx - left) * kBytes;
-        const std::uint8_t* s = bits + p.sy * pitch;
-        for (int sy = p.sy, end = p.sy + p.height; sy < end;) {
-            if (rowsJoin && spans.Whole(sy)) {
-                int rows = 1;
-                while (sy + rows < end && spans.Whole(sy + rows)) ++rows;
-                std::memcpy(d + left * kBytes, s, static_cast<std::size_t>(rows * rowBytes));
-                sy += rows;
-                d += rows * destPitch;
-                s += rows * pitch;
-                continue;
-            }
-            for (const KeyedSpans::Span *k = spanAt + rowFirst[sy], *last = spanAt + rowFirst[sy + 1];
-                 k != last && k->begin < right; ++k) {
-                const int from = std::max(k->begin, left), to = std::min(k->end, right);
-                if (from < to)
-                    kernels::CopyBytes(d + from * kBytes, s + from * kBytes, static_cast<std::size_t>((to - from) * kBytes));
-            }
-            ++sy;
-            d += destPitch;
-            s += pitch;
-        }
-    });
+    const bool drawn = DrawLocked(dest, [&](auto, const auto& target) { CopySpans(target, p, spans, bits, pitch); });
     source.UnlockSurface();
     return drawn;
 }
@@ -293,22 +271,8 @@ void RunBlendTinted(const Target<F>& t, const Placement& p, const Src& src, cons
 // ---- normal: copies of sources without partial alpha ----
 
 template <typename F, typename Src>
-void NativeCopy(const Target<F>& t, const Placement& p, const Src& src, const std::uint8_t* keyRuns,
-                int stride) {
+void NativeCopy(const Target<F>& t, const Placement& p, const Src& src, int stride) {
     using Pixel = typename F::Pixel;
-    if (keyRuns != nullptr) {
-        // See-through runs are left alone, the rest copied: the run table stands in for testing
-        // each pixel's alpha.
-        WalkRuns<1>(t, p, keyRuns, stride, [&](Pixel* d, std::size_t s, int n) {
-            if ((src.At(s) >> 24) == 0) return;
-            if constexpr (std::is_same_v<Src, DirectNative>) {
-                kernels::CopyNative(d, src.words + s, n);
-            } else {
-                for (int j = 0; j < n; ++j) d[j] = static_cast<Pixel>(src.At(s + j));
-            }
-        });
-        return;
-    }
     for (int row = 0; row < p.height; ++row) {
         Pixel* d = t.rows.Row(p.dy + row) + p.dx;
         const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
@@ -797,12 +761,21 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
         }
         NativeSource src;
         if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return false;
-        const std::uint8_t* keyRuns = from->mHasTrans ? from->GetRLAlphaData() : nullptr;
-        return BlitLocked(
-            *this, src, sourceRect, x, y, false, [&](auto, const auto& target, const Placement& p) {
-                WithNative(src,
-                           [&](const auto& access) { NativeCopy(target, p, access, keyRuns, src.stride); });
+        if (from->mHasTrans) {
+            // The spans are found once and kept while the picture stays as it is, as a keyed
+            // surface keeps them.
+            const KeyedPicture* keyed = from->GetKeyedPicture(mDriver);
+            if (keyed == nullptr) return false;
+            const std::uint8_t* bits = keyed->pixels.empty() ? reinterpret_cast<const std::uint8_t*>(src.native)
+                                                             : keyed->pixels.data();
+            return BlitLocked(*this, src, sourceRect, x, y, false, [&](auto traits, const auto& target, const Placement& p) {
+                constexpr std::ptrdiff_t kBytes = sizeof(typename decltype(traits)::Pixel);
+                CopySpans(target, p, keyed->spans, bits, from->mWidth * kBytes);
             });
+        }
+        return BlitLocked(*this, src, sourceRect, x, y, false, [&](auto, const auto& target, const Placement& p) {
+            WithNative(src, [&](const auto& access) { NativeCopy(target, p, access, src.stride); });
+        });
     }
     NativeSource src;
     if (!FetchMemorySource(*from, surfaceSource, mDriver, src)) return false;

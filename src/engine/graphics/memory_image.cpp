@@ -158,6 +158,7 @@ void MemoryImage::OnPixelsChanged() {
     Free(mNativeAlpha);
     Free(mRLAlpha);
     Free(mRLAdditive);
+    mKeyedPicture.reset();
 }
 
 void MemoryImage::UpdateTransparencyFlags() {
@@ -298,6 +299,7 @@ void MemoryImage::DeleteSoftwareBuffers() {
     Free(mNativeAlpha);
     Free(mRLAdditive);
     Free(mRLAlpha);
+    mKeyedPicture.reset();
 }
 
 void MemoryImage::DeleteNativeData() {
@@ -305,6 +307,7 @@ void MemoryImage::DeleteNativeData() {
     // RLAlpha does not depend on the display format and stays.
     Free(mNativeAlpha);
     Free(mRLAdditive);
+    mKeyedPicture.reset();
 }
 
 void MemoryImage::DeleteTextureBuffers() { RemoveImageFromDisplay(mApp, this); }

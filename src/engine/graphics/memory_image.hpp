@@ -1,12 +1,14 @@
 // The image whose picture lives in process memory: 32-bit ARGB words, or a palettised form, with
 // the tables the blitters need (NativeAlpha in the display's layout, the RLAlpha and RLAdditive
-// run lengths) built lazily and dropped on every change, the lazily recomputed transparency flags,
+// run lengths, a keyed picture's spans) built lazily and dropped on every change, the lazily recomputed transparency flags,
 // and registration with the application so that its sweeps reach every live image.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/graphics/image.hpp"
+#include "engine/graphics/keyed_spans.hpp"
 
 namespace Lyra {
 
@@ -35,6 +37,11 @@ public:
     virtual std::uint32_t* GetNativeAlphaData(NativeDisplay* display);
     virtual std::uint8_t* GetRLAlphaData();
     virtual std::uint8_t* GetRLAdditiveData(NativeDisplay* display);
+    // For the keyed copy of a picture without partial alpha: where it shows (alpha not 0, as the run
+    // walk copies) and its pixels in the display's layout where NativeAlpha does not hold them; made
+    // for the display passed, again when another one asks, and dropped with NativeAlpha. Null when
+    // there is no picture to read.
+    const KeyedPicture* GetKeyedPicture(NativeDisplay* display);
     virtual void DropPixelCopies();
     virtual void DeleteSoftwareBuffers();
     virtual void DeleteTextureBuffers();
@@ -137,6 +144,7 @@ public:
     std::uint32_t* mNativeAlpha = nullptr;
     std::uint8_t* mRLAlpha = nullptr;
     std::uint8_t* mRLAdditive = nullptr;
+    std::unique_ptr<KeyedPicture> mKeyedPicture;
     bool mFlagsStale = false;
     LyraAppBase* mApp = nullptr;
 

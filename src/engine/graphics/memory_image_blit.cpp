@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/graphics/blit_placement.hpp"
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/graphics/memory_image_blit_wide.hpp"
@@ -160,15 +161,11 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
     if (drawMode != 0 && drawMode != 1) return;
     MemoryImage* from = AsMemoryImage(source);
     if (from == nullptr) return;
-    // Cut the source rect to the source, then its placement to this image, moving both corners.
-    const Rect inSource = sourceRect.Intersection(Rect(0, 0, from->mWidth, from->mHeight));
-    const int placedX = x + (inSource.mX - sourceRect.mX);
-    const int placedY = y + (inSource.mY - sourceRect.mY);
-    const Rect placed = Rect(placedX, placedY, inSource.mWidth, inSource.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
-    Area area{inSource.mX + (placed.mX - placedX), inSource.mY + (placed.mY - placedY), placed.mX, placed.mY,
-              placed.mWidth, placed.mHeight, from->mWidth, mWidth};
-    if (area.width < 0) area.width = 0;
-    if (area.height < 0) area.height = 0;
+    // Cut the source rect to the source, then its placement to this image, moving both corners; an
+    // empty placement still counts as a change.
+    Placement p{};
+    if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mWidth, mHeight, false, p)) p.width = p.height = 0;
+    const Area area{p.sx, p.sy, p.dx, p.dy, p.width, p.height, from->mWidth, mWidth};
     // Channels outside 0..255 would spill into their neighbours.
     const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
                   std::clamp(color.mAlpha, 0, 255));
@@ -204,16 +201,10 @@ void MemoryImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect,
     if (from == nullptr) return;
     // Source column c lands on x + (right - c), right being the source rect's last column, so
     // what is cut off the source's left moves the placement's right edge, not its left.
-    const Rect inSource = sourceRect.Intersection(Rect(0, 0, from->mWidth, from->mHeight));
-    const int right = sourceRect.mX + sourceRect.mWidth - 1;
-    const int placedX = x + (right - (inSource.mX + inSource.mWidth - 1));
-    const int placedY = y + (inSource.mY - sourceRect.mY);
-    const Rect placed = Rect(placedX, placedY, inSource.mWidth, inSource.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
-    if (placed.mWidth <= 0 || placed.mHeight <= 0) return;
-    const int firstColumn = right - (placed.mX - x);  // read at the placement's left edge
-    const int leftColumn = firstColumn - placed.mWidth + 1;
-    const Area area{leftColumn, inSource.mY + (placed.mY - placedY), placed.mX, placed.mY,
-                    placed.mWidth, placed.mHeight, from->mWidth, mWidth};
+    Placement p{};
+    if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mWidth, mHeight, true, p)) return;
+    const int leftColumn = p.sx;
+    const Area area{p.sx, p.sy, p.dx, p.dy, p.width, p.height, from->mWidth, mWidth};
     const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
                   std::clamp(color.mAlpha, 0, 255));
     const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
@@ -225,7 +216,7 @@ void MemoryImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect,
         using Texels = std::decay_t<decltype(texels)>;
         const MirroredSource<Texels> mirrored{texels, static_cast<std::size_t>(from->mWidth),
                                               static_cast<std::size_t>(leftColumn),
-                                              static_cast<std::size_t>(placed.mWidth)};
+                                              static_cast<std::size_t>(p.width)};
         if (drawMode == 0) NormalBlit(dest, mirrored, area, c, mHasAlpha || mHasTrans, nullptr);
         else AdditiveBlit(dest, mirrored, area, c, from->mHasAlpha);
     };

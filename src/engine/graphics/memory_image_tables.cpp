@@ -1,7 +1,9 @@
 // The tables the blitters read beside the picture: NativeAlpha (each pixel premultiplied and laid
-// out in the display's channels, alpha kept in the top byte) and the run lengths RLAlpha and
-// RLAdditive, which let a blitter copy or skip up to 255 pixels of one class in one step.
+// out in the display's channels, alpha kept in the top byte), the run lengths RLAlpha and
+// RLAdditive, which let a blitter copy or skip up to 255 pixels of one class in one step, and a
+// keyed picture's spans, which let the keyed copy move every visible span of a row whole.
 #include <cstring>
+#include <memory>
 
 #include "engine/display/native_display.hpp"
 #include "engine/graphics/memory_image.hpp"
@@ -98,6 +100,45 @@ std::uint8_t* MemoryImage::GetRLAdditiveData(NativeDisplay* display) {
                                       [native](std::size_t i) { return (native[i] & 0x00FFFFFFu) != 0 ? 1 : 0; });
     }
     return mRLAdditive;
+}
+
+const KeyedPicture* MemoryImage::GetKeyedPicture(NativeDisplay* display) {
+    if (display == nullptr) return nullptr;
+    const bool palettised = mPalette != nullptr;
+    // Pixels of its own stand for the picture in whatever form it is held; without them the copy
+    // reads NativeAlpha, which must then be per pixel.
+    if (mKeyedPicture != nullptr &&
+        mKeyedPicture->MadeFor(display->mPixelBits, display->mRedMask, display->mGreenMask, display->mBlueMask) &&
+        (!mKeyedPicture->pixels.empty() || !palettised))
+        return mKeyedPicture.get();
+    mKeyedPicture.reset();
+    if (palettised && mPaletteIndices == nullptr) return nullptr;
+    const std::uint32_t* native = GetNativeAlphaData(display);
+    if (native == nullptr) return nullptr;
+    const std::uint8_t* indices = palettised ? mPaletteIndices : nullptr;
+    auto nativeAt = [native, indices](std::size_t i) { return indices != nullptr ? native[indices[i]] : native[i]; };
+    auto made = std::make_unique<KeyedPicture>();
+    made->pixelBits = display->mPixelBits;
+    made->masks[0] = display->mRedMask, made->masks[1] = display->mGreenMask, made->masks[2] = display->mBlueMask;
+    made->spans = KeyedSpans::FindWhere(mWidth, mHeight, [&](std::size_t i) { return (nativeAt(i) >> 24) != 0; });
+    const int bytes = display->mPixelBits <= 16 ? 2 : 4;
+    if (bytes == 2 || palettised) {
+        const std::size_t pixels = PixelCount();
+        made->pixels.resize(pixels * static_cast<std::size_t>(bytes));
+        std::uint8_t* to = made->pixels.data();
+        for (std::size_t i = 0; i < pixels; ++i) {
+            // NativeAlpha of a shown pixel is the screen's value; a 16-bit one sits in the low half.
+            const std::uint32_t word = nativeAt(i);
+            if (bytes == 2) {
+                const auto half = static_cast<std::uint16_t>(word);
+                std::memcpy(to + i * 2, &half, 2);
+            } else {
+                std::memcpy(to + i * 4, &word, 4);
+            }
+        }
+    }
+    mKeyedPicture = std::move(made);
+    return mKeyedPicture.get();
 }
 
 }  // namespace Lyra

@@ -6,8 +6,9 @@
 namespace Lyra {
 
 bool Rect::Intersects(const Rect& other) const {
-    return other.mX + other.mWidth > mX && other.mY + other.mHeight > mY && other.mX < mX + mWidth &&
-           other.mY < mY + mHeight;
+    using Wide = long long;
+    return Wide{other.mX} + other.mWidth > mX && Wide{other.mY} + other.mHeight > mY &&
+           other.mX < Wide{mX} + mWidth && other.mY < Wide{mY} + mHeight;
 }
 
 Rect Rect::Union(const Rect& other) const {

@@ -17,18 +17,23 @@ struct Rect {
     Rect(int x, int y, int width, int height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
 
     // A result of zero width or height keeps its position (rectangles sharing an edge meet in a
-    // line there); a negative extent gives the all-zero rectangle.
+    // line there); a negative extent gives the all-zero rectangle. Exact for every int rectangle:
+    // the far edges are summed in 64 bits, since a draw moved far away reaches past the int range,
+    // and the result, lying inside both, always fits.
     // Inline: every blit and clip takes one, many per glyph of a line of text.
     Rect Intersection(const Rect& other) const {
         const int left = mX > other.mX ? mX : other.mX;
         const int top = mY > other.mY ? mY : other.mY;
-        const int right = mX + mWidth < other.mX + other.mWidth ? mX + mWidth : other.mX + other.mWidth;
-        const int bottom = mY + mHeight < other.mY + other.mHeight ? mY + mHeight : other.mY + other.mHeight;
+        using Wide = long long;
+        const Wide end = Wide{mX} + mWidth, otherEnd = Wide{other.mX} + other.mWidth;
+        const Wide foot = Wide{mY} + mHeight, otherFoot = Wide{other.mY} + other.mHeight;
+        const Wide right = end < otherEnd ? end : otherEnd;
+        const Wide bottom = foot < otherFoot ? foot : otherFoot;
         if (right - left < 0 || bottom - top < 0) return Rect();
-        return Rect(left, top, right - left, bottom - top);
+        return Rect(left, top, static_cast<int>(right - left), static_cast<int>(bottom - top));
     }
     // Strict comparisons: rectangles that only touch do not overlap. Extents are not tested, so an
-    // empty rectangle strictly inside the other counts as overlapping.
+    // empty rectangle strictly inside the other counts as overlapping. Exact for every int rectangle.
     bool Intersects(const Rect& other) const;
     // Empty operands are not skipped: an all-zero rectangle pulls the union to the origin.
     Rect Union(const Rect& other) const;

@@ -12,6 +12,7 @@
 #include "dd_image_canvas.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "memory_image_pictures.hpp"
+#include "random_pictures.hpp"
 
 namespace {
 
@@ -119,28 +120,12 @@ TEST(DDImageBlit, KeyedSpansCopyWhatTheRunWalkCopiesThroughAnyClip) {
     // 255-pixel step, rows wholly opaque or wholly see-through among rows of random runs, drawn
     // through a clip onto a padded surface, or onto an unpadded one of the picture's own width at
     // its left edge, where rows lie back to back and may move together.
-    struct Shape {
-        int width, height, canvasWidth, padding;
-    };
-    const Shape shapes[] = {{300, 6, 300, 0}, {600, 4, 640, 8}, {37, 40, 37, 0}, {9, 7, 30, 8}};
     std::mt19937 random(4711);
     for (int trial = 0; trial < 48; ++trial) {
         const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
-        const Shape& shape = shapes[(trial / 3) % 4];
+        const dd_image_canvas::KeyedShape& shape = dd_image_canvas::kKeyedShapes[(trial / 3) % 4];
         SCOPED_TRACE(std::string(LayoutName(layout)) + " trial " + std::to_string(trial));
-        std::vector<std::uint32_t> words;
-        for (int y = 0; y < shape.height; ++y) {
-            const int kind = static_cast<int>(random() % 4);  // opaque, see-through, runs, runs
-            std::uint32_t alpha = random() % 2 * 255;
-            const int longest = 1 + static_cast<int>(random() % 80);
-            for (int x = 0, left = 0; x < shape.width; ++x, --left) {
-                if (kind >= 2 && left <= 0) {
-                    alpha = 255 - alpha;
-                    left = 1 + static_cast<int>(random() % longest);
-                }
-                words.push_back((kind == 0 ? 255u : kind == 1 ? 0u : alpha) << 24 | (random() & 0xFFFFFF));
-            }
-        }
+        const std::vector<std::uint32_t> words = random_pictures::KeyedPicture(random, shape.width, shape.height);
         const int canvasHeight = shape.height + 4;
         Canvas viaSpans(layout, shape.canvasWidth, canvasHeight, 0x0123, shape.padding);
         Canvas viaRuns(layout, shape.canvasWidth, canvasHeight, 0x0123, shape.padding);
@@ -150,8 +135,10 @@ TEST(DDImageBlit, KeyedSpansCopyWhatTheRunWalkCopiesThroughAnyClip) {
         keyed.DropPixelCopies();
         ASSERT_NE(keyed.mSurface, nullptr);
         ASSERT_FALSE(keyed.mKeyedSpans.Empty());
+        // The same words drawn by the white blend's run walk: flagged as partial, the picture takes it.
         Lyra::MemoryImage source;
         Fill(source, shape.width, shape.height, words);
+        source.SetImageMode(true, true);
         // Every other trial on an unpadded canvas keeps whole rows: only the clip's top and bottom vary.
         const bool wholeRows = shape.padding == 0 && trial % 2 == 0;
         const int x = wholeRows ? 0 : static_cast<int>(random() % 40) - 20;

@@ -95,4 +95,12 @@ inline std::vector<std::uint32_t> Row(const Canvas& canvas, int y) {
 inline const platform::PixelLayout kLayouts[] = {platform::PixelLayout::rgb565, platform::PixelLayout::rgb555,
                                                  platform::PixelLayout::xrgb8888};
 
+// Keyed pictures for the span copies, each with its canvas: wider than the run table's 255-pixel
+// step or narrow, on an unpadded canvas of the picture's own width (rows back to back, which may move
+// together) or on a wider padded one.
+struct KeyedShape {
+    int width, height, canvasWidth, padding;
+};
+inline const KeyedShape kKeyedShapes[] = {{300, 6, 300, 0}, {600, 4, 640, 8}, {37, 40, 37, 0}, {9, 7, 30, 8}};
+
 }  // namespace dd_image_canvas

@@ -74,8 +74,8 @@ TEST(DDImage, FirstSeeThroughPixelGivesTheKeyWhenNoOpaquePixelSharesIt) {
     EXPECT_EQ(image.mSurface->source_colour_key(), 0x001Fu);
     EXPECT_EQ(SurfacePixels(*image.mSurface), (std::vector<std::uint32_t>{0xF800, 0x001F, 0x001F}));
     image.DeleteNonSurfaceData();
-    // Key-coloured pixels come back opaque.
-    EXPECT_EQ(Words(image), (std::vector<std::uint32_t>{0xFFF80000, 0xFF0000F8, 0xFF0000F8}));
+    // See-through pixels come back see-through, as 0, not as opaque pixels of the key's colour.
+    EXPECT_EQ(Words(image), (std::vector<std::uint32_t>{0xFFF80000, 0, 0}));
 }
 
 TEST(DDImage, KeyCollidingWithAnOpaquePixelBecomesTheLowestUnusedValue) {

@@ -1,5 +1,6 @@
-// What the vector-form tests share: pictures of random runs of each alpha class, and a scoped cap on
-// the blitters' vector width so each form can be drawn and compared with the one-pixel rule.
+// What the vector-form and keyed-copy tests share: pictures of random runs of each alpha class or of
+// see-through and opaque pixels only, and a scoped cap on the blitters' vector width so each form
+// can be drawn and compared with the one-pixel rule.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,28 @@ inline std::vector<std::uint32_t> RandomPicture(std::mt19937& random, int width,
                                                        : static_cast<std::uint32_t>(partial(random));
                 words.push_back(alpha << 24 | colour(random));
             }
+        }
+    }
+    return words;
+}
+
+// A keyed picture: rows wholly opaque, wholly see-through, or of random runs of either up to a
+// random longest length (1 to 80), row kinds and run lengths drawn anew per row. Colours are any
+// 24-bit value, or with `colours` above 0 one of that many, so the picture can be palettised.
+inline std::vector<std::uint32_t> KeyedPicture(std::mt19937& random, int width, int height, int colours = 0) {
+    std::vector<std::uint32_t> words;
+    for (int y = 0; y < height; ++y) {
+        const int kind = static_cast<int>(random() % 4);  // opaque, see-through, runs, runs
+        std::uint32_t alpha = random() % 2 * 255;
+        const int longest = 1 + static_cast<int>(random() % 80);
+        for (int x = 0, left = 0; x < width; ++x, --left) {
+            if (kind >= 2 && left <= 0) {
+                alpha = 255 - alpha;
+                left = 1 + static_cast<int>(random() % longest);
+            }
+            const std::uint32_t colour =
+                colours > 0 ? (random() % static_cast<std::uint32_t>(colours)) * 0x010305u : random() & 0xFFFFFF;
+            words.push_back((kind == 0 ? 255u : kind == 1 ? 0u : alpha) << 24 | colour);
         }
     }
     return words;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using Lyra::FRect;
@@ -25,6 +27,32 @@ TEST(Rect, Intersection) {
     }
     EXPECT_EQ(FRect(0.5, 0.5, 2.0, 2.0).Intersection(FRect(1.0, 0.0, 5.0, 1.0)), FRect(1.0, 0.5, 1.5, 0.5));
     EXPECT_EQ(FRect(0.0, 0.0, 1.0, 1.0).Intersection(FRect(2.0, 0.0, 1.0, 1.0)), FRect());
+}
+
+TEST(Rect, IntersectionAndOverlapAreExactAtTheIntEdges) {
+    // Far edges past the int range: a draw moved far away must cut to nothing, and rectangles
+    // meeting out there must still meet.
+    const struct {
+        Rect a, b, result;
+        bool overlap;
+    } cases[] = {
+        {{INT_MAX, 10, 20, 20}, {0, 0, 800, 600}, {0, 0, 0, 0}, false},
+        {{0, INT_MAX - 3, 20, 20}, {0, 0, 800, 600}, {0, 0, 0, 0}, false},
+        {{INT_MAX - 10, 0, 20, 5}, {INT_MAX - 5, 0, 20, 5}, {INT_MAX - 5, 0, 15, 5}, true},
+        {{-10, 0, INT_MAX, 5}, {INT_MAX - 20, 0, 100, 5}, {INT_MAX - 20, 0, 10, 5}, true},
+        {{INT_MIN, 0, INT_MAX, 1}, {-5, 0, 10, 1}, {-5, 0, 4, 1}, true},
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 10, 10}, {0, 0, 0, 0}, false},
+        {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+         {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, true},
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a.Intersection(c.b), c.result);
+        EXPECT_EQ(c.b.Intersection(c.a), c.result);
+        EXPECT_EQ(c.a.Intersects(c.b), c.overlap);
+        EXPECT_EQ(c.b.Intersects(c.a), c.overlap);
+    }
 }
 
 TEST(Rect, Overlap) {
