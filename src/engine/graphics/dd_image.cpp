@@ -258,8 +258,10 @@ std::uint32_t* DDImage::GetBits() {
         }
         if (spans) {
             int x = 0;
-            for (const KeyedSpans::Span* k = mKeyedSpans.RowBegin(y); k != mKeyedSpans.RowEnd(y); x = (k++)->end)
+            for (const KeyedSpans::Span* k = mKeyedSpans.RowBegin(y); k != mKeyedSpans.RowEnd(y); ++k) {
                 std::fill(to + x, to + k->begin, 0u);
+                x = k->end;
+            }
             std::fill(to + x, to + mWidth, 0u);
         }
     }

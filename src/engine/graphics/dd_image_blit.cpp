@@ -108,7 +108,8 @@ void CopySpans(const Target<F>& target, const Placement& p, const KeyedSpans& sp
              k != last && k->begin < right; ++k) {
             const int from = std::max(k->begin, left), to = std::min(k->end, right);
             if (from < to)
-                kernels::CopyBytes(d + from * kBytes, s + from * kBytes, static_cast<std::size_t>((to - from) * kBytes));
+                kernels::CopyBytes(d + from * kBytes, s + from * kBytes,
+                                   static_cast<std::size_t>((to - from) * kBytes));
         }
         ++sy;
         d += destPitch;
@@ -128,7 +129,8 @@ bool KeyedSpanCopy(DDImage& dest, DDImage& source, const Placement& p) {
     if (!source.LockSurface()) return false;
     const std::uint8_t* bits = source.mLockedBits.bits;
     const std::ptrdiff_t pitch = source.mLockedBits.pitch_bytes;
-    const bool drawn = DrawLocked(dest, [&](auto, const auto& target) { CopySpans(target, p, spans, bits, pitch); });
+    const bool drawn =
+        DrawLocked(dest, [&](auto, const auto& target) { CopySpans(target, p, spans, bits, pitch); });
     source.UnlockSurface();
     return drawn;
 }
@@ -766,12 +768,13 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
             // surface keeps them.
             const KeyedPicture* keyed = from->GetKeyedPicture(mDriver);
             if (keyed == nullptr) return false;
-            const std::uint8_t* bits = keyed->pixels.empty() ? reinterpret_cast<const std::uint8_t*>(src.native)
-                                                             : keyed->pixels.data();
-            return BlitLocked(*this, src, sourceRect, x, y, false, [&](auto traits, const auto& target, const Placement& p) {
-                constexpr std::ptrdiff_t kBytes = sizeof(typename decltype(traits)::Pixel);
-                CopySpans(target, p, keyed->spans, bits, from->mWidth * kBytes);
-            });
+            const std::uint8_t* bits = keyed->pixels.data();
+            if (keyed->pixels.empty()) bits = reinterpret_cast<const std::uint8_t*>(src.native);
+            return BlitLocked(*this, src, sourceRect, x, y, false,
+                              [&](auto traits, const auto& target, const Placement& p) {
+                                  constexpr std::ptrdiff_t kBytes = sizeof(typename decltype(traits)::Pixel);
+                                  CopySpans(target, p, keyed->spans, bits, from->mWidth * kBytes);
+                              });
         }
         return BlitLocked(*this, src, sourceRect, x, y, false, [&](auto, const auto& target, const Placement& p) {
             WithNative(src, [&](const auto& access) { NativeCopy(target, p, access, src.stride); });

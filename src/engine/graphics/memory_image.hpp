@@ -1,7 +1,8 @@
 // The image whose picture lives in process memory: 32-bit ARGB words, or a palettised form, with
 // the tables the blitters need (NativeAlpha in the display's layout, the RLAlpha and RLAdditive
-// run lengths, a keyed picture's spans) built lazily and dropped on every change, the lazily recomputed transparency flags,
-// and registration with the application so that its sweeps reach every live image.
+// run lengths, a keyed picture's spans) built lazily and dropped on every change, the lazily
+// recomputed transparency flags, and registration with the application so that its sweeps reach
+// every live image.
 #pragma once
 
 #include <cstdint>

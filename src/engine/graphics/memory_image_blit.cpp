@@ -164,7 +164,8 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
     // Cut the source rect to the source, then its placement to this image, moving both corners; an
     // empty placement still counts as a change.
     Placement p{};
-    if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mWidth, mHeight, false, p)) p.width = p.height = 0;
+    if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mWidth, mHeight, false, p))
+        p.width = p.height = 0;
     const Area area{p.sx, p.sy, p.dx, p.dy, p.width, p.height, from->mWidth, mWidth};
     // Channels outside 0..255 would spill into their neighbours.
     const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),

@@ -108,7 +108,8 @@ const KeyedPicture* MemoryImage::GetKeyedPicture(NativeDisplay* display) {
     // Pixels of its own stand for the picture in whatever form it is held; without them the copy
     // reads NativeAlpha, which must then be per pixel.
     if (mKeyedPicture != nullptr &&
-        mKeyedPicture->MadeFor(display->mPixelBits, display->mRedMask, display->mGreenMask, display->mBlueMask) &&
+        mKeyedPicture->MadeFor(display->mPixelBits, display->mRedMask, display->mGreenMask,
+                               display->mBlueMask) &&
         (!mKeyedPicture->pixels.empty() || !palettised))
         return mKeyedPicture.get();
     mKeyedPicture.reset();
@@ -116,7 +117,9 @@ const KeyedPicture* MemoryImage::GetKeyedPicture(NativeDisplay* display) {
     const std::uint32_t* native = GetNativeAlphaData(display);
     if (native == nullptr) return nullptr;
     const std::uint8_t* indices = palettised ? mPaletteIndices : nullptr;
-    auto nativeAt = [native, indices](std::size_t i) { return indices != nullptr ? native[indices[i]] : native[i]; };
+    auto nativeAt = [native, indices](std::size_t i) {
+        return indices != nullptr ? native[indices[i]] : native[i];
+    };
     auto made = std::make_unique<KeyedPicture>();
     made->pixelBits = display->mPixelBits;
     made->masks[0] = display->mRedMask, made->masks[1] = display->mGreenMask, made->masks[2] = display->mBlueMask;

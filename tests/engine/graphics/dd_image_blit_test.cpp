@@ -125,7 +125,8 @@ TEST(DDImageBlit, KeyedSpansCopyWhatTheRunWalkCopiesThroughAnyClip) {
         const PixelLayout layout = dd_image_canvas::kLayouts[trial % 3];
         const dd_image_canvas::KeyedShape& shape = dd_image_canvas::kKeyedShapes[(trial / 3) % 4];
         SCOPED_TRACE(std::string(LayoutName(layout)) + " trial " + std::to_string(trial));
-        const std::vector<std::uint32_t> words = random_pictures::KeyedPicture(random, shape.width, shape.height);
+        const std::vector<std::uint32_t> words =
+            random_pictures::KeyedPicture(random, shape.width, shape.height);
         const int canvasHeight = shape.height + 4;
         Canvas viaSpans(layout, shape.canvasWidth, canvasHeight, 0x0123, shape.padding);
         Canvas viaRuns(layout, shape.canvasWidth, canvasHeight, 0x0123, shape.padding);

@@ -82,7 +82,8 @@ TEST(DDImageKeyed, PictureInMemoryCopiesWhatTheWhiteBlendDrawsAndFollowsItsChang
             }
             const bool wholeRows = shape.padding == 0 && trial % 4 < 2;
             const int clipX = wholeRows ? 0 : static_cast<int>(random() % 30) - 5;
-            const int clipWidth = wholeRows ? shape.canvasWidth : 1 + static_cast<int>(random() % shape.canvasWidth);
+            const int clipWidth =
+                wholeRows ? shape.canvasWidth : 1 + static_cast<int>(random() % shape.canvasWidth);
             graphics.ClipRect(clipX, static_cast<int>(random() % 4) - 1, clipWidth,
                               1 + static_cast<int>(random() % canvasHeight));
             graphics.DrawImage(picture, wholeRows ? 0 : static_cast<int>(random() % 40) - 20,
@@ -112,13 +113,14 @@ TEST(DDImageKeyed, PictureInMemoryCopiesWhatTheWhiteBlendDrawsAndFollowsItsChang
 TEST(DDImageKeyed, PictureHeldOnlyInItsSurfaceDrawsTintedAndMirroredAsInMemory) {
     // A keyed picture asked to live in its surface has its words dropped; drawn tinted or mirrored it
     // is read back, and its see-through pixels must stay see-through, not show as the key's colour.
-    const Color tints[] = {kWhite, Color(200, 120, 40, 255), Color(90, 90, 90, 255), Color(255, 255, 255, 128)};
+    const Color tints[] = {kWhite, Color(200, 120, 40, 255), Color(90, 90, 90, 255),
+                           Color(255, 255, 255, 128)};
     std::mt19937 random(733);
     for (PixelLayout layout : dd_image_canvas::kLayouts) {
         for (int mirrored = 0; mirrored < 2; ++mirrored) {
             for (const Color& tint : tints) {
-                SCOPED_TRACE(std::string(LayoutName(layout)) + (mirrored ? " mirrored" : " plain") + " tint " +
-                             std::to_string(tint.mRed) + "," + std::to_string(tint.mGreen) + "," +
+                SCOPED_TRACE(std::string(LayoutName(layout)) + (mirrored ? " mirrored" : " plain") +
+                             " tint " + std::to_string(tint.mRed) + "," + std::to_string(tint.mGreen) + "," +
                              std::to_string(tint.mBlue) + "," + std::to_string(tint.mAlpha));
                 const std::vector<std::uint32_t> picture = random_pictures::KeyedPicture(random, 70, 9);
                 Canvas fromSurface(layout, 80, 12, 0);
@@ -133,7 +135,8 @@ TEST(DDImageKeyed, PictureHeldOnlyInItsSurfaceDrawsTintedAndMirroredAsInMemory) 
                 ASSERT_EQ(surfaceOnly.mBits, nullptr);
                 Lyra::DDImage inMemory(&fromMemory.driver);
                 Fill(inMemory, 70, 9, picture);
-                for (auto [canvas, image] : {std::pair{&fromSurface, &surfaceOnly}, std::pair{&fromMemory, &inMemory}}) {
+                for (auto [canvas, image] :
+                     {std::pair{&fromSurface, &surfaceOnly}, std::pair{&fromMemory, &inMemory}}) {
                     Lyra::Graphics graphics(canvas->image.get());
                     graphics.SetTintImages(true);
                     graphics.SetColor(tint);
@@ -153,9 +156,12 @@ TEST(BlitPlacement, DrawsPlacedAtTheIntEdgesWriteNothing) {
         int x, y;
         Rect source;
     } draws[] = {
-        {INT_MAX, 10, Rect(0, 0, 20, 20)},       {INT_MAX - 5, 0, Rect(-100, 0, 200, 5)},
-        {0, INT_MAX - 2, Rect(0, -50, 8, 80)},   {INT_MIN, 0, Rect(0, 0, 20, 5)},
-        {INT_MIN + 3, 2, Rect(INT_MIN, 0, INT_MAX, 5)}, {INT_MAX, INT_MAX, Rect(INT_MAX - 1, INT_MAX - 1, 30, 30)},
+        {INT_MAX, 10, Rect(0, 0, 20, 20)},
+        {INT_MAX - 5, 0, Rect(-100, 0, 200, 5)},
+        {0, INT_MAX - 2, Rect(0, -50, 8, 80)},
+        {INT_MIN, 0, Rect(0, 0, 20, 5)},
+        {INT_MIN + 3, 2, Rect(INT_MIN, 0, INT_MAX, 5)},
+        {INT_MAX, INT_MAX, Rect(INT_MAX - 1, INT_MAX - 1, 30, 30)},
     };
     const std::vector<std::uint32_t> picture(20 * 20, 0xFF336699u);
     std::vector<std::uint32_t> keyedPicture = picture;
@@ -171,8 +177,10 @@ TEST(BlitPlacement, DrawsPlacedAtTheIntEdgesWriteNothing) {
         Lyra::MemoryImage memoryTarget;
         Fill(memoryTarget, 40, 30, std::vector<std::uint32_t>(40 * 30, 0xFF000000u));
         for (const auto& d : draws) {
-            SCOPED_TRACE(std::string(LayoutName(layout)) + " at " + std::to_string(d.x) + "," + std::to_string(d.y));
-            for (Lyra::Image* source : {static_cast<Lyra::Image*>(&memory), static_cast<Lyra::Image*>(&surface)}) {
+            SCOPED_TRACE(std::string(LayoutName(layout)) + " at " + std::to_string(d.x) + "," +
+                         std::to_string(d.y));
+            for (Lyra::Image* source :
+                 {static_cast<Lyra::Image*>(&memory), static_cast<Lyra::Image*>(&surface)}) {
                 for (const Color& tint : {kWhite, Color(10, 200, 30, 255)}) {
                     canvas.image->Blt(source, d.x, d.y, d.source, tint, 0);
                     canvas.image->BltMirror(source, d.x, d.y, d.source, tint, 0);
@@ -183,7 +191,8 @@ TEST(BlitPlacement, DrawsPlacedAtTheIntEdgesWriteNothing) {
             }
             EXPECT_EQ(canvas.Pixels(), untouched);
             EXPECT_TRUE(canvas.PaddingIntact());
-            EXPECT_EQ(memory_image_pictures::Pixels(memoryTarget), std::vector<std::uint32_t>(40 * 30, 0xFF000000u));
+            EXPECT_EQ(memory_image_pictures::Pixels(memoryTarget),
+                      std::vector<std::uint32_t>(40 * 30, 0xFF000000u));
         }
     }
 }

@@ -57,8 +57,9 @@ inline std::vector<std::uint32_t> KeyedPicture(std::mt19937& random, int width, 
                 alpha = 255 - alpha;
                 left = 1 + static_cast<int>(random() % longest);
             }
-            const std::uint32_t colour =
-                colours > 0 ? (random() % static_cast<std::uint32_t>(colours)) * 0x010305u : random() & 0xFFFFFF;
+            const std::uint32_t colour = colours > 0
+                                             ? (random() % static_cast<std::uint32_t>(colours)) * 0x010305u
+                                             : random() & 0xFFFFFF;
             words.push_back((kind == 0 ? 255u : kind == 1 ? 0u : alpha) << 24 | colour);
         }
     }
