@@ -1,8 +1,8 @@
 // links: zarvok_lyra
 // A configuration file as the stores load it at start-up (a damaged one keeps what was read before
-// the fault), saved as the user store saves it, and loaded again. A file the program wrote must load
-// without fault and give every value that was found before: the first entry of each name in each
-// section that has a name.
+// the fault) and as text handed over, saved as the user store saves it, and loaded again. A file
+// the program wrote must load without fault and give every value that was found before: the first
+// entry of each name in each section that has a name.
 #include <map>
 #include <string>
 
@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolva::lyra::ConfigStore first;
     if (!first.load(path)) zarvok_fuzz::fail("the scratch file does not open: " + first.last_error());
     if (!first.save(saved_path)) zarvok_fuzz::fail("a configuration could not be saved: " + first.last_error());
+    // The same bytes handed over as text, as a played demo hands over the recorded user settings.
+    tolva::lyra::ConfigStore from_text;
+    from_text.load_text(zarvok_fuzz::as_text(data, size), zarvok_fuzz::scratch_path("config-text.xml"));
+    if (found_values(from_text) != found_values(first))
+        zarvok_fuzz::fail("the text loads other values than the file");
 
     tolva::lyra::ConfigStore second;
     if (!second.load(saved_path) || !second.last_error().empty())

@@ -1,12 +1,11 @@
 // Reading, parsing and atomically writing the progress files.
 #include "core/progress_file.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "base/logging/log.hpp"
 #include "base/streams/object_stream.hpp"
+#include "lyra/player_files.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/paths.hpp"
 
@@ -20,20 +19,6 @@ std::string parent_folder(const std::string& path) {
     std::string forward = platform::to_forward_slashes(path);
     auto slash = forward.find_last_of('/');
     return slash == std::string::npos ? std::string() : forward.substr(0, slash);
-}
-
-bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
-    std::ifstream in(platform::resolve_path(path), std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
 }
 
 bool parse_body(const std::string& bytes, const std::function<void(tolva::io::IStream&)>& read_body,
@@ -64,6 +49,8 @@ bool parse_body(const std::string& bytes, const std::function<void(tolva::io::IS
 
 // Keeps the damaged bytes as path + ".bak"; logs where they went or why they could not be kept.
 void keep_damaged_copy(const std::string& path, const std::string& bytes) {
+    // A played demo's bytes are the recording's: the player's own file is not the damaged one.
+    if (lyra::demo_plays_back()) return;
     const std::string backup = path + ".bak";
     std::string error;
     if (platform::replace_file(backup, bytes, &error))
@@ -78,13 +65,17 @@ void log_progress_error(const std::string& text) { tolva::log_error.write(text).
 
 bool load_progress_file(const std::string& path, const std::string& what,
                         const std::function<void(tolva::io::IStream&)>& read_body) {
-    if (path.empty() || !platform::path_exists(path)) return false;
+    if (path.empty()) return false;
+    // Whether the file is there at all is part of the answer a demo keeps, so nothing is asked of
+    // the disk before the read.
     std::string bytes;
-    std::string error;
-    if (!read_whole_file(path, bytes, error)) {
-        log_progress_error("Cannot load the " + what + ": " + error);
+    if (!lyra::read_player_file(path, bytes)) {
+        if (!lyra::demo_plays_back() && platform::path_exists(path)) {
+            log_progress_error("Cannot load the " + what + ": cannot read " + path);
+        }
         return false;
     }
+    std::string error;
     if (parse_body(bytes, read_body, error)) return true;
     log_progress_error("The " + what + " file " + path + " could be read only in part: " + error);
     keep_damaged_copy(path, bytes);
@@ -93,6 +84,7 @@ bool load_progress_file(const std::string& path, const std::string& what,
 
 bool save_progress_file(const std::string& path, const std::string& what,
                         const std::function<void(tolva::io::OStream&)>& write_body) {
+    if (lyra::demo_plays_back()) return true;
     std::stringbuf buffer(std::ios::out | std::ios::binary);
     std::string error;
     try {

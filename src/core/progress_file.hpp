@@ -15,15 +15,18 @@ class OStream;
 namespace tolva::orx::core {
 
 // Reads the file at `path` as an object stream (header checked, every failure raising) with
-// `read_body`. A missing file is no error: false, nothing logged. A file that cannot be read, or
-// whose body stops early, is logged as "<what>" and, when it was read in part, kept as ".bak";
-// what `read_body` stored until then stays where it put it. True when the body was read whole.
+// `read_body`, its bytes passing through the demo (lyra/player_files.hpp). A missing file is no
+// error: false, nothing logged. A file that cannot be read, or whose body stops early, is logged
+// as "<what>" and, when it was read in part, kept as ".bak" (not in a playback, whose bytes are
+// the recording's); what `read_body` stored until then stays where it put it. True when the body
+// was read whole.
 bool load_progress_file(const std::string& path, const std::string& what,
                         const std::function<void(tolva::io::IStream&)>& read_body);
 
 // Writes the header and `write_body` into memory, creates the missing folders and replaces the
 // file atomically. True only when the new file is in place; otherwise the reason is logged as
-// "<what>" and the old file stays whole.
+// "<what>" and the old file stays whole. While a demo plays back nothing is written and the
+// answer is true: the replayed save was made when the demo was recorded.
 bool save_progress_file(const std::string& path, const std::string& what,
                         const std::function<void(tolva::io::OStream&)>& write_body);
 

@@ -14,6 +14,7 @@
 #include "core/skin_access.hpp"
 #include "core/stream_forms.hpp"
 #include "lyra/config_store.hpp"
+#include "lyra/player_files.hpp"
 #include "platform/paths.hpp"
 
 namespace tolva::orx::core {
@@ -160,12 +161,12 @@ void Session::add_default_best_results() {
 
 bool Session::saved_game_exists() const {
     const std::string path = impl_->saved_game_path();
-    return !path.empty() && platform::path_exists(path);
+    return !path.empty() && lyra::player_file_exists(path);
 }
 
 void Session::remove_saved_game() {
     const std::string path = impl_->saved_game_path();
-    if (path.empty() || !platform::path_exists(path)) return;
+    if (path.empty() || lyra::demo_plays_back() || !platform::path_exists(path)) return;
     // A saved game that cannot be deleted is simply offered again; nothing to report.
     tolva::delete_file(path.c_str());
 }

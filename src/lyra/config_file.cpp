@@ -119,6 +119,19 @@ bool ConfigStore::load(const std::string& path) {
         last_error_ = input.error();
         return false;
     }
+    read_sections(input, path);
+    return true;
+}
+
+void ConfigStore::load_text(const std::string& text, const std::string& path) {
+    sections_.clear();
+    last_error_.clear();
+    xml::InputFile input;
+    input.open_bytes(text, path);
+    read_sections(input, path);
+}
+
+void ConfigStore::read_sections(xml::InputFile& input, const std::string& path) {
     xml::InputElement element;
     std::string fault;
     while (input.next(element)) {
@@ -152,7 +165,6 @@ bool ConfigStore::load(const std::string& path) {
         }
         log_error_(last_error_);
     }
-    return true;
 }
 
 }  // namespace tolva::lyra

@@ -14,6 +14,9 @@
 namespace tolva::lyra {
 
 class BasicConfigValue;
+namespace xml {
+class InputFile;
+}
 
 class ConfigStore {
 public:
@@ -31,6 +34,9 @@ public:
     // the fault, is copied beside itself as "<path>.bad", the fault is logged, and the load counts
     // as done (true); last_error() then tells what was wrong.
     bool load(const std::string& path);
+    // The same for a file's text read elsewhere (a demo's copy of the user settings); `path` names
+    // the file in messages and for the damaged copy.
+    void load_text(const std::string& text, const std::string& path);
     // Writes the whole store as XML in windows-1251 (values escaped; characters the code page
     // cannot hold as character references), replacing the file atomically. True only when the
     // new file is in place.
@@ -55,6 +61,8 @@ public:
     void clear() { sections_.clear(); }
 
 private:
+    void read_sections(xml::InputFile& input, const std::string& path);
+
     std::vector<BasicConfigValue*> values_;
     std::map<std::string, Section> sections_;
     mutable std::string last_error_;

@@ -54,12 +54,18 @@ InputFile::InputFile() : impl_(std::make_unique<Impl>()) {}
 InputFile::~InputFile() = default;
 
 bool InputFile::open(const std::string& path) {
-    Impl& s = *impl_;
-    if (!read_whole_file(path, s.raw, s.error)) return false;
-    s.prepared = prepare_xml_text(s.raw);
-    s.parser.OpenBuffer(kUtf8Mark + std::move(s.prepared.utf8), path);  // the parser keeps the text
-    s.opened = true;
+    std::string bytes;
+    if (!read_whole_file(path, bytes, impl_->error)) return false;
+    open_bytes(std::move(bytes), path);
     return true;
+}
+
+void InputFile::open_bytes(std::string bytes, const std::string& name) {
+    Impl& s = *impl_;
+    s.raw = std::move(bytes);
+    s.prepared = prepare_xml_text(s.raw);
+    s.parser.OpenBuffer(kUtf8Mark + std::move(s.prepared.utf8), name);  // the parser keeps the text
+    s.opened = true;
 }
 
 bool InputFile::next(InputElement& element) {

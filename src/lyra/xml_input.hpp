@@ -42,6 +42,8 @@ public:
     // Opens the file through the archive-aware file layer. False (error() says why) when it
     // cannot be opened or read.
     bool open(const std::string& path);
+    // Takes bytes read elsewhere as the file's; `name` stands for the file in the parser's errors.
+    void open_bytes(std::string bytes, const std::string& name);
 
     // The next element; false at the end of the input or at the first fault (then failed()).
     // A start tag that a fault cut short is still handed out (marked partial) when it holds

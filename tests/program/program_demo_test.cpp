@@ -1,7 +1,9 @@
-// A demo of the real program on the virtual display: a session recorded with "-record" (the logo
+// Demos of the real program on the virtual display. A session recorded with "-record" (the logo
 // clicked away, a name typed, Play, the map's Start, How to Play's OK, four shots, the in-game
-// menu's way back, Exit) plays back with "-play" on a fresh per-user folder through the same
-// screens, ends by itself as the recording did, and leaves the same files with the same bytes.
+// menu's way back, Exit) plays back with "-play" in the folder it was recorded in, where the
+// player it made now exists, through the same screens, ends by itself as the recording did, and
+// leaves the player's files as they were. A session ended by the window's close and the answer to
+// its question plays back to the same question and ends by the same answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +63,9 @@ protected:
                                        &confirm_close}) {
             ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
         }
-        folder = output_folder() / "program-demo";
+        // One folder a test, since each runs its own recording and playback.
+        folder = output_folder() / "program-demo" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
@@ -79,19 +83,55 @@ protected:
         x.click(Window(), place.centre_x(), place.centre_y());
     }
 
+    // Records into the all-users folder, where a relative demo name lands, and moves the demo out
+    // of it: what is left there is the player's, which a playback must not change.
+    fs::path KeepDemo() {
+        const fs::path demo = fs::path(platform::all_users_folder()) / "lyraapp.dmo";
+        EXPECT_TRUE(fs::exists(demo)) << "no demo written\n" << ReadIfThere(terminal);
+        const fs::path kept = test_support::current_home().root() / "kept.dmo";
+        fs::rename(demo, kept);
+        return kept;
+    }
+    // The player's files: the per-user folder (profiles, saved games, best results, statistics)
+    // and the settings.
+    std::map<std::string, std::string> PlayersFiles() const {
+        std::map<std::string, std::string> files = FilesUnder(platform::user_data_folder());
+        for (auto& [name, bytes] : FilesUnder(platform::user_config_folder()))
+            files["settings/" + name] = bytes;
+        return files;
+    }
+    void ExpectUnchanged(const std::map<std::string, std::string>& before) {
+        const std::map<std::string, std::string> after = PlayersFiles();
+        EXPECT_EQ(Names(after), Names(before)) << "the playback made or removed files of the player's";
+        for (const auto& [name, bytes] : before) {
+            const auto same = after.find(name);
+            if (same == after.end() || same->second == bytes) continue;
+            const auto [at, ignored] =
+                std::mismatch(bytes.begin(), bytes.end(), same->second.begin(), same->second.end());
+            ADD_FAILURE() << name << " was changed by the playback from byte " << (at - bytes.begin()) << " ("
+                          << bytes.size() << " bytes before, " << same->second.size()
+                          << " after); both are kept in " << folder;
+            const std::string kept = fs::path(name).filename().string();
+            test_support::write_file(folder / ("before-" + kept), bytes);
+            test_support::write_file(folder / ("after-" + kept), same->second);
+        }
+    }
+    // The logo clicked away and a first player named: the main menu shows.
+    void StartAsANewPlayer() {
+        ASSERT_NE(PassTheLogos(logo, {&new_player}, seconds(120), std::chrono::milliseconds(700)), nullptr);
+        Settle();
+        x.type("tourist");
+        x.key("Return");
+        ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+    }
+
     ScreenLook logo, main_menu, help, campaign, playfield, new_player, game_menu, confirm_close;
 };
 
-TEST_F(ProgramDemo, APlayedDemoGoesThroughTheRecordedScreensAndWritesTheSameFiles) {
-    const fs::path data_folder = platform::user_data_folder();
-    const fs::path config_folder = platform::user_config_folder();
-
+TEST_F(ProgramDemo, APlayedDemoGoesThroughTheRecordedScreensInItsOwnFolderAndLeavesThePlayersFiles) {
     Start({"-record"});
-    ASSERT_NE(PassTheLogos(logo, {&new_player}, seconds(120), std::chrono::milliseconds(700)), nullptr);
-    Settle();
-    x.type("tourist");
-    x.key("Return");
-    ASSERT_TRUE(WaitFor(main_menu, seconds(30)));
+    StartAsANewPlayer();
+    if (HasFatalFailure()) return;
     Press("main", "play");
     ASSERT_TRUE(WaitFor(campaign, seconds(60)));
     Press("campaign", "start");
@@ -112,38 +152,43 @@ TEST_F(ProgramDemo, APlayedDemoGoesThroughTheRecordedScreensAndWritesTheSameFile
     Press("confirm-close-game", "ok");
     ExpectEndedWithZero(seconds(60));
 
-    // A relative demo name lands in the application's data folder, the one shared by all users.
-    const fs::path demo = fs::path(platform::all_users_folder()) / "lyraapp.dmo";
-    ASSERT_TRUE(fs::exists(demo)) << "no demo written\n" << ReadIfThere(terminal);
-    const fs::path kept_demo = test_support::current_home().root() / "kept.dmo";
-    fs::rename(demo, kept_demo);
-    std::map<std::string, std::string> recorded = FilesUnder(data_folder);
+    const fs::path demo = KeepDemo();
+    const std::map<std::string, std::string> recorded = PlayersFiles();
     ASSERT_TRUE(recorded.count("saves/profiles.dat")) << "the recording made no player";
-    ASSERT_FALSE(FilesUnder(data_folder / "saves/autosave").empty()) << "the recording left no game";
+    ASSERT_FALSE(FilesUnder(fs::path(platform::user_data_folder()) / "saves/autosave").empty())
+        << "the recording left no game";
 
-    // The playback starts from a folder as fresh as the recording's.
-    fs::remove_all(data_folder);
-    fs::remove_all(config_folder);
+    // Played where it was recorded: the player is there now, with a game to continue, yet the
+    // playback meets what the recording met.
     shot_prefix = "played-";
-    Start({"-play", "-demofile=" + kept_demo.string()});
+    Start({"-play", "-demofile=" + demo.string()});
     for (const ScreenLook* look : {&new_player, &main_menu, &campaign, &help, &playfield, &game_menu, &main_menu,
                                    &confirm_close}) {
         ASSERT_TRUE(WaitFor(*look, seconds(120))) << "the playback";
     }
     ExpectEndedWithZero(seconds(60));
-    const std::map<std::string, std::string> played = FilesUnder(data_folder);
-    EXPECT_EQ(Names(played), Names(recorded)) << "the playback wrote other files than the recording";
-    for (const auto& [name, bytes] : recorded) {
-        const auto same = played.find(name);
-        if (same == played.end() || same->second == bytes) continue;
-        const auto [at, ignored] = std::mismatch(bytes.begin(), bytes.end(), same->second.begin(), same->second.end());
-        ADD_FAILURE() << name << " differs from the recording's from byte " << (at - bytes.begin()) << " ("
-                      << bytes.size() << " bytes recorded, " << same->second.size() << " played); both are kept in "
-                      << folder;
-        const std::string kept = fs::path(name).filename().string();
-        test_support::write_file(folder / ("recorded-" + kept), bytes);
-        test_support::write_file(folder / ("played-" + kept), same->second);
+    ExpectUnchanged(recorded);
+}
+
+TEST_F(ProgramDemo, ADemoEndedByTheWindowsCloseAsksAgainAndEndsByTheRecordedAnswer) {
+    Start({"-record"});
+    StartAsANewPlayer();
+    if (HasFatalFailure()) return;
+    Settle();
+    x.ask_to_close(Window());
+    ASSERT_TRUE(WaitFor(confirm_close, seconds(30)));
+    Press("confirm-close-game", "ok");
+    ExpectEndedWithZero(seconds(60));
+    const fs::path demo = KeepDemo();
+    const std::map<std::string, std::string> recorded = PlayersFiles();
+
+    shot_prefix = "played-closed-";
+    Start({"-play", "-demofile=" + demo.string()});
+    for (const ScreenLook* look : {&new_player, &main_menu, &confirm_close}) {
+        ASSERT_TRUE(WaitFor(*look, seconds(120))) << "the playback";
     }
+    ExpectEndedWithZero(seconds(60));
+    ExpectUnchanged(recorded);
 }
 
 }  // namespace

@@ -86,6 +86,18 @@ void LyraAppBase::StopDemoPlayback(const std::string& reason) {
     Shutdown();
 }
 
+void LyraAppBase::EndDemoPlayback() {
+    // The recording ends here, so nothing of it is left for this run to follow: the playback ends
+    // as the recorded run did, whether or not the game followed the demo this far. Like a close,
+    // it leaves the answers of the recorded shutdown unasked.
+    OutputDebugFormat(L"Demo playback ended at update %d, the demo's length\n", mUpdateCount);
+    mDemoEnded = true;
+    mDemoRunToEnd = false;
+    mDemoJumpTarget = 0;
+    mClosedByUser = true;
+    Shutdown();
+}
+
 bool LyraAppBase::ReadDemoRecordHeader() {
     if (!mPlayingDemo || mDemoEnded) return false;
     if (mDemoNeedsNextRecord) {
@@ -266,6 +278,9 @@ void LyraAppBase::PlayDemoRecords() {
                 break;
             case DEMO_CLOSE:
                 Shutdown();
+                break;
+            case DEMO_CLOSE_QUESTION:
+                OnDemoCloseQuestion();
                 break;
             case DEMO_MOUSE_ENTER:
                 mMouseInWindow = true;

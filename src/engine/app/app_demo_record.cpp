@@ -162,6 +162,10 @@ void LyraAppBase::RecordDemoInput(const platform::Message& message) {
     }
 }
 
+void LyraAppBase::RecordDemoCloseQuestion() {
+    if (mRecordingDemo && !mShutdown) WriteDemoLongRecord(DEMO_CLOSE_QUESTION);
+}
+
 void LyraAppBase::RecordDemoRegistryRead(bool found, std::uint32_t type, const std::string& bytes) {
     if (!mRecordingDemo || mDemoRecordingSuspended > 0) return;
     WriteDemoLongRecord(DEMO_REGISTRY_READ);

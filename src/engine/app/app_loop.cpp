@@ -321,6 +321,10 @@ bool LyraAppBase::TryUpdate() {
     if (mSystemScreenSaverRunning) return false;
     if (mPlayingDemo) {
         PlayDemoRecords();
+        if (mUpdateCount >= mDemoLength && !mShutdown) {
+            EndDemoPlayback();
+            return false;
+        }
         if (mLoadingFinished && !mLoadingHandled && mDemoLoadingDoneSeen) HandleLoadingDone();
         if (mLoadingHandled == mDemoLoadingDoneSeen && !DemoRecordDue()) {
             RunOneUpdate();

@@ -171,6 +171,16 @@ void LyraAppBase::WriteSettings() {
     SaveRegistryBool("CustomCursors", mCustomCursorsEnabled);
     SaveRegistryBool("InProgress", false);
     SaveRegistryBool("WaitForVSync", mWaitForVSync);
+    // A playback's writes are the demo's, yet the mark of a run in progress went straight into
+    // this machine's settings, before the command line told of the playback: it is put back the
+    // same way, as the player's last run left it.
+    if (mPlayingDemo && !mIsScreenSaver && !mRegKey.empty()) {
+        std::string keyPath;
+        std::string valueName;
+        SplitRegistryName("InProgress", keyPath, valueName);
+        const std::string lastRun = LittleEndian32(mLastShutdownWasClean ? 0 : 1);
+        OpenRegistry()->set(keyPath, valueName, platform::RegistryType::dword, lastRun);
+    }
 }
 
 bool LyraAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noDemo) {

@@ -251,7 +251,8 @@ DemoReadStatus ReadDemoPayload(Buffer& stream, const DemoRecordHeader& header, D
             payload.a = payload.a != 0 ? 1 : 0;
             break;
         default:
-            // Close, mouse enter and leave, loading done, filler and the unused kinds carry nothing.
+            // Close, the close question, mouse enter and leave, loading done, filler and the unused
+            // kinds carry nothing.
             break;
     }
     return ok ? DemoReadStatus::ok : DemoReadStatus::damaged;

@@ -239,6 +239,9 @@ public:
     // Mouse positions are in playfield coordinates; a button or wheel message follows a move to
     // its point.
     virtual void OnDemoInput(const platform::Message& message) { (void)message; }
+    // A played demo reached the point where the recorded run asked its question before a close of
+    // the player's (RecordDemoCloseQuestion): the same question is asked here.
+    virtual void OnDemoCloseQuestion() {}
     virtual void On3DTestDone() {}
     virtual std::string GetCrashAttachmentPath() { return std::string(); }
     // loop: app_loop.cpp
@@ -327,6 +330,9 @@ public:
     void SyncDemoString(std::string& text);
     void SyncDemoBool(bool& value);
     void SyncDemoTransfer(std::uint32_t transferId, int& result, std::string& text);
+    // The layer that asks before a close of the player's goes through records here that it asks, so
+    // that the answer the recording holds meets the same question in a playback.
+    void RecordDemoCloseQuestion();
     // While a demo plays: the recorded result of this transfer when its record is the one due now
     // (the record is consumed). A record not due yet, of another kind or of another transfer
     // stays where it is, since transfers are polled rather than asked once (app_demo_transfer.cpp).
@@ -628,6 +634,8 @@ protected:
     // is out of step or damaged) otherwise.
     bool TakeDemoRecord(int kind, DemoPayload& payload);
     void StopDemoPlayback(const std::string& reason);
+    // Ends a playback that reached the demo's length.
+    void EndDemoPlayback();
     void PlayDemoScreenState();
     void RecordDemoRegistryRead(bool found, std::uint32_t type, const std::string& bytes);
     bool PlayDemoRegistryRead(std::uint32_t& type, std::string& bytes);

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <system_error>
 
 #include "core/campaign_player.hpp"
 #include "core/session.hpp"
@@ -39,7 +37,6 @@ constexpr CursorImage kCursorImages[] = {
 }  // namespace
 
 GameApp::GameApp() {
-    profiles_.set_file((platform::user_data_folder() + "saves/profiles.dat").c_str());
     mProductName = "Zarvok";
     mProductVersion = "1.0";
     mTitle = L"Zarvok";
@@ -114,6 +111,9 @@ bool GameApp::exit_requested() {
 
 lyra::ShellScreenSystem* GameApp::create_screen_system() {
     screen_system_.reset();
+    // Read once the command line has said whether a demo is recorded or played, so that the
+    // profiles pass through it like every other answer from the disk.
+    profiles_.set_file((platform::user_data_folder() + "saves/profiles.dat").c_str());
     screen_system_ = std::make_unique<gui::ScreenSystem>(mWidgetManager.get(), resource_manager(), profiles_, this);
     screen_system_->set_controller(screen_system_->get_or_create<gui::SingleSessionController>());
     load_statistics();
@@ -146,9 +146,8 @@ core::Session* GameApp::session() const {
 void GameApp::load_statistics() {
     core::Session* session = this->session();
     if (session == nullptr) return;
-    std::error_code error;
-    if (!std::filesystem::exists(statistics_file_path(), error)) return;
-    // A damaged file is logged and kept aside by the loader; the start-up goes on regardless.
+    // A missing file is no error; a damaged one is logged and kept aside by the loader, and the
+    // start-up goes on regardless.
     core::load_statistics_file(*session, statistics_file_path());
 }
 

@@ -1,4 +1,5 @@
-// Writing and continuing the autosave through the platform's atomic file replacement.
+// Writing and continuing the autosave through the platform's atomic file replacement; continuing
+// reads through the demo, and a played demo writes nothing.
 #include "gui/desktop/autosave.hpp"
 
 #include <filesystem>
@@ -7,10 +8,11 @@
 
 #include "base/errors/exception.hpp"
 #include "base/logging/log.hpp"
-#include "base/streams/file_stream.hpp"
+#include "base/streams/object_stream.hpp"
 #include "core/campaign_player.hpp"
 #include "core/stream_forms.hpp"
 #include "gui/support/tuning.hpp"
+#include "lyra/player_files.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/paths.hpp"
 
@@ -42,29 +44,33 @@ std::string Autosave::path() { return folder() + "/" + desktop_->player().saved_
 bool Autosave::save(tolva::orx::logic::Game& game) {
     core::CampaignPlayer& p = desktop_->player();
     try {
-        const std::string target = path();
-        step(AutosaveStep::folder);
-        std::error_code error;
-        std::filesystem::create_directories(folder(), error);
-        if (error) fail("Autosave: cannot make the folder " + folder() + ": " + error.message());
+        // A played demo's saves were made when it was recorded: the player's file stays as it
+        // is, and only the saved-game summary below follows the replayed run.
+        if (!lyra::demo_plays_back()) {
+            const std::string target = path();
+            step(AutosaveStep::folder);
+            std::error_code error;
+            std::filesystem::create_directories(folder(), error);
+            if (error) fail("Autosave: cannot make the folder " + folder() + ": " + error.message());
 
-        step(AutosaveStep::serialise);
-        std::stringbuf bytes;
-        tolva::io::OStream out(&bytes);
-        out.write_header();
-        out.write_u8(kFormat);
-        core::write_stage(out, p.current_stage());
-        game.save(out);
-        strip_->write(out);
-        if (!out.good()) fail("Autosave: the game could not be written");
+            step(AutosaveStep::serialise);
+            std::stringbuf bytes;
+            tolva::io::OStream out(&bytes);
+            out.write_header();
+            out.write_u8(kFormat);
+            core::write_stage(out, p.current_stage());
+            game.save(out);
+            strip_->write(out);
+            if (!out.good()) fail("Autosave: the game could not be written");
 
-        step(AutosaveStep::open_temporary);
-        platform::AtomicFile file(target);
-        if (!file.ok()) fail("Autosave: " + file.error());
-        step(AutosaveStep::write);
-        if (!file.write(bytes.str())) fail("Autosave: " + file.error());
-        step(AutosaveStep::commit);
-        if (!file.commit()) fail("Autosave: " + file.error());
+            step(AutosaveStep::open_temporary);
+            platform::AtomicFile file(target);
+            if (!file.ok()) fail("Autosave: " + file.error());
+            step(AutosaveStep::write);
+            if (!file.write(bytes.str())) fail("Autosave: " + file.error());
+            step(AutosaveStep::commit);
+            if (!file.commit()) fail("Autosave: " + file.error());
+        }
     } catch (const std::exception& e) {
         log_line(e.what());
         return false;
@@ -77,12 +83,13 @@ bool Autosave::save(tolva::orx::logic::Game& game) {
 
 bool Autosave::load(tolva::orx::logic::Game& game) {
     core::CampaignPlayer& p = desktop_->player();
-    const std::string target = path();
-    std::error_code missing;
-    if (!std::filesystem::exists(target, missing)) return false;
-    tolva::io::IFStream in;
+    // Read whole through the demo, which keeps the saved game a recorded run continued.
+    std::string bytes;
+    if (!lyra::read_player_file(path(), bytes)) return false;
+    std::stringbuf buffer(bytes, std::ios::in | std::ios::binary);
+    tolva::io::IStream in(&buffer);
     try {
-        in.open(target.c_str());
+        in.read_header();
     } catch (const std::exception& e) {
         log_line(std::string("Autosave: ") + e.what());
         return false;
@@ -111,7 +118,6 @@ bool Autosave::load(tolva::orx::logic::Game& game) {
         desktop_->set_time_mark(game.time());
         if (format > 1) strip_->read(in);
         if (!tuning::auto_testing.get()) desktop_->pause_continued_game();
-        in.close();
         return true;
     } catch (const std::exception& e) {
         log_line(std::string("Autosave: ") + e.what());
@@ -122,7 +128,6 @@ bool Autosave::load(tolva::orx::logic::Game& game) {
     // The level's pictures built for the damaged file go too: a fresh start builds them again.
     desktop_->clear_renderers();
     desktop_->set_time_mark(game.time());
-    in.close();
     return false;
 }
 

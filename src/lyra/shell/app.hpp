@@ -47,6 +47,8 @@ public:
     // the clock, so that a played demo steps them exactly as the recorded run did.
     bool input_follows_demo() const { return mRecordingDemo || mPlayingDemo; }
     void OnDemoInput(const platform::Message& message) override;
+    // The recorded run's question before a close, asked again; its answer comes from the demo.
+    void OnDemoCloseQuestion() override;
     void RunOneUpdate() override;
 
     // One tick: fixed steps for the time elapsed, each routing the queued input and updating the
@@ -61,6 +63,9 @@ public:
     virtual bool can_close() { return true; }
 
 private:
+    // Brings the user settings in line with a demo recorded or played (after the engine's Init,
+    // which reads the command line).
+    void follow_demo_with_user_configuration();
     // The steps the accumulated time holds, then the exit question.
     void run_due_steps();
 

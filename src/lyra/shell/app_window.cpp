@@ -47,8 +47,13 @@ void App::CreateMainWindow() {
 
 std::intptr_t App::WindowProc(const platform::Message& message) {
     if (impl_ == nullptr || !impl_->subclassed) return LyraAppBase::WindowProc(message);
-    // A screensaver ends itself on the first real input: nobody is there to answer a question.
-    if (message.msg == wm::kClose && message.wparam == 0 && !IsScreenSaver() && !can_close()) return 0;
+    // A screensaver ends itself on the first real input: nobody is there to answer a question. Nor
+    // is a playback asked: its closes and answers are the demo's, and the player's own close ends
+    // it at once. A recording keeps where the question came, for its answer to meet it again.
+    if (message.msg == wm::kClose && message.wparam == 0 && !IsScreenSaver() && !mPlayingDemo) {
+        RecordDemoCloseQuestion();
+        if (!can_close()) return 0;
+    }
     const std::intptr_t result = LyraAppBase::WindowProc(message);
 
     platform::WindowSystem* windows = GetWindowSystem();
@@ -95,6 +100,10 @@ std::intptr_t App::WindowProc(const platform::Message& message) {
         impl_->input_queue.push_back(message);
     }
     return result;
+}
+
+void App::OnDemoCloseQuestion() {
+    can_close();
 }
 
 void App::OnDemoInput(const platform::Message& message) {

@@ -467,23 +467,25 @@ TEST_F(Demo, TheHardwareTestsFindingsComeFromTheDemo) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(Demo, AfterTheLastRecordUpdatesRunOnWithoutInput) {
-    // A recording that ends without a close: the program was ended from outside.
+TEST_F(Demo, AfterTheLastRecordUpdatesRunOnWithoutInputUntilTheDemosLengthEndsThePlayback) {
+    // A recording that ends without a close: the program was ended from outside. Played back, it
+    // reaches no close of its own, as a run that does not follow its demo reaches none.
     test_support::write_file(probePath, "first");
     Start("-record");
     Run(100);
     headless().script({At(wm::kMouseMove, 0, make_point_lparam(10, 20))});
-    Run(100);
+    Run(1000);
     const int recordedUpdates = demoApp->mUpdateCount;
     demoApp.reset();
 
     Start("-play");
-    Run(1000);
+    Run(500);
     EXPECT_FALSE(demoApp->mDemoFailed);
     EXPECT_EQ(probe->log.back().rfind("update ", 0), 0u);
     EXPECT_NE(std::find(probe->log.begin(), probe->log.end(), "move 10,20"), probe->log.end());
     EXPECT_FALSE(demoApp->mShutdown);
-    EXPECT_GT(demoApp->mUpdateCount, recordedUpdates + 50);
+    EXPECT_GT(demoApp->mUpdateCount, 30);
+    EXPECT_LT(demoApp->mUpdateCount, recordedUpdates);
     // The time still to run shows in its opaque black box above the bottom right corner.
     demoApp->mWidgetManager->InvalidateAll();
     demoApp->mForcePresent = true;
@@ -495,8 +497,11 @@ TEST_F(Demo, AfterTheLastRecordUpdatesRunOnWithoutInput) {
     }
     EXPECT_GT(black, 300);
     EXPECT_NE(frame.pixel(745, 595) & 0xFFFFFF, 0u) << "nothing below the box";
+
+    Run(5000);
+    EXPECT_TRUE(demoApp->mShutdown) << "the playback ends where the recording did";
+    EXPECT_EQ(demoApp->mUpdateCount, recordedUpdates);
     // The recording's own shutdown answers are left behind: this run's shutdown asks quietly.
-    demoApp->Shutdown();
     EXPECT_FALSE(demoApp->mDemoFailed);
     EXPECT_TRUE(boxes.shown().empty());
 }
