@@ -123,17 +123,7 @@ std::string GameDesktop::Impl_::data_path(const std::string& relative) { return 
 bool GameDesktop::Impl_::is_valid_stage(const core::Stage& stage) { return session_->levels().contains(stage); }
 
 bool GameDesktop::Impl_::stage_of_sub_level(const std::string& id, core::Stage& stage) {
-    core::Levels& levels = session_->levels();
-    for (unsigned l = 0; l < levels.size(); ++l) {
-        const core::LevelDescriptor& level = levels.get(l);
-        for (unsigned s = 0; s < level.size(); ++s) {
-            if (level.get(s).id() == id) {
-                stage = core::Stage(l, s);
-                return true;
-            }
-        }
-    }
-    return false;
+    return gui::stage_of_sub_level(session_->levels(), id, stage);
 }
 
 // ---- the autosave ----
