@@ -365,6 +365,9 @@ void GameDesktop::Impl_::book_play_time(float dt) {
 }
 
 void GameDesktop::Impl_::on_mission_finished(int result) {
+    // A won or lost sub-level is over: a saved game of it (a quick save, or the one continued) would
+    // offer it again, so it goes before any screen of the end shows.
+    session_->remove_saved_game();
     core::CampaignPlayer& p = player();
     const unsigned m = p.mode % core::CampaignPlayer::kModes;
     const core::Stage s = p.current_stage();
@@ -388,6 +391,9 @@ void GameDesktop::Impl_::on_mission_finished(int result) {
                 if (j + 1 < levels.size()) {
                     next = core::Stage(s.level() + 1, 0);
                 } else {
+                    // Nothing of a won campaign is left to continue: the next one starts at its first
+                    // stage.
+                    next = core::Stage(0, 0);
                     carry = false;
                     p.campaign_finished = true;
                     // The campaign is won: its score enters the best results, which show next,
