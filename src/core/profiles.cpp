@@ -36,7 +36,7 @@ void Profiles::set_file(const char* path) {
             if (!in.ok()) return;
             if (profile) loaded.push_back(std::move(profile));
         }
-    });
+    }, &kept_aside_);
     if (listed) profiles_ = std::move(loaded);
 }
 

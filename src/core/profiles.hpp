@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/profile.hpp"
@@ -22,6 +23,8 @@ public:
     // Stores the path and loads the file. A missing file leaves the store as it is; a damaged one
     // gives the profiles read before the damage, logs the error and keeps the file as ".bak".
     void set_file(const char* path);
+    // True once after set_file kept a damaged file aside, so the player is told of it once.
+    bool take_kept_aside_notice() { return std::exchange(kept_aside_, false); }
     const std::string& file() const { return file_; }
 
     // Writes the whole store by atomic replacement. True only when the new file is in place;
@@ -42,6 +45,7 @@ public:
 private:
     std::vector<std::shared_ptr<Profile>> profiles_;
     std::string file_;
+    bool kept_aside_ = false;
 };
 
 }  // namespace tolva::orx::core

@@ -1,6 +1,7 @@
 // Reading, parsing and atomically writing the progress files.
 #include "core/progress_file.hpp"
 
+#include <filesystem>
 #include <sstream>
 
 #include "base/logging/log.hpp"
@@ -48,15 +49,18 @@ bool parse_body(const std::string& bytes, const std::function<void(tolva::io::IS
 }
 
 // Keeps the damaged bytes as path + ".bak"; logs where they went or why they could not be kept.
-void keep_damaged_copy(const std::string& path, const std::string& bytes) {
-    // A played demo's bytes are the recording's: the player's own file is not the damaged one.
-    if (lyra::demo_plays_back()) return;
+bool keep_damaged_copy(const std::string& path, const std::string& bytes) {
+    // A played demo's bytes are the recording's: the player's own file is not the damaged one, and
+    // the recorded run kept its copy already.
+    if (lyra::demo_plays_back()) return true;
     const std::string backup = path + ".bak";
     std::string error;
-    if (platform::replace_file(backup, bytes, &error))
+    if (platform::replace_file(backup, bytes, &error)) {
         log_progress_error("The damaged file " + path + " is kept as " + backup);
-    else
-        log_progress_error("The damaged file " + path + " could not be kept: " + error);
+        return true;
+    }
+    log_progress_error("The damaged file " + path + " could not be kept: " + error);
+    return false;
 }
 
 }  // namespace
@@ -64,7 +68,8 @@ void keep_damaged_copy(const std::string& path, const std::string& bytes) {
 void log_progress_error(const std::string& text) { tolva::log_error.write(text).apply(tolva::log_endl); }
 
 bool load_progress_file(const std::string& path, const std::string& what,
-                        const std::function<void(tolva::io::IStream&)>& read_body) {
+                        const std::function<void(tolva::io::IStream&)>& read_body, bool* kept_aside) {
+    if (kept_aside != nullptr) *kept_aside = false;
     if (path.empty()) return false;
     // Whether the file is there at all is part of the answer a demo keeps, so nothing is asked of
     // the disk before the read.
@@ -78,7 +83,22 @@ bool load_progress_file(const std::string& path, const std::string& what,
     std::string error;
     if (parse_body(bytes, read_body, error)) return true;
     log_progress_error("The " + what + " file " + path + " could be read only in part: " + error);
-    keep_damaged_copy(path, bytes);
+    const bool kept = keep_damaged_copy(path, bytes);
+    if (kept_aside != nullptr) *kept_aside = kept;
+    return false;
+}
+
+bool set_damaged_file_aside(const std::string& path) {
+    if (lyra::demo_plays_back()) return true;
+    std::string bytes;
+    if (!lyra::read_player_file(path, bytes)) {
+        log_progress_error("The damaged file " + path + " could not be kept: cannot read it");
+        return false;
+    }
+    if (!keep_damaged_copy(path, bytes)) return false;
+    std::error_code removed;
+    if (std::filesystem::remove(platform::resolve_path(path), removed)) return true;
+    log_progress_error("The damaged file " + path + " is kept but could not be removed: " + removed.message());
     return false;
 }
 

@@ -19,9 +19,14 @@ namespace tolva::orx::core {
 // error: false, nothing logged. A file that cannot be read, or whose body stops early, is logged
 // as "<what>" and, when it was read in part, kept as ".bak" (not in a playback, whose bytes are
 // the recording's); what `read_body` stored until then stays where it put it. True when the body
-// was read whole.
+// was read whole. `kept_aside`, when given, tells whether a damaged file was kept as ".bak".
 bool load_progress_file(const std::string& path, const std::string& what,
-                        const std::function<void(tolva::io::IStream&)>& read_body);
+                        const std::function<void(tolva::io::IStream&)>& read_body, bool* kept_aside = nullptr);
+
+// Moves a file that cannot be read out of the way: its bytes go to path + ".bak" (replacing an
+// older one), then the file goes. True when the copy is in place and the file gone; the outcome is
+// logged either way.
+bool set_damaged_file_aside(const std::string& path);
 
 // Writes the header and `write_body` into memory, creates the missing folders and replaces the
 // file atomically. True only when the new file is in place; otherwise the reason is logged as

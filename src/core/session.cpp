@@ -171,6 +171,11 @@ void Session::remove_saved_game() {
     tolva::delete_file(path.c_str());
 }
 
+bool Session::keep_saved_game_aside() {
+    const std::string path = impl_->saved_game_path();
+    return !path.empty() && platform::path_exists(path) && set_damaged_file_aside(path);
+}
+
 Statistics& Session::statistics() { return impl_->statistics_; }
 
 Statistics& Session::player_statistics(const std::string& sub_level_id) {

@@ -62,6 +62,8 @@ public:
     // Both need a logged-on player with campaign progress.
     bool saved_game_exists() const;
     void remove_saved_game();
+    // A saved game that cannot be read goes aside as ".bak"; true when it did.
+    bool keep_saved_game_aside();
 
     Statistics& statistics();
     // The best record of a sub-level (its id up to the first NUL); made fresh when missing.

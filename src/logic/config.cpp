@@ -30,7 +30,7 @@ const Value<float> zarvok_speed_rotation{"zarvok/@speed_rotation", 0.04f};
 const Value<float> zarvok_head_offset{"zarvok/@head_offset", 3.0f};
 const Value<float> zarvok_tail_offset{"zarvok/@tail_offset", 3.0f};
 const Value<float> lift_speed{"lift_system/@lift_speed", 50.0f};
-const Value<float> door_height_lift{"lift_system/@door_height", 7.0f};
+const Value<float> door_height{"lift_system/@door_height", 7.0f};
 const Value<float> door_speed{"lift_system/@door_speed", 50.0f};
 const Value<float> radius_aiming_hit{"special_balls/@radius_aiming_hit", 100.0f};
 const Value<float> radius_aiming_hit_intensive{"special_balls/@radius_aiming_hit_intensive", 200.0f};
@@ -38,7 +38,7 @@ const Value<float> radius_explosion{"special_balls/@radius_explosion", 100.0f};
 const Value<float> radius_explosion_intensive{"special_balls/@radius_explosion_intensive", 200.0f};
 const Value<float> width_lightning{"special_balls/@width_lightning", 50.0f};
 const Value<float> width_lightning_intensive{"special_balls/@width_lightning_intensive", 100.0f};
-const Value<unsigned int> size_small_seq_speed{"sequence/@size_small_seq", 2u};
+const Value<unsigned int> size_small_seq{"sequence/@size_small_seq", 2u};
 const Value<float> speed_max_go_back_increment{"sequence/@speed_max_go_back_increment", 100.0f};
 const Value<float> accel_go_back_increment{"sequence/@accel_go_back_increment", -150.0f};
 const Value<float> slowing_at_end_path_to_finish{"sequence/@slowing_at_end__path_to_finish", 500.0f};
@@ -65,7 +65,5 @@ const Value<float> explosions_interval_time{"level_complete_effect/@explosions_i
 const Value<float> explosions_interval_path{"level_complete_effect/@explosions_interval_path", 20.0f};
 const Value<float> points_for_path{"level_complete_effect/@points_for_path", 2.0f};
 const Value<float> time_after_last_explosion{"level_complete_effect/@time_after_last_explosion", 1.5f};
-const Value<unsigned int> size_small_seq_spawn{"sequence/@size_small_seq", 2u};
-const Value<float> door_height_door{"lift_system/@door_height", 7.0f};
 
 }  // namespace tolva::orx::logic::config

@@ -42,7 +42,7 @@ extern const Value<float> zarvok_speed_rotation;
 extern const Value<float> zarvok_head_offset;
 extern const Value<float> zarvok_tail_offset;
 extern const Value<float> lift_speed;
-extern const Value<float> door_height_lift;
+extern const Value<float> door_height;
 extern const Value<float> door_speed;
 extern const Value<float> radius_aiming_hit;
 extern const Value<float> radius_aiming_hit_intensive;
@@ -50,7 +50,7 @@ extern const Value<float> radius_explosion;
 extern const Value<float> radius_explosion_intensive;
 extern const Value<float> width_lightning;
 extern const Value<float> width_lightning_intensive;
-extern const Value<unsigned int> size_small_seq_speed;
+extern const Value<unsigned int> size_small_seq;
 extern const Value<float> speed_max_go_back_increment;
 extern const Value<float> accel_go_back_increment;
 extern const Value<float> slowing_at_end_path_to_finish;
@@ -77,9 +77,6 @@ extern const Value<float> explosions_interval_time;
 extern const Value<float> explosions_interval_path;
 extern const Value<float> points_for_path;
 extern const Value<float> time_after_last_explosion;
-// Read a second time under the same keys by a second value object each; both read one entry.
-extern const Value<unsigned int> size_small_seq_spawn;
-extern const Value<float> door_height_door;
 
 // Skin path under which the falling-bonus kinds find their display names.
 inline constexpr const char* kBonusNamesPath = "menu/bonuses";

@@ -115,7 +115,7 @@ void Game::check_lost() {
     if (feeder_met) return;
     if (lost_deadline_ == kNotSet) lost_deadline_ = time_ + config::get(config::delay_after_roll_in_last);
     if (time_ < lost_deadline_) return;
-    if (lives_ == 0) {
+    if (lives_ <= 0) {
         if (mission_) mission_->set_lost();
     } else if (!life_lost_posted_) {
         post(action::life_lost);
@@ -124,7 +124,9 @@ void Game::check_lost() {
 }
 
 void Game::lose_life() {
-    --lives_;
+    // A game may begin with no life in hand (a save or a carry made at none): the life lost then is
+    // its last, and the count stays at none, so the sub-level always ends.
+    lives_ = lives_ > 0 ? lives_ - 1 : 0;
     roll_state_ = 1;
     if (lives_ == 0) post(action::last_life_lost);
 }

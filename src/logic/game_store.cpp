@@ -85,7 +85,7 @@ void Game::spawn_step() {
         }
     }
     if (next_sequence_time_.size() < ways_.size()) next_sequence_time_.resize(ways_.size(), 0.0f);
-    const unsigned int small = config::get(config::size_small_seq_spawn);
+    const unsigned int small = config::get(config::size_small_seq);
     for (std::size_t k = ways_.size(); k-- > 0;) {
         if (next_sequence_time_[k] > time_ && totals[k] > small && occupied[k]) continue;
         const WaySettings& s = way_settings_[k];

@@ -120,9 +120,9 @@ LiftSystem::~LiftSystem() {
 
 void LiftSystem::place(Point top) {
     const float r = Ball::radius();
-    const float h = config::get(config::door_height_door);
+    const float h = config::get(config::door_height);
     door_->set_position(Point(top.x, top.y + r + h / 2.0f));
-    lift_->set_points(top, Point(top.x, top.y + r + config::get(config::door_height_lift)));
+    lift_->set_points(top, Point(top.x, top.y + r + config::get(config::door_height)));
 }
 
 void LiftSystem::start() {

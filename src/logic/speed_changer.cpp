@@ -77,7 +77,7 @@ bool BonusStop::condition(const Sequence&) const { return game_->bonuses().is_st
 void BonusStop::apply(Sequence& chain) const { set(chain, 0, 0); }
 
 bool SmallSeqs::condition(const Sequence& chain) const {
-    const bool small_lead = chain.tail_region() && chain.size() <= config::get(config::size_small_seq_speed) &&
+    const bool small_lead = chain.tail_region() && chain.size() <= config::get(config::size_small_seq) &&
                             game_->last_sequence_on_way(chain.way()) == &chain;
     return small_lead || equal_limits(chain.motion(), game_->way_settings(chain.way()).speed_backward);
 }

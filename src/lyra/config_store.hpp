@@ -56,6 +56,7 @@ public:
     void unregister_value(BasicConfigValue* value);
     // Reads every registered value in registration order; true when any of them wrote a default.
     bool read_all_values();
+    const std::vector<BasicConfigValue*>& registered_values() const { return values_; }
 
     const std::map<std::string, Section>& sections() const { return sections_; }
     void clear() { sections_.clear(); }

@@ -16,6 +16,8 @@ public:
     // was written.
     virtual bool read() = 0;
     bool load() { return read(); }
+    // The "section/@attribute" key the value is registered under.
+    virtual const std::string& config_key() const = 0;
 };
 
 // A tunable of the application store (T: bool, int, unsigned int, float, std::string). Until the
@@ -38,6 +40,7 @@ public:
         value = config_get<T>(*store_, key.c_str(), default_value);
         return !existed;
     }
+    const std::string& config_key() const override { return key; }
 
     const T& get() const { return value; }
     operator T() const { return value; }  // NOLINT: a tunable reads as its value
@@ -67,6 +70,7 @@ public:
         if (!store_->exists(key)) config_set<T>(*store_, key.c_str(), default_value);
         return true;
     }
+    const std::string& config_key() const override { return key; }
 
     T get() const { return config_get<T>(*store_, key.c_str(), default_value); }
     void set(const T& v) { config_set<T>(*store_, key.c_str(), v); }

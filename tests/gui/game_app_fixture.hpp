@@ -61,11 +61,14 @@ inline constexpr const char* kMenuTestSkin =
     "<name position=\"0,120\" color=\"200,50,0\"><font id=\"font_dialog\"/></name>"
     "<ok position=\"50,160\" type=\"small\"/><cancel position=\"220,160\" type=\"small\"/></confirm-remove-player>\r\n"
     "    <credits dimensions=\"800,600\"><ok position=\"350,500\" type=\"small\"/></credits>\r\n"
-    "    <help dimensions=\"800,600\" static_effects_size=\"0\" movable_effects_size=\"0\"/>\r\n";
+    "    <help dimensions=\"800,600\" static_effects_size=\"0\" movable_effects_size=\"0\"/>\r\n"
+    "    <players-kept-aside type=\"small\"><text x=\"20\" y=\"60\"/><ok position=\"150,160\" type=\"small\"/>"
+    "</players-kept-aside>\r\n";
 inline constexpr const char* kMenuTestTexts =
     "  <main publisher_text=\"Made by the test team\"><welcome>Welcome, %name%!</welcome></main>\r\n"
     "  <confirm-remove-player title=\"Remove player\" text=\"Remove this player?\"/>\r\n"
-    "  <buttons ok=\"OK\" cancel=\"Cancel\"/>\r\n";
+    "  <buttons ok=\"OK\" cancel=\"Cancel\"/>\r\n"
+    "  <players-kept-aside title=\"Players\" text=\"The players' file could not be read. It was kept aside.\"/>\r\n";
 
 // The small data folder: the start file, a skin with the window name and the menus, the cursors
 // and fonts in "Init" and a "Common" group of pictures, one of them missing.

@@ -170,7 +170,7 @@ TEST_F(GameDesktop, AWonMissionBooksTheResultAndMovesToTheNextStage) {
     } cases[] = {
         {0, {0, 0}, {0, 1}, true, false},   // the next sub-level of the level
         {0, {0, 1}, {1, 0}, true, false},   // the last sub-level: the next level
-        {0, {1, 0}, {1, 0}, false, true},   // the last of the campaign: the stage stays
+        {0, {1, 0}, {0, 0}, false, true},   // the last of the campaign: nothing left to continue
         {1, {0, 0}, {0, 0}, false, false},  // a single game never moves
     };
     for (const auto& c : cases) {

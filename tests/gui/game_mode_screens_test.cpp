@@ -1,19 +1,24 @@
 // The play road through the game-mode choice and the continue offer, driven by clicks: each
-// button's path, continuing a saved game or starting anew with an autosave present, the score
-// and stage lines, and the dialogs' keys.
+// button's path, continuing a saved game or starting anew with an autosave present, a damaged
+// autosave kept aside instead of offered, the score and stage lines, and the dialogs' keys.
 #include "gui/screens/play_flow.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "gui/desktop/autosave.hpp"
+#include "gui/desktop/game_creator.hpp"
 #include "gui/screens/campaign_screen.hpp"
 #include "gui/screens/continue_saved_game_screen.hpp"
 #include "gui/screens/game_screen.hpp"
+#include "gui/screens/kept_aside_screen.hpp"
 #include "gui/screens/select_game_mode_screen.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
 #include "menu_screens_fixture.hpp"
 #include "platform/paths.hpp"
+#include "test_sub_level.hpp"
 
 namespace {
 
@@ -26,6 +31,13 @@ using tolva::orx::gui::SelectGameModeScreen;
 class PlayRoad : public MenuScreensTest {
 protected:
     void SetUp() override {
+        // The test sub-level as the catalogue's first stage, so a real autosave of it reads whole.
+        playfield_scene::Keys graphics = gui_test::test_graphics().values();
+        std::erase_if(graphics, [](const auto& entry) {
+            return entry.first.rfind("sub-level/portals", 0) == 0 || entry.first.rfind("sub-level/animated_sprites", 0) == 0;
+        });
+        ASSERT_TRUE(playfield_scene::write_catalogue(gui_test::test_settings().values(), graphics, gui_test::test_ways(),
+                                                     gui_test::test_contour()));
         start_at_main_menu();
         base_size = screens().stack().size();
     }
@@ -33,11 +45,20 @@ protected:
         tolva::orx::gui::start_play(factory());
         step();
     }
+    std::string autosave_file() { return platform::user_data_folder() + "saves/autosave/" + player().saved_game_name(); }
+    // The player's autosave, of a game at the catalogue's first stage.
     void write_autosave() {
-        const std::filesystem::path file =
-            platform::user_data_folder() + "saves/autosave/" + player().saved_game_name();
-        std::filesystem::create_directories(file.parent_path());
-        test_support::write_file(file, "saved");
+        gui_test::TestDesktop desktop(folder / "data");
+        player().saved_game_name();  // the copy below then names the same file
+        desktop.campaign = player();
+        desktop.campaign.current_stage() = Stage(0, 0);
+        gui_test::StripHost strip_host;
+        tolva::orx::gui::MedalStrip strip(strip_host);
+        tolva::orx::gui::SimpleGameCreator creator(desktop);
+        tolva::orx::logic::Game game(7);
+        creator.start_game(game);
+        for (int t = 0; t < 100; ++t) game.update(0.01f);
+        ASSERT_TRUE(tolva::orx::gui::Autosave(desktop, creator, strip).save(game));
         ASSERT_TRUE(session().saved_game_exists());
     }
     std::size_t base_size = 0;
@@ -116,7 +137,7 @@ TEST_F(PlayRoad, ContinuingTheAutosaveGoesToTheSavedStageMinusOne) {
     EXPECT_EQ(top<ContinueSavedGameScreen>(), nullptr);
     EXPECT_EQ(player().current_stage(), Stage(2, 1));
     // The map, made to start at once, puts the game screen over itself as it comes up. This test
-    // folder holds no playable sub-level, so the game screen reports why it cannot start and
+    // folder's catalogue has no stage 3-2, so the game screen reports why it cannot start and
     // gives the map back.
     EXPECT_NE(dynamic_cast<tolva::orx::gui::GameScreen*>(factory().screen_in_slot(tolva::orx::gui::ScreenKind::game)),
               nullptr);
@@ -125,6 +146,29 @@ TEST_F(PlayRoad, ContinuingTheAutosaveGoesToTheSavedStageMinusOne) {
     EXPECT_NE(said.find("The sub-level could not be started"), std::string::npos) << said;
     step();
     EXPECT_TRUE(campaign_on_top());
+}
+
+// A saved game that cannot be read is not offered: it is kept aside, and the player is told once,
+// over the map that opens without it.
+TEST_F(PlayRoad, ADamagedAutosaveIsKeptAsideNotOfferedAndToldOnce) {
+    player().set_current_stage(Stage(0, 0));
+    write_autosave();
+    std::string bytes = test_support::read_file(autosave_file());
+    bytes.resize(bytes.size() - 100);  // cut short inside the medal strip
+    test_support::write_file(autosave_file(), bytes);
+    play();
+    auto* notice = top<tolva::orx::gui::KeptAsideScreen>();
+    ASSERT_NE(notice, nullptr) << "no offer of a saved game that cannot continue";
+    EXPECT_EQ(notice->text().text(), L"Your saved game could not be read. It was kept aside.");
+    EXPECT_FALSE(session().saved_game_exists());
+    EXPECT_EQ(test_support::read_file(autosave_file() + ".bak"), bytes);
+    EXPECT_EQ(player().current_stage(), Stage(0, 0)) << "trying the file changes no record";
+    click(notice->ok_button());
+    EXPECT_TRUE(campaign_on_top());
+    screens().pop_screen();
+    step();
+    play();
+    EXPECT_TRUE(campaign_on_top()) << "told once";
 }
 
 TEST_F(PlayRoad, AnAutosaveAtStageZeroContinuesAtZeroNeverBelow) {

@@ -23,6 +23,7 @@
 #include "gui/screens/confirm_remove_player_screen.hpp"
 #include "gui/screens/credits_screen.hpp"
 #include "gui/screens/help_screen.hpp"
+#include "gui/screens/kept_aside_screen.hpp"
 #include "gui/screens/main_menu_screen.hpp"
 #include "gui/screens/new_player_screen.hpp"
 #include "gui/screens/options_screen.hpp"
@@ -247,6 +248,33 @@ TEST_F(MenuFlow, TheLastPlayerIsLoggedOnAgainAtTheNextStart) {
     ASSERT_TRUE(reach_main_menu());
     EXPECT_NE(player->top_as<gui::MainMenuScreen>(), nullptr) << player->top_name();
     EXPECT_EQ(current_name(), "Ann");
+}
+
+// A players' file damaged inside the second record: the first player is still there, the file is
+// kept aside, and the player hears of it once, before the game goes on as with what was read.
+TEST_F(MenuFlow, ADamagedPlayersFileIsToldOnceAndKeptAside) {
+    write_profiles({"Ann", "Bob"});
+    std::string bytes = test_support::read_file(profiles_file());
+    bytes.resize(bytes.size() - 3);
+    test_support::write_file(profiles_file(), bytes);
+    launch();
+    ASSERT_TRUE(player->wait_for_top<gui::KeptAsideScreen>()) << player->top_name();
+    auto* notice = player->top_as<gui::KeptAsideScreen>();
+    EXPECT_EQ(notice->text().text(), L"The players' file could not be read. It was kept aside.");
+    EXPECT_EQ(test_support::read_file(profiles_file() + ".bak"), bytes);
+    EXPECT_EQ(names_in(session().profiles()), std::vector<std::string>{"Ann"});
+    player->press("ok");
+    player->step(2);
+    // "Ann" is not the last player of this fresh configuration: the selection asks who plays.
+    ASSERT_NE(player->top_as<gui::SelectPlayerScreen>(), nullptr) << player->top_name();
+    player->press("ok");
+    player->step(2);
+    ASSERT_NE(player->top_as<gui::MainMenuScreen>(), nullptr) << player->top_name();
+    EXPECT_EQ(current_name(), "Ann");
+    for (int i = 0; i < 20; ++i) {
+        player->step();
+        ASSERT_EQ(player->top_as<gui::KeptAsideScreen>(), nullptr) << "told once";
+    }
 }
 
 // Options and help come modally and the menu takes them away whatever their answer; results,

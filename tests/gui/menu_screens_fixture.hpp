@@ -73,6 +73,8 @@ inline void write_menu_screens_data(const std::filesystem::path& folder) {
         "<game-stage position=\"0,130\"><font id=\"font_dialog\"/></game-stage>"
         "<load-saved-game position=\"20,200\"" + button + "<start-new-game position=\"140,200\"" + button +
         "<cancel position=\"260,200\"" + button + "</continue-saved-game>\r\n"
+        "    <saved-game-kept-aside type=\"small\"><text position=\"20,60\"/><ok position=\"150,200\"" + button +
+        "</saved-game-kept-aside>\r\n"
         "    <help dimensions=\"800,600\" static_effects_size=\"1\" movable_effects_size=\"2\">"
         "<ok position=\"350,500\"" + button + "<show-again position=\"80,440\" dimensions=\"28,28\"/>"
         "<static_effect0 position=\"10,20\" play_time=\"1.2\" start_time=\"0.6\"/>"
@@ -86,6 +88,7 @@ inline void write_menu_screens_data(const std::filesystem::path& folder) {
                "  <select-gamemode title=\"Choose a game\" text=\"Campaign or one stage?\"/>\r\n"
                "  <continue-saved-game title=\"Welcome back\" text=\"Go on?\"><score>Score:</score>"
                "<stage>Stage:</stage></continue-saved-game>\r\n"
+               "  <saved-game-kept-aside title=\"Saved game\" text=\"Your saved game could not be read. It was kept aside.\"/>\r\n"
                "</menu>\r\n");
 }
 

@@ -1,12 +1,16 @@
 // The in-game view's tuning values: a fresh application configuration gets each key with its
-// default, and a file's own value wins; the values the logic reads too are the logic's; the view's
-// and the screen flow's log channels have their filter records.
+// default, and a file's own value wins; the values the logic reads too are the logic's, and no key
+// is registered twice; the view's and the screen flow's log channels have their filter records.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 #include "base/logging/log.hpp"
 #include "gui/support/tuning.hpp"
 #include "logic/config.hpp"
 #include "lyra/config_store.hpp"
+#include "lyra/config_value.hpp"
 
 namespace tuning = tolva::orx::gui::tuning;
 
@@ -54,4 +58,15 @@ TEST(Tuning, TheViewsAndTheScreenFlowsLogChannelsHaveTheirRecords) {
     for (const char* tag : {"Orbix.ObjRenderer", "Orbix.SimpleObjectRenderer", "Orbix.ScreenSystem", "Orbix.SessionController",
                             "Orbix.SingleSessionController"})
         EXPECT_NE(tolva::log_settings_table().find(tag), nullptr) << tag;
+}
+
+// Two values under one key read one entry but hold two defaults; an edit to one of them would
+// part them without a word. Every value the program links in is walked, in both stores.
+TEST(Tuning, NoKeyIsRegisteredTwice) {
+    for (const tolva::lyra::ConfigStore* store : {&tolva::lyra::app_config(), &tolva::lyra::user_config()}) {
+        std::map<std::string, int> registrations;
+        for (const tolva::lyra::BasicConfigValue* value : store->registered_values()) ++registrations[value->config_key()];
+        ASSERT_FALSE(registrations.empty()) << "the walk reaches the program's values";
+        for (const auto& [key, count] : registrations) EXPECT_EQ(count, 1) << key;
+    }
 }

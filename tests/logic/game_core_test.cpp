@@ -243,15 +243,14 @@ TEST(GameCore, TunablesAreReadFromTheConfigurationWithTheirDefaults) {
     EXPECT_EQ(logic::config::get(logic::config::high_speed_bonus_increment), 20u);
 }
 
-TEST(GameCore, AKeyReadTwiceChangesBothValuesAlike) {
+TEST(GameCore, AKeyReadByTheLiftAndTheDoorChangesWithTheFile) {
     auto& store = tolva::lyra::app_config();
     tolva::lyra::config_set(store, "lift_system/@door_height", 10.0f);
     store.read_all_values();
-    EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height_lift), 10.0f);
-    EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height_door), 10.0f);
+    EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height), 10.0f);
     tolva::lyra::config_set(store, "lift_system/@door_height", 7.0f);
     store.read_all_values();
-    EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height_door), 7.0f);
+    EXPECT_FLOAT_EQ(logic::config::get(logic::config::door_height), 7.0f);
 }
 
 TEST(GameCore, ClearReleasesWaysMedalsAndThePlatformWhichStartAnnouncesAgain) {

@@ -624,3 +624,28 @@ TEST(SaveLoad, AMedalCounterPlayCannotReachIsRefused) {
         }
     }
 }
+
+// A save made at no lives left (or one) continues a game whose next lost life is its last: the
+// sub-level ends lost, and the count never goes below none.
+TEST(SaveLoad, AGameContinuedWithNoLifeOrOneLeftIsLostAtItsNextLostLife) {
+    for (const int lives : {0, 1}) {
+        Table original(17);
+        original.build();
+        play(*original.game, 100, 0);
+        original.game->set_stats(logic::GameStats{lives, 0, 0, {}});
+        Table copy(1);
+        load(*copy.game, save(*original.game));
+        logic::Game& g = *copy.game;
+        ASSERT_EQ(g.lives(), lives);
+        for (int t = 0; t < 100000 && !g.mission()->is_finished(); ++t) {
+            g.update(0.01f);
+            // The view would restart after a lost life; none may come before the last.
+            if (std::count(copy.events.begin(), copy.events.end(), logic::action::life_lost) > 0) break;
+        }
+        EXPECT_EQ(std::count(copy.events.begin(), copy.events.end(), logic::action::life_lost), 0) << lives;
+        EXPECT_EQ(std::count(copy.events.begin(), copy.events.end(), logic::action::last_life_lost), 1) << lives;
+        ASSERT_TRUE(g.mission()->is_finished()) << lives;
+        EXPECT_EQ(g.mission()->result(), logic::Mission::kLost) << lives;
+        EXPECT_EQ(g.lives(), 0) << lives;
+    }
+}

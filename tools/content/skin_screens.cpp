@@ -202,6 +202,12 @@ void build_menu_screens(SkinBuilder& skin) {
         skin.text_button(std::string(d) + "/cancel", 220, 160, "small", "cancel", "Cancel");
     }
     skin.label("confirm-remove-player/name", 60, 120, 0xBF360C, kFontText);
+    // A file of the player's that could not be read: said once, when it is found, then kept aside.
+    skin.dialog("saved-game-kept-aside", "small", "Saved game", "Your saved game could not be read. It was kept aside.");
+    skin.dialog("players-kept-aside", "small", "Players", "The players' file could not be read. It was kept aside.");
+    for (const char* d : {"saved-game-kept-aside", "players-kept-aside"}) {
+        skin.text_button(std::string(d) + "/ok", 135, 160, "small", "ok", "OK");
+    }
 
     // Best results.
     skin.screen("best-results", 800, 600, backdrop("Best Results"));

@@ -10,13 +10,20 @@
 #include "base/logging/log.hpp"
 #include "base/streams/object_stream.hpp"
 #include "core/campaign_player.hpp"
+#include "core/levels.hpp"
+#include "core/profile.hpp"
+#include "core/session.hpp"
 #include "core/stream_forms.hpp"
+#include "gui/support/data_path.hpp"
 #include "gui/support/tuning.hpp"
 #include "lyra/player_files.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/paths.hpp"
 
 namespace tolva::orx::gui {
+
+namespace core = tolva::orx::core;
+namespace logic = tolva::orx::logic;
 
 namespace {
 
@@ -129,6 +136,75 @@ bool Autosave::load(tolva::orx::logic::Game& game) {
     desktop_->clear_renderers();
     desktop_->set_time_mark(game.time());
     return false;
+}
+
+bool stage_of_sub_level(const core::Levels& levels, const std::string& id, core::Stage& stage) {
+    for (unsigned l = 0; l < levels.size(); ++l) {
+        const core::LevelDescriptor& level = levels.get(l);
+        for (unsigned s = 0; s < level.size(); ++s) {
+            if (level.get(s).id() == id) {
+                stage = core::Stage(l, s);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// A desktop and a medal strip's host that show nothing: the autosave reads into them exactly as it
+// reads into the real desktop, over a copy of the player, so trying a file changes no record.
+class UnseenDesktop final : public GameDesktopHost, public MedalStripHost {
+public:
+    UnseenDesktop(core::Session& session, const core::CampaignPlayer& player) : session_(&session), player_(player) {}
+
+    core::CampaignPlayer& player() override { return player_; }
+    const core::SubLevelDescriptor& current_sub_level() override {
+        const core::Stage& s = player_.current_stage();
+        return session_->levels().get(s.level()).get(s.sub_level());
+    }
+    std::string data_path(const std::string& relative) override { return data_path_join(relative); }
+    bool saved_game_exists() override { return false; }
+    void remove_saved_game() override {}
+    bool load_game() override { return false; }
+    bool is_valid_stage(const core::Stage& stage) override { return session_->levels().contains(stage); }
+    bool stage_of_sub_level(const std::string& id, core::Stage& stage) override {
+        return gui::stage_of_sub_level(session_->levels(), id, stage);
+    }
+    void clear_renderers() override {}
+    void set_time_mark(float) override {}
+    void pause_continued_game() override {}
+    void on_object_added(const std::shared_ptr<logic::Obj>&) override {}
+    void on_object_changed(logic::Obj*) override {}
+    void on_game_action(const std::shared_ptr<logic::GameAction>&) override {}
+    logic::Point cursor_position() override { return {}; }
+    void set_background(const std::string&) override {}
+    void add_sprite(const SpritePlacement&) override {}
+    void add_animated_sprite(const core::SubLevelAnimatedSpriteDescriptor&) override {}
+    void set_portals(std::vector<core::SubLevelPortalDescriptor>) override {}
+
+    void add_flying_medal(int, int, float, float) override {}
+    std::shared_ptr<RestingMedal> add_resting_medal(int, int, float, float) override { return nullptr; }
+    void play_game_sound(const std::string&) override {}
+    core::CampaignPlayer* medal_player() override { return &player_; }
+
+private:
+    core::Session* session_;
+    core::CampaignPlayer player_;
+};
+
+}  // namespace
+
+bool saved_game_reads_whole(core::Session& session) {
+    const std::shared_ptr<core::Profile> profile = session.current_profile();
+    const std::shared_ptr<core::CampaignPlayer> player = profile ? profile->property<core::CampaignPlayer>() : nullptr;
+    if (!player) return false;
+    UnseenDesktop desktop(session, *player);
+    SimpleGameCreator creator(desktop);
+    MedalStrip strip(desktop);
+    logic::Game game;
+    return Autosave(desktop, creator, strip).load(game);
 }
 
 }  // namespace tolva::orx::gui

@@ -123,17 +123,7 @@ std::string GameDesktop::Impl_::data_path(const std::string& relative) { return 
 bool GameDesktop::Impl_::is_valid_stage(const core::Stage& stage) { return session_->levels().contains(stage); }
 
 bool GameDesktop::Impl_::stage_of_sub_level(const std::string& id, core::Stage& stage) {
-    core::Levels& levels = session_->levels();
-    for (unsigned l = 0; l < levels.size(); ++l) {
-        const core::LevelDescriptor& level = levels.get(l);
-        for (unsigned s = 0; s < level.size(); ++s) {
-            if (level.get(s).id() == id) {
-                stage = core::Stage(l, s);
-                return true;
-            }
-        }
-    }
-    return false;
+    return gui::stage_of_sub_level(session_->levels(), id, stage);
 }
 
 // ---- the autosave ----
@@ -399,6 +389,9 @@ void GameDesktop::Impl_::book_play_time(float dt) {
 }
 
 void GameDesktop::Impl_::on_mission_finished(int result) {
+    // A won or lost sub-level is over: a saved game of it (a quick save, or the one continued) would
+    // offer it again, so it goes before any screen of the end shows.
+    session_->remove_saved_game();
     core::CampaignPlayer& p = player();
     const unsigned m = p.mode % core::CampaignPlayer::kModes;
     const core::Stage s = p.current_stage();
@@ -422,6 +415,9 @@ void GameDesktop::Impl_::on_mission_finished(int result) {
                 if (j + 1 < levels.size()) {
                     next = core::Stage(s.level() + 1, 0);
                 } else {
+                    // Nothing of a won campaign is left to continue: the next one starts at its first
+                    // stage.
+                    next = core::Stage(0, 0);
                     carry = false;
                     p.campaign_finished = true;
                     // The campaign is won: its score enters the best results, which show next,

@@ -37,6 +37,8 @@ class ConfirmCloseGameScreen;
 class CreditsScreen;
 class SelectGameModeScreen;
 class TrophyScreen;
+class KeptAsideScreen;
+enum class KeptAsideFile;
 
 // The screen kinds in slot order; the slots are destroyed in the reverse of it.
 enum class ScreenKind : std::size_t {
@@ -61,6 +63,7 @@ enum class ScreenKind : std::size_t {
     credits,
     select_game_mode,
     trophy_room,
+    kept_aside,
     count
 };
 
@@ -103,6 +106,7 @@ public:
     CreditsScreen* create_credits_screen();
     SelectGameModeScreen* create_select_game_mode_screen();
     TrophyScreen* create_trophy_screen();
+    KeptAsideScreen* create_kept_aside_screen(KeptAsideFile file);
 
     // The screen a slot holds now, or null.
     BasicScreen* screen_in_slot(ScreenKind kind) const {

@@ -16,6 +16,7 @@
 #include "gui/flow/session_controller.hpp"
 #include "gui/screens/best_results_screen.hpp"
 #include "gui/screens/help_screen.hpp"
+#include "gui/screens/kept_aside_screen.hpp"
 #include "gui/screens/new_player_screen.hpp"
 #include "gui/screens/options_screen.hpp"
 #include "gui/screens/play_flow.hpp"
@@ -137,8 +138,13 @@ void MainMenuScreen::on_enter_top() {
 
 void MainMenuScreen::check_player() {
     core::Session& game = session();
-    if (game.has_current_profile()) return;
     core::Profiles& profiles = game.profiles();
+    // Said once, before anything else asks for a player; the check runs again when it closes.
+    if (profiles.take_kept_aside_notice()) {
+        screen_system()->push_modal_screen(screen_factory()->create_kept_aside_screen(KeptAsideFile::players));
+        return;
+    }
+    if (game.has_current_profile()) return;
     if (profiles.empty()) {
         NewPlayerScreen* dialog = screen_factory()->create_new_player_screen(false);
         dialog->set_result_callback([this](const std::string& name) { on_new_player(name); });

@@ -6,9 +6,11 @@
 
 #include "core/campaign_player.hpp"
 #include "core/session.hpp"
+#include "gui/desktop/autosave.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
 #include "gui/screens/campaign_screen.hpp"
+#include "gui/screens/kept_aside_screen.hpp"
 
 namespace tolva::orx::gui {
 
@@ -22,6 +24,9 @@ void open_campaign(SessionControllerBase& factory, bool start_at_once, bool cont
     CampaignScreen* campaign = factory.create_campaign_screen(start_at_once, continuation);
     factory.screen_system()->push_screen(campaign);
 }
+
+// Opens the campaign map at once, or the continue screen with the score and stage to go on with.
+void offer_or_open(SessionControllerBase& factory);
 
 }  // namespace
 
@@ -50,6 +55,17 @@ void on_game_mode(SessionControllerBase& factory, bool pop_first, SelectGameMode
 }
 
 void continue_decision(SessionControllerBase& factory) {
+    // A saved game that would not continue is never offered: it goes aside, and the player hears
+    // of it once, over whatever the road opens without it.
+    core::Session& session = *factory.session();
+    const bool kept_aside = session.saved_game_exists() && !saved_game_reads_whole(session) && session.keep_saved_game_aside();
+    offer_or_open(factory);
+    if (kept_aside) factory.screen_system()->push_modal_screen(factory.create_kept_aside_screen(KeptAsideFile::saved_game));
+}
+
+namespace {
+
+void offer_or_open(SessionControllerBase& factory) {
     core::CampaignPlayer& player = player_of(factory);
     const unsigned mode = player.mode;
     const bool saved = factory.session()->saved_game_exists();
@@ -72,6 +88,8 @@ void continue_decision(SessionControllerBase& factory) {
     offer->set_stage(stage);
     factory.screen_system()->push_modal_screen(offer);
 }
+
+}  // namespace
 
 void on_continue(SessionControllerBase& factory, ContinueSavedGameScreen::ButtonId button) {
     factory.screen_system()->pop_screen();
