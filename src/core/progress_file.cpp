@@ -89,17 +89,17 @@ bool load_progress_file(const std::string& path, const std::string& what,
 }
 
 bool set_damaged_file_aside(const std::string& path) {
+    // In a playback the recorded run set the player's file aside already; this folder's is left be.
     if (lyra::demo_plays_back()) return true;
-    std::string bytes;
-    if (!lyra::read_player_file(path, bytes)) {
-        log_progress_error("The damaged file " + path + " could not be kept: cannot read it");
+    const std::string backup = path + ".bak";
+    std::error_code error;
+    std::filesystem::rename(platform::resolve_path(path), platform::resolve_path(backup), error);
+    if (error) {
+        log_progress_error("The damaged file " + path + " could not be kept: " + error.message());
         return false;
     }
-    if (!keep_damaged_copy(path, bytes)) return false;
-    std::error_code removed;
-    if (std::filesystem::remove(platform::resolve_path(path), removed)) return true;
-    log_progress_error("The damaged file " + path + " is kept but could not be removed: " + removed.message());
-    return false;
+    log_progress_error("The damaged file " + path + " is kept as " + backup);
+    return true;
 }
 
 bool save_progress_file(const std::string& path, const std::string& what,

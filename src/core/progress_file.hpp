@@ -23,9 +23,9 @@ namespace tolva::orx::core {
 bool load_progress_file(const std::string& path, const std::string& what,
                         const std::function<void(tolva::io::IStream&)>& read_body, bool* kept_aside = nullptr);
 
-// Moves a file that cannot be read out of the way: its bytes go to path + ".bak" (replacing an
-// older one), then the file goes. True when the copy is in place and the file gone; the outcome is
-// logged either way.
+// Moves a file that cannot be read out of the way, to path + ".bak" (replacing an older one), in
+// one step. True when it was moved (or, in a playback, when the recorded run moved it); the outcome
+// is logged either way.
 bool set_damaged_file_aside(const std::string& path);
 
 // Writes the header and `write_body` into memory, creates the missing folders and replaces the

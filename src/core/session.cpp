@@ -173,7 +173,7 @@ void Session::remove_saved_game() {
 
 bool Session::keep_saved_game_aside() {
     const std::string path = impl_->saved_game_path();
-    return !path.empty() && platform::path_exists(path) && set_damaged_file_aside(path);
+    return !path.empty() && set_damaged_file_aside(path);
 }
 
 Statistics& Session::statistics() { return impl_->statistics_; }
