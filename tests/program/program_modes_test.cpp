@@ -64,6 +64,8 @@ protected:
     void FlipFullScreenInTheOptions() {
         Press("main", "options");
         ASSERT_TRUE(WaitFor(options, seconds(60)));
+        // The dialog takes clicks once it has come in (under a second).
+        std::this_thread::sleep_for(seconds(1));
         Press("options", "full-screen");
         Press("options", "ok");
     }
