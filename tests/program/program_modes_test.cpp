@@ -81,6 +81,7 @@ protected:
             if (place && place->width == width) return *place;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        Keep(Playfield(), "not-switched");
         ADD_FAILURE() << "no window " << width << " pixels wide (" << (place ? place->width : 0) << " shown)\n"
                       << ReadIfThere(terminal);
         return {};
