@@ -64,6 +64,8 @@ protected:
     void FlipFullScreenInTheOptions() {
         Press("main", "options");
         ASSERT_TRUE(WaitFor(options, seconds(60)));
+        // The dialog takes clicks once it has come in (under a second).
+        std::this_thread::sleep_for(seconds(1));
         Press("options", "full-screen");
         Press("options", "ok");
     }
@@ -79,6 +81,7 @@ protected:
             if (place && place->width == width) return *place;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        Keep(Playfield(), "not-switched");
         ADD_FAILURE() << "no window " << width << " pixels wide (" << (place ? place->width : 0) << " shown)\n"
                       << ReadIfThere(terminal);
         return {};
