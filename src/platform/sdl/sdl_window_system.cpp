@@ -23,8 +23,10 @@ namespace {
 constexpr int kAssumedFrameSide = 4;
 constexpr int kAssumedFrameCaption = 28;
 
-// How long a window manager that offers full screen is given to carry a request out.
-constexpr Uint32 kFullScreenWaitMs = 1500;
+// How long a window manager that offers full screen is given to carry a request out. Generous,
+// since a busy desktop answers late and a late answer would be taken for a refusal; one that does
+// refuse costs this wait only when full screen is asked for.
+constexpr Uint32 kFullScreenWaitMs = 5000;
 
 constexpr int kVkF4 = vk::kF1 + 3;
 // The low four bits of kSysCommand's wparam are the system's own.
