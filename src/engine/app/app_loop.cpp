@@ -390,11 +390,11 @@ bool LyraAppBase::Redraw() {
     ++mDrawCount;
     mTotalDrawTime += platform::ms_difference(now, start);
 
-    if (mIsPhysWindowed && mWaitForVSync && mDDInterface != nullptr) {
-        const int sincePresent = platform::ms_difference(now, mLastPresentTime);
-        const int frameMs = static_cast<int>(mDDInterface->mMsPerFrame.load());
-        if (sincePresent < frameMs) platform::clock().sleep_ms(static_cast<std::uint32_t>(frameMs - sincePresent));
-    }
+    // A present never waits for the screen's refresh here, as a flip does: frames are spaced by the
+    // refresh period instead, in a window when asked to wait for it, and in full screen, whose
+    // updates are synchronised to the frames and would otherwise follow each other as fast as
+    // frames can be drawn, every frame a whole core's work.
+    if ((!mIsPhysWindowed || mWaitForVSync) && mDDInterface != nullptr) WaitForRefresh(now);
 
     mLastPresentTime = Now();
     PresentFrame(nullptr);
@@ -415,6 +415,26 @@ bool LyraAppBase::Redraw() {
     mPendingDraw = false;
     mForcePresent = false;
     return true;
+}
+
+void LyraAppBase::WaitForRefresh(std::uint32_t now) {
+    const std::uint32_t rate = std::max(mDDInterface->mRefreshRate.load(), 1u);
+    const auto refresh = [&](std::uint32_t count) {
+        return mRefreshPaceStart + static_cast<std::uint32_t>(static_cast<std::uint64_t>(count) * 1000u / rate);
+    };
+    const int late = mRefreshPaceStarted ? platform::ms_difference(now, refresh(mRefreshesPaced + 1)) : 0;
+    if (!mRefreshPaceStarted || late > static_cast<int>(1000u / rate)) {
+        mRefreshPaceStart = now;
+        mRefreshesPaced = 0;
+        mRefreshPaceStarted = true;
+        return;
+    }
+    // The next refresh not yet passed (a frame a little late is shown at the one after it).
+    do {
+        ++mRefreshesPaced;
+    } while (platform::ms_difference(refresh(mRefreshesPaced), now) < 0);
+    const int wait = platform::ms_difference(refresh(mRefreshesPaced), now);
+    if (wait > 0) platform::clock().sleep_ms(static_cast<std::uint32_t>(wait));
 }
 
 void LyraAppBase::AccumulateLag() {

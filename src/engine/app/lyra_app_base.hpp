@@ -268,6 +268,8 @@ public:
     // does (without a window, the loop shuts down).
     void CloseForTermination(int signal);
     void AccumulateLag();
+    // Waits for the screen's next refresh after the frame before, as a flip would.
+    void WaitForRefresh(std::uint32_t now);
     void ClearUpdateBacklog(bool relax);
     // Follows the desktop's screen saver (app_screensaver.cpp): sets or clears the pause.
     void CheckSystemScreenSaver();
@@ -494,6 +496,11 @@ public:
     bool mLastDrawSkipped = false;
     bool mPendingDraw = true;
     std::uint32_t mLastPresentTime = 0;
+    // The refreshes frames are shown at: counted from a start, so that a period of a fraction of
+    // a millisecond keeps its average; a frame later than one period starts the count anew.
+    std::uint32_t mRefreshPaceStart = 0;
+    std::uint32_t mRefreshesPaced = 0;
+    bool mRefreshPaceStarted = false;
     std::atomic<std::uint32_t> mEarliestNextDrawTime{0};  // read by the cursor thread
     std::uint32_t mLastTimerTick = 0;
     std::uint32_t mResumeTime = 0;

@@ -36,7 +36,8 @@ void differing_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t l
 std::vector<int> sample_positions(int shown, int source) {
     std::vector<int> positions(static_cast<std::size_t>(std::max(shown, 0)));
     for (int d = 0; d < shown; ++d) {
-        positions[static_cast<std::size_t>(d)] = static_cast<int>(static_cast<long long>(d) * source / shown);
+        // The source pixel under the window pixel's centre.
+        positions[static_cast<std::size_t>(d)] = static_cast<int>((2LL * d + 1) * source / (2LL * shown));
     }
     return positions;
 }

@@ -22,8 +22,8 @@ struct PixelRows {
 // rectangle of the pixels that differed, in the block's coordinates (empty when none did).
 Rect copy_changed_rows(const PixelRows& from, const PixelRows& to, int width, int height);
 
-// Window pixel d of a scaled picture shows source pixel floor(d * source / shown), the same
-// mapping the mouse goes through, so a pointer over a pixel is over the frame pixel it shows.
+// Window pixel d of a scaled picture shows the source pixel under its centre,
+// floor((d + 1/2) * source / shown), as SDL's own nearest stretch samples it.
 class NearestScale {
 public:
     // Sets the scale of a source of source_size shown in `shown`; cheap when nothing changed.

@@ -118,6 +118,23 @@ TEST_F(AppLoop, VSyncedFramesAt60HzAddFractionalUpdates) {
     EXPECT_EQ(widget.fractionalUpdates - fractionalBefore, frames);
 }
 
+// Full screen synchronises the updates to the frames, and nothing here waits for the screen's
+// refresh as a flip would: the frames are spaced by its period all the same, so the game keeps its
+// pace, the loop its rests, and the check that finds updates racing ahead of the screen stays quiet.
+TEST_F(AppLoop, VSyncedFramesInFullScreenAreSpacedByTheRefreshPeriod) {
+    app->mVSyncUpdates = true;
+    headless().set_screen_size(platform::Point{800, 600});  // the window fills it: full screen
+    StartSteady();
+    ASSERT_FALSE(app->mIsPhysWindowed);
+    ASSERT_EQ(app->mRefreshRate, 60);
+    app->fractions.clear();
+    const int updatesBefore = app->mUpdateCount;
+    RunFor(3000);
+    EXPECT_NEAR(static_cast<int>(app->fractions.size()), 180, 3);
+    EXPECT_NEAR(app->mUpdateCount - updatesBefore, 300, 3);
+    EXPECT_FALSE(app->mVSyncBroken);
+}
+
 TEST_F(AppLoop, WithoutVSyncTheWidgetsGetNoFractionalUpdates) {
     StartSteady();
     EXPECT_EQ(widget.fractionalUpdates, 0);

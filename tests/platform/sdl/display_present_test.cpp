@@ -241,9 +241,10 @@ TEST_F(SdlDisplayTest, FramesThatChangeInPlacesShowWholeOnTheScreen) {
             const Rect place = sdl::presentation_rect({shown.width, shown.height}, kLogicalClientSize);
             int wrong = 0;
             for (int y = place.top; y < place.bottom; ++y) {
-                const int frame_y = (y - place.top) * kLogicalClientSize.y / place.height();
+                // Each window pixel shows the frame pixel under its centre.
+                const int frame_y = (2 * (y - place.top) + 1) * kLogicalClientSize.y / (2 * place.height());
                 for (int x = place.left; x < place.right; ++x) {
-                    const int frame_x = (x - place.left) * kLogicalClientSize.x / place.width();
+                    const int frame_x = (2 * (x - place.left) + 1) * kLogicalClientSize.x / (2 * place.width());
                     const std::uint32_t wanted = frame->pixel(frame_x, frame_y) & 0xFFFFFF;
                     if ((shown.at(x, y) & 0xFFFFFF) == wanted) continue;
                     if (wrong++ == 0) {

@@ -106,8 +106,9 @@ void check_scale(Point source_size, Point window_size, const Rect& shown) {
     scale.scale(source.rows(), window.rows(), shown);
     const auto expected = [&](int x, int y) {
         if (x < shown.left || x >= shown.right || y < shown.top || y >= shown.bottom) return kBar;
-        return source.at(static_cast<int>(static_cast<long long>(x - shown.left) * source_size.x / shown.width()),
-                         static_cast<int>(static_cast<long long>(y - shown.top) * source_size.y / shown.height()));
+        // The source pixel under the window pixel's centre.
+        return source.at(static_cast<int>((x - shown.left + 0.5) * source_size.x / shown.width()),
+                         static_cast<int>((y - shown.top + 0.5) * source_size.y / shown.height()));
     };
     for (int y = 0; y < window_size.y; ++y) {
         for (int x = 0; x < window_size.x; ++x) ASSERT_EQ(window.at(x, y), expected(x, y)) << x << "," << y;
