@@ -74,7 +74,7 @@ void LyraAppBase::Init() {
         if (!ReadDemoFile(&error)) {
             mPlayingDemo = false;
             ShowErrorNarrow(error);
-            RestoreResolutionAndExit(0);
+            RestoreResolutionAndExit(1);
             return;
         }
     }
