@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfenv>
 
+#include "base/logging/program_log.hpp"
 #include "base/timing/profile_timer.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/app_settings.hpp"
@@ -90,6 +91,11 @@ void App::Init() {
     if (developer_editing) publish_visual_holders_manager(&impl_->visual_holders);
     register_property_manager(impl_->registry, kCommonPropertyManagerId, impl_->properties_file);
     register_property_manager(impl_->registry, kLangPropertyManagerId, impl_->language_properties_file);
+}
+
+void App::OnRunDecided(bool runs) {
+    if (runs) start_program_log();
+    else drop_program_log();
 }
 
 bool App::RunUntilUpdated() {
