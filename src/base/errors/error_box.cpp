@@ -121,9 +121,9 @@ int report_error(const char* message, const char* caption, int buttons, const vo
     return kErrorBoxCancel;
 }
 
-int report_exception(const std::exception& exception, int buttons, const void* owner, const char* extra) {
-    const std::string caption = readable_type_name(typeid(exception));
-    return report_error(exception.what(), caption.c_str(), buttons, owner, extra);
+int report_exception(const std::exception& exception, const char* caption, int buttons, const void* owner,
+                     const char* extra) {
+    return report_error(exception.what(), caption, buttons, owner, extra);
 }
 
 int show_assertion_message(const RaisePoint& point, const char* message) {
