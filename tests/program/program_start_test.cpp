@@ -177,8 +177,13 @@ TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
     const WindowPlace box = BoxOfTheError();
     ASSERT_NE(box.window, 0u);
     x.move_pointer(box, box.width / 2, box.height / 2);
-    x.key("Return");
-    const std::optional<int> status = program->WaitForEnd(60s);
+    // The box may take a moment after it shows to listen to keys: Return again until it goes.
+    std::optional<int> status;
+    for (int i = 0; i < 12 && !status; ++i) {
+        x.focus(box);
+        x.key("Return");
+        status = program->WaitForEnd(5s);
+    }
     ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
 }

@@ -167,6 +167,13 @@ void XSession::wheel(const WindowPlace& place, int x, int y, int notches) {
     }
 }
 
+void XSession::focus(const WindowPlace& place) {
+    if (impl_->display == nullptr) return;
+    XSetInputFocus(impl_->display, place.window, RevertToPointerRoot, CurrentTime);
+    XFlush(impl_->display);
+    pause_between_events();
+}
+
 void XSession::key(const std::string& name) {
     if (impl_->display == nullptr) return;
     const KeySym symbol = XStringToKeysym(name.c_str());

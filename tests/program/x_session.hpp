@@ -51,6 +51,9 @@ public:
     // The mouse wheel turned by a number of notches at a point of the window: toward the player
     // (scrolling down) when positive.
     void wheel(const WindowPlace& place, int x, int y, int notches);
+    // Gives the window the keyboard, as a window manager does with a box that appears: without
+    // one, the focus may rest on a window that has gone and keys go nowhere.
+    void focus(const WindowPlace& place);
     // A key pressed and released, named as X names its keys ("Return", "Escape", "a").
     void key(const std::string& name);
     // Keys held down together in this order and let go in the reverse one ("Control_L", "Alt_L", "d").
