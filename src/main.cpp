@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
     // The crashed run's log holds its call stack: the report's copy writes after it, never over it.
     if (isReportMode) tolva::continue_program_log();
+    // A copy that may yet hand over to a running one must leave that copy's log as it is.
+    else tolva::hold_program_log();
     if (!isReportMode) Lyra::CrashCatcher::Install([](const platform::CrashContext& c) { tolva::write_minidump(c); });
 
     // A logout, a kill or Ctrl+C closes the window as its close button does, so the settings are

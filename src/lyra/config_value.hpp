@@ -3,9 +3,11 @@
 // is written with its default, and a read-only value caches what the store holds.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "lyra/config_store.hpp"
+#include "lyra/raise.hpp"
 
 namespace tolva::lyra {
 
@@ -54,7 +56,8 @@ private:
 };
 
 // A setting of the user store (T: bool, int). It caches nothing: the game reads and writes it by
-// key through the store; read() only writes the default of a missing key.
+// key through the store; read() writes the default of a missing key, and of one whose text does
+// not convert to T.
 template <typename T>
 class UserConfigValue : public BasicConfigValue {
 public:
@@ -67,7 +70,15 @@ public:
     UserConfigValue& operator=(const UserConfigValue&) = delete;
 
     bool read() override {
-        if (!store_->exists(key)) config_set<T>(*store_, key.c_str(), default_value);
+        if (!store_->exists(key)) {
+            config_set<T>(*store_, key.c_str(), default_value);
+        } else if (!holds_a_value()) {
+            // The player's own file may be edited by hand or cut off mid-value: a setting that
+            // does not read takes its default, so that the game starts and the file is mended
+            // when it is saved, instead of stopping every start on the same text.
+            log_error_("The user setting " + key + " does not read as a value of its kind; its default is taken");
+            config_set<T>(*store_, key.c_str(), default_value);
+        }
         return true;
     }
     const std::string& config_key() const override { return key; }
@@ -79,6 +90,15 @@ public:
     std::string key;
 
 private:
+    bool holds_a_value() const {
+        try {
+            config_get<T>(*store_, key.c_str(), default_value);
+            return true;
+        } catch (const std::domain_error&) {
+            return false;
+        }
+    }
+
     ConfigStore* store_;
 };
 

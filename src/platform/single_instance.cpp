@@ -1,5 +1,5 @@
-// The single-instance lock over flock(2), and its notification socket: a Unix-domain datagram socket
-// the holder's listener thread polls together with a stop pipe.
+// The single-instance lock over flock(2), and its notification socket: a Unix-domain stream socket
+// the holder's listener thread polls together with a stop pipe, answering each notification.
 #include "platform/single_instance.hpp"
 
 #include <cerrno>
@@ -18,9 +18,16 @@
 namespace platform {
 namespace {
 
-// What a later copy sends; anything else arriving on the socket is ignored.
+// What a later copy sends, and what the running copy answers; anything else is ignored.
 constexpr std::string_view kNotifyMessage = "running-copy:activate\n";
+constexpr std::string_view kAnswerMessage = "running-copy:coming\n";
 constexpr std::size_t kMaxProductBytes = 64;
+// How long a later copy waits for the answer. The listener is a thread of its own that answers at
+// once; a copy silent this long is stopped or hung, and the later copy runs instead.
+constexpr int kAnswerLimitMs = 5000;
+// How long the listener waits for a connected copy's message: one that sends nothing must not keep
+// others from being heard.
+constexpr int kMessageLimitMs = 1000;
 
 bool is_plain_product_name(std::string_view product) {
     if (product.empty() || product.size() > kMaxProductBytes || product.front() == '.') return false;
@@ -60,6 +67,28 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
+// Waits for `events` on the descriptor for at most `limit_ms`; false when they did not come.
+bool wait_for(int fd, short events, int limit_ms) {
+    pollfd watched{fd, events, 0};
+    int result;
+    while ((result = ::poll(&watched, 1, limit_ms)) < 0 && errno == EINTR) {
+    }
+    return result > 0 && (watched.revents & events) != 0;
+}
+
+// Receives exactly `expected` on a connected socket within the limit.
+bool receive(int fd, std::string_view expected, int limit_ms) {
+    if (!wait_for(fd, POLLIN, limit_ms)) return false;
+    char message[64];
+    const ssize_t got = ::recv(fd, message, sizeof message, MSG_DONTWAIT);
+    return got > 0 && std::string_view(message, static_cast<std::size_t>(got)) == expected;
+}
+
+bool send_all(int fd, std::string_view message) {
+    return ::send(fd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(message.size());
+}
+
 }  // namespace
 
 std::string single_instance_socket_path(std::string_view product) {
@@ -86,7 +115,7 @@ SingleInstance::~SingleInstance() {
     close_fd(stop_write_fd_);
     if (socket_fd_ >= 0) {
         close_fd(socket_fd_);
-        ::unlink(socket_path_.c_str());  // only the lock holder ever binds it, so it is ours
+        ::unlink(socket_path_.c_str());  // only the holder, or the copy in its place, binds it
     }
     // The lock file stays: removing it would let a copy that opened it a moment ago lock a file that
     // no longer has a name while a third copy locks a new one.
@@ -129,14 +158,16 @@ bool SingleInstance::start_listening() {
         error_ = "cannot make the folder of the socket: " + folder_error;
         return false;
     }
-    socket_fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    socket_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket_fd_ < 0) {
         error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
         return false;
     }
-    // Holding the lock, any socket file there was left by a copy that died.
+    // Holding the lock (or taking over from a holder that does not answer), any socket file there
+    // belongs to a copy that is gone or of no use.
     ::unlink(socket_path_.c_str());
-    if (::bind(socket_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(socket_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_fd_, 8) != 0) {
         error_ = "cannot listen on \"" + socket_path_ + "\": " + std::strerror(errno);
         close_fd(socket_fd_);
         return false;
@@ -163,10 +194,13 @@ void SingleInstance::listen() {
         if (watched[1].revents != 0) return;
         if (watched[0].revents & (POLLERR | POLLNVAL)) return;
         if (!(watched[0].revents & POLLIN)) continue;
-        char message[64];
-        const ssize_t got = ::recv(socket_fd_, message, sizeof message, MSG_DONTWAIT);
-        if (got < 0 || std::string_view(message, static_cast<std::size_t>(got)) != kNotifyMessage) continue;
-        if (!on_notify_) continue;
+        int copy = ::accept4(socket_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (copy < 0) continue;
+        const bool is_notified = receive(copy, kNotifyMessage, kMessageLimitMs);
+        // The answer goes first: the later copy ends as soon as it hears it.
+        if (is_notified) send_all(copy, kAnswerMessage);
+        close_fd(copy);
+        if (!is_notified || !on_notify_) continue;
         try {
             on_notify_();
         } catch (...) {
@@ -177,25 +211,41 @@ void SingleInstance::listen() {
 }
 
 bool SingleInstance::notify_running_copy() {
-    if (status_ == Status::holder) {
+    if (status_ == Status::holder || status_ == Status::taken_over) {
         error_ = "this is the running copy; there is no other to notify";
         return false;
     }
     if (socket_path_.empty()) return false;  // the product name was refused; error_ says so
     sockaddr_un address;
     if (!socket_address(socket_path_, address, error_)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
         return false;
     }
-    bool is_sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    // MSG_DONTWAIT: a running copy that stopped reading must not hang this one.
-    if (is_sent) is_sent = ::send(fd, kNotifyMessage.data(), kNotifyMessage.size(), MSG_DONTWAIT | MSG_NOSIGNAL) ==
-                           static_cast<ssize_t>(kNotifyMessage.size());
-    if (!is_sent) error_ = "cannot notify the running copy at \"" + socket_path_ + "\": " + std::strerror(errno);
-    ::close(fd);
-    return is_sent;
+    // Non-blocking: a listener whose queue is full is as silent as one that does not answer.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error_ = "nobody listens at \"" + socket_path_ + "\": " + std::strerror(errno);
+    } else if (!send_all(fd, kNotifyMessage)) {
+        error_ = "cannot notify the running copy at \"" + socket_path_ + "\": " + std::strerror(errno);
+    } else if (!receive(fd, kAnswerMessage, kAnswerLimitMs)) {
+        error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
+    } else {
+        close_fd(fd);
+        return true;
+    }
+    close_fd(fd);
+    return false;
+}
+
+bool SingleInstance::take_over() {
+    if (status_ != Status::another_running) {
+        error_ = "only a copy that found the lock held by another can take over";
+        return false;
+    }
+    if (!start_listening()) return false;
+    status_ = Status::taken_over;
+    return true;
 }
 
 }  // namespace platform

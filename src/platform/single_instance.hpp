@@ -1,6 +1,8 @@
 // One running copy of the game per user: the first copy holds a lock file for its whole life and
 // listens on a local socket; a second copy finds the lock taken, tells the first one through the
-// socket (so it can come to the front) and ends. Over flock(2) and Unix-domain datagram sockets.
+// socket (so it can come to the front), hears its answer and ends. A lock held by a process that
+// does not answer (stopped, hung, or no game at all) is no running copy: the later copy takes over
+// the socket and runs. Over flock(2) and Unix-domain stream sockets.
 #pragma once
 
 #include <functional>
@@ -23,6 +25,7 @@ public:
     enum class Status {
         holder,           // this is the running copy: the lock is held until this object goes
         another_running,  // another process holds the lock
+        taken_over,       // another process holds the lock but did not answer: this copy listens instead
         failed,           // the lock could not be tried at all; error() says why
     };
 
@@ -42,9 +45,14 @@ public:
     const std::string& lock_path() const { return lock_path_; }
     const std::string& socket_path() const { return socket_path_; }
 
-    // Tells the running copy that another one was started. Never blocks: false, with the reason in
-    // error(), when this object is the holder or nobody listens.
+    // Tells the running copy that another one was started and waits, a few seconds at most, for its
+    // answer. True only when it answered; false, with the reason in error(), when this object
+    // listens itself, or nobody listens, or the listener does not answer.
     bool notify_running_copy();
+    // For a copy whose notification went unanswered: listens on the socket in place of the lock's
+    // holder, so that later copies hand over to this one. False, with the reason in error(), when
+    // another process holds no lock or the socket cannot be made.
+    bool take_over();
 
 private:
     bool take_lock();

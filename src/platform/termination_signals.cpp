@@ -1,9 +1,11 @@
-// The termination handlers: each stores its signal in a lock-free atomic, which is all a handler
-// may safely do; the main loop reads and clears it between its passes.
+// The termination handlers: each stores its signal in a lock-free atomic and ends a standing box's
+// helper copy, both safe in a handler; the main loop reads and clears the signal between its passes.
 #include "platform/termination_signals.hpp"
 
 #include <atomic>
 #include <csignal>
+
+#include "platform/forked_helpers.hpp"
 
 namespace platform {
 
@@ -12,7 +14,11 @@ namespace {
 std::atomic<int> pending_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
-extern "C" void note_termination(int signal_number) { pending_signal.store(signal_number); }
+extern "C" void note_termination(int signal_number) {
+    pending_signal.store(signal_number);
+    // A box drawn by a helper copy holds the program inside the call that shows it.
+    end_forked_helper();
+}
 
 }  // namespace
 
@@ -30,5 +36,7 @@ bool install_termination_signals() {
 }
 
 int take_termination_request() { return pending_signal.exchange(0); }
+
+bool is_termination_requested() { return pending_signal.load() != 0; }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Requests from outside to end the program (a logout's SIGHUP, a kill's SIGTERM, Ctrl+C's SIGINT).
 // The handlers only note the request; the main loop takes it and ends the program as the window's
-// close does, so that nothing is cut off halfway and the settings are written.
+// close does, so that nothing is cut off halfway and the settings are written. A message box that
+// stands meanwhile is ended, so that the request reaches the program behind it.
 #pragma once
 
 namespace platform {
@@ -10,5 +11,7 @@ bool install_termination_signals();
 
 // The signal of a request not yet taken, and forgets it; 0 when none came.
 int take_termination_request();
+// Whether a request came that is not yet taken; it stays for take_termination_request().
+bool is_termination_requested();
 
 }  // namespace platform

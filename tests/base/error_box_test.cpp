@@ -72,10 +72,11 @@ TEST_F(Boxes, TextIsMessageRecentLogEntriesAndExtra) {
     }
 }
 
-TEST_F(Boxes, ExceptionsShowTheirTextUnderTheirTypeName) {
-    tolva::report_exception(std::runtime_error("disk full"), 0);
-    EXPECT_EQ(last().title, tolva::readable_type_name(typeid(std::runtime_error)));
+TEST_F(Boxes, ExceptionsShowTheirTextUnderTheCaptionGivenWithoutTheirTypeName) {
+    tolva::report_exception(std::runtime_error("disk full"), "Zarvok", 0);
+    EXPECT_EQ(last().title, "Zarvok");
     EXPECT_EQ(last().text.substr(0, 11), "disk full\n\n");
+    EXPECT_EQ(last().text.find(tolva::readable_type_name(typeid(std::runtime_error))), std::string::npos) << last().text;
 }
 
 TEST_F(Boxes, AssertionBoxShowsTheLocationAndMapsTheChoice) {

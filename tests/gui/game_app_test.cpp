@@ -230,12 +230,16 @@ TEST_F(ProgramRun, ExceptionOutOfConstructionIsReportedInOneBox) {
               -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find("No window today"), std::string::npos) << boxes.shown()[0].text;
+    // The player reads the game's name over the message, never the name of a type in the code.
+    EXPECT_EQ(boxes.shown()[0].title, "Zarvok");
+    EXPECT_EQ(boxes.shown()[0].text.find("std::"), std::string::npos) << boxes.shown()[0].text;
 }
 
 TEST_F(ProgramRun, ExceptionOutOfInitialisationIsReportedAndTheFilesAreStillWritten) {
     EXPECT_EQ(run([this] { return with_desktop(std::make_unique<FailingInit>()); }), -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find("The skin is broken"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_EQ(boxes.shown()[0].title, "Zarvok");
     EXPECT_TRUE(fs::exists(tolva::orx::GameApp::statistics_file_path()));
     EXPECT_TRUE(fs::exists(profiles_file()));
     EXPECT_TRUE(fs::exists(user_file()));

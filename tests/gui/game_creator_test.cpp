@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "gui/desktop/game_creator.hpp"
@@ -196,4 +197,39 @@ TEST_F(Creator, WayFilesReadTheMarkedCountAndRefuseDamage) {
     test_support::write_file(marked_path, bytes.substr(0, bytes.size() - 5));
     EXPECT_ANY_THROW(gui::read_way_file(marked_path));
     EXPECT_ANY_THROW(gui::read_contour_file((folder_ / "missing.contour").string()));
+}
+
+// What the player reads of a way or contour file that cannot be used: its kind and its path.
+TEST_F(Creator, ADamagedOrMissingWayOrContourFileIsNamedWithItsKind) {
+    const std::string way = (folder_ / "level.way").string();
+    const std::string contour = (folder_ / "level.contour").string();
+    ASSERT_TRUE(gui::write_way_file(way, gui_test::test_ways()));
+    ASSERT_TRUE(gui::write_contour_file(contour, gui_test::test_ways().front()));
+    const std::string way_bytes = test_support::read_file(way);
+    const std::string contour_bytes = test_support::read_file(contour);
+    test_support::write_file(way, way_bytes.substr(0, way_bytes.size() - 5));
+    test_support::write_file(contour, contour_bytes.substr(0, contour_bytes.size() - 5));
+    const std::string missing = (folder_ / "missing.contour").string();
+    const struct {
+        std::function<void()> read;
+        std::string path;
+        const char* kind;
+        const char* other_kind;
+    } cases[] = {
+        {[&] { gui::read_way_file(way); }, way, "way file", "contour file"},
+        {[&] { gui::read_contour_file(contour); }, contour, "contour file", "way file \""},
+        {[&] { gui::read_contour_file(missing); }, missing, "contour file", "way file \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            c.read();
+            ADD_FAILURE() << "read without an error";
+        } catch (const std::exception& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find("\"" + c.path + "\""), std::string::npos) << text;
+            EXPECT_NE(text.find(c.kind), std::string::npos) << text;
+            EXPECT_EQ(text.find(c.other_kind), std::string::npos) << text;
+        }
+    }
 }

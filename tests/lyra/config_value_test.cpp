@@ -139,6 +139,34 @@ TEST(ConfigValue, UserValuesWriteDefaultsOnlyForMissingKeys) {
     EXPECT_EQ(config_get_int(store, "sound/@volume", 0), 55);
 }
 
+TEST(ConfigValue, UserValuesThatDoNotConvertTakeTheirDefaultInTheStore) {
+    struct Case {
+        const char* text;
+        const char* bool_text;  // what the bool setting holds after the read
+        const char* int_text;   // and the int one
+    };
+    const Case cases[] = {
+        {"maybe", "1", "80"},
+        {"", "1", "80"},
+        {"1.5", "1", "80"},
+        {"0", "0", "0"},
+        {"true", "true", "80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ConfigStore store;
+        store.add("screen/@full_screen", c.text);
+        store.add("sound/@volume", c.text);
+        UserConfigValue<bool> full("screen/@full_screen", true, store);
+        UserConfigValue<int> volume("sound/@volume", 80, store);
+        store.read_all_values();
+        EXPECT_EQ(store.find("screen/@full_screen")->text(), c.bool_text);
+        EXPECT_EQ(store.find("sound/@volume")->text(), c.int_text);
+        EXPECT_NO_THROW(full.get());
+        EXPECT_NO_THROW(volume.get());
+    }
+}
+
 TEST(ConfigValue, GlobalStoresAreDistinctAndValuesRegisterWithTheirs) {
     ASSERT_NE(&app_config(), &user_config());
     ConfigValueReadOnly<int> tunable("test_only/@tunable", 5);

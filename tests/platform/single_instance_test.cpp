@@ -163,6 +163,37 @@ TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenTheHolderEndsOrIsKilled) {
     }
 }
 
+// A holder that cannot answer (stopped here; hung, or a process that only inherited the lock) is
+// no running copy: a later copy hears nothing, takes its place, and a third one hands over to it.
+TEST_F(SingleInstanceTest, ALockHeldByACopyThatDoesNotAnswerIsTakenOver) {
+    ChildProcess silent([](const ChildProcess::Link& link) {
+        SingleInstance running(kProduct, {});
+        if (running.status() != Status::holder || !running.is_listening()) return 20;
+        link.tell();
+        ::raise(SIGSTOP);
+        return 0;
+    });
+    ChildProcess third(&notifying_copy);
+    ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
+    int stopped = 0;
+    ASSERT_EQ(::waitpid(silent.pid(), &stopped, WUNTRACED), silent.pid());
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+
+    platform::Signal notified(platform::system_clock());
+    SingleInstance later(kProduct, [&notified] { notified.set(); });
+    ASSERT_EQ(later.status(), Status::another_running);
+    EXPECT_FALSE(later.notify_running_copy());
+    EXPECT_NE(later.error().find("does not answer"), std::string::npos) << later.error();
+    ASSERT_TRUE(later.take_over()) << later.error();
+    EXPECT_EQ(later.status(), Status::taken_over);
+    EXPECT_TRUE(later.is_listening());
+    EXPECT_FALSE(later.take_over()) << "taken over once";
+
+    third.say_go();
+    EXPECT_EQ(third.wait_for_end(), 0) << "the third copy did not hear the one in the holder's place";
+    EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+}
+
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheSocketIsInThePerUserFolder) {
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(platform::single_instance_socket_path("Zarvok"),

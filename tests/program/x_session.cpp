@@ -50,8 +50,10 @@ XSession::~XSession() {
     if (impl_->display != nullptr) XCloseDisplay(impl_->display);
 }
 
-std::optional<WindowPlace> XSession::window_of(pid_t pid) {
-    ::Display* display = impl_->display;
+// The first mapped top-level window, from the top of the stacking order down (the newest first),
+// for which `matches` holds.
+template <typename Matches>
+std::optional<WindowPlace> top_level_window(::Display* display, Matches matches) {
     if (display == nullptr) return std::nullopt;
     const ::Window root = DefaultRootWindow(display);
     ::Window root_back = 0, parent = 0;
@@ -59,29 +61,54 @@ std::optional<WindowPlace> XSession::window_of(pid_t pid) {
     unsigned int count = 0;
     if (XQueryTree(display, root, &root_back, &parent, &children, &count) == 0) return std::nullopt;
     std::optional<WindowPlace> found;
-    // The last child is the top of the stacking order: the newest window of the program.
     for (unsigned int i = count; i-- > 0 && !found;) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
-            attributes.map_state != IsViewable)
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
             continue;
+        if (!matches(children[i])) continue;
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+        found = WindowPlace{children[i], x, y, attributes.width, attributes.height};
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+std::optional<WindowPlace> XSession::window_of(pid_t pid) {
+    ::Display* display = impl_->display;
+    return top_level_window(display, [&](::Window window) {
         Atom type = None;
         int format = 0;
         unsigned long items = 0, remaining = 0;
         unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(display, children[i], impl_->pid_atom, 0, 1, False, XA_CARDINAL,
-                                              &type, &format, &items, &remaining, &data);
-        if (status == Success && data != nullptr && items == 1 && format == 32 &&
-            static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
-            int x = 0, y = 0;
-            ::Window child = 0;
-            XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
-            found = WindowPlace{children[i], x, y, attributes.width, attributes.height};
-        }
+        const int status = XGetWindowProperty(display, window, impl_->pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                                              &format, &items, &remaining, &data);
+        const bool is_its = status == Success && data != nullptr && items == 1 && format == 32 &&
+                            static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
         if (data != nullptr) XFree(data);
-    }
-    if (children != nullptr) XFree(children);
-    return found;
+        return is_its;
+    });
+}
+
+std::optional<WindowPlace> XSession::window_titled(const std::string& title) {
+    ::Display* display = impl_->display;
+    return top_level_window(display, [&](::Window window) {
+        // The title as the window gives it, in whichever property and text type it chose.
+        for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            const int status = XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 256,
+                                                  False, AnyPropertyType, &type, &format, &items, &remaining, &data);
+            const bool matches = status == Success && data != nullptr && format == 8 &&
+                                 std::string(reinterpret_cast<const char*>(data), items) == title;
+            if (data != nullptr) XFree(data);
+            if (matches) return true;
+        }
+        return false;
+    });
 }
 
 std::pair<int, int> XSession::icon_size(const WindowPlace& place) {
@@ -138,6 +165,13 @@ void XSession::wheel(const WindowPlace& place, int x, int y, int notches) {
         XFlush(impl_->display);
         pause_between_events();
     }
+}
+
+void XSession::focus(const WindowPlace& place) {
+    if (impl_->display == nullptr) return;
+    XSetInputFocus(impl_->display, place.window, RevertToPointerRoot, CurrentTime);
+    XFlush(impl_->display);
+    pause_between_events();
 }
 
 void XSession::key(const std::string& name) {

@@ -37,6 +37,9 @@ public:
     // The mapped top-level window of the process, found by the process id it names; nothing
     // while it has none.
     std::optional<WindowPlace> window_of(pid_t pid);
+    // A mapped top-level window of any process whose title is `title` (a message box, which the
+    // program shows from a helper copy of itself); nothing while there is none.
+    std::optional<WindowPlace> window_titled(const std::string& title);
     // What the X server shows in the window; empty when the window has gone.
     Picture picture(const WindowPlace& place);
     // The width and height of the icon the window gives the desktop; 0 x 0 when it gives none.
@@ -48,6 +51,9 @@ public:
     // The mouse wheel turned by a number of notches at a point of the window: toward the player
     // (scrolling down) when positive.
     void wheel(const WindowPlace& place, int x, int y, int notches);
+    // Gives the window the keyboard, as a window manager does with a box that appears: without
+    // one, the focus may rest on a window that has gone and keys go nowhere.
+    void focus(const WindowPlace& place);
     // A key pressed and released, named as X names its keys ("Return", "Escape", "a").
     void key(const std::string& name);
     // Keys held down together in this order and let go in the reverse one ("Control_L", "Alt_L", "d").

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/logging/log.hpp"
+#include "base/logging/program_log.hpp"
 #include "platform/message_box.hpp"
 
 namespace tolva {
@@ -87,6 +88,9 @@ int report_error(const char* message, const char* caption, int buttons, const vo
             text += message;
             text += "\n\n";
         }
+        // The box quotes the log's file, so text still waiting for it is written first: a copy
+        // that reports an error is running, not handing over.
+        start_program_log();
         std::string log_path;
         if (log_in_use(log_path)) {
             text += "Recent log entries (\"" + log_path + "\"):\n";
@@ -117,9 +121,9 @@ int report_error(const char* message, const char* caption, int buttons, const vo
     return kErrorBoxCancel;
 }
 
-int report_exception(const std::exception& exception, int buttons, const void* owner, const char* extra) {
-    const std::string caption = readable_type_name(typeid(exception));
-    return report_error(exception.what(), caption.c_str(), buttons, owner, extra);
+int report_exception(const std::exception& exception, const char* caption, int buttons, const void* owner,
+                     const char* extra) {
+    return report_error(exception.what(), caption, buttons, owner, extra);
 }
 
 int show_assertion_message(const RaisePoint& point, const char* message) {

@@ -24,8 +24,9 @@ inline constexpr int kErrorBoxIgnore = 4;
 int report_error(const char* message, const char* caption, int buttons, const void* owner = nullptr,
                  const char* extra = nullptr);
 
-// report_error with the exception's what() as the message and its type name as the caption.
-int report_exception(const std::exception& exception, int buttons, const void* owner = nullptr,
+// report_error with the exception's what() as the message under the caption given (the program's
+// name: a player has no use for the exception's type, which the raise point logs).
+int report_exception(const std::exception& exception, const char* caption, int buttons, const void* owner = nullptr,
                      const char* extra = nullptr);
 
 // The assertion box: the raise point's location and the choice between stopping (answer 2),

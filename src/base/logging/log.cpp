@@ -5,6 +5,7 @@
 #include "base/logging/program_log.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/errors/crash_dump.hpp"
 #include "base/logging/log_internal.hpp"
@@ -132,9 +133,41 @@ std::ostream& log_endl(std::ostream& out) {
 namespace {
 std::atomic<LogStream*> g_program_log{nullptr};
 std::atomic<bool> g_continue_program_log{false};
+
+enum class ProgramLogState { open, held, dropped };
+ProgramLogState g_program_log_state = ProgramLogState::open;  // under log_lock()
+
+void apply_program_log_state(LogStream& log) {
+    if (g_program_log_state == ProgramLogState::open) return;
+    log.log_buffer()->hold();
+    if (g_program_log_state == ProgramLogState::dropped) log.log_buffer()->release(false);
+}
+
+void set_program_log_state(ProgramLogState state) {
+    std::lock_guard<std::recursive_mutex> guard(log_lock());
+    if (g_program_log_state != ProgramLogState::held) return;  // decided once
+    g_program_log_state = state;
+    if (LogStream* log = g_program_log.load(std::memory_order_acquire)) {
+        log->log_buffer()->release(state == ProgramLogState::open);
+    }
+}
 }  // namespace
 
 void continue_program_log() { g_continue_program_log.store(true); }
+
+void hold_program_log() {
+    {
+        std::lock_guard<std::recursive_mutex> guard(log_lock());
+        if (g_program_log_state != ProgramLogState::open || g_program_log.load() != nullptr) return;
+        g_program_log_state = ProgramLogState::held;
+    }
+    // A copy that ends without deciding (an error at start) ran all the same: its log is written.
+    std::atexit(&start_program_log);
+}
+
+void start_program_log() { set_program_log_state(ProgramLogState::open); }
+
+void drop_program_log() { set_program_log_state(ProgramLogState::dropped); }
 
 LogStream* default_log_stream() {
     std::lock_guard<std::recursive_mutex> guard(log_lock());
@@ -146,6 +179,7 @@ LogStream* default_log_stream() {
         // The file may open in a fall-back folder: a crash then writes its listing into that
         // file and its dump beside it.
         log->log_buffer()->set_opened_hook(&refresh_crash_report_paths);
+        apply_program_log_state(*log);
         g_program_log.store(log, std::memory_order_release);
     }
     return log;

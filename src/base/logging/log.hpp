@@ -133,6 +133,12 @@ public:
     // buffer's lock with the log's own entries refused.
     void set_opened_hook(void (*hook)());
 
+    // While held, flushed text waits in memory and no file is opened. release(true) opens the
+    // file and writes what waited; release(false) drops it, and all later text, so that no file
+    // is ever opened.
+    void hold();
+    void release(bool write);
+
     std::recursive_mutex& lock() { return lock_; }
 
 protected:
@@ -158,6 +164,9 @@ private:
     bool at_entry_start_ = true;
     bool at_line_start_ = false;
     std::string output_;
+    bool is_held_ = false;
+    bool is_dropped_ = false;
+    std::string held_;
 };
 
 class LogStream : public std::ostream {

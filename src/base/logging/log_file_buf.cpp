@@ -98,7 +98,7 @@ bool LogFileBuf::flush_pending(const char* extra, std::size_t extra_count) {
     if (extra_count != 0 && begin != nullptr) begin[count++] = *extra;
     if (count == 0) return true;
 
-    if (!file_.is_open() && !path_.empty() && !path_is_opened_) open_file();
+    if (!is_held_ && !file_.is_open() && !path_.empty() && !path_is_opened_) open_file();
 
     const std::size_t indent = prefix_.size();
     output_.clear();
@@ -116,16 +116,44 @@ bool LogFileBuf::flush_pending(const char* extra, std::size_t extra_count) {
     if (begin[count - 1] == '\n') at_line_start_ = true;
 
     bool is_written = false;
+    if (is_held_) {
+        if (!is_dropped_) held_ += output_;
+        is_written = true;
+    }
     if (debugger_attached_ && (level_ == kLogError || level_ == kLogWarning)) {
         debugger_output(output_);
         is_written = true;
     }
-    if (file_.is_open()) {
+    if (!is_held_ && file_.is_open()) {
         detail::LogIoGuard guard;
         if (file_.write(output_.data(), static_cast<std::uint32_t>(output_.size())) > 0) is_written = true;
     }
     setp(buffer_.get(), buffer_.get() + kPutAreaSize);
     return is_written;
+}
+
+void LogFileBuf::hold() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    is_held_ = true;
+}
+
+void LogFileBuf::release(bool write) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!is_held_ || is_dropped_) return;
+    std::string waited;
+    waited.swap(held_);
+    if (!write) {
+        // Held for good: the stream goes on taking text, which goes nowhere.
+        is_dropped_ = true;
+        return;
+    }
+    is_held_ = false;
+    if (waited.empty()) return;  // the file opens with the first text, as it would have
+    if (!file_.is_open() && !path_.empty() && !path_is_opened_) open_file();
+    if (file_.is_open()) {
+        detail::LogIoGuard guard_io;
+        file_.write(waited.data(), static_cast<std::uint32_t>(waited.size()));
+    }
 }
 
 LogFileBuf::int_type LogFileBuf::overflow(int_type c) {

@@ -9,4 +9,14 @@ namespace tolva {
 // the run before it (the crash report's copy of the program) keeps that run's log whole so.
 void continue_program_log();
 
+// The program log waits until this copy of the program knows it will run: entries are kept in
+// memory, and no file is opened, replaced or moved to ".prev", since a copy that hands over to a
+// running one must leave that copy's log alone. Called before anything logs; what still waits
+// when the process ends normally is written then.
+void hold_program_log();
+// This copy runs: the log file is opened (the last run's kept as ".prev") with what waited.
+void start_program_log();
+// This copy hands over to a running one: what waited, and all it logs later, goes nowhere.
+void drop_program_log();
+
 }  // namespace tolva

@@ -118,7 +118,7 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
     } else {
         ShowErrorWide(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
                       platform::utf8_to_wide(name));
-        RestoreResolutionAndExit(0);
+        RestoreResolutionAndExit(1);
     }
 }
 

@@ -65,6 +65,7 @@ void LyraAppBase::Init() {
     } else if (mInstanceLock->status() == platform::SingleInstance::Status::failed) {
         OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
     }
+    OnRunDecided(true);
 
     mRandSeed = static_cast<int>(platform::clock().now_ms());
     SeedRandom(static_cast<std::uint32_t>(mRandSeed));
@@ -74,7 +75,7 @@ void LyraAppBase::Init() {
         if (!ReadDemoFile(&error)) {
             mPlayingDemo = false;
             ShowErrorNarrow(error);
-            RestoreResolutionAndExit(0);
+            RestoreResolutionAndExit(1);
             return;
         }
     }
@@ -146,11 +147,19 @@ void LyraAppBase::RegisterArchive() {
 }
 
 void LyraAppBase::OnAlreadyRunning() {
-    if (!mSingleInstance) return;
-    if (mInstanceLock != nullptr && !mInstanceLock->notify_running_copy()) {
-        OutputDebugFormat(L"The running copy could not be told: %ls\n",
+    if (!mSingleInstance || mInstanceLock == nullptr) return;
+    if (!mInstanceLock->notify_running_copy()) {
+        // Whatever holds the lock cannot come to the front (a stopped or hung copy, or a process
+        // that is no game and inherited the lock): ending here would leave the player with no
+        // game at every start. This copy runs, and later starts hand over to it.
+        OutputDebugFormat(L"The running copy does not answer (%ls); this copy runs in its place\n",
                           platform::utf8_to_wide(mInstanceLock->error()).c_str());
+        if (!mInstanceLock->take_over()) {
+            OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
+        }
+        return;
     }
+    OnRunDecided(false);
     // The settings belong to the running copy; this one leaves them (and its "in progress" mark)
     // as that copy has them.
     mSettingsWereRead = false;

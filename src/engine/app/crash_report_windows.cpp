@@ -18,7 +18,7 @@
 namespace Lyra {
 namespace {
 
-const std::wstring kErrorHeading = L"An unexpected error has occured!";
+const std::wstring kErrorHeading = L"An unexpected error has occurred!";
 const std::wstring kDetailsHeading = L"Please help out by providing as much information as you can about this crash.";
 constexpr int kMargin = 8;
 

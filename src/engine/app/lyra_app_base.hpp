@@ -169,7 +169,11 @@ public:
     // window: app_window.cpp
     virtual void OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam);
     // start-up: app_startup.cpp
+    // Another copy holds the single-instance lock: tells it and ends, or, when it does not answer,
+    // takes its place and returns.
     virtual void OnAlreadyRunning();
+    // Start-up knows whether this copy runs or hands over to a running one (and then ends).
+    virtual void OnRunDecided(bool runs) { (void)runs; }
     virtual void Run();
     virtual void Init();
     virtual void OnBeforeDisplayReset() {}

@@ -27,6 +27,9 @@ const char* const kCorruptInstallationText = "Some files are corrupt. The game m
 
 namespace {
 
+// What the player sees over a message that stopped the game.
+constexpr const char* kProgramName = "Zarvok";
+
 void show_error_box(const std::string& title, const std::string& text) {
     platform::MessageBoxRequest request;
     request.title = title;
@@ -74,7 +77,7 @@ int run_program(const ProgramSetup& setup) {
         }
         app->Run();
     } catch (const std::exception& error) {
-        tolva::report_exception(error, 0);
+        tolva::report_exception(error, kProgramName, 0);
         // Destroying the application still writes the statistics, profiles and user settings.
         clear_skin_caches();
         try {

@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
 
 #include "base/errors/exception.hpp"
 #include "base/streams/file_stream.hpp"
@@ -21,7 +24,23 @@ constexpr std::uint64_t kMarkBytes = 4 + 4 + 4;
 constexpr std::uint64_t kEmptyDescBytes = 1 + 4 + 3 * kMarkBytes;
 
 [[noreturn]] void refuse(const std::string& what) {
-    tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Way file: " + what);
+    tolva::throw_runtime_error(TOLVA_RAISE_POINT, what);
+}
+
+// Reads one file of a kind ("way file", "contour file"); any fault is reported with the kind and
+// the path, which is what the player needs to find the file.
+template <typename Read>
+auto read_named(const std::string& path, const char* kind, Read read)
+    -> decltype(read(std::declval<tolva::io::IFStream&>())) {
+    std::string reason;
+    try {
+        tolva::io::IFStream file(path.c_str());
+        if (file.good()) return read(file);
+        reason = "cannot be opened.";
+    } catch (const std::exception& error) {
+        reason = std::string("cannot be read: ") + error.what();
+    }
+    tolva::throw_runtime_error(TOLVA_RAISE_POINT, std::string("The ") + kind + " \"" + path + "\" " + reason);
 }
 
 float coordinate(tolva::io::IStream& s) {
@@ -43,11 +62,6 @@ void write_mark(tolva::io::OStream& s, const logic::WayPos& mark) {
     s.write_i32(mark.segment);
     s.write_f32(mark.point.x);
     s.write_f32(mark.point.y);
-}
-
-tolva::io::IFStream& opened(tolva::io::IFStream& file, const char* message) {
-    if (!file.good()) tolva::throw_runtime_error(TOLVA_RAISE_POINT, message);
-    return file;
 }
 
 }  // namespace
@@ -94,23 +108,24 @@ void write_way_desc(tolva::io::OStream& s, const logic::WayDesc& desc) {
 }
 
 std::vector<logic::WayDesc> read_way_file(const std::string& path) {
-    tolva::io::IFStream file(path.c_str());
-    opened(file, "Cannot load way file.");
-    logic::stream_read::u8(file);
-    std::uint32_t count = 0;
-    file.read_u32(count);
-    if (!file.good() || !file.may_hold(static_cast<std::uint64_t>(count) * kEmptyDescBytes)) refuse("the way count exceeds the file");
-    std::vector<logic::WayDesc> ways;
-    ways.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) ways.push_back(read_way_desc(file));
-    return ways;
+    return read_named(path, "way file", [](tolva::io::IFStream& file) {
+        logic::stream_read::u8(file);
+        std::uint32_t count = 0;
+        file.read_u32(count);
+        if (!file.good() || !file.may_hold(static_cast<std::uint64_t>(count) * kEmptyDescBytes))
+            refuse("the way count exceeds the file");
+        std::vector<logic::WayDesc> ways;
+        ways.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) ways.push_back(read_way_desc(file));
+        return ways;
+    });
 }
 
 logic::WayDesc read_contour_file(const std::string& path) {
-    tolva::io::IFStream file(path.c_str());
-    opened(file, "Cannot load way-contour file.");
-    logic::stream_read::u8(file);
-    return read_way_desc(file);
+    return read_named(path, "contour file", [](tolva::io::IFStream& file) {
+        logic::stream_read::u8(file);
+        return read_way_desc(file);
+    });
 }
 
 bool write_way_file(const std::string& path, const std::vector<logic::WayDesc>& ways) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/logging/program_log.hpp"
 #include "base/timing/profile_timer.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/app_settings.hpp"
@@ -138,6 +139,11 @@ void App::follow_demo_with_user_configuration() {
     if (recorded == own) return;
     user.load_text(recorded, config_file_paths(impl_->application_name).user_file);
     user.read_all_values();
+}
+
+void App::OnRunDecided(bool runs) {
+    if (runs) start_program_log();
+    else drop_program_log();
 }
 
 bool App::RunUntilUpdated() {

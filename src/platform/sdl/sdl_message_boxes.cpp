@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include "platform/forked_helpers.hpp"
 #include "platform/sdl/message_box_buttons.hpp"
 #include "platform/sdl/sdl_window_system.hpp"
+#include "platform/termination_signals.hpp"
 
 namespace platform {
 namespace {
@@ -24,7 +26,17 @@ public:
         data.buttons = buttons.data();
         // SDL has no topmost boxes; a box parented to the game's window shows above it anyway.
         int button_id = -1;
-        if (SDL_ShowMessageBox(&data, &button_id) != 0) {
+        int shown = -1;
+        {
+            // On X11 SDL draws the box in a forked copy of the program and waits for it.
+            const ForkedHelperScope helper;
+            // A program asked to end shows no more boxes: nobody would be there to answer.
+            if (is_termination_requested()) return MessageAnswer::None;
+            shown = SDL_ShowMessageBox(&data, &button_id);
+        }
+        if (shown != 0) {
+            // A box ended by a termination request was not shown in vain: nothing to complain of.
+            if (is_termination_requested()) return MessageAnswer::None;
             // The text must not be lost when no box can be shown: it goes to standard error.
             std::fprintf(stderr, "message box \"%s\" could not be shown (%s): %s\n", request.title.c_str(),
                          SDL_GetError(), request.text.c_str());

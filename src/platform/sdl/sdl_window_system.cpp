@@ -65,12 +65,26 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
         const char* value = SDL_getenv(variable);
         return value != nullptr && *value != '\0';
     };
+    static const char* const kNoneNamed = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY names one)";
+    // A display that is named but does not answer is another fault than none at all: the player
+    // is told which one could not be opened.
+    const auto unopened = [&names_display]() -> std::string {
+        std::string named;
+        int count = 0;
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (!names_display(variable)) continue;
+            named += std::string(count++ == 0 ? "" : " and ") + variable + " (\"" + SDL_getenv(variable) + "\")";
+        }
+        if (count == 0) return kNoneNamed;
+        return std::string("no display could be opened: the display") + (count > 1 ? "s" : "") + " named by " + named +
+               " could not be opened";
+    };
     if (!names_display("DISPLAY") && !names_display("WAYLAND_DISPLAY") && !names_display("SDL_VIDEODRIVER")) {
-        if (error) *error = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY names one)";
+        if (error) *error = kNoneNamed;
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = "no display could be opened: " + sdl_error_line();
+        if (error) *error = unopened() + " (" + sdl_error_line() + ")";
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
     }
@@ -80,7 +94,7 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
     const char* const asked = SDL_getenv("SDL_VIDEODRIVER");
     const bool shows_nothing = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     if (shows_nothing && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
-        if (error) *error = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY names one)";
+        if (error) *error = unopened();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;

@@ -167,7 +167,7 @@ TEST_F(NumberedDemos, PlaynumWithoutDemosNamesFromZero) {
 
 class CommandLineErrors : public AppTest {};
 
-TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithZero) {
+TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithOne) {
     const struct {
         const wchar_t* localised;
         const char* text;
@@ -182,7 +182,7 @@ TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithZero
             app->SplitCommandLine("-play -bogus=1");
             ADD_FAILURE() << "the process was not ended";
         } catch (const ExitRequested& exit) {
-            EXPECT_EQ(exit.code, 0);
+            EXPECT_EQ(exit.code, 1);
         }
         const auto shown = boxes.shown();
         ASSERT_EQ(shown.size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithZero
 TEST_F(CommandLineErrors, ADemoThatCannotBePlayedEndsStartUpWithItsError) {
     app->SetCommandLine("zarvok -play");
     EXPECT_THROW(app->Init(), ExitRequested);
-    EXPECT_EQ(app->exitCodes, std::vector<int>{0});
+    EXPECT_EQ(app->exitCodes, std::vector<int>{1});
     EXPECT_FALSE(app->mPlayingDemo);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find(".dmo"), std::string::npos);

@@ -382,8 +382,8 @@ constexpr int kNo = Lyra::DialogListener::kNoButton;
 constexpr int kErrorWindow = Lyra::CrashReportWindows::kErrorWindowId;
 constexpr int kDetailsWindow = Lyra::CrashReportWindows::kDetailsWindowId;
 constexpr int kProgressWindow = Lyra::CrashReportWindows::kProgressWindowId;
-const std::string kErrorWithSend = "An unexpected error has occured! [Send Report] [Close Now]";
-const std::string kErrorCloseOnly = "An unexpected error has occured! [Close Now]";
+const std::string kErrorWithSend = "An unexpected error has occurred! [Send Report] [Close Now]";
+const std::string kErrorCloseOnly = "An unexpected error has occurred! [Close Now]";
 const std::string kDetails =
     "Please help out by providing as much information as you can about this crash. [Continue] [Abort]";
 const std::string kProgress = "Submitting Report [Abort]";

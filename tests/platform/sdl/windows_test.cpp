@@ -20,12 +20,13 @@ using platform::sdl::SdlWindowSystem;
 using test_support::FakeWindowManager;
 using platform::sdl::x11_client_rect;
 
-// Sets an environment variable for one scope and puts the old value back.
+// Sets an environment variable (null: removes it) for one scope and puts the old value back.
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
+        if (value != nullptr) setenv(name, value, 1);
+        else unsetenv(name);
     }
     ~ScopedEnvironment() {
         if (old_) setenv(name_, old_->c_str(), 1);
@@ -44,6 +45,21 @@ TEST(SdlWindowSystemOpening, WithoutADisplayItGivesNullAndAOneLineReason) {
     EXPECT_EQ(make_sdl_window_system(&error), nullptr);
     EXPECT_EQ(error.rfind("no display could be opened: ", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+// A display that is named but does not answer is no missing display: the reason names it.
+TEST(SdlWindowSystemOpening, ADisplayThatDoesNotAnswerIsNamedInTheReason) {
+    for (const char* driver : {"x11", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(driver ? driver : "no driver asked for");
+        ScopedEnvironment asked("SDL_VIDEODRIVER", driver);
+        ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+        ScopedEnvironment display("DISPLAY", ":59999");
+        std::string error;
+        EXPECT_EQ(make_sdl_window_system(&error), nullptr);
+        EXPECT_NE(error.find("named by DISPLAY (\":59999\") could not be opened"), std::string::npos) << error;
+        EXPECT_EQ(error.find("neither"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
 }
 
 TEST_F(SdlWindowTest, TheMainWindowOpensWithItsClientSizeWhereItWasAsked) {

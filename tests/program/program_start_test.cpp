@@ -1,0 +1,306 @@
+// The real program's start as a new user meets it: user settings that are cut off or hold values of
+// the wrong kind are mended with their defaults and the game starts; an error at start ends with
+// exit code 1 once its box is answered; a termination signal ends the program whatever box it
+// shows, and nothing the program started outlives it holding its lock; a start that finds the lock
+// held by something that does not answer runs; and a second copy hands over to the running one
+// without touching that copy's log.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/paths.hpp"
+#include "started_program.hpp"
+
+namespace {
+
+using namespace program_test;
+
+// The program's socket goes to the per-user folder of the test's own home, never to a runtime
+// folder another test run may share.
+const std::vector<std::string> kOwnFolders{"XDG_RUNTIME_DIR"};
+
+std::string LockFile() { return platform::user_data_folder() + "Zarvok.lock"; }
+std::string SocketFile() { return platform::user_data_folder() + "Zarvok.sock"; }
+fs::path UserSettingsFile() { return platform::user_config_folder() + "Orbix_user.cfg.xml"; }
+
+// Whether a process could take the lock now: nobody holds it.
+bool IsLockFree() {
+    const int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool is_free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return is_free;
+}
+
+// The text of an attribute in the user settings file, as written there.
+std::optional<std::string> AttributeText(const std::string& xml, const std::string& element, const std::string& name) {
+    const std::size_t at = xml.find("<" + element);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t end = xml.find('>', at);
+    const std::size_t attribute = xml.find(" " + name + "=\"", at);
+    if (attribute == std::string::npos || attribute > end) return std::nullopt;
+    const std::size_t from = attribute + name.size() + 3;
+    return xml.substr(from, xml.find('"', from) - from);
+}
+
+class ProgramStart : public StartedProgramTest {
+protected:
+    void StartWith(std::vector<std::string> options) {
+        program = std::make_unique<ProgramProcess>(kOwnFolders, terminal, std::move(options));
+    }
+
+    // True once the program shows its first screen; false when it ended or showed nothing in time.
+    bool ShowsTheLogo() {
+        return WaitFor({"logo", data_picture_file("data/gui/logo/splash2.png")}, std::chrono::seconds(120), 0.9);
+    }
+
+    std::optional<WindowPlace> WaitForBox(const char* title) {
+        for (int i = 0; i < 1200; ++i) {
+            if (auto box = x.window_titled(title)) return box;
+            if (program->WaitForEnd(std::chrono::seconds(0))) return std::nullopt;
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::nullopt;
+    }
+
+    // Polls `holds` until it holds or the limit, which only bounds a hang, has passed.
+    template <typename Condition>
+    static bool Eventually(Condition holds) {
+        for (int i = 0; i < 600; ++i) {
+            if (holds()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return holds();
+    }
+};
+
+// ---- user settings
+
+struct DamagedSettings {
+    const char* name;
+    const char* file;
+    const char* element;
+    const char* attribute;
+    const char* mended;  // what the file holds for it once the program has run
+};
+
+void PrintTo(const DamagedSettings& settings, std::ostream* out) { *out << settings.name; }
+
+class DamagedUserSettings : public ProgramStart, public ::testing::WithParamInterface<DamagedSettings> {};
+
+std::string SettingsWith(const std::string& screen, const std::string& sound, const std::string& music) {
+    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <screen " + screen +
+           "/>\r\n  <sound volume=\"" + sound + "\"/>\r\n  <music volume=\"" + music + "\"/>\r\n</root>\r\n";
+}
+
+const std::string kGoodScreen = "full_screen=\"0\" acceleration_3d=\"1\" custom_cursors=\"0\"";
+
+const DamagedSettings kDamagedSettings[] = {
+    {"CutOff", "<?xml version=\"1.0\"?>\n<root><screen full_screen=\"maybe\" acceleration_3d=", "screen",
+     "full_screen", "1"},
+    {"FullScreen", nullptr, "screen", "full_screen", "1"},
+    {"Acceleration3d", nullptr, "screen", "acceleration_3d", "1"},
+    {"CustomCursors", nullptr, "screen", "custom_cursors", "0"},
+    {"SoundVolume", nullptr, "sound", "volume", "75"},
+    {"MusicVolume", nullptr, "music", "volume", "50"},
+};
+
+std::string DamagedFile(const DamagedSettings& c) {
+    if (c.file != nullptr) return c.file;
+    const std::string element = c.element;
+    const std::string attribute = c.attribute;
+    if (element == "sound") return SettingsWith(kGoodScreen, "loud", "40");
+    if (element == "music") return SettingsWith(kGoodScreen, "60", "1.5");
+    std::string screen = kGoodScreen;
+    const std::size_t at = screen.find(attribute + "=\"");
+    screen.replace(at + attribute.size() + 2, 1, "maybe");
+    return SettingsWith(screen, "60", "40");
+}
+
+TEST_P(DamagedUserSettings, TakeTheirDefaultsAndTheGameStarts) {
+    const DamagedSettings& c = GetParam();
+    test_support::write_file(UserSettingsFile(), DamagedFile(c));
+    StartWith({});
+    ASSERT_TRUE(ShowsTheLogo()) << ReadIfThere(terminal);
+    End();
+    const std::string written = ReadIfThere(UserSettingsFile());
+    EXPECT_EQ(AttributeText(written, c.element, c.attribute), std::optional<std::string>(c.mended)) << written;
+    if (c.file != nullptr) {
+        EXPECT_EQ(ReadIfThere(UserSettingsFile().string() + ".bad"), c.file) << "the damaged file is kept aside";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, DamagedUserSettings, ::testing::ValuesIn(kDamagedSettings),
+                         [](const ::testing::TestParamInfo<DamagedSettings>& info) { return info.param.name; });
+
+// ---- errors at start, and what a signal does while their box stands
+
+struct StartError {
+    const char* name;
+    std::vector<std::string> options;
+    bool writes_damaged_demo;
+    bool is_after_the_lock;  // the command line is read before the lock is taken, the demo after
+};
+
+void PrintTo(const StartError& error, std::ostream* out) { *out << error.name; }
+
+class ErrorAtStart : public ProgramStart, public ::testing::WithParamInterface<StartError> {
+protected:
+    // The program started into the error, its box standing.
+    WindowPlace BoxOfTheError() {
+        if (GetParam().writes_damaged_demo) {
+            test_support::write_file(platform::all_users_folder() + "lyraapp.dmo", "not a demo at all");
+        }
+        StartWith(GetParam().options);
+        const std::optional<WindowPlace> box = WaitForBox("FATAL ERROR");
+        if (!box) ADD_FAILURE() << "no error box\n" << ReadIfThere(terminal);
+        return box.value_or(WindowPlace{});
+    }
+};
+
+const StartError kStartErrors[] = {
+    {"UnknownOption", {"-recrod"}, false, false},
+    {"NoDemoToPlay", {"-play"}, false, true},
+    {"NoNumberedDemoToPlay", {"-playnum=1"}, false, true},
+    {"DamagedDemo", {"-play"}, true, true},
+};
+
+TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
+    const WindowPlace box = BoxOfTheError();
+    ASSERT_NE(box.window, 0u);
+    x.move_pointer(box, box.width / 2, box.height / 2);
+    // The box may take a moment after it shows to listen to keys: Return again until it goes.
+    std::optional<int> status;
+    for (int i = 0; i < 12 && !status; ++i) {
+        x.focus(box);
+        x.key("Return");
+        status = program->WaitForEnd(5s);
+    }
+    ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
+}
+
+TEST_P(ErrorAtStart, ATerminationSignalEndsTheProgramBehindItsBoxWithItsSettingsWritten) {
+    const WindowPlace box = BoxOfTheError();
+    ASSERT_NE(box.window, 0u);
+    ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
+    const std::optional<int> status = program->WaitForEnd(60s);
+    ASSERT_TRUE(status.has_value()) << "still running behind its box after the signal";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
+    const std::string settings = ReadIfThere(SettingsFile());
+    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
+    EXPECT_TRUE(Eventually([&] { return !x.window_titled("FATAL ERROR"); })) << "the box outlives the program";
+    EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
+    // The box was closed on purpose: the player's terminal gets no complaint about it.
+    EXPECT_EQ(ReadIfThere(terminal).find("could not be shown"), std::string::npos) << ReadIfThere(terminal);
+}
+
+TEST_P(ErrorAtStart, AKilledProgramLeavesNothingBehindThatHoldsItsLock) {
+    const WindowPlace box = BoxOfTheError();
+    ASSERT_NE(box.window, 0u);
+    if (GetParam().is_after_the_lock) {
+        ASSERT_FALSE(IsLockFree()) << "the program holds its lock while it runs";
+    }
+    ASSERT_EQ(kill(program->Pid(), SIGKILL), 0);
+    ASSERT_TRUE(program->WaitForEnd(60s).has_value());
+    EXPECT_TRUE(Eventually(&IsLockFree)) << "something the program started still holds its lock";
+    EXPECT_TRUE(Eventually([&] { return !x.window_titled("FATAL ERROR"); })) << "the box outlives the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ErrorAtStart, ::testing::ValuesIn(kStartErrors),
+                         [](const ::testing::TestParamInfo<StartError>& info) { return info.param.name; });
+
+// ---- the lock and the running copy
+
+enum class SilentHolder { LockOnly, ListensButNeverAnswers, DatagramSocket };
+
+class LockHeldBySomethingSilent : public ProgramStart, public ::testing::WithParamInterface<SilentHolder> {};
+
+TEST_P(LockHeldBySomethingSilent, AStartTakesOverInsteadOfEnding) {
+    ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
+    const int lock = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    int socket_fd = -1;
+    if (GetParam() != SilentHolder::LockOnly) {
+        const bool is_stream = GetParam() == SilentHolder::ListensButNeverAnswers;
+        socket_fd = socket(AF_UNIX, (is_stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+        ASSERT_GE(socket_fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = SocketFile();
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+        if (is_stream) {
+            ASSERT_EQ(listen(socket_fd, 4), 0);
+        }
+    }
+
+    StartWith({});
+    EXPECT_TRUE(ShowsTheLogo()) << "the start ended as a second copy\n" << ReadIfThere(terminal);
+    End();
+    if (socket_fd >= 0) close(socket_fd);
+    close(lock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, LockHeldBySomethingSilent,
+                         ::testing::Values(SilentHolder::LockOnly, SilentHolder::ListensButNeverAnswers,
+                                           SilentHolder::DatagramSocket),
+                         [](const ::testing::TestParamInfo<SilentHolder>& info) {
+                             return std::string(info.param == SilentHolder::LockOnly                 ? "LockOnly"
+                                                : info.param == SilentHolder::ListensButNeverAnswers ? "SilentListener"
+                                                                                                    : "DatagramSocket");
+                         });
+
+// The log settings file beside the program for the scope of a test, so that the program logs.
+class LogSettingsBesideTheProgram {
+public:
+    LogSettingsBesideTheProgram() { test_support::write_file(path_, "[!] +*\n[*] +*\n"); }
+    ~LogSettingsBesideTheProgram() {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+
+private:
+    fs::path path_ = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log.ini";
+};
+
+TEST_F(ProgramStart, ASecondCopyHandsOverWithoutTouchingTheRunningCopysLog) {
+    const LogSettingsBesideTheProgram logging;
+    const fs::path log = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
+    const fs::path previous = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.prev.log";
+    std::error_code ignored;
+    fs::remove(log, ignored);
+    fs::remove(previous, ignored);
+
+    StartWith({});
+    ASSERT_TRUE(ShowsTheLogo()) << ReadIfThere(terminal);
+    ASSERT_TRUE(fs::exists(log)) << "the running copy logs";
+    struct stat before {};
+    ASSERT_EQ(stat(log.c_str(), &before), 0);
+
+    const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
+    ProgramProcess second(kOwnFolders, second_terminal);
+    const std::optional<int> status = second.WaitForEnd(120s);
+    ASSERT_TRUE(status.has_value()) << "the second copy runs beside the first";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(second_terminal);
+
+    EXPECT_FALSE(fs::exists(previous)) << "the running copy's log was moved aside";
+    struct stat after {};
+    ASSERT_EQ(stat(log.c_str(), &after), 0) << "the running copy's log is gone";
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the log is another file now";
+    End();
+    // The running copy's closing lines are in its own log, not in a file moved aside.
+    EXPECT_NE(ReadIfThere(log).find("Update Count"), std::string::npos) << ReadIfThere(log);
+}
+
+}  // namespace
