@@ -444,6 +444,47 @@ TEST_F(DesktopPopUps, PointsKeepOffTheDensAndTheEarnedMedalsAndOffEachOther) {
     EXPECT_GT(shown, static_cast<int>(spots.size()) * 250) << "every pop-up shows for most of its 3 s";
 }
 
+TEST_F(DesktopPopUps, PointsFromTheShootersBandStartJustAboveItAndStayAboveItAllTheirRise) {
+    std::vector<std::string> drawn;
+    resources.add_font("Points", new BoxFont(&drawn, 20));
+    start();
+    // The shooter slides at y 550 (its rail at 540, shifted down with the background) and holds its
+    // ball 20 above its middle: a ball of radius 12.5 reaches up to 517.5, above its 16 high picture.
+    ASSERT_EQ(desktop->game().platform()->position().y, 550.0f);
+    constexpr float kBandTop = 517.5f;
+    const struct {
+        float x, y;
+        const char* points;
+    } spots[] = {
+        {400, 550, "310"},  // on the shooter
+        {20, 585, "320"},   // the track under the rail, at the left wall
+        {780, 540, "330"},  // at the right wall
+        {230, 519, "340"},  // just inside the band's top
+    };
+    for (const auto& spot : spots) {
+        auto data = std::make_shared<logic::GameActionPoints>();
+        data->position = {spot.x, spot.y};
+        data->points = std::stoi(spot.points);
+        gui::on_game_action(host(), logic::GameAction(logic::action::points, data));
+    }
+    int shown = 0;
+    for (int step = 0; step < 300; ++step) {
+        drawn.clear();
+        frame();
+        const std::vector<Line> lines = lines_of(drawn);
+        shown += static_cast<int>(lines.size());
+        for (const Line& line : lines) {
+            EXPECT_FALSE(overlap(line, 14, kBandTop, 786, 590)) << line.text << " at " << line.left << "," << line.top << " step " << step;
+            // Further up it would read as another spot's.
+            if (step == 0) {
+                EXPECT_GT(line.bottom, kBandTop - 10) << line.text << " starts far above the band";
+            }
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(shown, static_cast<int>(std::size(spots)) * 250) << "every pop-up shows for most of its 3 s";
+}
+
 TEST_F(GameDesktop, TheRollingSoundFallsSilentHalfASecondAfterTheLastRoll) {
     start();
     for (int i = 0; i < 30; ++i) desktop->update();

@@ -55,6 +55,32 @@ TEST_F(PopUpLayoutTest, TheAreaIsTheBackgroundBelowTheHudFourPixelsInFromBoth) {
         << "a HUD above the background takes nothing of it";
 }
 
+TEST_F(PopUpLayoutTest, TheAreaEndsFourPixelsAboveTheBandKeptClearAtTheBottom) {
+    const struct {
+        float floor, bottom;
+    } cases[] = {
+        {517.5f, 513.5f},
+        {590, 586},
+        {700, 586},  // a band below the background takes nothing of it
+        {30, 48},    // nor does one above the HUD leave less than nothing
+    };
+    for (const auto& c : cases) {
+        const RectF area = tolva::orx::gui::pop_up_area({14, 10, 786, 590}, {14, 10, 786, 44}, c.floor);
+        EXPECT_EQ(area, (RectF{18, 48, 782, c.bottom})) << "floor " << c.floor << ": " << describe(area);
+    }
+
+    // A text from deep in the band starts just above it, further from its spot than a stack reaches,
+    // and stays there all its rise.
+    layout.set_area(tolva::orx::gui::pop_up_area({14, 10, 786, 590}, {14, 10, 786, 44}, 480));
+    auto t = text({"Chain x2", "Speed bonus +20"}, {400, 590});
+    EXPECT_EQ(t->extent().bottom(), 476.0f);
+    EXPECT_GT(590 - t->position().y, PopUpLayout::kStackReach);
+    while (!t->is_finished()) {
+        EXPECT_TRUE(inside(t->extent(), layout.area())) << t->age() << " s: " << describe(t->extent());
+        t->update(0.1f);
+    }
+}
+
 TEST_F(PopUpLayoutTest, ATextAtEachEdgeIsShiftedInJustFarEnoughToStayWholeInsideAllItsRise) {
     struct Case {
         const char* where;

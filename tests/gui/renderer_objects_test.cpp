@@ -248,6 +248,19 @@ TEST_F(ObjectsTest, SparksStartAtOnceWhileTheIntensifierRunsAndItsEndClearsTheSc
     EXPECT_TRUE(spark.is_playing());  // the schedule was cleared: shown at once
 }
 
+TEST_F(ObjectsTest, TheShootersTopIsItsPictureOrTheBallItHoldsWhicheverStandsHigher) {
+    resources.add_picture("tall_platform", 40, 90, 0xFF808080u);
+    auto shooter = game.platform();
+    shooter->set_position({50, 70});
+    EXPECT_EQ(tolva::orx::gui::shooter_top(*shooter), std::nullopt) << "not in play";
+    game.add_object(shooter);
+    create_renderers(desktop, shooter);
+    // The ball it holds stands with its middle 20 above the shooter's, and a ball's radius is 12.5.
+    EXPECT_EQ(tolva::orx::gui::shooter_top(*shooter), 37.5f) << "over a picture 10 high";
+    tolva::orx::gui::attach_property(*shooter, std::make_shared<ObjectPropertyImage>("tall_platform", 0));
+    EXPECT_EQ(tolva::orx::gui::shooter_top(*shooter), 25.0f) << "a picture 90 high reaches higher";
+}
+
 TEST_F(ObjectsTest, ALookChangeReplacesTheObjectsRenderersOnly) {
     auto red = ball({20, 20}, 1000, 0, 1);
     auto green = ball({40, 20}, 1000, 0, 2);

@@ -24,6 +24,7 @@
 #include "gui/render/effect_builders.hpp"
 #include "gui/render/renderer_factory.hpp"
 #include "gui/render/renderer_medal.hpp"
+#include "gui/render/renderer_scenery.hpp"
 #include "gui/render/renderer_still.hpp"
 #include "gui/render/sprite_keying.hpp"
 #include "gui/support/data_path.hpp"
@@ -174,15 +175,22 @@ void GameDesktop::Impl_::set_background(const std::string& image_path) {
 }
 
 void GameDesktop::Impl_::set_background_image(std::shared_ptr<Lyra::Image> image) {
-    if (image) {
-        const math::Rect<int> field(tuning::kBackgroundCorner, {image->GetWidth(), image->GetHeight()});
-        pop_ups_.set_area(pop_up_area(field, math::Rect<int>(hud_.position(), hud_.dimensions())));
-    }
     background_ = image ? std::make_shared<ImageRenderer>(this, std::move(image), 0, tuning::kBackgroundCorner) : nullptr;
 }
 
 void GameDesktop::Impl_::add_renderer(std::shared_ptr<BasicRenderer> renderer) {
-    if (auto text = std::dynamic_pointer_cast<TextRenderer>(renderer)) pop_ups_.place(text, pop_up_keep_clear());
+    if (auto text = std::dynamic_pointer_cast<TextRenderer>(renderer)) {
+        // Taken afresh for each text: the shooter is placed, or loaded with a saved game, after the
+        // background is set.
+        if (background_) {
+            const Lyra::Image& image = *background_->image();
+            const math::Rect<int> field(tuning::kBackgroundCorner, {image.GetWidth(), image.GetHeight()});
+            const auto shooter = game_.platform() ? shooter_top(*game_.platform()) : std::nullopt;
+            pop_ups_.set_area(pop_up_area(field, math::Rect<int>(hud_.position(), hud_.dimensions()),
+                                          shooter.value_or(std::numeric_limits<float>::infinity())));
+        }
+        pop_ups_.place(text, pop_up_keep_clear());
+    }
     renderers_.add(std::move(renderer));
 }
 

@@ -34,14 +34,14 @@ float shift_into(float low, float high, float from, float to) {
 
 }  // namespace
 
-RectF pop_up_area(const math::Rect<int>& background, const math::Rect<int>& hud) {
+RectF pop_up_area(const math::Rect<int>& background, const math::Rect<int>& hud, float band_top) {
     // Letters flush against the frame or the HUD read as cut, so they keep a little room.
     constexpr int kMargin = 4;
     const int left = background.left() + kMargin;
     const int top = std::max(background.top(), hud.bottom()) + kMargin;
     const int right = std::max(left, background.right() - kMargin);
-    const int bottom = std::max(top, background.bottom() - kMargin);
-    return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)};
+    const float bottom = std::min(static_cast<float>(background.bottom()), band_top) - static_cast<float>(kMargin);
+    return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), std::max(static_cast<float>(top), bottom)};
 }
 
 void PopUpLayout::merge_repeat(TextRenderer& text, PointF spot) {

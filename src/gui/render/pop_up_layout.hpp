@@ -5,6 +5,7 @@
 // the player must still see under them; repeats merge into one text with a count.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,9 +19,11 @@ class TextRenderer;
 using RectF = math::Rect<float>;
 using PointF = math::Point2<float>;
 
-// The playfield a text may use: the level's background picture below the bottom of the HUD, a few
-// pixels in from both.
-RectF pop_up_area(const math::Rect<int>& background, const math::Rect<int>& hud);
+// The playfield a text may use: the level's background picture below the bottom of the HUD and
+// above the band from `band_top` down, a few pixels in from all three. The band is where the player
+// aims: a text over it would hide the shooter and the track under it.
+RectF pop_up_area(const math::Rect<int>& background, const math::Rect<int>& hud,
+                  float band_top = std::numeric_limits<float>::infinity());
 
 class PopUpLayout {
 public:

@@ -1,6 +1,7 @@
 // The platform with its next ball and sparks, doors, lifts and the creature's ends.
 #include "gui/render/renderer_scenery.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -14,6 +15,7 @@
 #include "gui/render/renderer_properties.hpp"
 #include "gui/support/tuning.hpp"
 #include "logic/ball.hpp"
+#include "logic/config.hpp"
 #include "logic/lift.hpp"
 #include "logic/platform.hpp"
 #include "logic/zarvok_region.hpp"
@@ -122,6 +124,19 @@ void LiftRenderer::draw(Lyra::Graphics* graphics) {
     if (!lift || lift->state() == logic::Lift::kIdle) return;
     graphics->DrawImage(image(), rounded(lift->position().x - static_cast<float>(image()->GetWidth() / 2)),
                         rounded(lift->position().y));
+}
+
+std::optional<float> shooter_top(const logic::Platform& platform) {
+    if (platform.game() == nullptr) return std::nullopt;
+    const float y = platform.position().y;
+    // The held ball is measured as the logic's ball, not by its picture, so the top does not move
+    // with the kind of ball the shooter holds.
+    float top = y + logic::config::get(logic::config::platform_ball_shift) - logic::config::get(logic::config::ball_radius);
+    const auto property = find_property<ObjectPropertyImage>(platform);
+    if (const Lyra::Image* picture = property ? lyra::skin().find_image(property->image_name()) : nullptr) {
+        top = std::min(top, y - 0.5f * static_cast<float>(picture->GetCellHeight()));
+    }
+    return top;
 }
 
 PlatformRenderer::PlatformRenderer(RendererHost* desktop, std::weak_ptr<logic::Platform> platform)

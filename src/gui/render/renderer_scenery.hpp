@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gui/render/renderer_spot.hpp"
@@ -74,6 +75,10 @@ public:
 
     void draw(Lyra::Graphics* graphics) override;
 };
+
+// The highest row the shooter draws in where it stands, whatever it holds: its picture (the balls in
+// its cups stand inside it) or the ball it holds up to shoot. None when it is not in play.
+std::optional<float> shooter_top(const logic::Platform& platform);
 
 class PlatformRenderer : public BasicRenderer {
 public:
