@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/level_result.hpp"
@@ -380,6 +381,25 @@ protected:
     static bool overlap(const Line& a, float left, float top, float right, float bottom) {
         return a.left < right && left < a.right && a.top < bottom && top < a.bottom;
     }
+    void raise_points(float x, float y, int points) {
+        auto data = std::make_shared<logic::GameActionPoints>();
+        data->position = {x, y};
+        data->points = points;
+        gui::on_game_action(host(), logic::GameAction(logic::action::points, data));
+    }
+    // Steps and draws the 3 s the texts show, handing each frame's lines to `check` until one fails;
+    // gives the number of lines drawn.
+    int watch(std::vector<std::string>& drawn, const std::function<void(int step, const std::vector<Line>&)>& check) {
+        int shown = 0;
+        for (int step = 0; step < 300 && !HasFailure(); ++step) {
+            drawn.clear();
+            frame();
+            const std::vector<Line> lines = lines_of(drawn);
+            shown += static_cast<int>(lines.size());
+            check(step, lines);
+        }
+        return shown;
+    }
 };
 
 TEST_F(DesktopPopUps, AChainSentHomeAgainAndAgainShowsOneHomeWordWithItsCount) {
@@ -419,18 +439,8 @@ TEST_F(DesktopPopUps, PointsKeepOffTheDensAndTheEarnedMedalsAndOffEachOther) {
         spots.push_back({end.x, end.y});
         spots.push_back({end.x, end.y + 25});
     }
-    for (const auto& spot : spots) {
-        auto data = std::make_shared<logic::GameActionPoints>();
-        data->position = {spot.x, spot.y};
-        data->points = 2000;
-        gui::on_game_action(host(), logic::GameAction(logic::action::points, data));
-    }
-    int shown = 0;
-    for (int step = 0; step < 300; ++step) {
-        drawn.clear();
-        frame();
-        const std::vector<Line> lines = lines_of(drawn);
-        shown += static_cast<int>(lines.size());
+    for (const auto& spot : spots) raise_points(spot.x, spot.y, 2000);
+    const int shown = watch(drawn, [&](int step, const std::vector<Line>& lines) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             for (const Box& box : keep_clear)
                 EXPECT_FALSE(overlap(lines[i], box.left, box.top, box.right, box.bottom))
@@ -439,8 +449,7 @@ TEST_F(DesktopPopUps, PointsKeepOffTheDensAndTheEarnedMedalsAndOffEachOther) {
                 EXPECT_FALSE(overlap(lines[i], lines[j].left, lines[j].top, lines[j].right, lines[j].bottom))
                     << lines[i].text << " on " << lines[j].text << " step " << step;
         }
-        if (HasFailure()) break;
-    }
+    });
     EXPECT_GT(shown, static_cast<int>(spots.size()) * 250) << "every pop-up shows for most of its 3 s";
 }
 
@@ -454,25 +463,15 @@ TEST_F(DesktopPopUps, PointsFromTheShootersBandStartJustAboveItAndStayAboveItAll
     constexpr float kBandTop = 517.5f;
     const struct {
         float x, y;
-        const char* points;
     } spots[] = {
-        {400, 550, "310"},  // on the shooter
-        {20, 585, "320"},   // the track under the rail, at the left wall
-        {780, 540, "330"},  // at the right wall
-        {230, 519, "340"},  // just inside the band's top
+        {400, 550},  // on the shooter
+        {20, 585},   // the track under the rail, at the left wall
+        {780, 540},  // at the right wall
+        {230, 519},  // just inside the band's top
     };
-    for (const auto& spot : spots) {
-        auto data = std::make_shared<logic::GameActionPoints>();
-        data->position = {spot.x, spot.y};
-        data->points = std::stoi(spot.points);
-        gui::on_game_action(host(), logic::GameAction(logic::action::points, data));
-    }
-    int shown = 0;
-    for (int step = 0; step < 300; ++step) {
-        drawn.clear();
-        frame();
-        const std::vector<Line> lines = lines_of(drawn);
-        shown += static_cast<int>(lines.size());
+    // Each its own number, so that none merges with another.
+    for (const auto& spot : spots) raise_points(spot.x, spot.y, 310 + 10 * static_cast<int>(&spot - spots));
+    const int shown = watch(drawn, [&](int step, const std::vector<Line>& lines) {
         for (const Line& line : lines) {
             EXPECT_FALSE(overlap(line, 14, kBandTop, 786, 590)) << line.text << " at " << line.left << "," << line.top << " step " << step;
             // Further up it would read as another spot's.
@@ -480,8 +479,7 @@ TEST_F(DesktopPopUps, PointsFromTheShootersBandStartJustAboveItAndStayAboveItAll
                 EXPECT_GT(line.bottom, kBandTop - 10) << line.text << " starts far above the band";
             }
         }
-        if (HasFailure()) break;
-    }
+    });
     EXPECT_GT(shown, static_cast<int>(std::size(spots)) * 250) << "every pop-up shows for most of its 3 s";
 }
 
