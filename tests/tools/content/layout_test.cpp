@@ -65,6 +65,7 @@ const ScreenPlan kScreens[] = {
     {"confirm-close-game", Kind::dialog},  {"confirm-remove-player", Kind::dialog},
     {"game-break", Kind::dialog},     {"game-pause", Kind::dialog},
     {"lose-life", Kind::dialog},      {"mission-failed", Kind::dialog},
+    {"saved-game-kept-aside", Kind::dialog}, {"players-kept-aside", Kind::dialog},
 };
 
 // A text the program puts into a one-line label at run time, with the font node it draws it with
