@@ -203,8 +203,10 @@ void build_menu_screens(SkinBuilder& skin) {
     }
     skin.label("confirm-remove-player/name", 60, 120, 0xBF360C, kFontText);
     // A file of the player's that could not be read: said once, when it is found, then kept aside.
-    skin.dialog("saved-game-kept-aside", "small", "Saved game", "Your saved game could not be read. It was kept aside.");
-    skin.dialog("players-kept-aside", "small", "Players", "The players' file could not be read. It was kept aside.");
+    // Each sentence on a line of its own: wrapped at the dialog's width, the first line would run
+    // into the frame.
+    skin.dialog("saved-game-kept-aside", "small", "Saved game", "Your saved game could not be read.\\nIt was kept aside.");
+    skin.dialog("players-kept-aside", "small", "Players", "The players' file could not be read.\\nIt was kept aside.");
     for (const char* d : {"saved-game-kept-aside", "players-kept-aside"}) {
         skin.text_button(std::string(d) + "/ok", 135, 160, "small", "ok", "OK");
     }

@@ -65,6 +65,7 @@ const ScreenPlan kScreens[] = {
     {"confirm-close-game", Kind::dialog},  {"confirm-remove-player", Kind::dialog},
     {"game-break", Kind::dialog},     {"game-pause", Kind::dialog},
     {"lose-life", Kind::dialog},      {"mission-failed", Kind::dialog},
+    {"saved-game-kept-aside", Kind::dialog}, {"players-kept-aside", Kind::dialog},
 };
 
 // A text the program puts into a one-line label at run time, with the font node it draws it with
@@ -269,6 +270,8 @@ TEST_F(LayoutTest, EveryDialogsTitleAndTextFitAboveItsButtons) {
         text.set_font(text_font);
         text.set_text(skin->text(node + "/@text"));
         text.set_dimensions({root.w, root.h});
+        // The text is laid out, as drawing lays it out, before its size is known.
+        ASSERT_GT(text.line_count(), 0) << node;
         const int top = skin->position(node + "/text").y;
         EXPECT_LE(text.text_size().width, root.w - 2 * kDialogFrame) << node;
         int buttons_top = root.h - kDialogFrame;
