@@ -196,4 +196,17 @@ const LevelDescriptor& Levels::level_descriptor(const SubLevelDescriptor& sub_le
     no_level("tolva::orx::core::Levels::Impl::level_descriptor");
 }
 
+bool Levels::stage_of_sub_level(const std::string& id, Stage& stage) const {
+    for (unsigned l = 0; l < size(); ++l) {
+        const LevelDescriptor& level = *impl_->levels[l];
+        for (unsigned s = 0; s < level.size(); ++s) {
+            if (level.get(s).id() == id) {
+                stage = Stage(l, s);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace tolva::orx::core

@@ -76,6 +76,8 @@ public:
     bool contains(const Stage& stage) const;
     const SubLevelDescriptor& sub_level_descriptor(const std::string& id) const;
     const LevelDescriptor& level_descriptor(const SubLevelDescriptor& sub_level) const;
+    // The stage of the first sub-level with this id; false when the catalogue has none.
+    bool stage_of_sub_level(const std::string& id, Stage& stage) const;
 
     struct Impl;
 

@@ -19,6 +19,11 @@ bool read_player_file(const std::string& path, std::string& bytes) {
         return true;
     }
     // Tools and tests without an application read the disk as it is.
+    return read_file_as_it_is(path, bytes);
+}
+
+bool read_file_as_it_is(const std::string& path, std::string& bytes) {
+    bytes.clear();
     std::ifstream in(platform::resolve_path(path), std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -11,6 +11,8 @@ namespace tolva::lyra {
 // The file's bytes. False when it cannot be read, or, in a playback, when it could not be read
 // while the demo was recorded.
 bool read_player_file(const std::string& path, std::string& bytes);
+// The file's bytes as the disk holds them now, whatever a demo recorded or plays back.
+bool read_file_as_it_is(const std::string& path, std::string& bytes);
 
 // Whether the file is there; in a playback, whether it was there when the demo was recorded.
 bool player_file_exists(const std::string& path);

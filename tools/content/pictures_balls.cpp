@@ -164,7 +164,7 @@ void write_platform_pictures(Output& out) {
         }
     };
     picture(out, "Common", "platform", "platform", kShooterWidth, kShooterHeight, shooter);
-    picture(out, "Common", "platform", "platform_shadow", 136, 48, [](cairo_t* cr, double w, double h) {
+    picture(out, "Common", "platform", "platform_shadow", kShooterWidth, kShooterHeight, [](cairo_t* cr, double w, double h) {
         cairo_save(cr);
         cairo_translate(cr, w / 2, h / 2 + 4);
         cairo_scale(cr, w / 2 - 4, h / 2 - 8);

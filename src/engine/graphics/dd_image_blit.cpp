@@ -151,9 +151,7 @@ bool FetchMemorySource(MemoryImage& from, DDImage* surfaceSource, NativeDisplay*
     // A colour table without its indices gives no pixel to look up.
     if (palettised && from.mPaletteIndices == nullptr) return false;
     out.image = &from;
-    // The kept table is the one any call would return (no image builds it otherwise): read here
-    // without the call for a small blit's sake.
-    out.native = from.mNativeAlpha != nullptr ? from.mNativeAlpha : from.GetNativeAlphaData(display);
+    out.native = from.GetNativeAlphaData(display);
     out.indices = palettised ? from.mPaletteIndices : nullptr;
     out.stride = from.mWidth;
     return out.native != nullptr;
@@ -616,9 +614,7 @@ void TintPlaced(const Target<F>& target, const Placement& p, const Src& src, con
 template <int kStep>
 bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const Rect& sourceRect,
                 const Color& color) {
-    // The source's flags are current (see FetchMemorySource), so a kept table is current too.
-    const std::uint8_t* runs =
-        source.image->mRLAlpha != nullptr ? source.image->mRLAlpha : source.image->GetRLAlphaData();
+    const std::uint8_t* runs = source.image->GetRLAlphaData();
     const TintWeights tint = MakeTint(color);
     const bool white = IsWhite(color);
     return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,

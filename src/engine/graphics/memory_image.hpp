@@ -34,9 +34,12 @@ public:
     ~MemoryImage() override;
 
     // ---- the memory image's own operations, after those of Image ----
-    // Built once, for the layout of the display passed the first time.
-    virtual std::uint32_t* GetNativeAlphaData(NativeDisplay* display);
-    virtual std::uint8_t* GetRLAlphaData();
+    // Built once, for the layout of the display passed the first time. A kept table is handed back
+    // inline: a small blit asks for both every time.
+    std::uint32_t* GetNativeAlphaData(NativeDisplay* display) {
+        return mNativeAlpha != nullptr ? mNativeAlpha : BuildNativeAlpha(display);
+    }
+    std::uint8_t* GetRLAlphaData() { return mRLAlpha != nullptr && !mFlagsStale ? mRLAlpha : BuildRLAlpha(); }
     virtual std::uint8_t* GetRLAdditiveData(NativeDisplay* display);
     // For the keyed copy of a picture without partial alpha: where it shows (alpha not 0, as the run
     // walk copies) and its pixels in the display's layout where NativeAlpha does not hold them; made
@@ -151,6 +154,9 @@ public:
 
     // Pixels of a width x height picture, 0 for a negative extent.
     std::size_t PixelCount() const;
+    // The tables' first build, behind their getters.
+    std::uint32_t* BuildNativeAlpha(NativeDisplay* display);
+    std::uint8_t* BuildRLAlpha();
     // A word buffer of count words. Sizes are 32-bit byte counts by contract: a picture too big
     // for that fails to allocate (bad_array_new_length) instead of getting a short buffer.
     static std::uint32_t* NewWords(std::size_t count);

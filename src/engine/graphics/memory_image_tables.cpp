@@ -52,9 +52,9 @@ int AlphaClass(std::uint32_t alpha) { return alpha == 0 ? 0 : (alpha == 255 ? 1 
 
 }  // namespace
 
-std::uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
-    // Kept whatever display it was built for: a format change drops it through DeleteNativeData.
-    if (mNativeAlpha != nullptr) return mNativeAlpha;
+// NativeAlpha is kept whatever display it was built for: a format change drops it through
+// DeleteNativeData.
+std::uint32_t* MemoryImage::BuildNativeAlpha(NativeDisplay* display) {
     UpdateTransparencyFlags();
     if (mPalette != nullptr) {
         std::uint32_t* table = NewWords(256);
@@ -70,7 +70,7 @@ std::uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
     return mNativeAlpha;
 }
 
-std::uint8_t* MemoryImage::GetRLAlphaData() {
+std::uint8_t* MemoryImage::BuildRLAlpha() {
     UpdateTransparencyFlags();
     if (mRLAlpha != nullptr) return mRLAlpha;
     if (mPalette != nullptr && mPaletteIndices != nullptr) {

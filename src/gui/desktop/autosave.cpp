@@ -138,19 +138,6 @@ bool Autosave::load(tolva::orx::logic::Game& game) {
     return false;
 }
 
-bool stage_of_sub_level(const core::Levels& levels, const std::string& id, core::Stage& stage) {
-    for (unsigned l = 0; l < levels.size(); ++l) {
-        const core::LevelDescriptor& level = levels.get(l);
-        for (unsigned s = 0; s < level.size(); ++s) {
-            if (level.get(s).id() == id) {
-                stage = core::Stage(l, s);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 namespace {
 
 // A desktop and a medal strip's host that show nothing: the autosave reads into them exactly as it
@@ -170,7 +157,7 @@ public:
     bool load_game() override { return false; }
     bool is_valid_stage(const core::Stage& stage) override { return session_->levels().contains(stage); }
     bool stage_of_sub_level(const std::string& id, core::Stage& stage) override {
-        return gui::stage_of_sub_level(session_->levels(), id, stage);
+        return session_->levels().stage_of_sub_level(id, stage);
     }
     void clear_renderers() override {}
     void set_time_mark(float) override {}

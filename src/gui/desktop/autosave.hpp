@@ -9,14 +9,10 @@
 #include "gui/medals/medals.hpp"
 
 namespace tolva::orx::core {
-class Levels;
 class Session;
 }  // namespace tolva::orx::core
 
 namespace tolva::orx::gui {
-
-// The stage of a sub-level id in the catalogue; false when the catalogue has no such sub-level.
-bool stage_of_sub_level(const tolva::orx::core::Levels& levels, const std::string& id, tolva::orx::core::Stage& stage);
 
 // Whether the logged-on player's autosave of the current mode would continue: it is read whole,
 // as a continue reads it, into a game and a medal strip of its own over a desktop that shows

@@ -124,7 +124,7 @@ std::string GameDesktop::Impl_::data_path(const std::string& relative) { return 
 bool GameDesktop::Impl_::is_valid_stage(const core::Stage& stage) { return session_->levels().contains(stage); }
 
 bool GameDesktop::Impl_::stage_of_sub_level(const std::string& id, core::Stage& stage) {
-    return gui::stage_of_sub_level(session_->levels(), id, stage);
+    return session_->levels().stage_of_sub_level(id, stage);
 }
 
 // ---- the autosave ----

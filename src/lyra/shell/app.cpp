@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cfenv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "base/logging/program_log.hpp"
@@ -14,6 +12,7 @@
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/app_settings.hpp"
 #include "lyra/config_files.hpp"
+#include "lyra/player_files.hpp"
 #include "lyra/raise.hpp"
 #include "lyra/resource_manager.hpp"
 #include "lyra/shell/app_impl.hpp"
@@ -32,13 +31,6 @@ constexpr std::uint64_t kInactiveBeforeSleepMs = 5000;
 constexpr std::uint32_t kInactiveSleepMs = 10;
 // At most this many steps' worth of time is taken in at once; the rest of a stall is dropped.
 constexpr std::uint64_t kMaxStepsPerTick = 5;
-
-bool read_file_as_it_is(const std::string& path, std::string& bytes) {
-    std::ifstream in(platform::resolve_path(path), std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 void put_back_file(const std::string& path, bool existed, const std::string& bytes) {
     std::string now;

@@ -77,9 +77,9 @@ Point SdlWindowSystem::cursor_position() const {
 }
 
 Point SdlWindowSystem::cursor_position_in(WindowId window) const {
-    const Point screen = cursor_position();
+    // The desktop-wide place is a round trip to the X server: asked only where it is read.
     const auto found = windows_.find(window);
-    if (found == windows_.end() || !found->second.sdl) return screen;
+    if (found == windows_.end() || !found->second.sdl) return cursor_position();
     // The same mapping as the window's mouse messages, onto the picture it shows. Over the window,
     // the point comes from the motion events those messages come from: SDL answers the
     // desktop-wide query from a cache that the server's raw input events refresh, and a server
@@ -89,6 +89,7 @@ Point SdlWindowSystem::cursor_position_in(WindowId window) const {
         SDL_GetMouseState(&inside.x, &inside.y);
         return client_point(found->second, inside.x, inside.y);
     }
+    const Point screen = cursor_position();
     const Rect client = client_rect_of(found->second.sdl);
     return client_point(found->second, screen.x - client.left, screen.y - client.top);
 }
