@@ -70,6 +70,17 @@ WindowId SdlWindowSystem::window_at(Point screen) const {
 }
 
 Point SdlWindowSystem::cursor_position() const {
+    // Over one of our windows the motion events say where the pointer is. The application looks
+    // at every tick of its timer, and a question to the server each time is a round trip.
+    if (SDL_Window* over = SDL_GetMouseFocus()) {
+        Point inside;
+        SDL_GetMouseState(&inside.x, &inside.y);
+        const Rect client = client_rect_of(over);
+        return {client.left + inside.x, client.top + inside.y};
+    }
+    // Elsewhere the server is asked: SDL answers the desktop-wide query from a cache that the
+    // server's raw input events refresh, and a server that sends none for a plain move leaves it
+    // at the last click.
     if (const std::optional<Point> asked = x11_pointer_position(sdl_window(main_window()))) return *asked;
     Point point;
     SDL_GetGlobalMouseState(&point.x, &point.y);
@@ -77,13 +88,10 @@ Point SdlWindowSystem::cursor_position() const {
 }
 
 Point SdlWindowSystem::cursor_position_in(WindowId window) const {
-    // The desktop-wide place is a round trip to the X server: asked only where it is read.
     const auto found = windows_.find(window);
     if (found == windows_.end() || !found->second.sdl) return cursor_position();
     // The same mapping as the window's mouse messages, onto the picture it shows. Over the window,
-    // the point comes from the motion events those messages come from: SDL answers the
-    // desktop-wide query from a cache that the server's raw input events refresh, and a server
-    // that sends none for a plain move leaves it at the last click.
+    // the point comes from the motion events those messages come from.
     if (SDL_GetMouseFocus() == found->second.sdl) {
         Point inside;
         SDL_GetMouseState(&inside.x, &inside.y);

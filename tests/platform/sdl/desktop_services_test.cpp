@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pointer_questions.hpp"
 #include "sdl_window_fixture.hpp"
 #include "sdl_x_window.hpp"
 
@@ -109,6 +110,27 @@ TEST_F(SdlWindowTest, ThePointersPlaceFollowsAMoveWithoutAClick) {
     EXPECT_EQ(windows->window_at(windows->cursor_position()), window);
     const Rect client = windows->client_rect_on_screen(window);
     EXPECT_EQ(windows->cursor_position_in(window), (Point{400 - client.left, 300 - client.top}));
+}
+
+// The application looks for the pointer at every tick of its timer. Over the window the motion
+// events say where it is, and a round trip to the server each time would be work for nothing;
+// outside it the server is asked, as the events stop at the window's edge.
+TEST_F(SdlWindowTest, OverTheWindowThePointersPlaceIsKnownWithoutAskingTheServer) {
+    const WindowId window = open_main_window();
+    x_move_pointer_elsewhere(420, 310);
+    settle();
+    const Rect client = windows->client_rect_on_screen(window);
+    const int before = pointer_questions();
+    for (int tick = 0; tick < 10; ++tick) {
+        EXPECT_EQ(windows->cursor_position(), (Point{420, 310}));
+        EXPECT_EQ(windows->cursor_position_in(window), (Point{420 - client.left, 310 - client.top}));
+    }
+    EXPECT_EQ(pointer_questions() - before, 0);
+
+    x_move_pointer_elsewhere(900, 700);
+    settle();
+    EXPECT_EQ(windows->cursor_position(), (Point{900, 700}));
+    EXPECT_GT(pointer_questions() - before, 0) << "outside the window the server is asked";
 }
 
 }  // namespace
