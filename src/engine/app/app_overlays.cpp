@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kOverlayWidth = 50;
 constexpr int kOverlayPadding = 4;
+constexpr int kTextInset = 2;
 constexpr int kEdgeGap = 10;
 constexpr int kStackGap = 15;
 constexpr double kFpsPeriodMs = 1000.0;
@@ -34,12 +35,16 @@ public:
         bool mShownThisFrame = false;
     };
 
-    // Renders `text` into the overlay's image (made on first use) with white on opaque black.
+    // Renders `text` into the overlay's image (made on first use) with white on opaque black. The
+    // image is 50 pixels wide, or as wide as the text needs where the font on this system draws it
+    // wider, so that its end is never cut off.
     void Render(LyraAppBase& app, Text& overlay, const std::string& text) {
         if (overlay.mFont == nullptr) overlay.mFont = std::make_unique<SysFont>("Tahoma", 8, false, false, false);
-        if (overlay.mImage == nullptr) {
+        const std::wstring wide = StringToWString(text);
+        const int width = std::max(kOverlayWidth, overlay.mFont->StringWidth(wide) + 2 * kTextInset);
+        if (overlay.mImage == nullptr || overlay.mImage->GetWidth() < width) {
             overlay.mImage = std::make_unique<DDImage>(app.mDDInterface.get());
-            overlay.mImage->Create(kOverlayWidth, overlay.mFont->GetHeight() + kOverlayPadding);
+            overlay.mImage->Create(width, overlay.mFont->GetHeight() + kOverlayPadding);
             overlay.mImage->mVolatile = true;
             overlay.mImage->mPurgeWanted = false;
         }
@@ -48,7 +53,7 @@ public:
         graphics.SetColor(Color(0, 0, 0));
         graphics.FillRect(0, 0, overlay.mImage->GetWidth(), overlay.mImage->GetHeight());
         graphics.SetColor(Color(255, 255, 255));
-        graphics.DrawString(StringToWString(text), 2, overlay.mFont->GetAscent());
+        graphics.DrawString(wide, kTextInset, overlay.mFont->GetAscent());
         // Opaque whatever the text left: no colour key, no alpha.
         overlay.mImage->mHasTrans = false;
         overlay.mImage->mHasAlpha = false;

@@ -145,6 +145,40 @@ TEST_F(Developer, TheOverlaysAreDrawnIntoTheBottomRightCorner) {
     EXPECT_NE(mouseBox, boxHash());
 }
 
+// A text wider than the box's usual 50 pixels (a demo's "00:00:10" in some fonts, a far mouse
+// position) widens the box rather than losing its end: black stands on both sides of the text.
+TEST_F(Developer, AnOverlaysTextStandsWholeInsideItsBox) {
+    StartWithWidget();
+    Frame().fill({0, 0, 800, 600}, 0x123456);
+    app->mShowOverlay = true;
+    app->mOverlayKind = 1;
+    app->mWidgetManager->mLastMouseX = -88888;
+    app->mWidgetManager->mLastMouseY = -88888;
+    app->mForcePresent = true;
+    app->Redraw();
+    const int row = 575;
+    const auto is_box = [&](int x) { return (Frame().pixel(x, row) & 0xFFFFFF) != 0x123456u; };
+    const auto lit = [&](int x) {
+        for (int y = 555; y < 590; ++y) {
+            const std::uint32_t pixel = Frame().pixel(x, y) & 0xFFFFFF;
+            if (pixel != 0 && pixel != 0x123456u) return true;
+        }
+        return false;
+    };
+    int left = 789;
+    while (left > 0 && is_box(left - 1)) --left;
+    ASSERT_TRUE(is_box(789));
+    int first_lit = -1, last_lit = -1;
+    for (int x = left; x < 790; ++x) {
+        if (!lit(x)) continue;
+        if (first_lit < 0) first_lit = x;
+        last_lit = x;
+    }
+    if (first_lit < 0) GTEST_SKIP() << "no system font could be opened to draw the text";
+    EXPECT_GT(first_lit, left) << "black before the text";
+    EXPECT_LT(last_lit, 789) << "black after the text: its end is not cut by the box (box from x " << left << ")";
+}
+
 TEST_F(Developer, F11WritesTheNextNumberedScreenshotEqualToTheFrame) {
     StartWithWidget();
     SwitchDeveloperKeysOn();
