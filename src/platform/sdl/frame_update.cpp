@@ -2,8 +2,13 @@
 #include "platform/sdl/frame_update.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::sdl {
 namespace {
@@ -20,15 +25,46 @@ std::uint64_t word(const std::uint8_t* bytes) {
     return value;
 }
 
-// First and one past the last byte at which two rows differ; only called for rows that do. Eight
-// bytes at a time from either end, then byte by byte within the word that differs.
+#if defined(__SSE2__)
+// Which of sixteen bytes from a and b are equal, one bit a byte.
+unsigned equal_bytes(const std::uint8_t* a, const std::uint8_t* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+}
+#endif
+
+// First and one past the last byte at which two rows differ; only called for rows that do. A
+// frame's changed rows mostly change in their middle (a turning glow, a moving ball), so both
+// unchanged ends are passed sixteen bytes at a time where the processor compares so many at once,
+// then eight, then byte by byte within the word that differs.
 void differing_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t length, std::size_t& first,
                      std::size_t& end) {
     constexpr std::size_t kWord = sizeof(std::uint64_t);
     first = 0;
+    end = length;
+#if defined(__SSE2__)
+    constexpr std::size_t kBlock = 16;
+    constexpr unsigned kAllEqual = 0xFFFF;
+    while (first + kBlock <= length) {
+        const unsigned equal = equal_bytes(a + first, b + first);
+        if (equal != kAllEqual) {
+            first += static_cast<std::size_t>(std::countr_one(equal));
+            break;
+        }
+        first += kBlock;
+    }
+    while (end >= first + kBlock) {
+        const unsigned equal = equal_bytes(a + end - kBlock, b + end - kBlock);
+        if (equal != kAllEqual) {
+            end -= static_cast<std::size_t>(std::countl_one(static_cast<std::uint16_t>(equal)));
+            return;
+        }
+        end -= kBlock;
+    }
+#endif
     while (first + kWord <= length && word(a + first) == word(b + first)) first += kWord;
     while (first < length && a[first] == b[first]) ++first;
-    end = length;
     while (end >= first + kWord && word(a + end - kWord) == word(b + end - kWord)) end -= kWord;
     while (end > first && a[end - 1] == b[end - 1]) --end;
 }
