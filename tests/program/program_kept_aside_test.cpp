@@ -29,7 +29,10 @@ protected:
         main_menu = {"main-menu", data_picture("menu/main/background"), 0, 0, true};
         campaign = {"campaign-map", data_picture("menu/campaign/background"), 0, 0, true};
         new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
-        full_screens = {&main_menu, &campaign};
+        // The loading screen is among them so that its likeness to the main menu is not taken for
+        // the menu, which is not there yet to take a click.
+        loading = {"loading", data_picture("menu/loading/background"), 0, 0, true};
+        full_screens = {&main_menu, &campaign, &loading};
     }
 
     static std::string ProfilesFile() { return platform::user_data_folder() + "saves/profiles.dat"; }
@@ -63,7 +66,7 @@ protected:
         x.click(Window(), px, py);
     }
 
-    ScreenLook main_menu, campaign, new_player;
+    ScreenLook main_menu, campaign, new_player, loading;
 };
 
 TEST_F(KeptAside, ADamagedPlayersFileIsToldOnceAndKeptAside) {
@@ -89,8 +92,6 @@ TEST_F(KeptAside, ADamagedSavedGameIsToldOnceNotOfferedAndKeptAside) {
 
     StartOnTheseFiles();
     ASSERT_NE(PassTheLogos(FirstLogo(), {&main_menu}, seconds(120)), nullptr);
-    // The menu takes clicks once it has come up whole.
-    std::this_thread::sleep_for(seconds(2));
     Press("main", "play");
     const ScreenLook notice =
         Modal("saved-game-kept-aside", "saved-game-kept-aside", data_dialog_picture("saved-game-kept-aside"));
