@@ -29,7 +29,10 @@ protected:
         main_menu = {"main-menu", data_picture("menu/main/background"), 0, 0, true};
         campaign = {"campaign-map", data_picture("menu/campaign/background"), 0, 0, true};
         new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
-        full_screens = {&main_menu, &campaign};
+        // The loading screen is among them so that its likeness to the main menu is not taken for
+        // the menu, which is not there yet to take a click.
+        loading = {"loading", data_picture("menu/loading/background"), 0, 0, true};
+        full_screens = {&main_menu, &campaign, &loading};
     }
 
     static std::string ProfilesFile() { return platform::user_data_folder() + "saves/profiles.dat"; }
@@ -53,12 +56,6 @@ protected:
 
     // Started on the files the test wrote, its user settings among them.
     void StartOnTheseFiles() { program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal); }
-    // The logos, clicked away as a player does.
-    void PassTheLogos() {
-        ASSERT_TRUE(WaitFor({"logo", data_picture_file("data/gui/logo/splash2.png")}, seconds(120), 0.9));
-        const auto [cx, cy] = InWindow(Window(), kPlayfieldWidth / 2, kPlayfieldHeight / 2);
-        x.click(Window(), cx, cy);
-    }
     void Press(const std::string& screen, const std::string& control) {
         const PlayfieldRect place = skin_control(screen, control);
         ASSERT_GT(place.width, 0) << screen << "/" << control << " is not in the skin";
@@ -69,7 +66,7 @@ protected:
         x.click(Window(), px, py);
     }
 
-    ScreenLook main_menu, campaign, new_player;
+    ScreenLook main_menu, campaign, new_player, loading;
 };
 
 TEST_F(KeptAside, ADamagedPlayersFileIsToldOnceAndKeptAside) {
@@ -79,10 +76,9 @@ TEST_F(KeptAside, ADamagedPlayersFileIsToldOnceAndKeptAside) {
     test_support::write_file(ProfilesFile(), bytes);
 
     StartOnTheseFiles();
-    PassTheLogos();
-    if (HasFatalFailure()) return;
     const ScreenLook notice = Modal("players-kept-aside", "players-kept-aside", data_dialog_picture("players-kept-aside"));
-    ASSERT_TRUE(WaitFor(notice, seconds(120)));
+    // The logos, clicked away as a player does, and the notice after them.
+    ASSERT_NE(PassTheLogos(FirstLogo(), {&notice}, seconds(120)), nullptr);
     EXPECT_EQ(test_support::read_file(ProfilesFile() + ".bak"), bytes);
     Press("players-kept-aside", "ok");
     // No player was read whole: the game asks for one.
@@ -95,11 +91,7 @@ TEST_F(KeptAside, ADamagedSavedGameIsToldOnceNotOfferedAndKeptAside) {
     test_support::write_file(saved_game, "not a saved game");
 
     StartOnTheseFiles();
-    PassTheLogos();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitFor(main_menu, seconds(120)));
-    // The menu takes clicks once it has come up whole.
-    std::this_thread::sleep_for(seconds(2));
+    ASSERT_NE(PassTheLogos(FirstLogo(), {&main_menu}, seconds(120)), nullptr);
     Press("main", "play");
     const ScreenLook notice =
         Modal("saved-game-kept-aside", "saved-game-kept-aside", data_dialog_picture("saved-game-kept-aside"));

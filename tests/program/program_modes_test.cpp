@@ -152,7 +152,7 @@ TEST_F(ProgramModes, AfterAltEnterTheOptionsAndTheStoredSettingFollowTheMode) {
 
     // The next start comes back in a window.
     program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
-    ASSERT_TRUE(WaitFor({"logo", data_picture_file("data/gui/logo/splash2.png")}, seconds(120), 0.9));
+    ASSERT_TRUE(ComesUp({&main_menu}, seconds(120)));
     EXPECT_EQ(Window().width, kPlayfieldWidth);
     End();
 }

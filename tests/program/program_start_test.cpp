@@ -57,9 +57,11 @@ protected:
         program = std::make_unique<ProgramProcess>(kOwnFolders, terminal, std::move(options));
     }
 
-    // True once the program shows its first screen; false when it ended or showed nothing in time.
-    bool ShowsTheLogo() {
-        return WaitFor({"logo", data_picture_file("data/gui/logo/splash2.png")}, std::chrono::seconds(120), 0.9);
+    // True once the program shows its first screens (the logos, or the new-player dialog of a first
+    // start after them); false when it ended or showed nothing in time.
+    bool ShowsItsFirstScreens() {
+        const ScreenLook new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
+        return ComesUp({&new_player}, std::chrono::seconds(120));
     }
 
     std::optional<WindowPlace> WaitForBox(const char* title) {
@@ -129,7 +131,7 @@ TEST_P(DamagedUserSettings, TakeTheirDefaultsAndTheGameStarts) {
     const DamagedSettings& c = GetParam();
     test_support::write_file(UserSettingsFile(), DamagedFile(c));
     StartWith({});
-    ASSERT_TRUE(ShowsTheLogo()) << ReadIfThere(terminal);
+    ASSERT_TRUE(ShowsItsFirstScreens()) << ReadIfThere(terminal);
     End();
     const std::string written = ReadIfThere(UserSettingsFile());
     EXPECT_EQ(AttributeText(written, c.element, c.attribute), std::optional<std::string>(c.mended)) << written;
@@ -246,7 +248,7 @@ TEST_P(LockHeldBySomethingSilent, AStartTakesOverInsteadOfEnding) {
     }
 
     StartWith({});
-    EXPECT_TRUE(ShowsTheLogo()) << "the start ended as a second copy\n" << ReadIfThere(terminal);
+    EXPECT_TRUE(ShowsItsFirstScreens()) << "the start ended as a second copy\n" << ReadIfThere(terminal);
     End();
     if (socket_fd >= 0) close(socket_fd);
     close(lock);
@@ -283,7 +285,7 @@ TEST_F(ProgramStart, ASecondCopyHandsOverWithoutTouchingTheRunningCopysLog) {
     fs::remove(previous, ignored);
 
     StartWith({});
-    ASSERT_TRUE(ShowsTheLogo()) << ReadIfThere(terminal);
+    ASSERT_TRUE(ShowsItsFirstScreens()) << ReadIfThere(terminal);
     ASSERT_TRUE(fs::exists(log)) << "the running copy logs";
     struct stat before {};
     ASSERT_EQ(stat(log.c_str(), &before), 0);

@@ -95,13 +95,27 @@ protected:
     // The screens are recognised in the playfield, whatever the window's size.
     Picture Shot() override { return Playfield(); }
 
+    // The first logo, recognised only once it has faded in.
+    static ScreenLook FirstLogo() {
+        ScreenLook logo{"logo", data_picture_file("data/gui/logo/splash2.png")};
+        logo.threshold = 0.9;
+        return logo;
+    }
+
+    // Whether the program came up within the limit: its first logo showed or, since the logos go
+    // on by themselves and a loaded machine may show one between two looks, a screen after them.
+    bool ComesUp(const std::vector<const ScreenLook*>& after, std::chrono::seconds limit) {
+        const ScreenLook logo = FirstLogo();
+        std::vector<const ScreenLook*> first{&logo};
+        first.insert(first.end(), after.begin(), after.end());
+        return WaitForAny(first, limit) != nullptr;
+    }
+
     // The logos (a click ends one), the loading, then the new-player dialog of a first start.
     void PassToTheNewPlayerDialog() {
         using std::chrono::seconds;
-        ScreenLook logo{"logo", data_picture_file("data/gui/logo/splash2.png")};
-        logo.threshold = 0.9;
         const ScreenLook new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
-        ASSERT_NE(PassTheLogos(logo, {&new_player}, seconds(120)), nullptr);
+        ASSERT_NE(PassTheLogos(FirstLogo(), {&new_player}, seconds(120)), nullptr);
         const WindowPlace window = Window();
         ASSERT_EQ(window.width * kPlayfieldHeight, window.height * kPlayfieldWidth) << "the window has the playfield's shape";
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST(Rect, IntersectionAndOverlapAreExactAtTheIntEdges) {
          {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - cases));
         EXPECT_EQ(c.a.Intersection(c.b), c.result);
         EXPECT_EQ(c.b.Intersection(c.a), c.result);
         EXPECT_EQ(c.a.Intersects(c.b), c.overlap);
