@@ -2,12 +2,20 @@
 #include "platform/sdl/frame_update.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZARVOK_SCALE_AVX2 1
+#include <immintrin.h>
+#else
+#define ZARVOK_SCALE_AVX2 0
 #endif
 
 namespace platform::sdl {
@@ -93,6 +101,55 @@ void scale_row(const std::uint8_t* source_row, std::uint8_t* out, const int* col
     }
 }
 
+std::atomic<bool> g_eight_allowed{true};
+
+bool scale_eight_at_a_time() {
+#if ZARVOK_SCALE_AVX2
+    // The check also asks whether the system saves the 256-bit registers.
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2 && g_eight_allowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+#if ZARVOK_SCALE_AVX2
+// Eight window pixels of four bytes from the group's source pixels: one load, one shuffle.
+__attribute__((target("avx2"))) void scale_group(const std::uint8_t* source_row, std::uint8_t* out,
+                                                 const NearestScale::Group& group) {
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_row + 4 * static_cast<std::size_t>(group.first)));
+    const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.offset));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(pixels, offsets));
+}
+#endif
+
+// A row of four-byte pixels, window columns [left, right) of `shown`: whole groups where they can
+// go eight at a time, the columns around them one by one.
+void scale_row_in_groups(const std::uint8_t* source_row, std::uint8_t* out, const int* source_column,
+                         const std::vector<NearestScale::Group>& groups, int left, int right) {
+    int x = left;
+    const auto one_by_one = [&](int end) {
+        scale_row<std::uint32_t>(source_row, out + 4 * static_cast<std::size_t>(x - left), source_column + x, end - x);
+        x = end;
+    };
+    one_by_one(std::min(right, (left + 7) / 8 * 8));
+#if ZARVOK_SCALE_AVX2
+    while (x + 8 <= right) {
+        const NearestScale::Group& group = groups[static_cast<std::size_t>(x / 8)];
+        if (group.first < 0) {
+            one_by_one(x + 8);
+        } else {
+            scale_group(source_row, out + 4 * static_cast<std::size_t>(x - left), group);
+            x += 8;
+        }
+    }
+#endif
+    one_by_one(right);
+}
+
 }  // namespace
 
 Rect copy_changed_rows(const PixelRows& from, const PixelRows& to, int width, int height) {
@@ -121,6 +178,18 @@ void NearestScale::set(Point source_size, const Rect& shown) {
     shown_ = shown;
     source_column_ = sample_positions(shown.width(), source_size.x);
     source_row_ = sample_positions(shown.height(), source_size.y);
+    groups_.assign(source_column_.size() / 8, Group{});
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const int* columns = source_column_.data() + 8 * g;
+        // Eight neighbouring source pixels from the first, all inside the source's row.
+        if (columns[7] - columns[0] > 7 || columns[0] + 8 > source_size.x) continue;
+        groups_[g].first = columns[0];
+        for (int k = 0; k < 8; ++k) groups_[g].offset[k] = columns[k] - columns[0];
+    }
+}
+
+bool NearestScale::allow_eight_at_a_time(bool allowed) {
+    return g_eight_allowed.exchange(allowed, std::memory_order_relaxed);
 }
 
 Rect NearestScale::shown_part(const Rect& part) const {
@@ -140,6 +209,7 @@ void NearestScale::scale(const PixelRows& from, const PixelRows& to, const Rect&
     const int count = right - left;
     const int* columns = source_column_.data() + left;
     const std::size_t row_bytes = static_cast<std::size_t>(count) * to.bytes;
+    const bool eight = scale_eight_at_a_time();
     for (int y = top; y < bottom; ++y) {
         std::uint8_t* out = at_mutable(to, shown_.left + left, shown_.top + y);
         const int source_y = source_row_[static_cast<std::size_t>(y)];
@@ -151,6 +221,8 @@ void NearestScale::scale(const PixelRows& from, const PixelRows& to, const Rect&
         const std::uint8_t* in = at(from, 0, source_y);
         if (to.bytes == 2) {
             scale_row<std::uint16_t>(in, out, columns, count);
+        } else if (eight) {
+            scale_row_in_groups(in, out, source_column_.data(), groups_, left, right);
         } else {
             scale_row<std::uint32_t>(in, out, columns, count);
         }

@@ -23,7 +23,10 @@ struct PixelRows {
 Rect copy_changed_rows(const PixelRows& from, const PixelRows& to, int width, int height);
 
 // Window pixel d of a scaled picture shows the source pixel under its centre,
-// floor((d + 1/2) * source / shown), as SDL's own nearest stretch samples it.
+// floor((d + 1/2) * source / shown), as SDL's own nearest stretch samples it. Four-byte pixels go
+// eight at a time where the processor has AVX2 (the build's baseline lacks it, so it is chosen at
+// run time): a group of eight window pixels of a scale up shows at most eight neighbouring source
+// pixels, one load and one shuffle.
 class NearestScale {
 public:
     // Sets the scale of a source of source_size shown in `shown`; cheap when nothing changed.
@@ -33,11 +36,23 @@ public:
     // Fills `area` (window pixels inside `shown`) from the source; both in one pixel size.
     void scale(const PixelRows& from, const PixelRows& to, const Rect& area) const;
 
+    // Holds the eight-at-a-time road back (or lets it run again) for the whole process, so that
+    // tests can scale by either road; returns the former setting. It starts allowed.
+    static bool allow_eight_at_a_time(bool allowed);
+
+    // Window columns 8g .. 8g + 7 of `shown` take source pixels `first` + offset[k]; `first` is -1
+    // where the group cannot be taken in one load (a scale down, or past the source's right edge).
+    struct Group {
+        int first = -1;
+        int offset[8] = {};
+    };
+
 private:
     Point source_size_{};
     Rect shown_{};
     std::vector<int> source_column_;  // per window column of `shown`
     std::vector<int> source_row_;     // per window row of `shown`
+    std::vector<Group> groups_;       // per eight window columns of `shown`
 };
 
 }  // namespace platform::sdl

@@ -135,11 +135,27 @@ void check_scale(Point source_size, Point window_size, const Rect& shown) {
 }
 
 TEST(FrameUpdate, TheScaleShowsEachWindowPixelsSourcePixelAndAChangedPartWhereItShows) {
-    check_scale<std::uint32_t>({20, 15}, {30, 22}, {2, 1, 27, 21});    // up by 1.28 with bars, as 800 x 600 on 1024 x 768
+    struct ScaleCase {
+        Point source, window;
+        Rect shown;
+    };
+    const ScaleCase cases[] = {
+        {{20, 15}, {30, 22}, {2, 1, 27, 21}},    // up by 1.28 with bars, as 800 x 600 on 1024 x 768
+        {{50, 20}, {70, 26}, {3, 1, 67, 26}},    // the same, wide enough for several groups of eight
+        {{25, 4}, {40, 5}, {0, 0, 32, 5}},       // exactly 1.28: the last group would load past the row
+        {{20, 15}, {45, 15}, {10, 0, 30, 15}},   // the same size, bars left and right
+        {{20, 15}, {13, 11}, {0, 1, 13, 10}},    // down
+        {{40, 6}, {31, 6}, {0, 0, 31, 6}},       // down by a little: groups of eight span nine pixels
+        {{7, 5}, {40, 30}, {0, 0, 40, 30}},      // far up, rows repeated many times
+    };
+    // Four-byte pixels go eight at a time where the processor can; both roads give the same.
+    for (const bool eight : {true, false}) {
+        SCOPED_TRACE(eight ? "eight at a time where possible" : "one by one");
+        const bool before = NearestScale::allow_eight_at_a_time(eight);
+        for (const ScaleCase& c : cases) check_scale<std::uint32_t>(c.source, c.window, c.shown);
+        NearestScale::allow_eight_at_a_time(before);
+    }
     check_scale<std::uint16_t>({20, 15}, {30, 22}, {2, 1, 27, 21});
-    check_scale<std::uint32_t>({20, 15}, {45, 15}, {10, 0, 30, 15});   // the same size, bars left and right
-    check_scale<std::uint32_t>({20, 15}, {13, 11}, {0, 1, 13, 10});    // down
-    check_scale<std::uint32_t>({7, 5}, {40, 30}, {0, 0, 40, 30});      // far up, rows repeated many times
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// links: zarvok_platform_sdl PkgConfig::SDL2
+// What scaling a frame for a full screen larger than it costs: an 800 x 600 frame (X8R8G8B8) shown
+// on 1024 x 768, whole (the first frame of a screen) and the part a menu's turning glow changes
+// each frame (360 x 360), by the window presentation's nearest scale (eight pixels at a time where
+// the processor can, and one by one) beside SDL2's own nearest scaled blit onto the same window
+// surface. SDL scales a part of a picture with its own sample positions for that part, not those
+// of the whole frame, so it is the peer of the whole scale only; the part's two roads are compared
+// with each other. Both sides scale once before timing and their windows are compared (max_diff,
+// mean_diff). Items are window pixels made.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "compare.hpp"
+#include "platform/crt_random.hpp"
+#include "platform/sdl/frame_update.hpp"
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+using platform::sdl::NearestScale;
+using platform::sdl::PixelRows;
+
+constexpr Point kFrame{800, 600};
+constexpr Point kWindow{1024, 768};
+// The frame's part scaled: the whole frame, or the glow's box around the main menu's logo.
+const Rect kParts[] = {{0, 0, 800, 600}, {220, 0, 580, 360}};
+
+struct Pictures {
+    std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(static_cast<std::size_t>(kFrame.x) * kFrame.y);
+    Pictures() {
+        platform::CrtRandom random(5);
+        for (std::uint32_t& pixel : frame) pixel = 0xFF000000u | (random.next() * 2654435761u & 0xFFFFFFu);
+    }
+    PixelRows rows() { return {reinterpret_cast<std::uint8_t*>(frame.data()), kFrame.x * 4, 4}; }
+};
+
+struct OurScale {
+    NearestScale scale;
+    Rect in_window;
+    std::vector<std::uint32_t> window = std::vector<std::uint32_t>(static_cast<std::size_t>(kWindow.x) * kWindow.y);
+    explicit OurScale(const Rect& part) {
+        scale.set(kFrame, {0, 0, kWindow.x, kWindow.y});
+        in_window = scale.shown_part(part);
+    }
+    void run(Pictures& pictures) {
+        scale.scale(pictures.rows(), {reinterpret_cast<std::uint8_t*>(window.data()), kWindow.x * 4, 4}, in_window);
+    }
+};
+
+struct SdlScale {
+    std::vector<std::uint32_t> window = std::vector<std::uint32_t>(static_cast<std::size_t>(kWindow.x) * kWindow.y);
+    SDL_Surface* from;
+    SDL_Surface* to;
+    SDL_Rect into;
+    SdlScale(Pictures& pictures, const Rect& in_window)
+        : from(SDL_CreateRGBSurfaceWithFormatFrom(pictures.frame.data(), kFrame.x, kFrame.y, 32, kFrame.x * 4,
+                                                  SDL_PIXELFORMAT_RGB888)),
+          to(SDL_CreateRGBSurfaceWithFormatFrom(window.data(), kWindow.x, kWindow.y, 32, kWindow.x * 4,
+                                                SDL_PIXELFORMAT_RGB888)),
+          into{in_window.left, in_window.top, in_window.width(), in_window.height()} {
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    }
+    ~SdlScale() {
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
+    }
+    SdlScale(const SdlScale&) = delete;
+    SdlScale& operator=(const SdlScale&) = delete;
+    void run() {
+        SDL_Rect target = into;
+        SDL_BlitScaled(from, nullptr, to, &target);
+    }
+};
+
+// Road 0: ours eight at a time, 1: ours one by one, 2: SDL2.
+void BM_ScaleToFullScreen(benchmark::State& state) {
+    const Rect& part = kParts[state.range(0)];
+    const int road = static_cast<int>(state.range(1));
+    Pictures pictures;
+    OurScale ours(part), one_by_one(part);
+    SdlScale peer(pictures, ours.in_window);
+    const bool before = NearestScale::allow_eight_at_a_time(false);
+    one_by_one.run(pictures);
+    NearestScale::allow_eight_at_a_time(road == 0);
+    ours.run(pictures);
+    peer.run();
+    const bool whole = state.range(0) == 0;
+    const std::vector<std::uint32_t>& other = whole ? peer.window : one_by_one.window;
+    const std::vector<std::uint32_t>& made = road == 2 ? peer.window : ours.window;
+    compare::Report(state, compare::Words(made.data(), other.data(), made.size()));
+    for (auto _ : state) {
+        if (road == 2) {
+            peer.run();
+            benchmark::DoNotOptimize(peer.window.data());
+        } else {
+            ours.run(pictures);
+            benchmark::DoNotOptimize(ours.window.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    NearestScale::allow_eight_at_a_time(before);
+    state.SetItemsProcessed(state.iterations() * ours.in_window.width() * ours.in_window.height());
+    state.SetLabel(road == 0 ? "ours, eight at a time" : road == 1 ? "ours, one by one" : "SDL_BlitScaled");
+}
+BENCHMARK(BM_ScaleToFullScreen)->ArgsProduct({{0}, {0, 1, 2}})->ArgNames({"glow_part", "road"});
+BENCHMARK(BM_ScaleToFullScreen)->ArgsProduct({{1}, {0, 1}})->ArgNames({"glow_part", "road"});
+
+}  // namespace
