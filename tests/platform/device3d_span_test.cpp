@@ -1,5 +1,7 @@
 // The reference device's vector spans for textured pictures (four pixels at a time over X8R8G8B8,
-// in white or one flat colour; eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
+// in white or one flat colour, eight at a time for a picture's rows at its own size where the
+// processor has AVX2; eight over 5-6-5) and for one colour without a texture give exactly what the
+// general span loop gives, in each form, for random texels, targets,
 // coordinates and span lengths, level spans (which read one texel row straight) among them, some
 // of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
 // which reads texels straight where its samples fall on texel corners, weighs four at a time

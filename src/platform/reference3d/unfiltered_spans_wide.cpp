@@ -61,7 +61,11 @@ ZARVOK_AVX2 inline __m256i source_channels(__m256i texels, __m256i colour) {
 
 // Eight texels side by side over eight target pixels. Where the colour is opaque, all opaque
 // gives the (modulated) texels as they stand, and all clear keeps the target's colour (its top byte
-// set, as every draw sets it): both only spare the blend, which would give the same pixels.
+// set, as every draw sets it): both only spare the blend, which would give the same pixels. Longer
+// stretches are not looked up in the texture's clear blocks: the group's own texels are tested in
+// one instruction, and a clear group must still set the target's top bytes, so a look-up could
+// spare only the texel loads (a wholly clear picture already goes over at about the speed of a
+// copy of an opaque one).
 template <bool Tinted>
 ZARVOK_AVX2 int texels_over_eight(std::uint8_t* target, const std::uint32_t* texels, int count, __m128i colour_pair) {
     const __m256i colour = _mm256_broadcastsi128_si256(colour_pair);
