@@ -16,14 +16,6 @@ namespace platform::reference3d {
 
 namespace {
 
-std::atomic<bool> gAllowed{true};
-
-bool processor_has_avx2() {
-    // The check also asks whether the system saves the 256-bit registers.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 #define ZARVOK_AVX2 __attribute__((target("avx2")))
 
 // div255 of x, given y = x + 128 for x up to 255 x 255, in one multiply: with y = 256 q + r,
@@ -123,10 +115,13 @@ ZARVOK_AVX2 int colour_over(std::uint8_t* target, int count, __m128i colour_pair
     return i;
 }
 
+std::atomic<bool> gAllowed{true};
+
 }  // namespace
 
 bool unfiltered_eight_at_a_time() {
-    static const bool avx2 = processor_has_avx2();
+    // The processor's answer also says whether the system saves the 256-bit registers.
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
     return avx2 && gAllowed.load(std::memory_order_relaxed);
 }
 
