@@ -124,7 +124,7 @@ quads::Picture ButtonPicture(int side) {
 // (8) or four (4).
 class Road {
 public:
-    explicit Road(benchmark::State& state, int road) {
+    Road(benchmark::State& state, int road) {
 #if ZARVOK_UNFILTERED_AVX2
         former_ = platform::reference3d::allow_unfiltered_eight_at_a_time(road == 8);
         if (road == 8 && !platform::reference3d::unfiltered_eight_at_a_time())
@@ -153,7 +153,7 @@ constexpr std::uint32_t kVeil = 0x90102030u;
 
 quads::Picture PictureOf(const benchmark::State& state) {
     const int side = static_cast<int>(state.range(2));
-    return state.range(0) == kButton ? ButtonPicture(side) : quads::Picture{quads::TranslucentTexture(), kTextureSide};
+    return state.range(0) == kButton ? ButtonPicture(side) : quads::TranslucentPicture();
 }
 
 std::uint32_t TintOf(const benchmark::State& state) { return state.range(1) == 0 ? 0xFFFFFFFFu : kFadingTint; }
