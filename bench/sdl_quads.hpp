@@ -1,7 +1,7 @@
 // The work the triangle benchmarks share with SDL2's software renderer: one quad, `side` pixels
 // square, 8 pixels in from the corner of a 300 x 300 target, textured from a translucent 64 x 64
-// texture (varied colour and alpha, so that blending does real work at every pixel) or coloured by
-// its corners; and that quad drawn through SDL_RenderGeometry on a surface, in either of the two
+// texture (varied colour and alpha, so that blending does real work at every pixel) or another
+// square picture, in white or one tint, or coloured by its corners; and that quad drawn through SDL_RenderGeometry on a surface, in either of the two
 // index orders (SDL draws a textured quad whose triangles share the top-left to bottom-right
 // diagonal as a scaled copy, a much faster road, so the contest reports both and the faster holds).
 #pragma once
@@ -29,6 +29,14 @@ inline std::vector<std::uint32_t> TranslucentTexture() {
     return pixels;
 }
 
+// A square picture to texture a quad with, ARGB texels row by row.
+struct Picture {
+    std::vector<std::uint32_t> texels;
+    int side;
+};
+
+inline Picture TranslucentPicture() { return {TranslucentTexture(), kTextureSide}; }
+
 // The two ways to cut the quad (corners: 0 top left, 1 top right, 2 bottom left, 3 bottom right).
 enum class Diagonal { kTopRightToBottomLeft = 0, kTopLeftToBottomRight = 1 };
 
@@ -37,26 +45,27 @@ constexpr std::uint32_t kBackground8888 = 0xFF204060u;
 constexpr std::uint16_t kBackground565 = 0x2208u;
 
 // SDL's renderer on a surface of the target's layout, with the quad's vertices and indices.
-// cornerColors (ARGB, top left, top right, bottom left, bottom right) null: textured and white.
+// cornerColors (ARGB, top left, top right, bottom left, bottom right) null: textured from the
+// picture, in the tint (ARGB) at every corner.
 class Sdl2Quad {
 public:
-    Sdl2Quad(int side, bool is565, const std::uint32_t* cornerColors, Diagonal diagonal) : textured_(cornerColors == nullptr) {
+    Sdl2Quad(int side, bool is565, const std::uint32_t* cornerColors, Diagonal diagonal,
+             const Picture& picture = TranslucentPicture(), std::uint32_t tint = 0xFFFFFFFFu)
+        : textured_(cornerColors == nullptr) {
         const Uint32 format = is565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kTargetSide, kTargetSide, is565 ? 16 : 32, format);
         renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                 kTextureSide, kTextureSide)
+                                                 picture.side, picture.side)
                              : nullptr;
         if (texture_ == nullptr) return;
         SDL_FillRect(surface_, nullptr, is565 ? kBackground565 : kBackground8888);
-        const std::vector<std::uint32_t> texels = TranslucentTexture();
-        SDL_UpdateTexture(texture_, nullptr, texels.data(), kTextureSide * 4);
+        SDL_UpdateTexture(texture_, nullptr, picture.texels.data(), picture.side * 4);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         const float l = kOffset, t = kOffset, r = l + side, b = t + side;
         auto color = [&](int k) {
-            if (textured_) return SDL_Color{255, 255, 255, 255};
-            const std::uint32_t c = cornerColors[k];
+            const std::uint32_t c = textured_ ? tint : cornerColors[k];
             return SDL_Color{Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)};
         };
         vertices_ = {SDL_Vertex{{l, t}, color(0), {0, 0}}, SDL_Vertex{{r, t}, color(1), {1, 0}},
@@ -90,8 +99,9 @@ private:
 };
 
 inline void DrawWithSdl2(benchmark::State& state, int side, bool is565, const std::uint32_t* cornerColors,
-                         Diagonal diagonal) {
-    Sdl2Quad quad(side, is565, cornerColors, diagonal);
+                         Diagonal diagonal, const Picture& picture = TranslucentPicture(),
+                         std::uint32_t tint = 0xFFFFFFFFu) {
+    Sdl2Quad quad(side, is565, cornerColors, diagonal, picture, tint);
     if (!quad.ok()) {
         state.SkipWithError(SDL_GetError());
         return;
@@ -107,8 +117,9 @@ inline void DrawWithSdl2(benchmark::State& state, int side, bool is565, const st
 // SDL's picture of one quad over the background, as 32-bit words or 16-bit 5-6-5 ones widened into
 // words, row by row without padding.
 inline std::vector<std::uint32_t> Sdl2Picture(int side, bool is565, const std::uint32_t* cornerColors,
-                                              Diagonal diagonal) {
-    Sdl2Quad quad(side, is565, cornerColors, diagonal);
+                                              Diagonal diagonal, const Picture& picture = TranslucentPicture(),
+                                              std::uint32_t tint = 0xFFFFFFFFu) {
+    Sdl2Quad quad(side, is565, cornerColors, diagonal, picture, tint);
     std::vector<std::uint32_t> out;
     if (!quad.ok()) return out;
     quad.Draw();

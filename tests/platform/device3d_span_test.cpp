@@ -1,5 +1,7 @@
 // The reference device's vector spans for textured pictures (four pixels at a time over X8R8G8B8,
-// in white or one flat colour; eight over 5-6-5) give exactly what the general span loop gives, for random texels, targets,
+// in white or one flat colour, eight at a time for a picture's rows at its own size where the
+// processor has AVX2; eight over 5-6-5) and for one colour without a texture give exactly what the
+// general span loop gives, in each form, for random texels, targets,
 // coordinates and span lengths, level spans (which read one texel row straight) among them, some
 // of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
 // which reads texels straight where its samples fall on texel corners, weighs four at a time
@@ -65,6 +67,22 @@ namespace {
 using namespace platform;
 using namespace platform::reference3d;
 
+// Runs `check` with the point-sampled and untextured spans eight pixels at a time (where the
+// processor has AVX2) and again held to four at a time, the switch put back after each.
+template <typename Check>
+void InEachUnfilteredForm(const Check& check) {
+    for (const bool eight_at_a_time : {true, false}) {
+        SCOPED_TRACE(eight_at_a_time ? "eight at a time where the processor has AVX2" : "four at a time");
+#if ZARVOK_UNFILTERED_AVX2
+        const bool former = allow_unfiltered_eight_at_a_time(eight_at_a_time);
+#endif
+        check();
+#if ZARVOK_UNFILTERED_AVX2
+        allow_unfiltered_eight_at_a_time(former);
+#endif
+    }
+}
+
 template <TargetFormat Format, TextureAddress Address>
 void ExpectSameAsGeneralLoop(std::mt19937& random) {
     using Pixel = std::conditional_t<Format == TargetFormat::R5G6B5, std::uint16_t, std::uint32_t>;
@@ -121,10 +139,89 @@ void ExpectSameAsGeneralLoop(std::mt19937& random) {
     }
 }
 
-TEST(Device3DSpans, FourAtATimeOverX8R8G8B8MatchesTheGeneralLoop) {
-    std::mt19937 random(20261212);
-    ExpectSameAsGeneralLoop<TargetFormat::X8R8G8B8, TextureAddress::Clamp>(random);
-    ExpectSameAsGeneralLoop<TargetFormat::X8R8G8B8, TextureAddress::Wrap>(random);
+TEST(Device3DSpans, PointOverX8R8G8B8InEachFormMatchesTheGeneralLoop) {
+    InEachUnfilteredForm([] {
+        std::mt19937 random(20261212);
+        ExpectSameAsGeneralLoop<TargetFormat::X8R8G8B8, TextureAddress::Clamp>(random);
+        ExpectSameAsGeneralLoop<TargetFormat::X8R8G8B8, TextureAddress::Wrap>(random);
+    });
+}
+
+// A picture's rows at its own size (texels side by side, one a pixel) in white and in flat
+// colours, against the general loop in each form: runs shorter than a group, one group and longer
+// ones with every remainder, some starting inside the texel row and all ending at the target's
+// edge, over rows wholly clear, opaque or translucent, in stretches of each (a button: clear, a
+// soft rim, an opaque face) and speckled.
+TEST(Device3DSpans, PictureRowsAtTheirOwnSizeInEachFormMatchTheGeneralLoop) {
+    struct Run {
+        int width, first, count, x;
+    };
+    const Run runs[] = {{1, 0, 1, 0},   {7, 0, 7, 2},    {8, 0, 8, 0},    {9, 0, 9, 1},    {16, 0, 16, 4},
+                        {64, 3, 61, 5}, {67, 0, 67, 0},  {67, 5, 45, 3},  {200, 0, 200, 7}, {203, 9, 190, 6}};
+    enum class Row { Clear, Opaque, Translucent, Stretches, Speckled };
+    const Row rows[] = {Row::Clear, Row::Opaque, Row::Translucent, Row::Stretches, Row::Speckled};
+    const std::uint32_t colours[] = {0xFFFFFFFFu, 0xFF80C040u, 0x60C08040u, 0x00FFFFFFu, 0xFE102030u};
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> byte(0, 255), partial(1, 254);
+    const auto alpha_at = [&](Row row, int x, int width) -> std::uint32_t {
+        const int clear_end = width * 2 / 9, opaque_end = width - clear_end - 3;
+        switch (row) {
+        case Row::Clear: return 0;
+        case Row::Opaque: return 255;
+        case Row::Translucent: return static_cast<std::uint32_t>(partial(random));
+        case Row::Stretches:
+            if (x < clear_end || x >= opaque_end + 3) return 0;
+            if (x < clear_end + 3) return static_cast<std::uint32_t>(64 * (x - clear_end + 1));
+            if (x >= opaque_end) return static_cast<std::uint32_t>(64 * (opaque_end + 3 - x));
+            return 255;
+        case Row::Speckled: break;
+        }
+        const int pick = byte(random) % 3;
+        return pick == 0 ? 0 : pick == 1 ? 255 : static_cast<std::uint32_t>(partial(random));
+    };
+    for (const Run& run : runs) {
+        for (const Row row : rows) {
+            auto texture = create_reference_device3d()->create_texture(run.width, 1, TextureFormat::A8R8G8B8);
+            auto* texels = static_cast<std::uint32_t*>(texture->lock().bits);
+            for (int x = 0; x < run.width; ++x)
+                texels[x] = alpha_at(row, x, run.width) << 24 | (static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
+            texture->unlock();
+            for (const std::uint32_t colour : colours) {
+                std::vector<std::uint32_t> target(static_cast<std::size_t>(run.x + run.count));
+                for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
+                const FixedRamp u{(std::int64_t{run.first} << 32) + (std::int64_t{1} << 31), std::int64_t{1} << 32};
+                const FixedRamp v{std::int64_t{1} << 31, 0};
+                const Colour flat = unpack(colour);
+                Attributes start, step;
+                start.r = static_cast<float>(flat.r), start.g = static_cast<float>(flat.g);
+                start.b = static_cast<float>(flat.b), start.a = static_cast<float>(flat.a);
+                const bool white = colour == 0xFFFFFFFFu;
+                std::vector<std::uint32_t> expected = target;
+                auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
+                if (white) {
+                    shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
+                                 ColourMode::White>(texture.get(), expected_row, run.x, run.count, start, step, u, v);
+                } else {
+                    shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
+                                 ColourMode::Flat>(texture.get(), expected_row, run.x, run.count, start, step, u, v);
+                }
+                InEachUnfilteredForm([&] {
+                    std::vector<std::uint32_t> drawn = target;
+                    auto* drawn_row = reinterpret_cast<std::uint8_t*>(drawn.data());
+                    if (white) {
+                        point_over_texels<TextureAddress::Clamp, ColourMode::White>(texture.get(), drawn_row, run.x,
+                                                                                   run.count, u, v, flat);
+                    } else {
+                        point_over_texels<TextureAddress::Clamp, ColourMode::Flat>(texture.get(), drawn_row, run.x,
+                                                                                  run.count, u, v, flat);
+                    }
+                    ASSERT_EQ(drawn, expected) << run.count << " texels from " << run.first << " of " << run.width
+                                               << ", row kind " << static_cast<int>(row) << ", colour " << std::hex
+                                               << colour;
+                });
+            }
+        }
+    }
 }
 
 TEST(Device3DSpans, EightAtATimeOver565MatchesTheGeneralLoop) {
@@ -133,35 +230,37 @@ TEST(Device3DSpans, EightAtATimeOver565MatchesTheGeneralLoop) {
     ExpectSameAsGeneralLoop<TargetFormat::R5G6B5, TextureAddress::Wrap>(random);
 }
 
-// One colour over X8R8G8B8 without a texture (a dialog's veil, a filled box), four pixels at a
-// time, against the general loop: any colour, clear and opaque among them, any start and length.
-TEST(Device3DSpans, OneColourOverX8R8G8B8MatchesTheGeneralLoop) {
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> byte(0, 255), length(0, 37);
-    const float alphas[] = {0.0f, 255.0f, 127.5f, -1.0f};
-    for (int round = 0; round < 400; ++round) {
-        const int count = length(random), x = length(random) % 5;
-        std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count + 3));
-        for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
-        std::vector<std::uint32_t> expected = target;
-        Attributes start, step;
-        start.r = static_cast<float>(byte(random)), start.g = static_cast<float>(byte(random));
-        start.b = static_cast<float>(byte(random));
-        const float alpha = alphas[round % 4];
-        start.a = alpha >= 0 ? alpha : static_cast<float>(byte(random));
-        auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
-        auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
-        if (round % 8 == 7) {
-            shade_span<TargetFormat::X8R8G8B8, Sampling::None, TextureAddress::Clamp, BlendMode::AlphaOver,
-                       ColourMode::White>(nullptr, expected_row, x, count, start, step);
-            shade_span_flat_over<ColourMode::White>(nullptr, target_row, x, count, start, step);
-        } else {
-            shade_span<TargetFormat::X8R8G8B8, Sampling::None, TextureAddress::Clamp, BlendMode::AlphaOver,
-                       ColourMode::Flat>(nullptr, expected_row, x, count, start, step);
-            shade_span_flat_over<ColourMode::Flat>(nullptr, target_row, x, count, start, step);
+// One colour over X8R8G8B8 without a texture (a dialog's veil, a filled box), in each form,
+// against the general loop: any colour, clear and opaque among them, any start and length.
+TEST(Device3DSpans, OneColourOverX8R8G8B8InEachFormMatchesTheGeneralLoop) {
+    InEachUnfilteredForm([] {
+        std::mt19937 random(20261215);
+        std::uniform_int_distribution<int> byte(0, 255), length(0, 37);
+        const float alphas[] = {0.0f, 255.0f, 127.5f, -1.0f};
+        for (int round = 0; round < 400; ++round) {
+            const int count = length(random), x = length(random) % 5;
+            std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count + 3));
+            for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
+            std::vector<std::uint32_t> expected = target;
+            Attributes start, step;
+            start.r = static_cast<float>(byte(random)), start.g = static_cast<float>(byte(random));
+            start.b = static_cast<float>(byte(random));
+            const float alpha = alphas[round % 4];
+            start.a = alpha >= 0 ? alpha : static_cast<float>(byte(random));
+            auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
+            auto* target_row = reinterpret_cast<std::uint8_t*>(target.data());
+            if (round % 8 == 7) {
+                shade_span<TargetFormat::X8R8G8B8, Sampling::None, TextureAddress::Clamp, BlendMode::AlphaOver,
+                           ColourMode::White>(nullptr, expected_row, x, count, start, step);
+                shade_span_flat_over<ColourMode::White>(nullptr, target_row, x, count, start, step);
+            } else {
+                shade_span<TargetFormat::X8R8G8B8, Sampling::None, TextureAddress::Clamp, BlendMode::AlphaOver,
+                           ColourMode::Flat>(nullptr, expected_row, x, count, start, step);
+                shade_span_flat_over<ColourMode::Flat>(nullptr, target_row, x, count, start, step);
+            }
+            ASSERT_EQ(target, expected) << "round " << round << ", " << count << " pixels from " << x;
         }
-        ASSERT_EQ(target, expected) << "round " << round << ", " << count << " pixels from " << x;
-    }
+    });
 }
 
 // The filter over white or one flat colour at any slope (pictures turned, scaled, between pixels,

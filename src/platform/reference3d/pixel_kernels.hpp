@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/device3d.hpp"
+#include "platform/reference3d/unfiltered_spans_wide.hpp"
 
 namespace platform::reference3d {
 
@@ -326,12 +327,20 @@ void point_over_texels(const Texture3D* texture, std::uint8_t* row, int x, int c
     const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
     // A whole span of texels side by side (a picture at its own size) is a straight run of loads,
-    // and over white on an opaque row (a backdrop) a copy: opaque texels go over as they stand.
+    // eight at a time where the processor has AVX2, and over white on an opaque row (a backdrop) a
+    // copy: opaque texels go over as they stand.
     if (const std::uint32_t* run = side_by_side_texels(steady, u, count); run != nullptr) {
         if (Colours == ColourMode::White && texture->opaque_row(static_cast<int>(v.value >> 32))) {
             std::memcpy(row + 4 * static_cast<std::ptrdiff_t>(x), run, 4 * static_cast<std::size_t>(count));
             return;
         }
+#if ZARVOK_UNFILTERED_AVX2
+        if (unfiltered_eight_at_a_time()) {
+            std::uint8_t* at = row + 4 * static_cast<std::ptrdiff_t>(x);
+            i = Colours == ColourMode::White ? white_texels_over_eight(at, run, count)
+                                             : tinted_texels_over_eight(at, run, count, colour);
+        }
+#endif
         for (; i + 4 <= count; i += 4)
             over(row + 4 * static_cast<std::ptrdiff_t>(x + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
         u.value += i * u.step;
@@ -431,7 +440,8 @@ void point_over_white_texels_565(const Texture3D* texture, std::uint8_t* row, in
 }
 
 // An untextured span of one colour over an X8R8G8B8 target (the veil a dialog lays over the screen
-// beneath it, a filled box), four pixels at a time: the colour and the arithmetic of shade_span.
+// beneath it, a filled box), eight pixels at a time where the processor has AVX2 and four at a
+// time otherwise: the colour and the arithmetic of shade_span.
 template <ColourMode Colours>
 void shade_span_flat_over(const Texture3D*, std::uint8_t* row, int x, int count, const Attributes& start,
                           const Attributes&) {
@@ -440,6 +450,9 @@ void shade_span_flat_over(const Texture3D*, std::uint8_t* row, int x, int count,
     if constexpr (Colours == ColourMode::Flat) c = {channel(start.r), channel(start.g), channel(start.b), channel(start.a)};
     const __m128i colour = colour_lanes(c);
     int i = 0;
+#if ZARVOK_UNFILTERED_AVX2
+    if (unfiltered_eight_at_a_time()) i = colour_over_eight(row + 4 * static_cast<std::ptrdiff_t>(x), count, colour);
+#endif
     for (; i + 4 <= count; i += 4) over_four_pixels(row + 4 * static_cast<std::ptrdiff_t>(x + i), colour, colour);
     using Target = TargetPixel<TargetFormat::X8R8G8B8>;
     for (; i < count; ++i) Target::write(row, x + i, blend<BlendMode::AlphaOver>(c, Target::read(row, x + i)));
