@@ -1,7 +1,8 @@
 // The filtered (linear) spans of the reference rasteriser: the texels straight where every sample
 // is a texel, four pixels at a time where the filter's weights hold along a span, and four at a
-// time with each pixel's own weights elsewhere, in white or one flat colour; all give what the
-// filter's own loop gives.
+// time with each pixel's own weights elsewhere, in white or one flat colour (either eight at a time
+// where the processor has AVX2 and the texels need no addressing); all give what the filter's own
+// loop gives.
 #pragma once
 
 #include <algorithm>
@@ -322,7 +323,13 @@ void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int c
 #if defined(__SSE2__)
     if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours != ColourMode::Varying) {
         const __m128i colour = colour_lanes(Colours == ColourMode::Flat ? flat_colour(start) : Colour{255, 255, 255, 255});
-        if (weights_hold(u, v, count)) return linear_over_steady<Address, Colours>(texture, row, x, count, u, v, colour);
+        if (weights_hold(u, v, count)) {
+#if ZARVOK_FILTER_AVX2
+            if (filter_eight_at_a_time() && samples_unaddressed<Address>(*texture, u, v, count))
+                return linear_over_steady_eight<Colours>(texture, row, x, count, u, v, colour);
+#endif
+            return linear_over_steady<Address, Colours>(texture, row, x, count, u, v, colour);
+        }
         return linear_over_texels<Address, Colours>(texture, row, x, count, u, v, colour);
     }
 #endif

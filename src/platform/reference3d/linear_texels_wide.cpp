@@ -3,6 +3,8 @@
 // x86-64.
 #include "platform/reference3d/linear_texels_wide.hpp"
 
+#include "platform/reference3d/linear_spans.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -217,6 +219,54 @@ ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* ro
     }
 }
 
+ZARVOK_AVX2 inline __m256i eight_texels(const std::uint32_t* from) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+}
+
+// The filter over a span whose weights hold: every pixel weighs its four texels as the first
+// pixel does, and each pixel's first texel lies `move` texels on from the last one's. A span one
+// texel a pixel to the right (a picture drawn between pixels) reads its texel rows eight at a time
+// straight; any other (turned by quarters, mirrored, scaled by whole texels) one pair a sample.
+template <ColourMode Colours>
+ZARVOK_AVX2 void draw_steady_eight_at_a_time(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                             FixedRamp u, FixedRamp v, __m128i colour_pair) {
+    const int stride = texture->bordered_stride();
+    const std::ptrdiff_t move = (whole_texels(u.step) >> 32) + (whole_texels(v.step) >> 32) * stride;
+    const std::uint32_t* const upper = texture->bordered_row(static_cast<int>(v.value >> 32)) + (u.value >> 32);
+    const std::uint32_t* const lower = upper + stride;
+    const WeightLanes wx = spread(_mm256_set1_epi32(static_cast<int>(u.value >> 24 & 0xFF)));
+    const WeightLanes wy = spread(_mm256_set1_epi32(static_cast<int>(v.value >> 24 & 0xFF)));
+    const __m256i colour = _mm256_broadcastsi128_si256(colour_pair);
+    const __m256i all = _mm256_set1_epi32(-1);
+    int i = 0;
+    if (move == 1) {
+        for (; i + 8 <= count; i += 8) {
+            const GroupTarget target{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all};
+            filter_over_eight_pixels<Colours>(target, eight_texels(upper + i), eight_texels(upper + i + 1),
+                                              eight_texels(lower + i), eight_texels(lower + i + 1), wx, wy, colour);
+        }
+    }
+    // Each sample's offset from the group's first, in load_pairs' order (pixels past the span's
+    // last taking its place).
+    const auto offsets = [&](int n, std::int64_t (&index)[8]) {
+        const int order[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+        for (int k = 0; k < 8; ++k) index[k] = move * std::min(order[k], n - 1);
+    };
+    alignas(32) std::int64_t index[8];
+    offsets(8, index);
+    for (; i < count; i += 8) {
+        const int n = std::min(8, count - i);
+        if (n < 8) offsets(n, index);
+        const GroupTarget target{
+            row + 4 * static_cast<std::ptrdiff_t>(x + i), n,
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))};
+        __m256i c00, c10, c01, c11;
+        load_pairs(upper + move * i, index, c00, c10);
+        load_pairs(lower + move * i, index, c01, c11);
+        filter_over_eight_pixels<Colours>(target, c00, c10, c01, c11, wx, wy, colour);
+    }
+}
+
 }  // namespace
 
 bool filter_eight_at_a_time() {
@@ -234,6 +284,16 @@ void linear_over_unaddressed_eight(const Texture3D* texture, std::uint8_t* row, 
     draw_eight_at_a_time<Colours>(texture, row, x, count, u, v, colour);
 }
 
+template <ColourMode Colours>
+void linear_over_steady_eight(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                              FixedRamp v, __m128i colour) {
+    draw_steady_eight_at_a_time<Colours>(texture, row, x, count, u, v, colour);
+}
+
+template void linear_over_steady_eight<ColourMode::White>(const Texture3D*, std::uint8_t*, int, int, FixedRamp,
+                                                          FixedRamp, __m128i);
+template void linear_over_steady_eight<ColourMode::Flat>(const Texture3D*, std::uint8_t*, int, int, FixedRamp,
+                                                         FixedRamp, __m128i);
 template void linear_over_unaddressed_eight<ColourMode::White>(const Texture3D*, std::uint8_t*, int, int,
                                                                FixedRamp, FixedRamp, __m128i);
 template void linear_over_unaddressed_eight<ColourMode::Flat>(const Texture3D*, std::uint8_t*, int, int,
