@@ -49,43 +49,50 @@ ZARVOK_AVX2 inline __m256i fractions(__m256i first, __m256i second) {
     return _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
 }
 
-// The index of each sample's first texel from the bordered copy's first texel (its corner, one
-// texel up and left of the picture's), from four 32.32 positions in 64-bit lanes. Positions start
-// no lower than one texel before the picture, so the shifts see no sign.
-ZARVOK_AVX2 inline __m256i pair_index(__m256i u, __m256i v, __m256i stride) {
-    const __m256i one_texel = _mm256_set1_epi64x(std::int64_t{1} << 32);
-    const __m256i column = _mm256_srli_epi64(_mm256_add_epi64(u, one_texel), 32);
-    const __m256i line = _mm256_srli_epi64(_mm256_add_epi64(v, one_texel), 32);
-    return _mm256_add_epi64(_mm256_mul_epu32(line, stride), column);
+// Their whole texels (the high halves), likewise: positions stay within 2^29 texels, so the high
+// half is the whole signed number.
+ZARVOK_AVX2 inline __m256i whole_parts(__m256i first, __m256i second) {
+    const __m256 a = _mm256_castsi256_ps(first), b = _mm256_castsi256_ps(second);
+    return _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
 // The two texels of a row that each of eight samples weighs, one 64-bit load a sample at its
-// index (pixels 0, 1, 4, 5 in the first four, 2, 3, 6, 7 in the last four, as pair_index gives
-// them), dealt into the left and right texels in pixel order. Plain loads outran the gather
-// instruction here.
-ZARVOK_AVX2 inline void load_pairs(const std::uint32_t* row, const std::int64_t (&index)[8], __m256i& left,
+// index (in pixel order), dealt into the left and right texels in pixel order. Plain loads
+// outran the gather instruction here.
+ZARVOK_AVX2 inline void load_pairs(const std::uint32_t* row, const std::int32_t (&index)[8], __m256i& left,
                                    __m256i& right) {
     const auto pair = [&](int k) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + index[k]));
     };
     const auto two_pairs = [&](int k) { return _mm_unpacklo_epi64(pair(k), pair(k + 1)); };
+    // Pixels 0, 1, 4, 5 in `a` and 2, 3, 6, 7 in `b`, so that the dealing stays within each half.
     const __m256 a =
-        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(0)), two_pairs(2), 1));
+        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(0)), two_pairs(4), 1));
     const __m256 b =
-        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(4)), two_pairs(6), 1));
+        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(2)), two_pairs(6), 1));
     left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-// Each pixel's weight (32-bit lanes, pixel order) in the four 16-bit lanes of its channels, as the
-// texels are widened: `low` for pixels 0, 1, 4, 5 and `high` for 2, 3, 6, 7.
-struct WeightLanes {
-    __m256i low, high;
+// Eight pixels' channels in 16-bit lanes, each pixel widened within its own 32 bits: blue and red
+// in `even`, green and alpha in `odd`. Every lane stays with its pixel, so a pixel's weights, its
+// alpha and its target are each one 32-bit lane in pixel order, with no shuffles to deal them out.
+struct Channels {
+    __m256i even, odd;
 };
 
-ZARVOK_AVX2 inline WeightLanes spread(__m256i weight) {
-    const __m256i pair = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
-    return {_mm256_unpacklo_epi32(pair, pair), _mm256_unpackhi_epi32(pair, pair)};
+ZARVOK_AVX2 inline Channels widen(__m256i pixels) {
+    return {_mm256_and_si256(pixels, _mm256_set1_epi16(0xFF)), _mm256_srli_epi16(pixels, 8)};
+}
+
+// The pixels again from channels of at most 255.
+ZARVOK_AVX2 inline __m256i narrow(__m256i even, __m256i odd) {
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+}
+
+// A weight per pixel (32-bit lanes) in both 16-bit lanes of its pixel.
+ZARVOK_AVX2 inline __m256i spread(__m256i weight) {
+    return _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
 }
 
 // One register of filtered channels, as filter_over_four_pixels filters them: the sum split at
@@ -109,12 +116,10 @@ ZARVOK_AVX2 inline __m256i modulate(__m256i texels, __m256i colour) {
     return _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), 8);
 }
 
-// over_four_pixels' blend of one register of source channels over the target's.
-ZARVOK_AVX2 inline __m256i over(__m256i s, __m256i d) {
-    const __m256i alpha =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, alpha),
-                                   _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+// over_four_pixels' blend of one register of source channels over the target's, the source's
+// alpha and its complement given in each pixel's lanes.
+ZARVOK_AVX2 inline __m256i over(__m256i s, __m256i d, __m256i alpha, __m256i rest) {
+    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(d, rest));
     sum = _mm256_add_epi16(sum, _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
 }
@@ -142,31 +147,37 @@ struct GroupTarget {
 // same pixels.
 template <ColourMode Colours>
 ZARVOK_AVX2 inline void filter_over_eight_pixels(const GroupTarget& target, __m256i c00, __m256i c10,
-                                                 __m256i c01, __m256i c11, const WeightLanes& wx,
-                                                 const WeightLanes& wy, __m256i colour) {
+                                                 __m256i c01, __m256i c11, __m256i wx, __m256i wy,
+                                                 const Channels& colour) {
     const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i any = _mm256_or_si256(_mm256_or_si256(c00, c10), _mm256_or_si256(c01, c11));
     if (_mm256_testz_si256(any, alpha_bits)) return target.store(_mm256_or_si256(target.load(), alpha_bits));
 
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
-    const __m256i first =
-        filter(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
-               _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero),
-               _mm256_sub_epi16(full, wx.low), wx.low, _mm256_sub_epi16(full, wy.low), wy.low);
-    const __m256i second =
-        filter(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
-               _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero),
-               _mm256_sub_epi16(full, wx.high), wx.high, _mm256_sub_epi16(full, wy.high), wy.high);
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i left = _mm256_sub_epi16(full, wx), upper = _mm256_sub_epi16(full, wy);
+    const Channels t00 = widen(c00), t10 = widen(c10), t01 = widen(c01), t11 = widen(c11);
+    Channels filtered{filter(t00.even, t10.even, t01.even, t11.even, left, wx, upper, wy),
+                      filter(t00.odd, t10.odd, t01.odd, t11.odd, left, wx, upper, wy)};
     if constexpr (Colours == ColourMode::White) {
         const __m256i every = _mm256_and_si256(_mm256_and_si256(c00, c10), _mm256_and_si256(c01, c11));
-        if (_mm256_testc_si256(every, alpha_bits)) return target.store(_mm256_packus_epi16(first, second));
+        if (_mm256_testc_si256(every, alpha_bits)) return target.store(narrow(filtered.even, filtered.odd));
     }
-    __m256i low = first, high = second;
-    if constexpr (Colours == ColourMode::Flat) low = modulate(first, colour), high = modulate(second, colour);
-    const __m256i dst = target.load();
-    const __m256i blended = _mm256_packus_epi16(over(low, _mm256_unpacklo_epi8(dst, zero)),
-                                                over(high, _mm256_unpackhi_epi8(dst, zero)));
+    if constexpr (Colours == ColourMode::Flat)
+        filtered = {modulate(filtered.even, colour.even), modulate(filtered.odd, colour.odd)};
+    const Channels dst = widen(target.load());
+    const __m256i alpha = _mm256_srli_epi32(filtered.odd, 16);
+    const __m256i alpha_lanes = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha_lanes);
+    const __m256i blended = narrow(over(filtered.even, dst.even, alpha_lanes, rest),
+                                   over(filtered.odd, dst.odd, alpha_lanes, rest));
     target.store(_mm256_or_si256(blended, alpha_bits));
+}
+
+// A flat colour from colour_lanes' form (blue, green, red, alpha in 16-bit lanes) in Channels'.
+ZARVOK_AVX2 inline Channels colour_channels(__m128i colour_pair) {
+    const int blue = _mm_extract_epi16(colour_pair, 0), green = _mm_extract_epi16(colour_pair, 1);
+    const int red = _mm_extract_epi16(colour_pair, 2), alpha = _mm_extract_epi16(colour_pair, 3);
+    return {_mm256_set1_epi32(blue | red << 16), _mm256_set1_epi32(green | alpha << 16)};
 }
 
 // Each group of eight reads its samples' texels by index from the bordered copy, after asking
@@ -176,11 +187,11 @@ template <ColourMode Colours>
 ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* row, int x, int count,
                                       FixedRamp u, FixedRamp v, __m128i colour_pair) {
     const int stride = texture->bordered_stride();
-    const std::uint32_t* const upper = texture->bordered_row(-1) - 1;
+    // Indices count from the picture's first texel; the border lies at -1 and at -stride.
+    const std::uint32_t* const upper = texture->bordered_row(0);
     const std::uint32_t* const lower = upper + stride;
-    // pair_index multiplies by the low half of each 64-bit lane.
     const __m256i stride_lanes = _mm256_set1_epi32(stride);
-    const __m256i colour = _mm256_broadcastsi128_si256(colour_pair);
+    const Channels colour = colour_channels(colour_pair);
     const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     SampleOffsets du = sample_offsets(u.step, 7), dv = sample_offsets(v.step, 7);
     for (int i = 0; i < count; i += 8) {
@@ -205,10 +216,10 @@ ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* ro
                           u_second = _mm256_add_epi64(pu, du.second);
             const __m256i v_first = _mm256_add_epi64(pv, dv.first),
                           v_second = _mm256_add_epi64(pv, dv.second);
-            alignas(32) std::int64_t index[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index), pair_index(u_first, v_first, stride_lanes));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index + 4),
-                               pair_index(u_second, v_second, stride_lanes));
+            alignas(32) std::int32_t index[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index),
+                               _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(v_first, v_second), stride_lanes),
+                                                whole_parts(u_first, u_second)));
             __m256i c00, c10, c01, c11;
             load_pairs(upper, index, c00, c10);
             load_pairs(lower, index, c01, c11);
@@ -234,9 +245,9 @@ ZARVOK_AVX2 void draw_steady_eight_at_a_time(const Texture3D* texture, std::uint
     const std::ptrdiff_t move = (whole_texels(u.step) >> 32) + (whole_texels(v.step) >> 32) * stride;
     const std::uint32_t* const upper = texture->bordered_row(static_cast<int>(v.value >> 32)) + (u.value >> 32);
     const std::uint32_t* const lower = upper + stride;
-    const WeightLanes wx = spread(_mm256_set1_epi32(static_cast<int>(u.value >> 24 & 0xFF)));
-    const WeightLanes wy = spread(_mm256_set1_epi32(static_cast<int>(v.value >> 24 & 0xFF)));
-    const __m256i colour = _mm256_broadcastsi128_si256(colour_pair);
+    const __m256i wx = _mm256_set1_epi16(static_cast<short>(u.value >> 24 & 0xFF));
+    const __m256i wy = _mm256_set1_epi16(static_cast<short>(v.value >> 24 & 0xFF));
+    const Channels colour = colour_channels(colour_pair);
     const __m256i all = _mm256_set1_epi32(-1);
     int i = 0;
     if (move == 1) {
@@ -246,13 +257,11 @@ ZARVOK_AVX2 void draw_steady_eight_at_a_time(const Texture3D* texture, std::uint
                                               eight_texels(lower + i), eight_texels(lower + i + 1), wx, wy, colour);
         }
     }
-    // Each sample's offset from the group's first, in load_pairs' order (pixels past the span's
-    // last taking its place).
-    const auto offsets = [&](int n, std::int64_t (&index)[8]) {
-        const int order[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-        for (int k = 0; k < 8; ++k) index[k] = move * std::min(order[k], n - 1);
+    // Each sample's offset from the group's first (pixels past the span's last taking its place).
+    const auto offsets = [&](int n, std::int32_t (&index)[8]) {
+        for (int k = 0; k < 8; ++k) index[k] = static_cast<std::int32_t>(move * std::min(k, n - 1));
     };
-    alignas(32) std::int64_t index[8];
+    alignas(32) std::int32_t index[8];
     offsets(8, index);
     for (; i < count; i += 8) {
         const int n = std::min(8, count - i);
