@@ -141,6 +141,11 @@ struct GroupTarget {
     }
 };
 
+// A span's last few (1 to 7) pixels.
+ZARVOK_AVX2 inline GroupTarget last_few(std::uint8_t* at, int n) {
+    return {at, n, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))};
+}
+
 // Eight filtered pixels over the target from the four texels of each (c00, c10, c01, c11 of eight
 // pixels a register), with filter_over_four_pixels' shortcuts: all clear keeps the target, and in
 // white all opaque gives the filtered colour. Either only spares work: the blend would give the
@@ -180,54 +185,89 @@ ZARVOK_AVX2 inline Channels colour_channels(__m128i colour_pair) {
     return {_mm256_set1_epi32(blue | red << 16), _mm256_set1_epi32(green | alpha << 16)};
 }
 
-// Each group of eight reads its samples' texels by index from the bordered copy, after asking
-// the texture's clear blocks whether the box of its first and last sample (which holds the rest,
-// the samples lying on a line) is wholly clear, where the blend keeps the target unread.
+// A group's samples: its first and last (whose box holds the rest, the samples lying on a line)
+// and all eight positions in 64-bit lanes (pixels 0, 1, 4, 5 in `first`, 2, 3, 6, 7 in `second`).
+struct GroupSamples {
+    std::int64_t first_u, first_v, last_u, last_v;
+    __m256i u_first, u_second, v_first, v_second;
+};
+
+// The group of `n` samples from (u, v) on, pixels past the last taking its place.
+ZARVOK_AVX2 inline GroupSamples group_samples(std::int64_t u, std::int64_t v, const FixedRamp& ramp_u,
+                                              const FixedRamp& ramp_v, int n) {
+    const SampleOffsets du = sample_offsets(ramp_u.step, n - 1), dv = sample_offsets(ramp_v.step, n - 1);
+    const __m256i pu = _mm256_set1_epi64x(u), pv = _mm256_set1_epi64x(v);
+    return {u,
+            v,
+            u + ramp_u.step * (n - 1),
+            v + ramp_v.step * (n - 1),
+            _mm256_add_epi64(pu, du.first),
+            _mm256_add_epi64(pu, du.second),
+            _mm256_add_epi64(pv, dv.first),
+            _mm256_add_epi64(pv, dv.second)};
+}
+
+// The same samples moved on by one group.
+ZARVOK_AVX2 inline void move_on(GroupSamples& s, std::int64_t group_u, std::int64_t group_v, __m256i group_u_lanes,
+                                __m256i group_v_lanes) {
+    s.first_u += group_u, s.first_v += group_v, s.last_u += group_u, s.last_v += group_v;
+    s.u_first = _mm256_add_epi64(s.u_first, group_u_lanes), s.u_second = _mm256_add_epi64(s.u_second, group_u_lanes);
+    s.v_first = _mm256_add_epi64(s.v_first, group_v_lanes), s.v_second = _mm256_add_epi64(s.v_second, group_v_lanes);
+}
+
+// One group reads its samples' texels by index from the bordered copy, after asking the
+// texture's clear blocks whether the box of its first and last sample is wholly clear, where the
+// blend keeps the target unread. Indices count from the picture's first texel (`upper`); the
+// border lies at -1 and at -stride.
+template <ColourMode Colours>
+ZARVOK_AVX2 inline void draw_group(const Texture3D& texture, const GroupTarget& target, const GroupSamples& s,
+                                   const std::uint32_t* upper, int stride, const Channels& colour) {
+    const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (texture.clear_between(static_cast<int>(std::min(s.first_u, s.last_u) >> 32),
+                              static_cast<int>(std::min(s.first_v, s.last_v) >> 32),
+                              static_cast<int>(std::max(s.first_u, s.last_u) >> 32) + 1,
+                              static_cast<int>(std::max(s.first_v, s.last_v) >> 32) + 1)) {
+        return target.store(_mm256_or_si256(target.load(), alpha_bits));
+    }
+    alignas(32) std::int32_t index[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index),
+                       _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(s.v_first, s.v_second), _mm256_set1_epi32(stride)),
+                                        whole_parts(s.u_first, s.u_second)));
+    __m256i c00, c10, c01, c11;
+    load_pairs(upper, index, c00, c10);
+    load_pairs(upper + stride, index, c01, c11);
+    filter_over_eight_pixels<Colours>(target, c00, c10, c01, c11,
+                                      spread(_mm256_srli_epi32(fractions(s.u_first, s.u_second), 24)),
+                                      spread(_mm256_srli_epi32(fractions(s.v_first, s.v_second), 24)), colour);
+}
+
+// The span's whole groups step their samples on from the last group's; its last few pixels start
+// from the span's start again. Samples are only ever formed inside the span: a step past its end
+// could leave the fixed-point range, as a short span's step may be almost that wide.
 template <ColourMode Colours>
 ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* row, int x, int count,
                                       FixedRamp u, FixedRamp v, __m128i colour_pair) {
-    const int stride = texture->bordered_stride();
-    // Indices count from the picture's first texel; the border lies at -1 and at -stride.
     const std::uint32_t* const upper = texture->bordered_row(0);
-    const std::uint32_t* const lower = upper + stride;
-    const __m256i stride_lanes = _mm256_set1_epi32(stride);
+    const int stride = texture->bordered_stride();
     const Channels colour = colour_channels(colour_pair);
-    const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    SampleOffsets du = sample_offsets(u.step, 7), dv = sample_offsets(v.step, 7);
-    for (int i = 0; i < count; i += 8) {
-        const int n = std::min(8, count - i);
-        if (n < 8) du = sample_offsets(u.step, n - 1), dv = sample_offsets(v.step, n - 1);
-        const GroupTarget target{
-            row + 4 * static_cast<std::ptrdiff_t>(x + i), n,
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))};
-        // Each group's first sample counted from the span's start rather than stepped on from the
-        // last group's: a step past the span's end could leave the fixed-point range, as a short
-        // span's step may be almost that wide.
-        const std::int64_t first_u = u.value + u.step * i, first_v = v.value + v.step * i;
-        const std::int64_t last_u = first_u + u.step * (n - 1), last_v = first_v + v.step * (n - 1);
-        if (texture->clear_between(static_cast<int>(std::min(first_u, last_u) >> 32),
-                                   static_cast<int>(std::min(first_v, last_v) >> 32),
-                                   static_cast<int>(std::max(first_u, last_u) >> 32) + 1,
-                                   static_cast<int>(std::max(first_v, last_v) >> 32) + 1)) {
-            target.store(_mm256_or_si256(target.load(), alpha_bits));
-        } else {
-            const __m256i pu = _mm256_set1_epi64x(first_u), pv = _mm256_set1_epi64x(first_v);
-            const __m256i u_first = _mm256_add_epi64(pu, du.first),
-                          u_second = _mm256_add_epi64(pu, du.second);
-            const __m256i v_first = _mm256_add_epi64(pv, dv.first),
-                          v_second = _mm256_add_epi64(pv, dv.second);
-            alignas(32) std::int32_t index[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index),
-                               _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(v_first, v_second), stride_lanes),
-                                                whole_parts(u_first, u_second)));
-            __m256i c00, c10, c01, c11;
-            load_pairs(upper, index, c00, c10);
-            load_pairs(lower, index, c01, c11);
-            filter_over_eight_pixels<Colours>(
-                target, c00, c10, c01, c11, spread(_mm256_srli_epi32(fractions(u_first, u_second), 24)),
-                spread(_mm256_srli_epi32(fractions(v_first, v_second), 24)), colour);
+    int i = 0;
+    if (count >= 8) {
+        const std::int64_t group_u = u.step * 8, group_v = v.step * 8;
+        const __m256i group_u_lanes = _mm256_set1_epi64x(group_u), group_v_lanes = _mm256_set1_epi64x(group_v);
+        const __m256i all = _mm256_set1_epi32(-1);
+        GroupSamples samples = group_samples(u.value, v.value, u, v, 8);
+        for (;;) {
+            draw_group<Colours>(*texture, GroupTarget{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all}, samples,
+                                upper, stride, colour);
+            i += 8;
+            if (i + 8 > count) break;
+            move_on(samples, group_u, group_v, group_u_lanes, group_v_lanes);
         }
     }
+    if (i == count) return;
+    const int n = count - i;
+    draw_group<Colours>(*texture, last_few(row + 4 * static_cast<std::ptrdiff_t>(x + i), n),
+                        group_samples(u.value + u.step * i, v.value + v.step * i, u, v, n), upper, stride, colour);
 }
 
 ZARVOK_AVX2 inline __m256i eight_texels(const std::uint32_t* from) {
@@ -250,29 +290,33 @@ ZARVOK_AVX2 void draw_steady_eight_at_a_time(const Texture3D* texture, std::uint
     const Channels colour = colour_channels(colour_pair);
     const __m256i all = _mm256_set1_epi32(-1);
     int i = 0;
-    if (move == 1) {
+    if (move == 1 || move == -1) {
+        // Rows read eight texels straight, backwards (a picture mirrored or turned half way) read
+        // from the group's last pixel's texel and put back in pixel order.
+        const std::ptrdiff_t back = move < 0 ? -7 : 0;
+        const __m256i order = move < 0 ? _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0) : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (; i + 8 <= count; i += 8) {
-            const GroupTarget target{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all};
-            filter_over_eight_pixels<Colours>(target, eight_texels(upper + i), eight_texels(upper + i + 1),
-                                              eight_texels(lower + i), eight_texels(lower + i + 1), wx, wy, colour);
+            const std::uint32_t* const up = upper + move * i + back;
+            const std::uint32_t* const down = lower + move * i + back;
+            filter_over_eight_pixels<Colours>(
+                GroupTarget{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all},
+                _mm256_permutevar8x32_epi32(eight_texels(up), order), _mm256_permutevar8x32_epi32(eight_texels(up + 1), order),
+                _mm256_permutevar8x32_epi32(eight_texels(down), order),
+                _mm256_permutevar8x32_epi32(eight_texels(down + 1), order), wx, wy, colour);
         }
     }
     // Each sample's offset from the group's first (pixels past the span's last taking its place).
-    const auto offsets = [&](int n, std::int32_t (&index)[8]) {
-        for (int k = 0; k < 8; ++k) index[k] = static_cast<std::int32_t>(move * std::min(k, n - 1));
-    };
     alignas(32) std::int32_t index[8];
-    offsets(8, index);
+    for (int k = 0; k < 8; ++k) index[k] = static_cast<std::int32_t>(move * k);
     for (; i < count; i += 8) {
         const int n = std::min(8, count - i);
-        if (n < 8) offsets(n, index);
-        const GroupTarget target{
-            row + 4 * static_cast<std::ptrdiff_t>(x + i), n,
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))};
+        for (int k = n; k < 8; ++k) index[k] = index[n - 1];
         __m256i c00, c10, c01, c11;
         load_pairs(upper + move * i, index, c00, c10);
         load_pairs(lower + move * i, index, c01, c11);
-        filter_over_eight_pixels<Colours>(target, c00, c10, c01, c11, wx, wy, colour);
+        std::uint8_t* const at = row + 4 * static_cast<std::ptrdiff_t>(x + i);
+        filter_over_eight_pixels<Colours>(n == 8 ? GroupTarget{at, 8, all} : last_few(at, n), c00, c10, c01, c11,
+                                          wx, wy, colour);
     }
 }
 
