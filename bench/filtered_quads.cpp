@@ -23,6 +23,7 @@
 
 #include "compare.hpp"
 #include "pictures.hpp"
+#include "sdl_quads.hpp"
 #include "platform/device3d.hpp"
 #include "platform/reference3d/linear_texels_wide.hpp"
 
@@ -116,51 +117,39 @@ private:
 
 class SdlScene {
 public:
-    explicit SdlScene(const Scene& scene) : scene_(scene) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kTargetSide, kTargetSide, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-        texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                 scene.side, scene.side)
-                             : nullptr;
-        if (texture_ == nullptr) return;
-        SDL_FillRect(surface_, nullptr, kBackground);
-        SDL_UpdateTexture(texture_, nullptr, scene.texels.data(), scene.side * 4);
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-        SDL_SetTextureAlphaMod(texture_, static_cast<Uint8>(scene.colour >> 24));
+    explicit SdlScene(const Scene& scene) : scene_(scene), canvas_(kTargetSide, false, scene.side, scene.side) {
+        SDL_Texture* texture = canvas_.texture();
+        if (texture == nullptr) return;
+        SDL_FillRect(canvas_.surface(), nullptr, kBackground);
+        SDL_UpdateTexture(texture, nullptr, scene.texels.data(), scene.side * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(scene.colour >> 24));
     }
-    ~SdlScene() {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    SdlScene(const SdlScene&) = delete;
-    SdlScene& operator=(const SdlScene&) = delete;
 
-    bool ok() const { return texture_ != nullptr; }
+    bool ok() const { return canvas_.texture() != nullptr; }
     void Draw() {
         const float size = scene_.side * scene_.scale;
         for (int k = 0; k < scene_.count; ++k) {
             const SDL_FRect to{scene_.x_of(k) - size / 2, scene_.y_of(k) - size / 2, size, size};
-            SDL_RenderCopyExF(renderer_, texture_, nullptr, &to, scene_.angle_of(k) * 180.0 / std::numbers::pi,
-                              nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(canvas_.renderer(), canvas_.texture(), nullptr, &to,
+                              scene_.angle_of(k) * 180.0 / std::numbers::pi, nullptr, SDL_FLIP_NONE);
         }
-        SDL_RenderFlush(renderer_);
+        SDL_RenderFlush(canvas_.renderer());
     }
-    const void* pixels() const { return surface_->pixels; }
+    const void* pixels() const { return canvas_.surface()->pixels; }
     std::vector<std::uint32_t> Picture() const {
+        const SDL_Surface* surface = canvas_.surface();
         std::vector<std::uint32_t> out(kTargetSide * kTargetSide);
         for (int y = 0; y < kTargetSide; ++y)
-            std::memcpy(out.data() + y * kTargetSide, static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch,
+            std::memcpy(out.data() + y * kTargetSide, static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
                         kTargetSide * 4);
         return out;
     }
 
 private:
     Scene scene_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    quads::SoftwareCanvas canvas_;
 };
 
 std::vector<std::uint32_t> sdl_picture(const Scene& scene) {
