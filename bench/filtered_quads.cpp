@@ -192,15 +192,7 @@ void ReferenceDevice(benchmark::State& state) {
 void Sdl2SoftwareRenderer(benchmark::State& state) {
     const Scene scene = scene_of(static_cast<int>(state.range(0)));
     SdlScene drawn(scene);
-    if (!drawn.ok()) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    for (auto _ : state) {
-        drawn.Draw();
-        benchmark::DoNotOptimize(drawn.pixels());
-        benchmark::ClobberMemory();
-    }
+    if (!quads::TimeSdl2Draws(state, drawn)) return;
     state.SetItemsProcessed(static_cast<std::int64_t>(static_cast<double>(state.iterations()) * scene.pixels()));
 }
 

@@ -105,18 +105,25 @@ private:
     std::vector<int> indices_;
 };
 
+// The timed loop of a drawing (Draw() into pixels()) that SDL may have failed to set up (ok()).
+template <typename Drawing>
+bool TimeSdl2Draws(benchmark::State& state, Drawing& drawing) {
+    if (!drawing.ok()) {
+        state.SkipWithError(SDL_GetError());
+        return false;
+    }
+    for (auto _ : state) {
+        drawing.Draw();
+        benchmark::DoNotOptimize(drawing.pixels());
+        benchmark::ClobberMemory();
+    }
+    return true;
+}
+
 inline void DrawWithSdl2(benchmark::State& state, int side, bool is565, const std::uint32_t* cornerColors,
                          Diagonal diagonal) {
     Sdl2Quad quad(side, is565, cornerColors, diagonal);
-    if (!quad.ok()) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    for (auto _ : state) {
-        quad.Draw();
-        benchmark::DoNotOptimize(quad.pixels());
-        benchmark::ClobberMemory();
-    }
+    if (!TimeSdl2Draws(state, quad)) return;
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
