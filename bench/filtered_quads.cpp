@@ -142,8 +142,8 @@ public:
         const SDL_Surface* surface = canvas_.surface();
         std::vector<std::uint32_t> out(kTargetSide * kTargetSide);
         for (int y = 0; y < kTargetSide; ++y)
-            std::memcpy(out.data() + y * kTargetSide, static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
-                        kTargetSide * 4);
+            std::memcpy(out.data() + y * kTargetSide,
+                        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch, kTargetSide * 4);
         return out;
     }
 

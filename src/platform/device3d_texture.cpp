@@ -126,7 +126,8 @@ void Texture3D::note_clear_and_opaque_parts() {
     // sums over rows in place: a corner's row above is final before its own is summed.
     for (int y = 0; y < down; ++y) {
         const std::uint32_t* row = expanded_.data() + static_cast<std::size_t>(y) * across;
-        std::uint32_t* marks = blocks_seen_.data() + ((static_cast<std::size_t>(y) >> kClearBlockShift) + 1) * blocks_seen_across_ + 1;
+        const std::size_t corner_row = (static_cast<std::size_t>(y) >> kClearBlockShift) + 1;
+        std::uint32_t* marks = blocks_seen_.data() + corner_row * blocks_seen_across_ + 1;
         for (int x = 0; x < across; ++x) {
             if (row[x] >> 24 != 0) marks[x >> kClearBlockShift] = 1;
         }

@@ -4,8 +4,8 @@
 // of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
 // which reads texels straight where its samples fall on texel corners, weighs four at a time
 // where its weights stay the same along the span and four at a time with each pixel's own weights
-// elsewhere (either eight at a time where the processor has AVX2), gives what the filter gives. Texel rows wholly clear or opaque exercise the groups
-// the vector loops take short.
+// elsewhere (either eight at a time where the processor has AVX2), gives what the filter gives.
+// Texel rows wholly clear or opaque exercise the groups the vector loops take short.
 #include <gtest/gtest.h>
 
 #include <bit>

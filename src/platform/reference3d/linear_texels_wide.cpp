@@ -230,9 +230,8 @@ ZARVOK_AVX2 inline void draw_group(const Texture3D& texture, const GroupTarget& 
         return target.store(_mm256_or_si256(target.load(), alpha_bits));
     }
     alignas(32) std::int32_t index[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index),
-                       _mm256_add_epi32(_mm256_mullo_epi32(whole_parts(s.v_first, s.v_second), _mm256_set1_epi32(stride)),
-                                        whole_parts(s.u_first, s.u_second)));
+    const __m256i lines = _mm256_mullo_epi32(whole_parts(s.v_first, s.v_second), _mm256_set1_epi32(stride));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_add_epi32(lines, whole_parts(s.u_first, s.u_second)));
     __m256i c00, c10, c01, c11;
     load_pairs(upper, index, c00, c10);
     load_pairs(upper + stride, index, c01, c11);
@@ -294,15 +293,17 @@ ZARVOK_AVX2 void draw_steady_eight_at_a_time(const Texture3D* texture, std::uint
         // Rows read eight texels straight, backwards (a picture mirrored or turned half way) read
         // from the group's last pixel's texel and put back in pixel order.
         const std::ptrdiff_t back = move < 0 ? -7 : 0;
-        const __m256i order = move < 0 ? _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0) : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i order =
+            move < 0 ? _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0) : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (; i + 8 <= count; i += 8) {
             const std::uint32_t* const up = upper + move * i + back;
             const std::uint32_t* const down = lower + move * i + back;
-            filter_over_eight_pixels<Colours>(
-                GroupTarget{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all},
-                _mm256_permutevar8x32_epi32(eight_texels(up), order), _mm256_permutevar8x32_epi32(eight_texels(up + 1), order),
-                _mm256_permutevar8x32_epi32(eight_texels(down), order),
-                _mm256_permutevar8x32_epi32(eight_texels(down + 1), order), wx, wy, colour);
+            filter_over_eight_pixels<Colours>(GroupTarget{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all},
+                                              _mm256_permutevar8x32_epi32(eight_texels(up), order),
+                                              _mm256_permutevar8x32_epi32(eight_texels(up + 1), order),
+                                              _mm256_permutevar8x32_epi32(eight_texels(down), order),
+                                              _mm256_permutevar8x32_epi32(eight_texels(down + 1), order), wx, wy,
+                                              colour);
         }
     }
     // Each sample's offset from the group's first (pixels past the span's last taking its place).

@@ -1,7 +1,8 @@
 // The filter over white or one flat colour onto X8R8G8B8 eight pixels at a time in 256-bit
 // vectors, for spans whose texels need no addressing, on processors that have AVX2. The build
 // targets baseline x86-64, so this form is compiled for AVX2 alone and chosen at run time; elsewhere
-// linear_over_texels and linear_over_steady draw four at a time. Both give what the filter's own loop gives.
+// linear_over_texels and linear_over_steady draw four at a time. Both give what the filter's own
+// loop gives.
 #pragma once
 
 #include <cstdint>
