@@ -1,7 +1,8 @@
 // links: zarvok_platform PkgConfig::SDL2
 // What the filtered (linear) pictures of the main menu and the playfield cost the reference 3D
 // device over X8R8G8B8: a picture of rays turned and scaled in one translucent flat colour (the
-// menu's sunburst), and small round sprites turned by quarters at places between pixels or at any
+// menu's sunburst, also cut into 5 x 5 textures as the game cuts a large picture, which makes its
+// spans short), and small round sprites turned by quarters at places between pixels or at any
 // angle (the balls). Each is drawn eight pixels at a time where the processor allows and four at a
 // time (the road of a processor without AVX2), beside SDL2's software renderer turning and scaling
 // the same picture with its linear filter (SDL_RenderCopyExF on a surface) in the same run. Both
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "compare.hpp"
@@ -57,6 +59,7 @@ struct Scene {
     float centre_x, centre_y, move;
     int count;
     std::uint32_t colour;  // the vertices' diffuse colour (white: the picture as it is)
+    int pieces = 1;        // textures a side, as the game cuts a large picture into pieces
 
     float angle_of(int k) const { return angle + turn_step * static_cast<float>(k); }
     float x_of(int k) const { return centre_x + move * static_cast<float>(k % 8); }
@@ -64,12 +67,13 @@ struct Scene {
     double pixels() const { return count * std::pow(side * scale, 2.0); }
 };
 
-enum SceneKind { kSunburst = 0, kBallsByQuarters = 1, kBallsAtAnyAngle = 2 };
+enum SceneKind { kSunburst = 0, kBallsByQuarters = 1, kBallsAtAnyAngle = 2, kSunburstInPieces = 3 };
 
 Scene scene_of(int kind) {
     constexpr float kQuarter = std::numbers::pi_v<float> / 2;
     switch (kind) {
     case kSunburst: return {rays(256), 256, 0.3f, 0.0f, 1.06f, 200.0f, 200.0f, 0.0f, 1, 0xB4FFFFFFu};
+    case kSunburstInPieces: return {rays(320), 320, 0.3f, 0.0f, 1.06f, 200.0f, 200.0f, 0.0f, 1, 0xB4FFFFFFu, 5};
     case kBallsByQuarters:
         return {pictures::Make(32, pictures::kSprite), 32, 0.0f, kQuarter, 1.0f, 30.3125f, 30.5625f, 41.0625f, 48,
                 0xFFFFFFFFu};
@@ -85,10 +89,16 @@ public:
         : target_(kTargetSide * kTargetSide, kBackground), device_(platform::create_reference_device3d()) {
         device_->set_render_target({target_.data(), kTargetSide * 4, kTargetSide, kTargetSide,
                                     platform::TargetFormat::X8R8G8B8});
-        texture_ = device_->create_texture(scene.side, scene.side, platform::TextureFormat::A8R8G8B8);
-        std::memcpy(texture_->lock().bits, scene.texels.data(), scene.texels.size() * 4);
-        texture_->unlock();
-        device_->set_texture(texture_.get());
+        const int piece = scene.side / scene.pieces;
+        for (int py = 0; py < scene.pieces; ++py)
+            for (int px = 0; px < scene.pieces; ++px) {
+                textures_.push_back(device_->create_texture(piece, piece, platform::TextureFormat::A8R8G8B8));
+                auto* bits = static_cast<std::uint32_t*>(textures_.back()->lock().bits);
+                for (int y = 0; y < piece; ++y)
+                    std::memcpy(bits + y * piece, scene.texels.data() + (py * piece + y) * scene.side + px * piece,
+                                piece * 4);
+                textures_.back()->unlock();
+            }
         device_->set_blend_mode(platform::BlendMode::AlphaOver);
         device_->set_filter(platform::TextureFilter::Linear);
         device_->set_address(platform::TextureAddress::Clamp);
@@ -99,11 +109,21 @@ public:
                 return platform::Vertex3D{scene.x_of(k) + du * c - dv * s, scene.y_of(k) + du * s + dv * c, 0, 1,
                                           scene.colour, 0, u, v};
             };
-            quads_.push_back({corner(-1, -1, 0, 0), corner(-1, 1, 0, 1), corner(1, -1, 1, 0), corner(1, 1, 1, 1)});
+            // Piece (px, py) spans its share of the square from -1 to 1 either way.
+            const auto edge = [&](int at) { return -1.0f + 2.0f * static_cast<float>(at) / static_cast<float>(scene.pieces); };
+            for (int py = 0; py < scene.pieces; ++py)
+                for (int px = 0; px < scene.pieces; ++px) {
+                    const float l = edge(px), r = edge(px + 1), t = edge(py), b = edge(py + 1);
+                    quads_.push_back({static_cast<std::size_t>(py * scene.pieces + px),
+                                      {corner(l, t, 0, 0), corner(l, b, 0, 1), corner(r, t, 1, 0), corner(r, b, 1, 1)}});
+                }
         }
     }
     void Draw() {
-        for (const auto& quad : quads_) device_->draw(platform::PrimitiveKind::TriangleStrip, quad);
+        for (const auto& [texture, quad] : quads_) {
+            device_->set_texture(textures_[texture].get());
+            device_->draw(platform::PrimitiveKind::TriangleStrip, quad);
+        }
     }
     const void* pixels() const { return target_.data(); }
     const std::vector<std::uint32_t>& Picture() const { return target_; }
@@ -111,8 +131,8 @@ public:
 private:
     std::vector<std::uint32_t> target_;
     std::unique_ptr<platform::Device3D> device_;
-    std::unique_ptr<platform::Texture3D> texture_;
-    std::vector<std::array<platform::Vertex3D, 4>> quads_;
+    std::vector<std::unique_ptr<platform::Texture3D>> textures_;
+    std::vector<std::pair<std::size_t, std::array<platform::Vertex3D, 4>>> quads_;
 };
 
 class SdlScene {
@@ -198,13 +218,13 @@ void Sdl2SoftwareRenderer(benchmark::State& state) {
 
 void DeviceScenes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"scene", "road"});
-    for (int kind : {kSunburst, kBallsByQuarters, kBallsAtAnyAngle})
+    for (int kind : {kSunburst, kBallsByQuarters, kBallsAtAnyAngle, kSunburstInPieces})
         for (int road : {8, 4}) bench->Args({kind, road});
 }
 
 void SdlScenes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"scene"});
-    for (int kind : {kSunburst, kBallsByQuarters, kBallsAtAnyAngle}) bench->Args({kind});
+    for (int kind : {kSunburst, kBallsByQuarters, kBallsAtAnyAngle, kSunburstInPieces}) bench->Args({kind});
 }
 
 }  // namespace
