@@ -119,13 +119,24 @@ void Texture3D::note_clear_and_opaque_parts() {
         }
     }
     const auto blocks = [](int texels) { return static_cast<std::size_t>((texels + (1 << kClearBlockShift) - 1) >> kClearBlockShift); };
-    clear_blocks_across_ = blocks(across);
-    clear_blocks_.assign(clear_blocks_across_ * blocks(down), 1);
+    const std::size_t blocks_down = blocks(down);
+    blocks_seen_across_ = blocks(across) + 1;
+    blocks_seen_.assign(blocks_seen_across_ * (blocks_down + 1), 0);
+    // First each block's own mark (1 where a texel has alpha) at its bottom right corner, then the
+    // sums over rows in place: a corner's row above is final before its own is summed.
     for (int y = 0; y < down; ++y) {
         const std::uint32_t* row = expanded_.data() + static_cast<std::size_t>(y) * across;
-        std::uint8_t* flags = clear_blocks_.data() + static_cast<std::size_t>(y >> kClearBlockShift) * clear_blocks_across_;
+        const std::size_t corner_row = (static_cast<std::size_t>(y) >> kClearBlockShift) + 1;
+        std::uint32_t* marks = blocks_seen_.data() + corner_row * blocks_seen_across_ + 1;
         for (int x = 0; x < across; ++x) {
-            if (row[x] >> 24 != 0) flags[x >> kClearBlockShift] = 0;
+            if (row[x] >> 24 != 0) marks[x >> kClearBlockShift] = 1;
+        }
+    }
+    for (std::size_t by = 1; by <= blocks_down; ++by) {
+        std::uint32_t in_row = 0;
+        for (std::size_t bx = 1; bx < blocks_seen_across_; ++bx) {
+            in_row += blocks_seen_[by * blocks_seen_across_ + bx];
+            blocks_seen_[by * blocks_seen_across_ + bx] = blocks_seen_[(by - 1) * blocks_seen_across_ + bx] + in_row;
         }
     }
 }

@@ -70,14 +70,15 @@ public:
     // corners of a glow, the space between its rays) without reading them; a box reaching into a
     // block that is not wholly clear answers false.
     bool clear_between(int x0, int y0, int x1, int y1) const {
-        const int bx0 = (x0 + 1) >> kClearBlockShift, bx1 = (x1 + 1) >> kClearBlockShift;
-        const int by0 = (y0 + 1) >> kClearBlockShift, by1 = (y1 + 1) >> kClearBlockShift;
-        for (int by = by0; by <= by1; ++by) {
-            for (int bx = bx0; bx <= bx1; ++bx) {
-                if (!clear_blocks_[static_cast<std::size_t>(by) * clear_blocks_across_ + bx]) return false;
-            }
-        }
-        return true;
+        const std::size_t left = static_cast<std::size_t>((x0 + 1) >> kClearBlockShift);
+        const std::size_t right = static_cast<std::size_t>(((x1 + 1) >> kClearBlockShift) + 1);
+        const std::size_t top = static_cast<std::size_t>((y0 + 1) >> kClearBlockShift) * blocks_seen_across_;
+        const std::size_t bottom = static_cast<std::size_t>(((y1 + 1) >> kClearBlockShift) + 1) * blocks_seen_across_;
+        // Blocks with alpha in the box, as sums over the blocks above and left of its corners (the
+        // sums wrap alike, so the difference is exact).
+        return blocks_seen_[bottom + right] - blocks_seen_[top + right] - blocks_seen_[bottom + left] +
+                   blocks_seen_[top + left] ==
+               0;
     }
 
     // Whether every texel of row y (0 to height - 1) is opaque (alpha 255), as a backdrop's are:
@@ -98,9 +99,11 @@ private:
     std::vector<std::uint8_t> texels_;
     std::uint32_t palette_[256] = {};
     std::vector<std::uint32_t> expanded_;
-    // One flag per block of the bordered copy, rows of clear_blocks_across_.
-    std::vector<std::uint8_t> clear_blocks_;
-    std::size_t clear_blocks_across_ = 0;
+    // For each corner between blocks of the bordered copy (rows of blocks_seen_across_, one more
+    // than the blocks across), how many of the blocks above and left of it hold a texel with
+    // alpha: any box of blocks is then asked in four reads, however large.
+    std::vector<std::uint32_t> blocks_seen_;
+    std::size_t blocks_seen_across_ = 0;
     std::vector<std::uint8_t> opaque_rows_;
 };
 

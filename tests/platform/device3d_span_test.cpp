@@ -6,10 +6,11 @@
 // of those reading one texel a pixel as a 1:1 quad does. The linear span the device draws with,
 // which reads texels straight where its samples fall on texel corners, weighs four at a time
 // where its weights stay the same along the span and four at a time with each pixel's own weights
-// elsewhere (eight at a time where the processor has AVX2), gives what the filter gives. Texel rows wholly clear or opaque exercise the groups
-// the vector loops take short.
+// elsewhere (either eight at a time where the processor has AVX2), gives what the filter gives.
+// Texel rows wholly clear or opaque exercise the groups the vector loops take short.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <random>
@@ -333,6 +334,97 @@ TEST(Device3DSpans, FilterOverWhiteAtAnySlopeMatchesTheFiltersOwnLoop) {
 
 TEST(Device3DSpans, FilterInOneColourAtAnySlopeMatchesTheFiltersOwnLoop) {
     ExpectFilteredAtAnySlopeInEachForm<ColourMode::Flat>(20261216);
+}
+
+// Spans along which the filter weighs every pixel's four texels alike: a picture drawn between
+// pixels at its own size, level, mirrored, turned by quarters or scaled by whole texels (the balls
+// of the playfield are such pictures). Each case moves whole texels a pixel along u and v.
+struct SteadyCase {
+    const char* kind;
+    int texels_u, texels_v;
+};
+
+constexpr SteadyCase kSteadyCases[] = {
+    {"level", 1, 0},         {"mirrored", -1, 0},       {"turned a quarter", 0, 1},
+    {"turned back a quarter", 0, -1}, {"two texels a pixel", 2, 0}, {"aslant", 1, -1},
+    {"standing still", 0, 0},
+};
+
+// The first sample's texel along one axis, for a span of `count` samples moving `texels` a sample
+// over a texture `size` texels long: in most rounds where every sample's four texels lie within
+// the texture's border (reaching half a texel past its edge), now and then anywhere near it.
+int first_texel(std::mt19937& random, int texels, int count, int size, bool anywhere) {
+    const int reach = std::abs(texels) * std::max(count - 1, 0);
+    const int lowest = texels < 0 ? reach - 1 : -1, highest = texels < 0 ? size - 1 : size - 1 - reach;
+    if (anywhere || highest < lowest) return static_cast<int>(random() % static_cast<unsigned>(size + 4)) - 2;
+    return lowest + static_cast<int>(random() % static_cast<unsigned>(highest - lowest + 1));
+}
+
+template <TextureAddress Address, ColourMode Colours>
+void ExpectSteadyFilterAsTheFiltersOwnLoop(const SteadyCase& steady, std::mt19937& random) {
+    std::uniform_int_distribution<int> length(0, 37), extra(1, 9), sixteenth(1, 15);
+    for (int round = 0; round < 120; ++round) {
+        const int count = length(random), x = length(random) % 5;
+        // Every other texture a power of two on a side, where a whole texel a pixel is an exact
+        // step; the rest any size the span fits in.
+        const auto side = [&](int texels) {
+            const int fits = std::abs(texels) * count + extra(random);
+            return round % 2 == 0 ? static_cast<int>(std::bit_ceil(static_cast<unsigned>(fits))) : fits;
+        };
+        const int w = side(steady.texels_u), h = side(steady.texels_v);
+        auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
+        fill_texels(*texture, random);
+        if (round % 3 != 0) clear_patch(*texture, random);
+
+        // Between texels by whole sixteenths (as vertices on the device's grid land), or anywhere.
+        const auto between = [&] {
+            return round % 4 == 3 ? std::uniform_real_distribution<float>(0.01f, 0.99f)(random)
+                                  : static_cast<float>(sixteenth(random)) / 16.0f;
+        };
+        const bool anywhere = round % 10 == 9;
+        Attributes start, step;
+        start.u = (static_cast<float>(first_texel(random, steady.texels_u, count, w, anywhere)) + 0.5f + between()) /
+                  static_cast<float>(w);
+        start.v = (static_cast<float>(first_texel(random, steady.texels_v, count, h, anywhere)) + 0.5f + between()) /
+                  static_cast<float>(h);
+        step.u = static_cast<float>(steady.texels_u) / static_cast<float>(w);
+        step.v = static_cast<float>(steady.texels_v) / static_cast<float>(h);
+        start.r = start.g = start.b = start.a = 255;
+        if (Colours == ColourMode::Flat) {
+            const float alphas[] = {0.0f, 255.0f, 140.0f, static_cast<float>(random() % 256)};
+            start.r = static_cast<float>(random() % 256), start.g = static_cast<float>(random() % 256);
+            start.b = static_cast<float>(random() % 256), start.a = alphas[round % 4];
+        }
+
+        // Every other span ends at the end of the target's row.
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count + (round % 2 == 0 ? 0 : 3)));
+        for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
+        std::vector<std::uint32_t> expected = target;
+        shade_span<TargetFormat::X8R8G8B8, Sampling::Linear, Address, BlendMode::AlphaOver, Colours>(
+            texture.get(), reinterpret_cast<std::uint8_t*>(expected.data()), x, count, start, step);
+        shade_span_linear<TargetFormat::X8R8G8B8, Address, BlendMode::AlphaOver, Colours>(
+            texture.get(), reinterpret_cast<std::uint8_t*>(target.data()), x, count, start, step);
+        ASSERT_EQ(target, expected) << steady.kind << ", round " << round << ", " << w << " x " << h << ", "
+                                    << count << " pixels";
+    }
+}
+
+TEST(Device3DSpans, SteadyFilterMatchesTheFiltersOwnLoopInEachForm) {
+    for (const bool eight_at_a_time : {true, false}) {
+#if ZARVOK_FILTER_AVX2
+        const bool former = allow_filter_eight_at_a_time(eight_at_a_time);
+#endif
+        SCOPED_TRACE(eight_at_a_time ? "eight at a time where the processor has AVX2" : "four at a time");
+        std::mt19937 random(20261217);
+        for (const SteadyCase& steady : kSteadyCases) {
+            ExpectSteadyFilterAsTheFiltersOwnLoop<TextureAddress::Clamp, ColourMode::White>(steady, random);
+            ExpectSteadyFilterAsTheFiltersOwnLoop<TextureAddress::Clamp, ColourMode::Flat>(steady, random);
+            ExpectSteadyFilterAsTheFiltersOwnLoop<TextureAddress::Wrap, ColourMode::White>(steady, random);
+        }
+#if ZARVOK_FILTER_AVX2
+        allow_filter_eight_at_a_time(former);
+#endif
+    }
 }
 
 }  // namespace

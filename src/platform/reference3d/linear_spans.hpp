@@ -1,7 +1,8 @@
 // The filtered (linear) spans of the reference rasteriser: the texels straight where every sample
 // is a texel, four pixels at a time where the filter's weights hold along a span, and four at a
-// time with each pixel's own weights elsewhere, in white or one flat colour; all give what the
-// filter's own loop gives.
+// time with each pixel's own weights elsewhere, in white or one flat colour (either eight at a time
+// where the processor has AVX2 and the texels need no addressing); all give what the filter's own
+// loop gives.
 #pragma once
 
 #include <algorithm>
@@ -35,13 +36,13 @@ namespace platform::reference3d {
     return keeps_its_weight(u, count) && keeps_its_weight(v, count);
 }
 
-// Whether every linear sample of a span lies on a texel's corner, where both weights are 0 and the
-// filtered colour is that texel alone (a picture drawn at its own size, unrotated, on whole
-// pixels). Point sampling at the same coordinates then reads the very texels the filter would
-// give, bit for bit.
-[[gnu::always_inline]] inline bool samples_are_texels(const FixedRamp& u, const FixedRamp& v, int count) {
+// Whether a span's first linear sample lies on a texel's corner, where both weights are 0 and the
+// filtered colour is that texel alone. Where the weights hold (a picture drawn at its own size,
+// unrotated, on whole pixels) every sample does, and point sampling at the same coordinates then
+// reads the very texels the filter would give, bit for bit.
+[[gnu::always_inline]] inline bool starts_on_a_corner(const FixedRamp& u, const FixedRamp& v) {
     constexpr std::int64_t kWeightBits = 0xFF000000;
-    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0 && weights_hold(u, v, count);
+    return (u.value & kWeightBits) == 0 && (v.value & kWeightBits) == 0;
 }
 
 #if defined(__SSE2__)
@@ -213,13 +214,13 @@ inline GroupCorners paired_corners(const std::uint32_t* p0, const std::uint32_t*
 
 // The filter over white or one flat colour onto X8R8G8B8, four pixels at a time, for spans whose
 // weights hold (a picture at its own size or turned by quarters, at any sub-pixel place).
+// `unaddressed` tells whether samples_unaddressed holds for the span.
 template <TextureAddress Address, ColourMode Colours>
 void linear_over_steady(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u, FixedRamp v,
-                        __m128i colour) {
+                        __m128i colour, bool unaddressed) {
     const FilterWeights weights =
         same_weights(static_cast<int>(u.value >> 24 & 0xFF), static_cast<int>(v.value >> 24 & 0xFF));
     const auto load = [](const std::uint32_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
-    const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, count);
     // A level span one texel a pixel to the right reads two texel rows side by side, loaded whole.
     if (whole_texels(v.step) == 0 && whole_texels(u.step) == (std::int64_t{1} << 32) && unaddressed) {
         const std::int64_t first = u.value >> 32;
@@ -262,16 +263,11 @@ void linear_over_steady(const Texture3D* texture, std::uint8_t* row, int x, int 
 }
 
 // The filter over white or one flat colour onto X8R8G8B8 for any span (a picture turned, scaled
-// or between pixels), four pixels at a time, each with its own weights; eight at a time where the
-// texels need no addressing and the processor has AVX2.
+// or between pixels), four pixels at a time, each with its own weights; `unaddressed` tells
+// whether samples_unaddressed holds for the span.
 template <TextureAddress Address, ColourMode Colours>
 void linear_over_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u, FixedRamp v,
-                        __m128i colour) {
-    const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, count);
-#if ZARVOK_FILTER_AVX2
-    if (unaddressed && filter_eight_at_a_time())
-        return linear_over_unaddressed_eight<Colours>(texture, row, x, count, u, v, colour);
-#endif
+                        __m128i colour, bool unaddressed) {
     const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int i = 0; i < count; i += 4) {
         const int n = std::min(4, count - i);
@@ -317,13 +313,21 @@ void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int c
                        const Attributes& step) {
     FixedRamp u, v;
     texel_ramps<Sampling::Linear>(*texture, count, start, step, u, v);
-    if (samples_are_texels(u, v, count))
+    const bool steady = weights_hold(u, v, count);
+    if (steady && starts_on_a_corner(u, v))
         return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 #if defined(__SSE2__)
     if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours != ColourMode::Varying) {
         const __m128i colour = colour_lanes(Colours == ColourMode::Flat ? flat_colour(start) : Colour{255, 255, 255, 255});
-        if (weights_hold(u, v, count)) return linear_over_steady<Address, Colours>(texture, row, x, count, u, v, colour);
-        return linear_over_texels<Address, Colours>(texture, row, x, count, u, v, colour);
+        const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, count);
+#if ZARVOK_FILTER_AVX2
+        if (unaddressed && filter_eight_at_a_time()) {
+            if (steady) return linear_over_steady_eight<Colours>(texture, row, x, count, u, v, colour);
+            return linear_over_unaddressed_eight<Colours>(texture, row, x, count, u, v, colour);
+        }
+#endif
+        if (steady) return linear_over_steady<Address, Colours>(texture, row, x, count, u, v, colour, unaddressed);
+        return linear_over_texels<Address, Colours>(texture, row, x, count, u, v, colour, unaddressed);
     }
 #endif
     shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);

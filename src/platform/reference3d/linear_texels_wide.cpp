@@ -3,6 +3,8 @@
 // x86-64.
 #include "platform/reference3d/linear_texels_wide.hpp"
 
+#include "platform/reference3d/linear_spans.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -47,43 +49,50 @@ ZARVOK_AVX2 inline __m256i fractions(__m256i first, __m256i second) {
     return _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
 }
 
-// The index of each sample's first texel from the bordered copy's first texel (its corner, one
-// texel up and left of the picture's), from four 32.32 positions in 64-bit lanes. Positions start
-// no lower than one texel before the picture, so the shifts see no sign.
-ZARVOK_AVX2 inline __m256i pair_index(__m256i u, __m256i v, __m256i stride) {
-    const __m256i one_texel = _mm256_set1_epi64x(std::int64_t{1} << 32);
-    const __m256i column = _mm256_srli_epi64(_mm256_add_epi64(u, one_texel), 32);
-    const __m256i line = _mm256_srli_epi64(_mm256_add_epi64(v, one_texel), 32);
-    return _mm256_add_epi64(_mm256_mul_epu32(line, stride), column);
+// Their whole texels (the high halves), likewise: positions stay within 2^29 texels, so the high
+// half is the whole signed number.
+ZARVOK_AVX2 inline __m256i whole_parts(__m256i first, __m256i second) {
+    const __m256 a = _mm256_castsi256_ps(first), b = _mm256_castsi256_ps(second);
+    return _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
 // The two texels of a row that each of eight samples weighs, one 64-bit load a sample at its
-// index (pixels 0, 1, 4, 5 in the first four, 2, 3, 6, 7 in the last four, as pair_index gives
-// them), dealt into the left and right texels in pixel order. Plain loads outran the gather
-// instruction here.
-ZARVOK_AVX2 inline void load_pairs(const std::uint32_t* row, const std::int64_t (&index)[8], __m256i& left,
+// index (in pixel order), dealt into the left and right texels in pixel order. Plain loads
+// outran the gather instruction here.
+ZARVOK_AVX2 inline void load_pairs(const std::uint32_t* row, const std::int32_t (&index)[8], __m256i& left,
                                    __m256i& right) {
     const auto pair = [&](int k) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + index[k]));
     };
     const auto two_pairs = [&](int k) { return _mm_unpacklo_epi64(pair(k), pair(k + 1)); };
+    // Pixels 0, 1, 4, 5 in `a` and 2, 3, 6, 7 in `b`, so that the dealing stays within each half.
     const __m256 a =
-        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(0)), two_pairs(2), 1));
+        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(0)), two_pairs(4), 1));
     const __m256 b =
-        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(4)), two_pairs(6), 1));
+        _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two_pairs(2)), two_pairs(6), 1));
     left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-// Each pixel's weight (32-bit lanes, pixel order) in the four 16-bit lanes of its channels, as the
-// texels are widened: `low` for pixels 0, 1, 4, 5 and `high` for 2, 3, 6, 7.
-struct WeightLanes {
-    __m256i low, high;
+// Eight pixels' channels in 16-bit lanes, each pixel widened within its own 32 bits: blue and red
+// in `even`, green and alpha in `odd`. Every lane stays with its pixel, so a pixel's weights, its
+// alpha and its target are each one 32-bit lane in pixel order, with no shuffles to deal them out.
+struct Channels {
+    __m256i even, odd;
 };
 
-ZARVOK_AVX2 inline WeightLanes spread(__m256i weight) {
-    const __m256i pair = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
-    return {_mm256_unpacklo_epi32(pair, pair), _mm256_unpackhi_epi32(pair, pair)};
+ZARVOK_AVX2 inline Channels widen(__m256i pixels) {
+    return {_mm256_and_si256(pixels, _mm256_set1_epi16(0xFF)), _mm256_srli_epi16(pixels, 8)};
+}
+
+// The pixels again from channels of at most 255.
+ZARVOK_AVX2 inline __m256i narrow(__m256i even, __m256i odd) {
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+}
+
+// A weight per pixel (32-bit lanes) in both 16-bit lanes of its pixel.
+ZARVOK_AVX2 inline __m256i spread(__m256i weight) {
+    return _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
 }
 
 // One register of filtered channels, as filter_over_four_pixels filters them: the sum split at
@@ -107,12 +116,10 @@ ZARVOK_AVX2 inline __m256i modulate(__m256i texels, __m256i colour) {
     return _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), 8);
 }
 
-// over_four_pixels' blend of one register of source channels over the target's.
-ZARVOK_AVX2 inline __m256i over(__m256i s, __m256i d) {
-    const __m256i alpha =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, alpha),
-                                   _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+// over_four_pixels' blend of one register of source channels over the target's, the source's
+// alpha and its complement given in each pixel's lanes.
+ZARVOK_AVX2 inline __m256i over(__m256i s, __m256i d, __m256i alpha, __m256i rest) {
+    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(d, rest));
     sum = _mm256_add_epi16(sum, _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
 }
@@ -134,86 +141,183 @@ struct GroupTarget {
     }
 };
 
+// A span's last few (1 to 7) pixels.
+ZARVOK_AVX2 inline GroupTarget last_few(std::uint8_t* at, int n) {
+    return {at, n, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))};
+}
+
 // Eight filtered pixels over the target from the four texels of each (c00, c10, c01, c11 of eight
 // pixels a register), with filter_over_four_pixels' shortcuts: all clear keeps the target, and in
 // white all opaque gives the filtered colour. Either only spares work: the blend would give the
 // same pixels.
 template <ColourMode Colours>
 ZARVOK_AVX2 inline void filter_over_eight_pixels(const GroupTarget& target, __m256i c00, __m256i c10,
-                                                 __m256i c01, __m256i c11, const WeightLanes& wx,
-                                                 const WeightLanes& wy, __m256i colour) {
+                                                 __m256i c01, __m256i c11, __m256i wx, __m256i wy,
+                                                 const Channels& colour) {
     const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i any = _mm256_or_si256(_mm256_or_si256(c00, c10), _mm256_or_si256(c01, c11));
     if (_mm256_testz_si256(any, alpha_bits)) return target.store(_mm256_or_si256(target.load(), alpha_bits));
 
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
-    const __m256i first =
-        filter(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
-               _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero),
-               _mm256_sub_epi16(full, wx.low), wx.low, _mm256_sub_epi16(full, wy.low), wy.low);
-    const __m256i second =
-        filter(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
-               _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero),
-               _mm256_sub_epi16(full, wx.high), wx.high, _mm256_sub_epi16(full, wy.high), wy.high);
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i left = _mm256_sub_epi16(full, wx), upper = _mm256_sub_epi16(full, wy);
+    const Channels t00 = widen(c00), t10 = widen(c10), t01 = widen(c01), t11 = widen(c11);
+    Channels filtered{filter(t00.even, t10.even, t01.even, t11.even, left, wx, upper, wy),
+                      filter(t00.odd, t10.odd, t01.odd, t11.odd, left, wx, upper, wy)};
     if constexpr (Colours == ColourMode::White) {
         const __m256i every = _mm256_and_si256(_mm256_and_si256(c00, c10), _mm256_and_si256(c01, c11));
-        if (_mm256_testc_si256(every, alpha_bits)) return target.store(_mm256_packus_epi16(first, second));
+        if (_mm256_testc_si256(every, alpha_bits)) return target.store(narrow(filtered.even, filtered.odd));
     }
-    __m256i low = first, high = second;
-    if constexpr (Colours == ColourMode::Flat) low = modulate(first, colour), high = modulate(second, colour);
-    const __m256i dst = target.load();
-    const __m256i blended = _mm256_packus_epi16(over(low, _mm256_unpacklo_epi8(dst, zero)),
-                                                over(high, _mm256_unpackhi_epi8(dst, zero)));
+    if constexpr (Colours == ColourMode::Flat)
+        filtered = {modulate(filtered.even, colour.even), modulate(filtered.odd, colour.odd)};
+    const Channels dst = widen(target.load());
+    const __m256i alpha = _mm256_srli_epi32(filtered.odd, 16);
+    const __m256i alpha_lanes = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha_lanes);
+    const __m256i blended = narrow(over(filtered.even, dst.even, alpha_lanes, rest),
+                                   over(filtered.odd, dst.odd, alpha_lanes, rest));
     target.store(_mm256_or_si256(blended, alpha_bits));
 }
 
-// Each group of eight reads its samples' texels by index from the bordered copy, after asking
-// the texture's clear blocks whether the box of its first and last sample (which holds the rest,
-// the samples lying on a line) is wholly clear, where the blend keeps the target unread.
+// A flat colour from colour_lanes' form (blue, green, red, alpha in 16-bit lanes) in Channels'.
+ZARVOK_AVX2 inline Channels colour_channels(__m128i colour_pair) {
+    const int blue = _mm_extract_epi16(colour_pair, 0), green = _mm_extract_epi16(colour_pair, 1);
+    const int red = _mm_extract_epi16(colour_pair, 2), alpha = _mm_extract_epi16(colour_pair, 3);
+    return {_mm256_set1_epi32(blue | red << 16), _mm256_set1_epi32(green | alpha << 16)};
+}
+
+// A group's samples: its first and last (whose box holds the rest, the samples lying on a line)
+// and all eight positions in 64-bit lanes (pixels 0, 1, 4, 5 in `first`, 2, 3, 6, 7 in `second`).
+struct GroupSamples {
+    std::int64_t first_u, first_v, last_u, last_v;
+    __m256i u_first, u_second, v_first, v_second;
+};
+
+// The group of `n` samples from (u, v) on, pixels past the last taking its place.
+ZARVOK_AVX2 inline GroupSamples group_samples(std::int64_t u, std::int64_t v, const FixedRamp& ramp_u,
+                                              const FixedRamp& ramp_v, int n) {
+    const SampleOffsets du = sample_offsets(ramp_u.step, n - 1), dv = sample_offsets(ramp_v.step, n - 1);
+    const __m256i pu = _mm256_set1_epi64x(u), pv = _mm256_set1_epi64x(v);
+    return {u,
+            v,
+            u + ramp_u.step * (n - 1),
+            v + ramp_v.step * (n - 1),
+            _mm256_add_epi64(pu, du.first),
+            _mm256_add_epi64(pu, du.second),
+            _mm256_add_epi64(pv, dv.first),
+            _mm256_add_epi64(pv, dv.second)};
+}
+
+// The same samples moved on by one group.
+ZARVOK_AVX2 inline void move_on(GroupSamples& s, std::int64_t group_u, std::int64_t group_v, __m256i group_u_lanes,
+                                __m256i group_v_lanes) {
+    s.first_u += group_u, s.first_v += group_v, s.last_u += group_u, s.last_v += group_v;
+    s.u_first = _mm256_add_epi64(s.u_first, group_u_lanes), s.u_second = _mm256_add_epi64(s.u_second, group_u_lanes);
+    s.v_first = _mm256_add_epi64(s.v_first, group_v_lanes), s.v_second = _mm256_add_epi64(s.v_second, group_v_lanes);
+}
+
+// One group reads its samples' texels by index from the bordered copy, after asking the
+// texture's clear blocks whether the box of its first and last sample is wholly clear, where the
+// blend keeps the target unread. Indices count from the picture's first texel (`upper`); the
+// border lies at -1 and at -stride.
+template <ColourMode Colours>
+ZARVOK_AVX2 inline void draw_group(const Texture3D& texture, const GroupTarget& target, const GroupSamples& s,
+                                   const std::uint32_t* upper, int stride, const Channels& colour) {
+    const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (texture.clear_between(static_cast<int>(std::min(s.first_u, s.last_u) >> 32),
+                              static_cast<int>(std::min(s.first_v, s.last_v) >> 32),
+                              static_cast<int>(std::max(s.first_u, s.last_u) >> 32) + 1,
+                              static_cast<int>(std::max(s.first_v, s.last_v) >> 32) + 1)) {
+        return target.store(_mm256_or_si256(target.load(), alpha_bits));
+    }
+    alignas(32) std::int32_t index[8];
+    const __m256i lines = _mm256_mullo_epi32(whole_parts(s.v_first, s.v_second), _mm256_set1_epi32(stride));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_add_epi32(lines, whole_parts(s.u_first, s.u_second)));
+    __m256i c00, c10, c01, c11;
+    load_pairs(upper, index, c00, c10);
+    load_pairs(upper + stride, index, c01, c11);
+    filter_over_eight_pixels<Colours>(target, c00, c10, c01, c11,
+                                      spread(_mm256_srli_epi32(fractions(s.u_first, s.u_second), 24)),
+                                      spread(_mm256_srli_epi32(fractions(s.v_first, s.v_second), 24)), colour);
+}
+
+// The span's whole groups step their samples on from the last group's; its last few pixels start
+// from the span's start again. Samples are only ever formed inside the span: a step past its end
+// could leave the fixed-point range, as a short span's step may be almost that wide.
 template <ColourMode Colours>
 ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* row, int x, int count,
                                       FixedRamp u, FixedRamp v, __m128i colour_pair) {
+    const std::uint32_t* const upper = texture->bordered_row(0);
     const int stride = texture->bordered_stride();
-    const std::uint32_t* const upper = texture->bordered_row(-1) - 1;
-    const std::uint32_t* const lower = upper + stride;
-    // pair_index multiplies by the low half of each 64-bit lane.
-    const __m256i stride_lanes = _mm256_set1_epi32(stride);
-    const __m256i colour = _mm256_broadcastsi128_si256(colour_pair);
-    const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    SampleOffsets du = sample_offsets(u.step, 7), dv = sample_offsets(v.step, 7);
-    for (int i = 0; i < count; i += 8) {
-        const int n = std::min(8, count - i);
-        if (n < 8) du = sample_offsets(u.step, n - 1), dv = sample_offsets(v.step, n - 1);
-        const GroupTarget target{
-            row + 4 * static_cast<std::ptrdiff_t>(x + i), n,
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))};
-        // Each group's first sample counted from the span's start rather than stepped on from the
-        // last group's: a step past the span's end could leave the fixed-point range, as a short
-        // span's step may be almost that wide.
-        const std::int64_t first_u = u.value + u.step * i, first_v = v.value + v.step * i;
-        const std::int64_t last_u = first_u + u.step * (n - 1), last_v = first_v + v.step * (n - 1);
-        if (texture->clear_between(static_cast<int>(std::min(first_u, last_u) >> 32),
-                                   static_cast<int>(std::min(first_v, last_v) >> 32),
-                                   static_cast<int>(std::max(first_u, last_u) >> 32) + 1,
-                                   static_cast<int>(std::max(first_v, last_v) >> 32) + 1)) {
-            target.store(_mm256_or_si256(target.load(), alpha_bits));
-        } else {
-            const __m256i pu = _mm256_set1_epi64x(first_u), pv = _mm256_set1_epi64x(first_v);
-            const __m256i u_first = _mm256_add_epi64(pu, du.first),
-                          u_second = _mm256_add_epi64(pu, du.second);
-            const __m256i v_first = _mm256_add_epi64(pv, dv.first),
-                          v_second = _mm256_add_epi64(pv, dv.second);
-            alignas(32) std::int64_t index[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index), pair_index(u_first, v_first, stride_lanes));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index + 4),
-                               pair_index(u_second, v_second, stride_lanes));
-            __m256i c00, c10, c01, c11;
-            load_pairs(upper, index, c00, c10);
-            load_pairs(lower, index, c01, c11);
-            filter_over_eight_pixels<Colours>(
-                target, c00, c10, c01, c11, spread(_mm256_srli_epi32(fractions(u_first, u_second), 24)),
-                spread(_mm256_srli_epi32(fractions(v_first, v_second), 24)), colour);
+    const Channels colour = colour_channels(colour_pair);
+    int i = 0;
+    if (count >= 8) {
+        const std::int64_t group_u = u.step * 8, group_v = v.step * 8;
+        const __m256i group_u_lanes = _mm256_set1_epi64x(group_u), group_v_lanes = _mm256_set1_epi64x(group_v);
+        const __m256i all = _mm256_set1_epi32(-1);
+        GroupSamples samples = group_samples(u.value, v.value, u, v, 8);
+        for (;;) {
+            draw_group<Colours>(*texture, GroupTarget{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all}, samples,
+                                upper, stride, colour);
+            i += 8;
+            if (i + 8 > count) break;
+            move_on(samples, group_u, group_v, group_u_lanes, group_v_lanes);
         }
+    }
+    if (i == count) return;
+    const int n = count - i;
+    draw_group<Colours>(*texture, last_few(row + 4 * static_cast<std::ptrdiff_t>(x + i), n),
+                        group_samples(u.value + u.step * i, v.value + v.step * i, u, v, n), upper, stride, colour);
+}
+
+ZARVOK_AVX2 inline __m256i eight_texels(const std::uint32_t* from) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+}
+
+// The filter over a span whose weights hold: every pixel weighs its four texels as the first
+// pixel does, and each pixel's first texel lies `move` texels on from the last one's. A span one
+// texel a pixel to the right (a picture drawn between pixels) reads its texel rows eight at a time
+// straight; any other (turned by quarters, mirrored, scaled by whole texels) one pair a sample.
+template <ColourMode Colours>
+ZARVOK_AVX2 void draw_steady_eight_at_a_time(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                             FixedRamp u, FixedRamp v, __m128i colour_pair) {
+    const int stride = texture->bordered_stride();
+    const std::ptrdiff_t move = (whole_texels(u.step) >> 32) + (whole_texels(v.step) >> 32) * stride;
+    const std::uint32_t* const upper = texture->bordered_row(static_cast<int>(v.value >> 32)) + (u.value >> 32);
+    const std::uint32_t* const lower = upper + stride;
+    const __m256i wx = _mm256_set1_epi16(static_cast<short>(u.value >> 24 & 0xFF));
+    const __m256i wy = _mm256_set1_epi16(static_cast<short>(v.value >> 24 & 0xFF));
+    const Channels colour = colour_channels(colour_pair);
+    const __m256i all = _mm256_set1_epi32(-1);
+    int i = 0;
+    if (move == 1 || move == -1) {
+        // Rows read eight texels straight, backwards (a picture mirrored or turned half way) read
+        // from the group's last pixel's texel and put back in pixel order.
+        const std::ptrdiff_t back = move < 0 ? -7 : 0;
+        const __m256i order =
+            move < 0 ? _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0) : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        for (; i + 8 <= count; i += 8) {
+            const std::uint32_t* const up = upper + move * i + back;
+            const std::uint32_t* const down = lower + move * i + back;
+            filter_over_eight_pixels<Colours>(GroupTarget{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all},
+                                              _mm256_permutevar8x32_epi32(eight_texels(up), order),
+                                              _mm256_permutevar8x32_epi32(eight_texels(up + 1), order),
+                                              _mm256_permutevar8x32_epi32(eight_texels(down), order),
+                                              _mm256_permutevar8x32_epi32(eight_texels(down + 1), order), wx, wy,
+                                              colour);
+        }
+    }
+    // Each sample's offset from the group's first (pixels past the span's last taking its place).
+    alignas(32) std::int32_t index[8];
+    for (int k = 0; k < 8; ++k) index[k] = static_cast<std::int32_t>(move * k);
+    for (; i < count; i += 8) {
+        const int n = std::min(8, count - i);
+        for (int k = n; k < 8; ++k) index[k] = index[n - 1];
+        __m256i c00, c10, c01, c11;
+        load_pairs(upper + move * i, index, c00, c10);
+        load_pairs(lower + move * i, index, c01, c11);
+        std::uint8_t* const at = row + 4 * static_cast<std::ptrdiff_t>(x + i);
+        filter_over_eight_pixels<Colours>(n == 8 ? GroupTarget{at, 8, all} : last_few(at, n), c00, c10, c01, c11,
+                                          wx, wy, colour);
     }
 }
 
@@ -234,6 +338,16 @@ void linear_over_unaddressed_eight(const Texture3D* texture, std::uint8_t* row, 
     draw_eight_at_a_time<Colours>(texture, row, x, count, u, v, colour);
 }
 
+template <ColourMode Colours>
+void linear_over_steady_eight(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                              FixedRamp v, __m128i colour) {
+    draw_steady_eight_at_a_time<Colours>(texture, row, x, count, u, v, colour);
+}
+
+template void linear_over_steady_eight<ColourMode::White>(const Texture3D*, std::uint8_t*, int, int, FixedRamp,
+                                                          FixedRamp, __m128i);
+template void linear_over_steady_eight<ColourMode::Flat>(const Texture3D*, std::uint8_t*, int, int, FixedRamp,
+                                                         FixedRamp, __m128i);
 template void linear_over_unaddressed_eight<ColourMode::White>(const Texture3D*, std::uint8_t*, int, int,
                                                                FixedRamp, FixedRamp, __m128i);
 template void linear_over_unaddressed_eight<ColourMode::Flat>(const Texture3D*, std::uint8_t*, int, int,

@@ -1,7 +1,8 @@
 // The filter over white or one flat colour onto X8R8G8B8 eight pixels at a time in 256-bit
 // vectors, for spans whose texels need no addressing, on processors that have AVX2. The build
 // targets baseline x86-64, so this form is compiled for AVX2 alone and chosen at run time; elsewhere
-// linear_over_texels draws four at a time. Both give what the filter's own loop gives.
+// linear_over_texels and linear_over_steady draw four at a time. Both give what the filter's own
+// loop gives.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,16 @@ template <ColourMode Colours>
 void linear_over_unaddressed_eight(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
                                    FixedRamp v, __m128i colour);
 
+// The same for a span whose weights also hold (weights_hold): each pixel weighs its texels as
+// the first does, a fixed number of texels on from the last pixel's.
+template <ColourMode Colours>
+void linear_over_steady_eight(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u,
+                              FixedRamp v, __m128i colour);
+
+extern template void linear_over_steady_eight<ColourMode::White>(const Texture3D*, std::uint8_t*, int, int,
+                                                                 FixedRamp, FixedRamp, __m128i);
+extern template void linear_over_steady_eight<ColourMode::Flat>(const Texture3D*, std::uint8_t*, int, int,
+                                                                FixedRamp, FixedRamp, __m128i);
 extern template void linear_over_unaddressed_eight<ColourMode::White>(const Texture3D*, std::uint8_t*, int,
                                                                       int, FixedRamp, FixedRamp, __m128i);
 extern template void linear_over_unaddressed_eight<ColourMode::Flat>(const Texture3D*, std::uint8_t*, int,
