@@ -1,13 +1,19 @@
 // The pump's own messages and waits: timers on platform::clock(), waits that a timer, a post or a
 // wake from another thread ends, waits that leave nothing behind for a window destroyed after
-// them, and mouse hover and leave when tracking was asked for.
+// them, input that reaches the next pass however it came, what a still window's wake costs in
+// calls into the kernel, and mouse hover and leave when tracking was asked for.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+
+#include <gmock/gmock.h>
 
 #include "platform/clock.hpp"
 #include "sdl_window_fixture.hpp"
 #include "sdl_x_window.hpp"
+#include "system_calls.hpp"
 
 namespace {
 
@@ -111,6 +117,104 @@ TEST_F(MessagePump, AWaitThatInputEndsSendsNothingToTheWindowItMayDestroyNext) {
     settle();
     EXPECT_EQ(sent.count(), 0);
     EXPECT_EQ(logged.lines(), std::vector<std::string>{});
+}
+
+// Wakes the window system's wait if it has not ended by itself within a long grace, and tells
+// whether it had to: a wait that missed what came would otherwise end the test only at its time
+// limit. A wait that sees what came ends within microseconds.
+class WaitWatch {
+public:
+    explicit WaitWatch(WindowSystem& windows)
+        : watcher_([this, &windows] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
+                  needed_wake_ = true;
+                  windows.wake();
+              }
+          }) {}
+    ~WaitWatch() { end(); }
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+
+    // True when the wait ended only through the watch's wake.
+    bool end() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        if (watcher_.joinable()) watcher_.join();
+        return needed_wake_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool needed_wake_ = false;
+    std::thread watcher_;
+};
+
+// The pointer moved into the window by another client while the window waits: the wait ends and
+// the very next pass brings the move, both while the events are still on the connection and
+// when Xlib has read them already, answering a question asked after they came. The clock stands
+// still, so nothing the pump does by time can bring the move in their stead.
+TEST_F(MessagePump, InputReachesTheNextPassWhetherOnTheConnectionOrReadAlready) {
+    FakeClock clock(platform::clock().now_ms());  // takes over where the system clock stands
+    ScopedClock use(clock);
+    struct Case {
+        const char* where;
+        bool read_by_a_question;
+    };
+    int round = 0;
+    for (const Case& c : {Case{"on the connection", false}, Case{"read already", true}}) {
+        SCOPED_TRACE(c.where);
+        settle();
+        clock.advance_ms(1000);  // what the window's showing and the last move brought is long past
+        take_all();              // and SDL's pump has run for its own timed work, not in the pass below
+        const Rect client = windows->client_rect_on_screen(window);
+        const Point to{client.left + 100 + 200 * (round++ % 2), client.top + 150};
+        x_move_pointer_elsewhere(to.x, to.y);  // the server has sent the events when this returns
+        // Outside our window as far as SDL knows, so the server is asked: a round trip over
+        // SDL's connection, whose answer comes after the events, which Xlib reads on the way.
+        if (c.read_by_a_question) windows->cursor_position();
+        WaitWatch watch(*windows);
+        windows->wait_for_message(kWaitForever);
+        EXPECT_FALSE(watch.end()) << "the wait did not see the move";
+        std::vector<std::string> moves;
+        for (const Message& message : take_all()) {
+            if (message.window == window && message.msg == wm::kMouseMove) moves.push_back(describe(message));
+        }
+        const std::string arrived = describe(wm::kMouseMove, 0, make_point_lparam(to.x - client.left, to.y - client.top));
+        EXPECT_THAT(moves, ::testing::Contains(arrived));
+        x_move_pointer_elsewhere(kParkedPointerX, kParkedPointerY);
+    }
+}
+
+// A still window on its 10 ms timer, as a menu between its frames: each wake waits on the X
+// server's connection and the wake-up descriptor, and looks once whether the connection has
+// anything before SDL's pump would read it. The clock moves only by the timer's steps, so SDL's
+// pump runs in full for its own timed work as often on a slow machine as on a fast one.
+TEST_F(MessagePump, AStillWindowsWakeMakesFewCallsIntoTheKernel) {
+    FakeClock clock(platform::clock().now_ms());  // takes over where the system clock stands
+    ScopedClock use(clock);
+    settle();
+    clock.advance_ms(1000);  // what the window's showing brought is long past
+    windows->set_timer(window, 5, 10);
+    constexpr int kWakes = 20;
+    int timers = 0;
+    const CountedSystemCalls calls;
+    for (int wake = 0; wake < kWakes; ++wake) {
+        // The timer's 10 ms go by in real time, as the wait's own timeout.
+        windows->wait_for_message(kWaitForever);
+        clock.advance_ms(10);
+        for (const Message& message : take_all()) timers += message.msg == wm::kTimer ? 1 : 0;
+    }
+    EXPECT_EQ(timers, kWakes);
+    EXPECT_GE(calls.count(), kWakes) << "every wake waits";
+    // Two a wake, and once in these 200 ms SDL's pump in full for its own timed work, which reads
+    // the connection a few times.
+    EXPECT_LE(calls.count(), 2 * kWakes + 10);
 }
 
 TEST_F(MessagePump, HoverComesOnceAfterTheMouseRestsForTheHoverTime) {
