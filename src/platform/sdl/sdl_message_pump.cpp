@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/clock.hpp"
 #include "platform/messages.hpp"
@@ -77,7 +78,8 @@ void SdlWindowSystem::pump_sdl_events() {
 
 bool SdlWindowSystem::sdl_pump_due() {
     const std::uint32_t now = clock().now_ms();
-    const std::optional<bool> waiting = x11_input_waiting(sdl_window(main_window()));
+    // The wait before the pass has just looked at the connection, if it was the last to.
+    const std::optional<bool> waiting = x11_input_waiting(sdl_window(main_window()), std::exchange(x_quiet_after_wait_, false));
     const bool input = !waiting || *waiting;  // no X11 window to look at: SDL's pump decides
     if (input) last_x_input_ms_ = now;
     const bool due = input || ms_difference(now, last_x_input_ms_) < kSdlPumpSettleMs ||
@@ -111,6 +113,7 @@ bool SdlWindowSystem::peek_message(Message& out) {
 
 void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
     pumped_this_pass_ = false;
+    x_quiet_after_wait_ = false;
     // What SDL queued since the pass's pump is for the next pass; the X server's connection is
     // looked at by the wait itself.
     if (message_pending() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
@@ -124,7 +127,10 @@ void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
     const int wait_for_ms = static_cast<int>(std::min<std::uint32_t>(wait_ms, INT_MAX));
     // On X11 not SDL's wait, which sends a message to the newest window whenever an event ends
     // it: that window may be destroyed right after, and the message then meets no window.
-    if (x11_wait_for_event(sdl_window(main_window()), wake_fd_, wait_for_ms)) return;
+    if (const std::optional<bool> input = x11_wait_for_event(sdl_window(main_window()), wake_fd_, wait_for_ms)) {
+        x_quiet_after_wait_ = !*input;
+        return;
+    }
     // Peeks without taking: the event stays queued for the next peek_message.
     SDL_WaitEventTimeout(nullptr, wait_for_ms);
 }

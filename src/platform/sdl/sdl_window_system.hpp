@@ -172,6 +172,8 @@ private:
     const Uint32 wake_event_type_;
     std::atomic<bool> wake_pending_{false};
     bool pumped_this_pass_ = false;
+    // The last wait found the X server's connection quiet, and nothing has looked at it since.
+    bool x_quiet_after_wait_ = false;
     // On platform::clock(): when the X server's connection last had something for SDL's pump, and
     // when that pump last ran.
     std::uint32_t last_x_input_ms_ = 0;

@@ -127,16 +127,17 @@ std::optional<Point> x11_pointer_position(SDL_Window* window) {
     return Point{root_x, root_y};
 }
 
-std::optional<bool> x11_input_waiting(SDL_Window* window) {
+std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet) {
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11) return std::nullopt;
     // Events Xlib read while it waited for an answer are no longer on the connection.
     if (XEventsQueued(x11->display, QueuedAlready) > 0) return true;
+    if (seen_quiet) return false;
     pollfd connection{ConnectionNumber(x11->display), POLLIN, 0};
     return poll(&connection, 1, 0) != 0;  // a failure too: the pump lets Xlib meet it
 }
 
-bool x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms) {
+std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms) {
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11) return false;
     ::Display* display = x11->display;
@@ -147,12 +148,13 @@ bool x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms) {
     // more of them, and polling it would not see them.
     if (XEventsQueued(display, QueuedAlready) > 0) return true;
     pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    // An interruption only ends the wait early.
-    if (poll(watched, wake_fd >= 0 ? 2 : 1, timeout_ms) > 0 && (watched[1].revents & POLLIN) != 0) {
+    const int ready = poll(watched, wake_fd >= 0 ? 2 : 1, timeout_ms);
+    if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
         std::uint64_t wakes = 0;
         [[maybe_unused]] const ssize_t taken = read(wake_fd, &wakes, sizeof wakes);
     }
-    return true;
+    // An interruption only ends the wait early, having seen nothing of the connection.
+    return ready < 0 || watched[0].revents != 0;
 }
 
 }  // namespace platform::sdl

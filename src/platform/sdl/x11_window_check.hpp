@@ -27,16 +27,18 @@ std::optional<bool> x11_full_screen_offered(SDL_Window* window);
 std::optional<Point> x11_pointer_position(SDL_Window* window);
 
 // Whether SDL's connection to the window's X server has anything for SDL's pump: events Xlib has
-// read already, or bytes waiting on the connection. One poll, where a pump that finds nothing
-// reads the connection four times. Nothing when the window is not an X11 one.
-std::optional<bool> x11_input_waiting(SDL_Window* window);
+// read already, or bytes waiting on the connection. At most one poll, where a pump that finds
+// nothing reads the connection four times; none when `seen_quiet`, the caller's wait having just
+// found the connection quiet. Nothing when the window is not an X11 one.
+std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet);
 
 // Waits until SDL's connection to the window's X server has an event to read, `wake_fd` can be
-// read (what it counts is then taken), or timeout_ms pass; false at once when the window is not
-// an X11 one. SDL's own wait sends itself a wake-up message to one of its windows over a second
-// connection, each time an event ends the wait; a window destroyed on the first connection right
-// after may be gone by the time the server takes that message, and the server answers with an
-// error. This wait sends nothing.
-bool x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
+// read (what it counts is then taken), or timeout_ms pass. Says whether the connection may have
+// something as the wait ends (false only when the wait saw it quiet); nothing, at once, when the
+// window is not an X11 one. SDL's own wait sends itself a wake-up message to one of its windows
+// over a second connection, each time an event ends the wait; a window destroyed on the first
+// connection right after may be gone by the time the server takes that message, and the server
+// answers with an error. This wait sends nothing.
+std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
 
 }  // namespace platform::sdl

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -155,32 +156,38 @@ private:
     std::thread watcher_;
 };
 
-// The pointer moved into the window by another client while the window waits: the wait ends and
-// the very next pass brings the move, both while the events are still on the connection and
-// when Xlib has read them already, answering a question asked after they came. The clock stands
-// still, so nothing the pump does by time can bring the move in their stead.
-TEST_F(MessagePump, InputReachesTheNextPassWhetherOnTheConnectionOrReadAlready) {
+// The pointer moved into the window by another client: the very next pass brings the move,
+// whether it came while the window waited (still on the connection, or read by Xlib already,
+// answering a question asked after it came) or between two passes with no wait between. The
+// clock stands still, so nothing the pump does by time can bring the move in their stead.
+TEST_F(MessagePump, InputReachesTheNextPassHoweverItCame) {
     FakeClock clock(platform::clock().now_ms());  // takes over where the system clock stands
     ScopedClock use(clock);
-    struct Case {
-        const char* where;
-        bool read_by_a_question;
-    };
+    enum class Came { during_a_wait, before_a_question, between_two_passes };
+    const std::pair<Came, const char*> cases[] = {{Came::during_a_wait, "during a wait"},
+                                                  {Came::before_a_question, "before a question"},
+                                                  {Came::between_two_passes, "between two passes"}};
     int round = 0;
-    for (const Case& c : {Case{"on the connection", false}, Case{"read already", true}}) {
-        SCOPED_TRACE(c.where);
+    for (const auto& [came, name] : cases) {
+        SCOPED_TRACE(name);
         settle();
         clock.advance_ms(1000);  // what the window's showing and the last move brought is long past
         take_all();              // and SDL's pump has run for its own timed work, not in the pass below
+        if (came == Came::between_two_passes) {
+            windows->wait_for_message(1);  // ends by its timeout, having found the connection quiet
+            take_all();
+        }
         const Rect client = windows->client_rect_on_screen(window);
         const Point to{client.left + 100 + 200 * (round++ % 2), client.top + 150};
         x_move_pointer_elsewhere(to.x, to.y);  // the server has sent the events when this returns
         // Outside our window as far as SDL knows, so the server is asked: a round trip over
         // SDL's connection, whose answer comes after the events, which Xlib reads on the way.
-        if (c.read_by_a_question) windows->cursor_position();
-        WaitWatch watch(*windows);
-        windows->wait_for_message(kWaitForever);
-        EXPECT_FALSE(watch.end()) << "the wait did not see the move";
+        if (came == Came::before_a_question) windows->cursor_position();
+        if (came != Came::between_two_passes) {
+            WaitWatch watch(*windows);
+            windows->wait_for_message(kWaitForever);
+            EXPECT_FALSE(watch.end()) << "the wait did not see the move";
+        }
         std::vector<std::string> moves;
         for (const Message& message : take_all()) {
             if (message.window == window && message.msg == wm::kMouseMove) moves.push_back(describe(message));
@@ -191,10 +198,11 @@ TEST_F(MessagePump, InputReachesTheNextPassWhetherOnTheConnectionOrReadAlready) 
     }
 }
 
-// A still window on its 10 ms timer, as a menu between its frames: each wake waits on the X
-// server's connection and the wake-up descriptor, and looks once whether the connection has
-// anything before SDL's pump would read it. The clock moves only by the timer's steps, so SDL's
-// pump runs in full for its own timed work as often on a slow machine as on a fast one.
+// A still window on its 10 ms timer, as a menu between its frames: each wake is one wait on the
+// X server's connection and the wake-up descriptor, whose look at the connection the pass after
+// it goes by before SDL's pump would read the connection. The clock moves only by the timer's
+// steps, so SDL's pump runs in full for its own timed work as often on a slow machine as on a
+// fast one.
 TEST_F(MessagePump, AStillWindowsWakeMakesFewCallsIntoTheKernel) {
     FakeClock clock(platform::clock().now_ms());  // takes over where the system clock stands
     ScopedClock use(clock);
@@ -212,9 +220,9 @@ TEST_F(MessagePump, AStillWindowsWakeMakesFewCallsIntoTheKernel) {
     }
     EXPECT_EQ(timers, kWakes);
     EXPECT_GE(calls.count(), kWakes) << "every wake waits";
-    // Two a wake, and once in these 200 ms SDL's pump in full for its own timed work, which reads
+    // One a wake, and once in these 200 ms SDL's pump in full for its own timed work, which reads
     // the connection a few times.
-    EXPECT_LE(calls.count(), 2 * kWakes + 10);
+    EXPECT_LE(calls.count(), kWakes + 10);
 }
 
 TEST_F(MessagePump, HoverComesOnceAfterTheMouseRestsForTheHoverTime) {
