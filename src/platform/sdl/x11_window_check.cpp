@@ -139,7 +139,7 @@ std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet) {
 
 std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms) {
     const std::optional<X11Window> x11 = x11_window_of(window);
-    if (!x11) return false;
+    if (!x11) return std::nullopt;
     ::Display* display = x11->display;
     // What was asked must reach the server before the wait, or its answer would wait with it.
     // Xlib's flush also reads the connection, twice: it is made only when requests are unsent.

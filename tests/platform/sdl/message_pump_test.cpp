@@ -89,6 +89,21 @@ TEST_F(MessagePump, APostOrAWakeFromAnotherThreadEndsAWait) {
     waker.join();
 }
 
+// With no window of ours on the X server to watch (none made yet, as on a display that is not
+// X11), the wait is SDL's own, and it too lasts until something comes.
+TEST_F(SdlWindowTest, AWaitWithNoWindowToWatchLastsUntilAWake) {
+    take_all();  // whatever SDL's start queued
+    std::atomic<bool> woken{false};
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        woken = true;
+        windows->wake();
+    });
+    windows->wait_for_message(kWaitForever);
+    EXPECT_TRUE(woken) << "the wait ended before anything came";
+    waker.join();
+}
+
 // A wait that the pointer's arrival ends, and the window destroyed at once (as a switch of screen
 // mode does with its old window): the wait sent nothing to the window that could still be on its
 // way when the window goes, and no X error comes.
