@@ -1,8 +1,9 @@
 // What the X server itself says about a window, where SDL only repeats what it asked for: the
 // window's real place and size, and whether a window manager runs that offers full screen. On
 // X11 SDL counts a full-screen request as done once it is sent, though only a window manager can
-// carry it out; these answers let the window system see a refusal. Also the pointer's place and a
-// wait for the server's next event, both on SDL's own connection, where SDL's answers fall short.
+// carry it out; these answers let the window system see a refusal. Also the pointer's place, a
+// look whether the server has sent anything and a wait for its next event, all on SDL's own
+// connection, where SDL's answers fall short or cost more.
 #pragma once
 
 #include <SDL.h>
