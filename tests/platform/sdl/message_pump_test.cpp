@@ -104,6 +104,20 @@ TEST_F(SdlWindowTest, AWaitWithNoWindowToWatchLastsUntilAWake) {
     waker.join();
 }
 
+// What was asked over SDL's connection but still sits in Xlib's buffer (SDL does not flush after
+// every call) reaches the X server before the wait sleeps, or it would wait as long as the wait.
+TEST_F(MessagePump, ARequestLeftUnsentGoesOutBeforeTheWaitSleeps) {
+    SDL_Window* shown = windows->sdl_window(window);
+    const SDL_Point before = x_window_place_elsewhere(shown);
+    const SDL_Point asked{before.x + 40, before.y + 30};
+    take_all();
+    x_move_window_unsent(shown, asked.x, asked.y);
+    ASSERT_NE(x_window_place_elsewhere(shown).x, asked.x) << "the request went out before the wait";
+    windows->wait_for_message(1);
+    const SDL_Point after = x_window_place_elsewhere(shown);
+    EXPECT_EQ(std::pair(after.x, after.y), std::pair(asked.x, asked.y));
+}
+
 // A wait that the pointer's arrival ends, and the window destroyed at once (as a switch of screen
 // mode does with its old window): the wait sent nothing to the window that could still be on its
 // way when the window goes, and no X error comes.
