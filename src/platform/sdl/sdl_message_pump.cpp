@@ -114,6 +114,10 @@ bool SdlWindowSystem::peek_message(Message& out) {
 void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
     pumped_this_pass_ = false;
     x_quiet_after_wait_ = false;
+    SDL_Window* const watched = sdl_window(main_window());
+    // What was asked goes to the server now, or its doing and its answers would wait too: the
+    // pass's pump, which would have sent it, may not have run SDL's.
+    x11_send_requests(watched);
     // What SDL queued since the pass's pump is for the next pass; the X server's connection is
     // looked at by the wait itself.
     if (message_pending() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
@@ -127,7 +131,7 @@ void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
     const int wait_for_ms = static_cast<int>(std::min<std::uint32_t>(wait_ms, INT_MAX));
     // On X11 not SDL's wait, which sends a message to the newest window whenever an event ends
     // it: that window may be destroyed right after, and the message then meets no window.
-    if (const std::optional<bool> input = x11_wait_for_event(sdl_window(main_window()), wake_fd_, wait_for_ms)) {
+    if (const std::optional<bool> input = x11_wait_for_event(watched, wake_fd_, wait_for_ms)) {
         x_quiet_after_wait_ = !*input;
         return;
     }

@@ -137,13 +137,15 @@ std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet) {
     return poll(&connection, 1, 0) != 0;  // a failure too: the pump lets Xlib meet it
 }
 
+void x11_send_requests(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (x11 && x11->display->bufptr != x11->display->buffer) XFlush(x11->display);
+}
+
 std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms) {
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11) return std::nullopt;
     ::Display* display = x11->display;
-    // What was asked must reach the server before the wait, or its answer would wait with it.
-    // Xlib's flush also reads the connection, twice: it is made only when requests are unsent.
-    if (display->bufptr != display->buffer) XFlush(display);
     // Events that Xlib has read already while it waited for an answer: the connection holds no
     // more of them, and polling it would not see them.
     if (XEventsQueued(display, QueuedAlready) > 0) return true;

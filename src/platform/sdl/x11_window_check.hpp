@@ -33,8 +33,13 @@ std::optional<Point> x11_pointer_position(SDL_Window* window);
 // found the connection quiet. Nothing when the window is not an X11 one.
 std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet);
 
+// Sends the requests that Xlib holds unsent on SDL's connection to the window's X server, as SDL
+// does not flush after every call. Xlib's own flush also reads the connection, twice: it is made
+// only when something is unsent. Nothing happens when the window is not an X11 one.
+void x11_send_requests(SDL_Window* window);
+
 // Waits until SDL's connection to the window's X server has an event to read, `wake_fd` can be
-// read (what it counts is then taken), or timeout_ms pass. Says whether the connection may have
+// read (what it counts is then taken), or timeout_ms pass; what was asked must have been sent. Says whether the connection may have
 // something as the wait ends (false only when the wait saw it quiet); nothing, at once, when the
 // window is not an X11 one. SDL's own wait sends itself a wake-up message to one of its windows
 // over a second connection, each time an event ends the wait; a window destroyed on the first

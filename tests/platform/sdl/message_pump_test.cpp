@@ -105,17 +105,22 @@ TEST_F(SdlWindowTest, AWaitWithNoWindowToWatchLastsUntilAWake) {
 }
 
 // What was asked over SDL's connection but still sits in Xlib's buffer (SDL does not flush after
-// every call) reaches the X server before the wait sleeps, or it would wait as long as the wait.
-TEST_F(MessagePump, ARequestLeftUnsentGoesOutBeforeTheWaitSleeps) {
+// every call) reaches the X server at the wait, whether the wait sleeps or a message already
+// waiting ends it at once; else it would wait as long as the wait, or the passes after it.
+TEST_F(MessagePump, ARequestLeftUnsentGoesOutAtTheWait) {
     SDL_Window* shown = windows->sdl_window(window);
-    const SDL_Point before = x_window_place_elsewhere(shown);
-    const SDL_Point asked{before.x + 40, before.y + 30};
-    take_all();
-    x_move_window_unsent(shown, asked.x, asked.y);
-    ASSERT_NE(x_window_place_elsewhere(shown).x, asked.x) << "the request went out before the wait";
-    windows->wait_for_message(1);
-    const SDL_Point after = x_window_place_elsewhere(shown);
-    EXPECT_EQ(std::pair(after.x, after.y), std::pair(asked.x, asked.y));
+    for (const bool message_waiting : {false, true}) {
+        SCOPED_TRACE(message_waiting ? "a message waiting" : "nothing waiting");
+        take_all();
+        const SDL_Point before = x_window_place_elsewhere(shown);
+        const SDL_Point asked{before.x + 40, before.y + 30};
+        x_move_window_unsent(shown, asked.x, asked.y);
+        ASSERT_NE(x_window_place_elsewhere(shown).x, asked.x) << "the request went out before the wait";
+        if (message_waiting) windows->post_message({window, wm::kUser + 3, 0, 0, 0});
+        windows->wait_for_message(1);
+        const SDL_Point after = x_window_place_elsewhere(shown);
+        EXPECT_EQ(std::pair(after.x, after.y), std::pair(asked.x, asked.y));
+    }
 }
 
 // A wait that the pointer's arrival ends, and the window destroyed at once (as a switch of screen
