@@ -79,7 +79,8 @@ void SdlWindowSystem::pump_sdl_events() {
 bool SdlWindowSystem::sdl_pump_due() {
     const std::uint32_t now = clock().now_ms();
     // The wait before the pass has just looked at the connection, if it was the last to.
-    const std::optional<bool> waiting = x11_input_waiting(sdl_window(main_window()), std::exchange(x_quiet_after_wait_, false));
+    const bool seen_quiet = std::exchange(x_quiet_after_wait_, false);
+    const std::optional<bool> waiting = x11_input_waiting(sdl_window(main_window()), seen_quiet);
     const bool input = !waiting || *waiting;  // no X11 window to look at: SDL's pump decides
     if (input) last_x_input_ms_ = now;
     const bool due = input || ms_difference(now, last_x_input_ms_) < kSdlPumpSettleMs ||

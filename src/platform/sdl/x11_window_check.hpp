@@ -39,12 +39,12 @@ std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet);
 void x11_send_requests(SDL_Window* window);
 
 // Waits until SDL's connection to the window's X server has an event to read, `wake_fd` can be
-// read (what it counts is then taken), or timeout_ms pass; what was asked must have been sent. Says whether the connection may have
-// something as the wait ends (false only when the wait saw it quiet); nothing, at once, when the
-// window is not an X11 one. SDL's own wait sends itself a wake-up message to one of its windows
-// over a second connection, each time an event ends the wait; a window destroyed on the first
-// connection right after may be gone by the time the server takes that message, and the server
-// answers with an error. This wait sends nothing.
+// read (what it counts is then taken), or timeout_ms pass; what was asked must have been sent.
+// Says whether the connection may have something as the wait ends (false only when the wait saw
+// it quiet); nothing, at once, when the window is not an X11 one. SDL's own wait sends itself a
+// wake-up message to one of its windows over a second connection, each time an event ends the
+// wait; a window destroyed on the first connection right after may be gone by the time the server
+// takes that message, and the server answers with an error. This wait sends no message.
 std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
 
 }  // namespace platform::sdl

@@ -226,7 +226,8 @@ TEST_F(MessagePump, InputReachesTheNextPassHoweverItCame) {
         for (const Message& message : take_all()) {
             if (message.window == window && message.msg == wm::kMouseMove) moves.push_back(describe(message));
         }
-        const std::string arrived = describe(wm::kMouseMove, 0, make_point_lparam(to.x - client.left, to.y - client.top));
+        const std::string arrived =
+            describe(wm::kMouseMove, 0, make_point_lparam(to.x - client.left, to.y - client.top));
         EXPECT_THAT(moves, ::testing::Contains(arrived));
         x_move_pointer_elsewhere(kParkedPointerX, kParkedPointerY);
     }

@@ -81,7 +81,8 @@ void x_move_pointer_elsewhere(int x, int y) {
 void x_move_window_unsent(SDL_Window* window, int x, int y) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
     XMoveWindow(info.info.x11.display, info.info.x11.window, x, y);
 }
 
