@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/clock.hpp"
 #include "platform/messages.hpp"
@@ -21,6 +22,11 @@ namespace {
 constexpr std::uint32_t kMinimumTimerPeriodMs = 10;
 // A mouse resting for the hover time may still wander this far (a 4-pixel square).
 constexpr int kHoverSlop = 2;
+// SDL finishes some of its work away from the X server's connection, where a look at it cannot
+// see: an input method answers a key over its own bus, and the screen saver is held off by time.
+// So SDL's pump runs in full in every pass this long after the connection last had something, and
+// at least this often while it has nothing.
+constexpr std::int32_t kSdlPumpSettleMs = 250;
 
 }  // namespace
 
@@ -61,12 +67,35 @@ void SdlWindowSystem::signal_wake() {
 }
 
 void SdlWindowSystem::pump_sdl_events() {
+    // A pump that finds nothing still reads the X server's connection four times; a look first
+    // costs one poll.
+    if (sdl_pump_due()) SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) translate(event);
+    // SDL's queue also holds what it queued outside its pump: changes to a window it made itself,
+    // wakes and devices from other threads.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) translate(event);
+}
+
+bool SdlWindowSystem::sdl_pump_due() {
+    const std::uint32_t now = clock().now_ms();
+    // The wait before the pass has just looked at the connection, if it was the last to.
+    const bool seen_quiet = std::exchange(x_quiet_after_wait_, false);
+    const std::optional<bool> waiting = x11_input_waiting(sdl_window(main_window()), seen_quiet);
+    const bool input = !waiting || *waiting;  // no X11 window to look at: SDL's pump decides
+    if (input) last_x_input_ms_ = now;
+    const bool due = input || ms_difference(now, last_x_input_ms_) < kSdlPumpSettleMs ||
+                     ms_difference(now, last_sdl_pump_ms_) >= kSdlPumpSettleMs;
+    if (due) last_sdl_pump_ms_ = now;
+    return due;
 }
 
 bool SdlWindowSystem::peek_message(Message& out) {
-    pump_sdl_events();
+    // SDL is pumped once a pass, at its first question: what comes in the meantime ends the wait
+    // after the pass, and the pass after takes it.
+    if (!pumped_this_pass_) {
+        pump_sdl_events();
+        pumped_this_pass_ = true;
+    }
     {
         std::lock_guard lock(queue_mutex_);
         if (!queue_.empty()) {
@@ -78,12 +107,21 @@ bool SdlWindowSystem::peek_message(Message& out) {
     // Like the classic system's, timer and hover messages are made only when nothing else waits,
     // so at most one of each is ever pending and a late timer does not pile up.
     const std::uint32_t now = clock().now_ms();
-    return take_due_timer(now, out) || take_due_hover(now, out);
+    if (take_due_timer(now, out) || take_due_hover(now, out)) return true;
+    pumped_this_pass_ = false;  // the pass has taken everything: the next question begins another
+    return false;
 }
 
 void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
-    pump_sdl_events();
-    if (message_pending()) return;
+    pumped_this_pass_ = false;
+    x_quiet_after_wait_ = false;
+    SDL_Window* const watched = sdl_window(main_window());
+    // What was asked goes to the server now, or its doing and its answers would wait too: the
+    // pass's pump, which would have sent it, may not have run SDL's.
+    x11_send_requests(watched);
+    // What SDL queued since the pass's pump is for the next pass; the X server's connection is
+    // looked at by the wait itself.
+    if (message_pending() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     std::uint32_t wait_ms = timeout_ms;
     if (const std::optional<std::uint32_t> deadline = next_deadline_ms()) {
         const std::int32_t left = ms_difference(*deadline, clock().now_ms());
@@ -94,9 +132,8 @@ void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
     const int wait_for_ms = static_cast<int>(std::min<std::uint32_t>(wait_ms, INT_MAX));
     // On X11 not SDL's wait, which sends a message to the newest window whenever an event ends
     // it: that window may be destroyed right after, and the message then meets no window.
-    if (x11_wait_for_event(sdl_window(main_window()), wake_fd_, wait_for_ms)) {
-        std::uint64_t wakes = 0;
-        [[maybe_unused]] const ssize_t taken = read(wake_fd_, &wakes, sizeof wakes);  // none waiting: nothing read
+    if (const std::optional<bool> input = x11_wait_for_event(watched, wake_fd_, wait_for_ms)) {
+        x_quiet_after_wait_ = !*input;
         return;
     }
     // Peeks without taking: the event stays queued for the next peek_message.

@@ -137,6 +137,8 @@ private:
     // --- the pump (sdl_message_pump.cpp) ---
     void push(WindowId window, std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam);
     void pump_sdl_events();
+    // Whether SDL's own pump must run in this pass's pump of ours.
+    bool sdl_pump_due();
     bool message_pending() const;
     void signal_wake();
     std::optional<std::uint32_t> next_deadline_ms() const;
@@ -169,6 +171,13 @@ private:
     std::deque<Message> queue_;
     const Uint32 wake_event_type_;
     std::atomic<bool> wake_pending_{false};
+    bool pumped_this_pass_ = false;
+    // The last wait found the X server's connection quiet, and nothing has looked at it since.
+    bool x_quiet_after_wait_ = false;
+    // On platform::clock(): when the X server's connection last had something for SDL's pump, and
+    // when that pump last ran.
+    std::uint32_t last_x_input_ms_ = 0;
+    std::uint32_t last_sdl_pump_ms_ = 0;
     // Readable after a wake, for the wait on the X server; -1 when none could be made (waits then
     // end by their timeout, which the 10 ms timer keeps short).
     int wake_fd_ = -1;

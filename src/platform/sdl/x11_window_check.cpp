@@ -1,11 +1,17 @@
-// The X server's answers about a window, asked over SDL's own connection to it.
+// The X server's answers about a window, asked over SDL's own connection to it, and the message
+// pump's look at that connection and its wait on it.
 #include "platform/sdl/x11_window_check.hpp"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// For the display's output buffer: whether requests wait in it unsent, which Xlib's public calls
+// answer only by flushing (and reading the connection).
+#include <X11/Xlibint.h>
 #include <poll.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::sdl {
@@ -121,15 +127,36 @@ std::optional<Point> x11_pointer_position(SDL_Window* window) {
     return Point{root_x, root_y};
 }
 
-bool x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms) {
+std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet) {
     const std::optional<X11Window> x11 = x11_window_of(window);
-    if (!x11) return false;
-    // Flushes what was asked so far, and counts events that Xlib has read already while it waited
-    // for an answer: the connection holds no more of them, and polling it would not see them.
-    if (XEventsQueued(x11->display, QueuedAfterFlush) > 0) return true;
-    pollfd watched[2] = {{ConnectionNumber(x11->display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    poll(watched, wake_fd >= 0 ? 2 : 1, timeout_ms);  // an interruption only ends the wait early
-    return true;
+    if (!x11) return std::nullopt;
+    // Events Xlib read while it waited for an answer are no longer on the connection.
+    if (XEventsQueued(x11->display, QueuedAlready) > 0) return true;
+    if (seen_quiet) return false;
+    pollfd connection{ConnectionNumber(x11->display), POLLIN, 0};
+    return poll(&connection, 1, 0) != 0;  // a failure too: the pump lets Xlib meet it
+}
+
+void x11_send_requests(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (x11 && x11->display->bufptr != x11->display->buffer) XFlush(x11->display);
+}
+
+std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11) return std::nullopt;
+    ::Display* display = x11->display;
+    // Events that Xlib has read already while it waited for an answer: the connection holds no
+    // more of them, and polling it would not see them.
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    const int ready = poll(watched, wake_fd >= 0 ? 2 : 1, timeout_ms);
+    if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
+        std::uint64_t wakes = 0;
+        [[maybe_unused]] const ssize_t taken = read(wake_fd, &wakes, sizeof wakes);
+    }
+    // An interruption only ends the wait early, having seen nothing of the connection.
+    return ready < 0 || watched[0].revents != 0;
 }
 
 }  // namespace platform::sdl

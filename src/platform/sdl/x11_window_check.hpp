@@ -1,8 +1,9 @@
 // What the X server itself says about a window, where SDL only repeats what it asked for: the
 // window's real place and size, and whether a window manager runs that offers full screen. On
 // X11 SDL counts a full-screen request as done once it is sent, though only a window manager can
-// carry it out; these answers let the window system see a refusal. Also the pointer's place and a
-// wait for the server's next event, both on SDL's own connection, where SDL's answers fall short.
+// carry it out; these answers let the window system see a refusal. Also the pointer's place, a
+// look whether the server has sent anything and a wait for its next event, all on SDL's own
+// connection, where SDL's answers fall short or cost more.
 #pragma once
 
 #include <SDL.h>
@@ -26,11 +27,24 @@ std::optional<bool> x11_full_screen_offered(SDL_Window* window);
 // last click). Nothing when the window is not an X11 one.
 std::optional<Point> x11_pointer_position(SDL_Window* window);
 
+// Whether SDL's connection to the window's X server has anything for SDL's pump: events Xlib has
+// read already, or bytes waiting on the connection. At most one poll, where a pump that finds
+// nothing reads the connection four times; none when `seen_quiet`, the caller's wait having just
+// found the connection quiet. Nothing when the window is not an X11 one.
+std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet);
+
+// Sends the requests that Xlib holds unsent on SDL's connection to the window's X server, as SDL
+// does not flush after every call. Xlib's own flush also reads the connection, twice: it is made
+// only when something is unsent. Nothing happens when the window is not an X11 one.
+void x11_send_requests(SDL_Window* window);
+
 // Waits until SDL's connection to the window's X server has an event to read, `wake_fd` can be
-// read, or timeout_ms pass; false at once when the window is not an X11 one. SDL's own wait sends
-// itself a wake-up message to one of its windows over a second connection, each time an event
-// ends the wait; a window destroyed on the first connection right after may be gone by the time
-// the server takes that message, and the server answers with an error. This wait sends nothing.
-bool x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
+// read (what it counts is then taken), or timeout_ms pass; what was asked must have been sent.
+// Says whether the connection may have something as the wait ends (false only when the wait saw
+// it quiet); nothing, at once, when the window is not an X11 one. SDL's own wait sends itself a
+// wake-up message to one of its windows over a second connection, each time an event ends the
+// wait; a window destroyed on the first connection right after may be gone by the time the server
+// takes that message, and the server answers with an error. This wait sends no message.
+std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
 
 }  // namespace platform::sdl

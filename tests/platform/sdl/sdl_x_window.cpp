@@ -1,5 +1,6 @@
 // SDL's window manager information: the X window id, the icon property the server keeps, whether
-// the window shows; a request that meets a gone window, and a pointer moved by another client.
+// the window shows; a request that meets a gone window, a pointer moved by another client, and a
+// move of the window left unsent.
 #include "sdl_x_window.hpp"
 
 #include <SDL_syswm.h>
@@ -75,6 +76,24 @@ void x_move_pointer_elsewhere(int x, int y) {
     XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
     XSync(display, False);
     XCloseDisplay(display);
+}
+
+void x_move_window_unsent(SDL_Window* window, int x, int y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XMoveWindow(info.info.x11.display, info.info.x11.window, x, y);
+}
+
+SDL_Point x_window_place_elsewhere(SDL_Window* window) {
+    const unsigned long x_window = x_window_of(window);
+    Display* display = x_window != 0 ? XOpenDisplay(nullptr) : nullptr;
+    if (display == nullptr) return {-1, -1};
+    XWindowAttributes attributes{};
+    const bool known = XGetWindowAttributes(display, x_window, &attributes) != 0;
+    XCloseDisplay(display);
+    return known ? SDL_Point{attributes.x, attributes.y} : SDL_Point{-1, -1};
 }
 
 SentMessages::SentMessages() : state_before_(SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE)) {

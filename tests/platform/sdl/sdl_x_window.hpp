@@ -28,6 +28,14 @@ unsigned long x_send_to_a_gone_window(SDL_Window* window);
 // mouse would, without a click.
 void x_move_pointer_elsewhere(int x, int y);
 
+// Asks, over SDL's own connection, that the window move to a point of its parent, and leaves the
+// request in Xlib's buffer unsent, as a call of SDL's that does not flush would.
+void x_move_window_unsent(SDL_Window* window, int x, int y);
+
+// Where the X server has the window in its parent now, asked over a connection of another client;
+// {-1, -1} when the window is not an X11 one.
+SDL_Point x_window_place_elsewhere(SDL_Window* window);
+
 // Counts the client messages that reach SDL's windows sent by some client (none of the X server's
 // own events), from its making to its end.
 class SentMessages {
