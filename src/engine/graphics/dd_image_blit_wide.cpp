@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "engine/graphics/dd_image_blit_kernels.hpp"
+#include "platform/processor.hpp"
 
 #if ZARVOK_BLIT_AVX2
 #include <immintrin.h>
@@ -20,9 +21,7 @@ std::atomic<VectorWidth> gWidthCap{VectorWidth::k256};
 
 bool ProcessorHasAvx2() {
 #if ZARVOK_BLIT_AVX2
-    // The check also asks whether the system saves the 256-bit registers.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return platform::processor_has_avx2();
 #else
     return false;
 #endif

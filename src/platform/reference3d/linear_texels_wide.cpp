@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/processor.hpp"
+
 #if ZARVOK_FILTER_AVX2
 #include <immintrin.h>
 #endif
@@ -20,12 +22,6 @@ namespace platform::reference3d {
 namespace {
 
 std::atomic<bool> gAllowed{true};
-
-bool processor_has_avx2() {
-    // The check also asks whether the system saves the 256-bit registers.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
 
 #define ZARVOK_AVX2 __attribute__((target("avx2")))
 
@@ -324,8 +320,7 @@ ZARVOK_AVX2 void draw_steady_eight_at_a_time(const Texture3D* texture, std::uint
 }  // namespace
 
 bool filter_eight_at_a_time() {
-    static const bool avx2 = processor_has_avx2();
-    return avx2 && gAllowed.load(std::memory_order_relaxed);
+    return processor_has_avx2() && gAllowed.load(std::memory_order_relaxed);
 }
 
 bool allow_filter_eight_at_a_time(bool allowed) {

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/processor.hpp"
+
 #if ZARVOK_UNFILTERED_AVX2
 #include <immintrin.h>
 #endif
@@ -120,9 +122,7 @@ std::atomic<bool> gAllowed{true};
 }  // namespace
 
 bool unfiltered_eight_at_a_time() {
-    // The processor's answer also says whether the system saves the 256-bit registers.
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-    return avx2 && gAllowed.load(std::memory_order_relaxed);
+    return processor_has_avx2() && gAllowed.load(std::memory_order_relaxed);
 }
 
 bool allow_unfiltered_eight_at_a_time(bool allowed) { return gAllowed.exchange(allowed, std::memory_order_relaxed); }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/processor.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -105,12 +107,7 @@ std::atomic<bool> g_eight_allowed{true};
 
 bool scale_eight_at_a_time() {
 #if ZARVOK_SCALE_AVX2
-    // The check also asks whether the system saves the 256-bit registers.
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2 && g_eight_allowed.load(std::memory_order_relaxed);
+    return processor_has_avx2() && g_eight_allowed.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
