@@ -205,6 +205,28 @@ TEST_F(PopUpLayoutTest, TextsKeepClearOfTheGivenBoxesForAllTheirRise) {
     }
 }
 
+TEST_F(PopUpLayoutTest, ATextFromAmongManyMedalsStartsClearOfThemHoweverFarThatIs) {
+    // Eleven medals earned in one stage rest in rows under the HUD at the top right, as a grid taller
+    // than a text may stray from its spot; a chain bursts between them.
+    std::vector<RectF> medals;
+    for (int k = 0; k < 11; ++k) {
+        const float left = 632.0f + 52.0f * static_cast<float>(k % 3), top = 60.0f + 52.0f * static_cast<float>(k / 3);
+        medals.push_back({left, top, left + 40.0f, top + 40.0f});
+    }
+    for (const PointF spot : {PointF{700, 110}, PointF{650, 170}, PointF{760, 230}}) {
+        auto t = std::make_shared<TextRenderer>(&desktop, std::vector<std::string>{"120", "Chain x3"}, spot, &font,
+                                                Lyra::Color(255, 255, 255));
+        layout.place(t, medals);
+        while (!t->is_finished()) {
+            for (const RectF& medal : medals)
+                ASSERT_FALSE(overlap(t->extent(), medal)) << "from (" << spot.x << ", " << spot.y << ") at " << t->age()
+                                                          << " s: " << describe(t->extent());
+            EXPECT_TRUE(inside(t->extent(), layout.area()));
+            t->update(0.1f);
+        }
+    }
+}
+
 TEST_F(PopUpLayoutTest, WithoutAPlayfieldATextStaysAtItsSpot) {
     PopUpLayout none;
     auto t = std::make_shared<TextRenderer>(&desktop, std::vector<std::string>{"10"}, PointF{0, 0}, &font, Lyra::Color(255, 255, 255));

@@ -79,7 +79,9 @@ void PopUpLayout::place(const std::shared_ptr<TextRenderer>& text, const std::ve
     // Every text rises alike, so two that start apart stay apart: try the start shifted inside, then
     // just below and just above each box in the way, and take the free one nearest the spot. A box
     // to keep clear is kept clear for the text's whole rise.
-    const auto nearest_free = [&](const std::vector<RectF>& texts, const std::vector<RectF>& fixed) -> std::optional<float> {
+    // A start may lie only so far from the spot, unless `any_distance`.
+    const auto nearest_free = [&](const std::vector<RectF>& texts, const std::vector<RectF>& fixed,
+                                  bool any_distance = false) -> std::optional<float> {
         // Each start with how far it may lie from the spot: below a box kept clear the text also
         // needs the height of its rise.
         std::vector<std::pair<float, float>> candidates{{inside_dy, 0.0f}};
@@ -92,7 +94,7 @@ void PopUpLayout::place(const std::shared_ptr<TextRenderer>& text, const std::ve
             candidates.emplace_back(other.top() - kStackGap - box.bottom(), kStackReach);
         }
         const auto free = [&](float dy, float reach) {
-            if (dy < lowest_dy || dy > highest_dy || std::abs(dy - inside_dy) > reach) return false;
+            if (dy < lowest_dy || dy > highest_dy || (!any_distance && std::abs(dy - inside_dy) > reach)) return false;
             const RectF at = moved(box, dx, dy);
             const RectF risen{at.left(), at.top() - kReservedRise, at.right(), at.bottom()};
             return std::none_of(texts.begin(), texts.end(), [&](const RectF& other) { return overlap(at, other); }) &&
@@ -121,7 +123,10 @@ void PopUpLayout::place(const std::shared_ptr<TextRenderer>& text, const std::ve
             return other && !other->is_finished() && overlap(own, other->extent());
         });
         if (oldest == shown_.end()) {
-            best = nearest_free(texts_showing(), {}).value_or(inside_dy);
+            // A spot among boxes taller than a text's reach (a stage's many medals): the text starts
+            // just clear of them, however far that is, as one from the shooter's band does.
+            best = nearest_free(texts_showing(), keep_clear, true);
+            if (!best) best = nearest_free(texts_showing(), {}).value_or(inside_dy);
             break;
         }
         oldest->text.lock()->finish();
