@@ -6,7 +6,8 @@
 // reference 3D device's target. Beside each frame time
 // the counters give one memcpy of the frame's bytes (the floor no drawing can go below) and the
 // ratio to it. The scene is built and played once per road before timing; every timed frame draws
-// the same state (the game does not advance between draws).
+// the same state (the game does not advance between draws). The after-a-wait case times the 3D
+// road's frame as the game's loop meets it, its caches taken by other work while it waited.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "../tests/gui/playfield_scene.hpp"
 #include "bench_home.hpp"
+#include "frames_after_a_wait.hpp"
 #include "../tests/lyra/gui/test_resources.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/d3d_interface.hpp"
@@ -30,6 +32,7 @@
 #include "lyra/skin.hpp"
 #include "lyra/skin_settings.hpp"
 #include "platform/headless/headless_display.hpp"
+#include "platform/reference3d/texel_prefetch.hpp"
 
 namespace {
 
@@ -180,7 +183,22 @@ void run_frames(benchmark::State& state, bool three_d) {
 void BM_GameFrameSoftware(benchmark::State& state) { run_frames(state, false); }
 void BM_GameFrameReference3D(benchmark::State& state) { run_frames(state, true); }
 
+// The 3D road's frame after a wait for the refresh, with the balls' texels asked for ahead
+// (prefetch:1, as the game draws) and not (prefetch:0).
+void BM_GameFrameReference3DAfterAWait(benchmark::State& state) {
+    Road road(true);
+    if (!road.ok()) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    road.draw_frame();
+    const bool former = platform::reference3d::allow_texel_prefetch(state.range(0) != 0);
+    bench_support::time_frames_after_a_wait(state, [&] { road.draw_frame(); });
+    platform::reference3d::allow_texel_prefetch(former);
+}
+
 BENCHMARK(BM_GameFrameSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameFrameReference3D)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameFrameReference3DAfterAWait)->ArgName("prefetch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

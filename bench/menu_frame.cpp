@@ -6,7 +6,8 @@
 // the update steps that fall due, the shell's tick, the widgets' drawing and the present. Time in
 // the loop's waits passes on a fake clock at once, so only work is timed. Once on the 3D road (the
 // reference device, as the game chooses it where 3D works) and once on the software road (the 3D
-// test failed).
+// test failed). The after-a-wait case times the 3D road's frame as the game's loop meets it,
+// after a wait for the refresh in which other work takes the caches.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "../tests/engine/app/app_fixture.hpp"
 #include "../tests/gui/menu_driver.hpp"
 #include "bench_home.hpp"
+#include "frames_after_a_wait.hpp"
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "gui/app/game_app.hpp"
@@ -27,6 +29,7 @@
 #include "platform/clock.hpp"
 #include "platform/headless/headless_display.hpp"
 #include "platform/message_box.hpp"
+#include "platform/reference3d/texel_prefetch.hpp"
 
 namespace {
 
@@ -139,7 +142,22 @@ void run_frames(benchmark::State& state, bool three_d) {
 void BM_MainMenuFrameSoftware(benchmark::State& state) { run_frames(state, false); }
 void BM_MainMenuFrameReference3D(benchmark::State& state) { run_frames(state, true); }
 
+// The 3D road's frames after a wait for the refresh, with the turned pictures' texels asked for
+// ahead (prefetch:1, as the game draws) and not (prefetch:0). Both draw the same pixels.
+void BM_MainMenuFrameReference3DAfterAWait(benchmark::State& state) {
+    MainMenu menu(true);
+    if (!menu.ok()) {
+        state.SkipWithError("the main menu was not reached on the 3D road");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) menu.run_one_frame();
+    const bool former = platform::reference3d::allow_texel_prefetch(state.range(0) != 0);
+    bench_support::time_frames_after_a_wait(state, [&] { menu.run_one_frame(); });
+    platform::reference3d::allow_texel_prefetch(former);
+}
+
 BENCHMARK(BM_MainMenuFrameSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainMenuFrameReference3D)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainMenuFrameReference3DAfterAWait)->ArgName("prefetch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,6 +81,11 @@ public:
                0;
     }
 
+    // Asks the processor to start loading the sampler's copy from (x0, y0) to (x1, y1) (clamped to
+    // bordered_row's range) and the clear blocks over it, ahead of a draw that reads them. Only a
+    // hint: nothing changes but how soon the texels are in the caches.
+    void prefetch_between(int x0, int y0, int x1, int y1) const;
+
     // Whether every texel of row y (0 to height - 1) is opaque (alpha 255), as a backdrop's are:
     // its texels then go over a target as they stand.
     bool opaque_row(int y) const { return opaque_rows_[static_cast<std::size_t>(y)] != 0; }

@@ -5,6 +5,7 @@
 
 #include "platform/device3d.hpp"
 #include "platform/reference3d/raster.hpp"
+#include "platform/reference3d/texel_prefetch.hpp"
 
 namespace platform {
 namespace {
@@ -80,6 +81,9 @@ public:
                           : kind == PrimitiveKind::TriangleList ? n >= 3 && n % 3 == 0
                                                                 : n >= 3;
         if (!fits) return false;
+        if (texture_ != nullptr && filter_ == TextureFilter::Linear && kind != PrimitiveKind::LineStrip &&
+            reference3d::texel_prefetch())
+            reference3d::prefetch_texels(*texture_, v);
         reference3d::RasterState state{target_, viewport_, texture_, {}};
         reference3d::select_spans(target_.format, texture_, filter_, address_, blend_, state.spans);
         switch (kind) {
