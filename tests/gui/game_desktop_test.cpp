@@ -686,3 +686,47 @@ TEST_F(GameDesktop, AutomaticTestingPlaysByItselfAndSavesAndReloadsEveryThousand
 
 }  // namespace
 }  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+// The thousandth automatic step may fall while a won or lost sub-level waits behind its screens:
+// the game is over then, and a save and reload of it would offer it again and book it twice.
+TEST_F(GameDesktop, AutomaticTestingNeverSavesOrReloadsASubLevelThatIsOver) {
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@auto_testing", true);
+    tolva::lyra::app_config().read_all_values();
+    const std::string file = gui::Autosave::folder() + "/" + player().saved_game_name();
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won the campaign" : "lost the last life");
+        ASSERT_TRUE(session->clear_results());
+        player().mode = 0;
+        player().current_stage() = core::Stage(1, 0);
+        int ends = 0;
+        // As the game screen does: the ended game pauses behind the screens that follow.
+        desktop->set_won_callback([&] { ++ends; desktop->pause(); });
+        desktop->set_lost_callback([&] { ++ends; desktop->pause(); });
+        start();
+        desktop->game().add_score(135680);
+        if (won) {
+            win();
+        } else {
+            desktop->game().mission()->set_lost();
+            desktop->update();
+        }
+        ASSERT_EQ(ends, 1);
+        for (int i = 0; i < 1001; ++i) desktop->update();
+        EXPECT_EQ(ends, 1) << "the sub-level ended once";
+        EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is left to continue";
+        EXPECT_EQ(session->best_results(10).size(), won ? 1u : 0u);
+        if (won) {
+            EXPECT_EQ(player().current_stage(), core::Stage(0, 0)) << "the next campaign starts at its first stage";
+        }
+        desktop->resume();
+        desktop->clear_game();
+    }
+    tolva::lyra::config_set_bool(tolva::lyra::app_config(), "debug/@auto_testing", false);
+    tolva::lyra::app_config().read_all_values();
+}
+
+}  // namespace
+}  // namespace gui_test

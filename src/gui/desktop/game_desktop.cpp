@@ -134,8 +134,12 @@ void GameDesktop::Impl_::remove_saved_game() { session_->remove_saved_game(); }
 bool GameDesktop::Impl_::load_game() { return autosave_.load(game_); }
 bool GameDesktop::Impl_::save_game() { return autosave_.save(game_); }
 
+bool GameDesktop::Impl_::mission_in_play() const {
+    return game_running_ && game_.mission() && game_.mission()->result() == 0;
+}
+
 void GameDesktop::Impl_::save_game_if_running() {
-    if (game_running_ && game_.mission() && game_.mission()->result() == 0) save_game();
+    if (mission_in_play()) save_game();
 }
 
 void GameDesktop::Impl_::clear_renderers() {
@@ -505,7 +509,9 @@ void GameDesktop::Impl_::auto_test_step() {
     game_.move_platform(static_cast<float>(random.next()) / static_cast<float>(platform::CrtRandom::kMax) * 800.0f);
     game_.shoot();
     game_.take_next_ball();
-    if (++steps % 1000 == 0 && save_game()) load_game();
+    // The step goes on behind a won or lost sub-level's screens; a save of that game would
+    // offer it again, and its reload would end it a second time.
+    if (++steps % 1000 == 0 && mission_in_play() && save_game()) load_game();
 }
 
 // ---- the desktop's face ----

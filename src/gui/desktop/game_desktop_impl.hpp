@@ -129,6 +129,8 @@ public:
     ScreenSystem* system() const { return system_; }
     Interface& hud() { return hud_; }
     bool game_running() const { return game_running_; }
+    // A sub-level is being played: started, and neither won nor lost. Only such a game is saved.
+    bool mission_in_play() const;
     const std::shared_ptr<ImageRenderer>& background() const { return background_; }
     const RendererList& renderers() const { return renderers_; }
     const PopUpLayout& pop_ups() const { return pop_ups_; }
