@@ -16,6 +16,8 @@ namespace Lyra {
 namespace {
 
 constexpr std::uint32_t kCursorThreadPeriodMs = 10;
+// How long the cursor thread sleeps at most while no software cursor is shown.
+constexpr std::uint32_t kIdleCursorCheckMs = 1000;
 // The cursor thread leaves the cursor to a present due within a frame and this much.
 constexpr std::uint32_t kPresentSlackMs = 5;
 constexpr int kHiddenCursorKind = 11;
@@ -117,6 +119,12 @@ void LyraAppBase::ApplyCursor() {
     } else {
         Image* image = mCursorKind >= 0 && mCursorKind < kCursorKinds ? mCursorImages[mCursorKind] : nullptr;
         if (image != nullptr && (mPlayingDemo || mCustomCursorsEnabled || mCursorKind == kImageOnlyCursorKind)) {
+            if (!mDDInterface->mHasCursorImage) {
+                // The cursor thread slept while the system's pointer was in use: the picture's
+                // first frame shows it where the pointer is now, not where it was then.
+                mDDInterface->mPendingCursorX = mPlayingDemo ? mDemoMouseX.load() : mMouseClientX.load();
+                mDDInterface->mPendingCursorY = mPlayingDemo ? mDemoMouseY.load() : mMouseClientY.load();
+            }
             if (mDDInterface->SetCursorImage(image)) mForcePresent = true;
             if (!mPlayingDemo) {
                 windows.set_cursor(0);
@@ -175,8 +183,20 @@ void LyraAppBase::CursorThreadProc() {
     int lastY = 0;
     // The display driver is made before Run starts this thread and deleted after Shutdown ends it.
     DDInterface* display = mDDInterface.get();
+    bool resumed = false;
     while (!mShutdown) {
-        clock.wait_until_ms(clock.now_ms() + kCursorThreadPeriodMs, [this] { return mShutdown.load(); });
+        if (display != nullptr && !display->mHasCursorImage) {
+            // The system's pointer is in use and there is no picture to move: a wake every 10 ms
+            // would cost as much as a frame's drawing on some machines. The display wakes this
+            // thread when it is given a picture; the deadline is only a safety net.
+            clock.wait_until_ms(clock.now_ms() + kIdleCursorCheckMs,
+                                [this, display] { return mShutdown.load() || display->mHasCursorImage.load(); });
+            resumed = true;
+            continue;
+        }
+        // A picture just shown follows the pointer at once.
+        if (!resumed) clock.wait_until_ms(clock.now_ms() + kCursorThreadPeriodMs, [this] { return mShutdown.load(); });
+        resumed = false;
         if (mShutdown || display == nullptr) continue;
         const int x = mPlayingDemo ? mDemoMouseX.load() : mMouseClientX.load();
         const int y = mPlayingDemo ? mDemoMouseY.load() : mMouseClientY.load();

@@ -154,6 +154,9 @@ public:
     std::atomic<int> mPresentedCursorX{0};
     std::atomic<int> mPresentedCursorY{0};
     Image* mCursorImage = nullptr;
+    // Whether mCursorImage is set, for the cursor thread, which reads it without the lock: with
+    // no picture to move it sleeps, and SetCursorImage wakes it.
+    std::atomic<bool> mHasCursorImage{false};
     // The cursor is drawn on the primary and mOldCursorArea holds the background under it.
     bool mCursorShown = false;
     // The last frame went out from the draw surface without passing through the primary.

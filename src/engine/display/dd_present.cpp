@@ -12,6 +12,7 @@
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/cursor_painter.hpp"
 #include "engine/display/d3d_interface.hpp"
+#include "platform/clock.hpp"
 
 namespace Lyra {
 
@@ -117,6 +118,9 @@ bool DDInterface::SetCursorImage(Image* image) {
     }
     mCursorImage = image;
     if (image == nullptr) mCursorShown = false;
+    // The cursor thread sleeps while there is no picture to move: the first one wakes it.
+    const bool had = mHasCursorImage.exchange(image != nullptr);
+    if (image != nullptr && !had) platform::clock().wake_waiters();
     return changed;
 }
 

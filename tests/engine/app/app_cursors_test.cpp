@@ -167,6 +167,42 @@ TEST_F(AppCursors, TheCursorThreadMovesTheSoftwareCursorToTheStoredPosition) {
     app->Shutdown();
 }
 
+// With the system's pointer in use the thread has no picture to move: it sleeps instead of
+// waking every 10 ms, and the first picture wakes it at once.
+TEST_F(AppCursors, TheCursorThreadSleepsUntilAPictureIsShownAndThenFollowsThePointer) {
+    Lyra::DDInterface& display = *app->mDDInterface;
+    app->mCursorImages[0] = FakeImage();
+    app->EnableCustomCursors(false);
+    app->SetCursorKind(0);
+    ASSERT_EQ(DisplayCursorImage(), nullptr);
+    app->StartCursorThread();
+    app->mEarliestNextDrawTime = clock.now_ms() - 1000;
+
+    // A thread awake every 10 ms would have taken this position for the display by now.
+    app->StoreMousePosition(30, 40);
+    for (int i = 0; i < 20; ++i) {
+        clock.advance_ms(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(display.mPendingCursorX, 0) << "the thread slept";
+
+    // The picture's first frame shows it at the pointer, whatever the sleeping thread missed.
+    app->EnableCustomCursors(true);
+    ASSERT_EQ(DisplayCursorImage(), FakeImage());
+    EXPECT_EQ(display.mPendingCursorX, 30);
+    EXPECT_EQ(display.mPendingCursorY, 40);
+
+    // The picture wakes the thread, which moves it there with no time passing, then on as before.
+    EXPECT_TRUE(Eventually([&] { return display.mDrawnCursorX == 30 && display.mDrawnCursorY == 40; }));
+    app->StoreMousePosition(50, 60);
+    EXPECT_TRUE(Eventually([&] {
+        clock.advance_ms(10);
+        return display.mDrawnCursorX == 50 && display.mDrawnCursorY == 60;
+    }));
+    app->Shutdown();
+    EXPECT_FALSE(app->mCursorThreadRunning);
+}
+
 TEST_F(AppCursors, AnEmptyLoadingBodyIsHandledByTheFirstUpdate) {
     EXPECT_EQ(app->GetLoadingProgress(), 0.0);
     app->StartLoadingThread();
