@@ -28,6 +28,15 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
+// How late a timer may come while the thread sleeps for nothing else (WindowSystem::set_timer):
+// one period, and never more than this.
+inline constexpr std::uint32_t kTimerLatenessMs = 20;
+
+// When a wait ends for a timer due at due_ms, unless something else ends it first.
+inline std::uint32_t timer_wait_end_ms(std::uint32_t due_ms, std::uint32_t period_ms) {
+    return due_ms + (period_ms < kTimerLatenessMs ? period_ms : kTimerLatenessMs);
+}
+
 // 32-bit pixels 0xAARRGGBB, row by row, no padding: icons and cursor pictures.
 struct ArgbPicture {
     int width = 0;
@@ -100,7 +109,8 @@ public:
     // that are due are turned into kTimer messages here.
     virtual bool peek_message(Message& out) = 0;
     // Blocks until a message may be pending, wake() is called, or timeout_ms passes (on
-    // platform::clock()). Returns at once when a message is already pending.
+    // platform::clock()). Returns at once when a message is already pending or a timer is due; a
+    // timer falling due during the wait ends it only at timer_wait_end_ms (see set_timer).
     virtual void wait_for_message(std::uint32_t timeout_ms) = 0;
     // Appends a message to the queue; any thread.
     virtual void post_message(const Message& message) = 0;
@@ -109,7 +119,11 @@ public:
     // The system's answer to a message the window procedure did not handle: kSysKeyDown with F4
     // posts kClose, kClose destroys the window, kSysCommand minimises, restores or closes.
     virtual void default_window_proc(const Message& message) = 0;
-    // A kTimer message with the id every period_ms for the window, until killed.
+    // A kTimer message with the id every period_ms for the window, until killed. A timer is the
+    // least urgent of messages: while the thread sleeps for nothing else it comes up to one
+    // period late (kTimerLatenessMs at most), so that it rides on the wakes the thread makes
+    // anyway: a 10 ms timer beside 60 frames a second comes with each frame instead of waking the
+    // thread a hundred more times a second.
     virtual void set_timer(WindowId window, std::uintptr_t id, std::uint32_t period_ms) = 0;
     virtual void kill_timer(WindowId window, std::uintptr_t id) = 0;
     // A message id unique to the name within the process (kFirstRegistered and up); the same name

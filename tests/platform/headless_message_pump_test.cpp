@@ -16,6 +16,8 @@ using headless_test::drain;
 using headless_test::Sent;
 using namespace platform;
 
+constexpr std::uint32_t kLongerThanAnyTimer = 10'000'000;
+
 class HeadlessPump : public ::testing::Test {
 protected:
     HeadlessPump() : installed(clock) {
@@ -142,19 +144,64 @@ TEST_F(HeadlessPump, AWaitEndsWhenAnotherThreadPostsOrWakes) {
     EXPECT_EQ(clock.now_ms(), 5000u) << "nothing but the test moves the fake clock";
 }
 
-TEST_F(HeadlessPump, AWaitEndsAtItsTimeoutOrWhenATimerFallsDue) {
+TEST_F(HeadlessPump, AWaitEndsAtItsTimeout) {
     std::atomic<bool> returned{false};
     std::thread waiter = waiting_thread(30, returned);
     clock.advance_ms(29);
     EXPECT_FALSE(returned.load());
     clock.advance_ms(1);
     waiter.join();
+}
 
+// A clock whose waits end at once at their deadline, which they move it to: where a wait ends
+// is then where the clock stands after it.
+class JumpingClock final : public Clock {
+public:
+    explicit JumpingClock(FakeClock& inner) : inner_(inner) {}
+    std::uint32_t now_ms() override { return inner_.now_ms(); }
+    std::uint64_t counter() override { return inner_.counter(); }
+    std::uint64_t counter_frequency() override { return inner_.counter_frequency(); }
+    void sleep_ms(std::uint32_t duration_ms) override { inner_.advance_ms(duration_ms); }
+    bool wait_until_ms(std::uint32_t deadline_ms, const std::function<bool()>& ready) override {
+        if (ms_difference(deadline_ms, inner_.now_ms()) > 0) inner_.advance_ms(deadline_ms - inner_.now_ms());
+        return ready();
+    }
+    void wake_waiters() override {}
+
+private:
+    FakeClock& inner_;
+};
+
+TEST_F(HeadlessPump, ATimerEndsAWaitOnlyOnceItIsAPeriodLateAndTwentyMillisecondsAtMost) {
+    JumpingClock jumping(clock);
+    ScopedClock use(jumping);
+    const struct {
+        std::uint32_t period_ms, late_ms;
+    } timers[] = {{10, 10}, {15, 15}, {100, 20}, {60000, 20}};
+    for (const auto& timer : timers) {
+        SCOPED_TRACE(timer.period_ms);
+        const std::uint32_t start = clock.now_ms();
+        desktop.set_timer(window, 1, timer.period_ms);
+        desktop.wait_for_message(kLongerThanAnyTimer);
+        EXPECT_EQ(clock.now_ms() - start, timer.period_ms + timer.late_ms);
+        EXPECT_EQ(drain(desktop), (std::vector<Sent>{{window, wm::kTimer, 1, 0}}));
+        desktop.kill_timer(window, 1);
+    }
+}
+
+TEST_F(HeadlessPump, ATimerDueDuringAWaitComesWithWhateverEndsItAndADueOneEndsItAtOnce) {
+    JumpingClock jumping(clock);
+    ScopedClock use(jumping);
     desktop.set_timer(window, 1, 10);
-    returned = false;
-    waiter = waiting_thread(60000, returned);
-    clock.advance_ms(10);
-    waiter.join();
+    desktop.wait_for_message(16);  // as the next frame's wait would
+    EXPECT_EQ(clock.now_ms(), 5016u);
+    EXPECT_EQ(drain(desktop), (std::vector<Sent>{{window, wm::kTimer, 1, 0}}));
+
+    clock.advance_ms(10);  // due again, and not yet handed out
+    const int blocked = desktop.blocking_waits();
+    desktop.wait_for_message(kLongerThanAnyTimer);
+    EXPECT_EQ(desktop.blocking_waits(), blocked);
+    EXPECT_EQ(clock.now_ms(), 5026u);
     EXPECT_EQ(drain(desktop), (std::vector<Sent>{{window, wm::kTimer, 1, 0}}));
 }
 

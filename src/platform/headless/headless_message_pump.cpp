@@ -47,7 +47,10 @@ void HeadlessWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
         for (const auto& [key, timer] : timers_) {
             if (timer.is_pending) continue;
             if (ms_reached(now, timer.due_ms)) is_timer_due = true;
-            else if (ms_difference(timer.due_ms, deadline) < 0) deadline = timer.due_ms;
+            else if (const std::uint32_t end = timer_wait_end_ms(timer.due_ms, timer.period_ms);
+                     ms_difference(end, deadline) < 0) {
+                deadline = end;  // a little late, riding on another wake (WindowSystem::set_timer)
+            }
         }
         if (!queue_.empty() || is_woken_ || is_timer_due || timeout_ms == 0) {
             is_woken_ = false;

@@ -145,7 +145,12 @@ std::optional<std::uint32_t> SdlWindowSystem::next_deadline_ms() const {
     const auto consider = [&](std::uint32_t due) {
         if (!earliest || ms_difference(due, *earliest) < 0) earliest = due;
     };
-    for (const Timer& timer : timers_) consider(timer.next_due_ms);
+    // A timer not yet due waits for another wake, a little late (set_timer); one due ends the wait.
+    const std::uint32_t now = clock().now_ms();
+    for (const Timer& timer : timers_) {
+        consider(ms_reached(now, timer.next_due_ms) ? timer.next_due_ms
+                                                    : timer_wait_end_ms(timer.next_due_ms, timer.period_ms));
+    }
     for (const auto& [id, record] : windows_) {
         if (record.tracking.hover_armed && record.pointer_inside) {
             consider(record.tracking.rest_since_ms + record.tracking.hover_ms);
