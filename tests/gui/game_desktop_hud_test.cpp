@@ -20,6 +20,16 @@ TEST_F(Hud, TheProgressBarShowsItsShareOfTheImageWidth) {
     }
 }
 
+TEST_F(Hud, TheStageTextFollowsEachNewStageAndStaysForTheSameOne) {
+    gui::Interface& hud = desktop->hud();
+    using tolva::orx::core::Stage;
+    for (const auto& [stage, text] : {std::pair{Stage(1, 1), L"Stage 1-1"}, {Stage(2, 3), L"Stage 2-3"},
+                                      {Stage(2, 3), L"Stage 2-3"}, {Stage(1, 1), L"Stage 1-1"}}) {
+        hud.set_stage(stage);
+        EXPECT_EQ(hud.stage_text(), text);
+    }
+}
+
 TEST_F(Hud, CollectedLettersAreDrawnActiveEachAfterThePreviousOnesWidth) {
     gui::Interface& hud = desktop->hud();
     hud.set_word("ZARVOK");

@@ -395,7 +395,7 @@ void GameDesktop::Impl_::book_play_time(float dt) {
     if (session_ == nullptr) return;
     const float before = session_->session_time();
     const float after = session_->add_session_time(dt);
-    const int level = medal_level_by_time_crossing(medal_index::play_time, before, after);
+    const int level = time_norm_level_crossing(play_time_norm_, before, after);
     if (level >= 0) strip_.add_medal(medal_index::play_time, level);
     if (core::CampaignPlayer* p = medal_player()) p->raise_best_session_time(after);
 }

@@ -2,6 +2,7 @@
 #include "gui/desktop/game_desktop_hud.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/graphics.hpp"
@@ -35,6 +36,11 @@ public:
         progress.set_image(skin.image(node("/level-progress")));
         progress.set_position(skin.position(node("/level-progress")));
         progress.set_dimensions({0, 0});
+        // The word's look, read once like the other pieces': the HUD draws every frame.
+        word_font = skin.font_by_id(node("/word/font"));
+        word_active = skin.color(node("/word/active-color"));
+        word_inactive = skin.color(node("/word/inactive-color"));
+        word_at = skin.position(node("/word"));
         menu.set_on_click([this] {
             if (menu_callback) menu_callback();
         });
@@ -66,8 +72,12 @@ public:
     lyra::ImageSpot coin;
     lyra::StringSpot coins;
     lyra::ImageSpot progress;
+    std::optional<core::Stage> shown_stage;
     std::string word;
     std::vector<bool> collected;
+    Lyra::Font* word_font = nullptr;
+    Lyra::Color word_active, word_inactive;
+    math::Point2<int> word_at;
     lyra::ImageTextPushButton menu;
     std::function<void()> menu_callback;
 };
@@ -96,6 +106,9 @@ const std::wstring& Interface::lives_text() const { return impl_->lives.text(); 
 const std::wstring& Interface::coins_text() const { return impl_->coins.text(); }
 
 void Interface::set_stage(const core::Stage& stage) {
+    // Told every step; the text is made anew only for another stage.
+    if (impl_->shown_stage == stage) return;
+    impl_->shown_stage = stage;
     const std::string digits = core::stage_to_string(stage);
     const std::wstring text = lyra::skin().text(node("/stage"), {{L"%stage%", std::wstring(digits.begin(), digits.end())}});
     Impl_::show(impl_->stage, text);
@@ -131,16 +144,12 @@ void Interface::draw(Lyra::Graphics* g) {
     m.life.render(g);
     m.lives.render(g);
     m.stage.render(g);
-    if (m.word.empty()) return;
-    lyra::Skin& skin = lyra::skin();
-    Lyra::Font* font = skin.font_by_id(node("/word/font"));
-    if (font == nullptr) return;
+    Lyra::Font* font = m.word_font;
+    if (m.word.empty() || font == nullptr) return;
     g->SetFont(font);
-    const Lyra::Color active = skin.color(node("/word/active-color"));
-    const Lyra::Color inactive = skin.color(node("/word/inactive-color"));
-    math::Point2<int> at = skin.position(node("/word"));
+    math::Point2<int> at = m.word_at;
     for (std::size_t i = 0; i < m.word.size(); ++i) {
-        g->SetColor(m.collected[i] ? active : inactive);
+        g->SetColor(m.collected[i] ? m.word_active : m.word_inactive);
         // The word is narrow text; each byte is shown as the code point of that value, so a byte
         // outside ASCII is drawn as a Latin-1 letter instead of failing the frame.
         const std::wstring letter(1, static_cast<wchar_t>(static_cast<unsigned char>(m.word[i])));

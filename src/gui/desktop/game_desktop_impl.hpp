@@ -180,6 +180,8 @@ private:
     int shown_score_ = 0;
     int score_at_start_ = 0;
     MedalStrip strip_;
+    // The play-time medal's norm, read once: the time is booked every step.
+    const TimeNorm play_time_norm_ = medal_time_norm(medal_index::play_time);
     Autosave autosave_;
     std::deque<std::string> bonus_names_;
     std::weak_ptr<TextRenderer> last_bonus_name_;

@@ -121,7 +121,12 @@ int medal_level_by_time(int medal, float t) {
 }
 
 int medal_level_by_time_crossing(int medal, float before, float after) {
-    const auto norm = time_norm(medal);
+    return time_norm_level_crossing(time_norm(medal), before, after);
+}
+
+TimeNorm medal_time_norm(int medal) { return time_norm(medal); }
+
+int time_norm_level_crossing(const TimeNorm& norm, float before, float after) {
     if (!norm || !std::isfinite(before) || !std::isfinite(after)) return -1;
     for (int level = 0; level < kMedalLevels; ++level) {
         const float limit = (*norm)[static_cast<std::size_t>(level)];

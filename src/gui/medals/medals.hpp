@@ -58,6 +58,10 @@ int medal_level_by_value(int medal, std::uint32_t value, bool range);
 int medal_level_by_time(int medal, float seconds);
 // The first threshold that a time growing from `before` to `after` passed.
 int medal_level_by_time_crossing(int medal, float before, float after);
+// The same against a norm read beforehand (medal_time_norm), for a time that grows every step.
+using TimeNorm = std::optional<std::array<float, 3>>;
+TimeNorm medal_time_norm(int medal);
+int time_norm_level_crossing(const TimeNorm& norm, float before, float after);
 
 // The tooltip of a medal level: the skin text "menu/trophy-room/medals/" + name + level +
 // "/@exist" (won) or "/@not_exist", with its placeholders filled from the player's records.
