@@ -54,13 +54,6 @@ std::uint32_t read_int(const char* p) {
 
 std::string norm_node(int medal) { return std::string(tuning::kTrophyMedalsPrefix) + kNames[medal] + "/norm"; }
 
-std::optional<std::array<float, 3>> time_norm(int medal) {
-    if (!in_table(medal)) return std::nullopt;
-    std::string text;
-    if (!tolva::lyra::skin().try_get_string(norm_node(medal), "time", text)) return std::nullopt;
-    return parse_time_norm(text);
-}
-
 bool reached(float threshold) { return std::isfinite(threshold); }
 
 // Far more wins of one medal level than a game can hold: a larger count is damage, and the
@@ -111,7 +104,7 @@ int medal_level_by_value(int medal, std::uint32_t v, bool range) {
 }
 
 int medal_level_by_time(int medal, float t) {
-    const auto norm = time_norm(medal);
+    const TimeNorm norm = medal_time_norm(medal);
     if (!norm || !std::isfinite(t)) return -1;
     for (int level = 0; level < kMedalLevels; ++level) {
         const float limit = (*norm)[static_cast<std::size_t>(level)];
@@ -121,10 +114,15 @@ int medal_level_by_time(int medal, float t) {
 }
 
 int medal_level_by_time_crossing(int medal, float before, float after) {
-    return time_norm_level_crossing(time_norm(medal), before, after);
+    return time_norm_level_crossing(medal_time_norm(medal), before, after);
 }
 
-TimeNorm medal_time_norm(int medal) { return time_norm(medal); }
+TimeNorm medal_time_norm(int medal) {
+    if (!in_table(medal)) return std::nullopt;
+    std::string text;
+    if (!tolva::lyra::skin().try_get_string(norm_node(medal), "time", text)) return std::nullopt;
+    return parse_time_norm(text);
+}
 
 int time_norm_level_crossing(const TimeNorm& norm, float before, float after) {
     if (!norm || !std::isfinite(before) || !std::isfinite(after)) return -1;
