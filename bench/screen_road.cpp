@@ -8,7 +8,8 @@
 //   - a line of image-font text at 16 and 32 pixels, white or in a colour, against pixman
 //     compositing the same glyphs, laid out at every draw or once (hoisted), against pixman's glyph
 //     cache drawing the line in one call, and against a composite per glyph of the colour through
-//     the strip's coverage; and the same glyphs drawn one by one as tinted pictures from the strip;
+//     the strip's coverage; and the same glyphs drawn one by one as tinted pictures from the strip,
+//     white or in a colour, against a composite per glyph rect;
 //   - the copy of a keyed picture (kept in a keyed surface, as the resources may ask for pictures
 //     without partial alpha, or held in memory, as the game's resource list holds them), against
 //     pixman's SRC of its prepared opaque runs, run by run or in one composite clipped to the
@@ -236,36 +237,92 @@ void OursText(benchmark::State& state) {
 }
 
 // The line's glyphs drawn one by one as tinted pictures from the font's strip, each at the place
-// the font gives it, as buttons and dialogs draw tinted pictures: args road, layout, scale, font.
-void OursTintedGlyphs(benchmark::State& state) {
-    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
-    const Lyra::Color& colour = TextColour(1);
-    Lyra::ImageFont& font = PreparedFont(state, static_cast<int>(state.range(3)));
-    const int width = text_line::DestinationWidth(font, text_line::kPlayLine), height = text_line::DestinationHeight(font);
-    std::vector<Lyra::Rect> areas;
-    {
+// the font gives it, as buttons and dialogs draw tinted pictures: white (colour 0), as every shown
+// button and dialog is tinted, or in a colour. Args road, layout, scale, colour, font.
+
+// The places the font gives the line's glyphs, and each glyph's rect of the strip.
+struct TintedGlyphPlaces {
+    TintedGlyphPlaces(Lyra::ImageFont& font, int road, int layout, int width, int height) {
         Scene layoutScene(road, layout, width, height, 0xFF203040u, 0x2188u);
-        font.DrawStringEx(layoutScene.graphics.get(), 4, font.GetAscent() + 4, text_line::kPlayLine, colour,
+        font.DrawStringEx(layoutScene.graphics.get(), 4, font.GetAscent() + 4, text_line::kPlayLine, kWhite,
                           layoutScene.graphics->mClipRect, &areas, nullptr);
+        const Lyra::ActiveFontLayer& layer = font.mActiveLayers.front();
+        strip = layer.mImage;
+        for (const wchar_t ch : text_line::kPlayLine) rects.push_back((*layer.mRectPages[0])[static_cast<unsigned>(ch) & 0xFF]);
     }
-    const Lyra::ActiveFontLayer& layer = font.mActiveLayers.front();
-    std::vector<Lyra::Rect> rects;
-    for (const wchar_t ch : text_line::kPlayLine) rects.push_back((*layer.mRectPages[0])[static_cast<unsigned>(ch) & 0xFF]);
-    auto draw = [&](Scene& scene) {
-        Lyra::Graphics& graphics = *scene.graphics;
+    void DrawTinted(Lyra::Graphics& graphics, const Lyra::Color& colour) const {
         graphics.SetTintImages(true);
         graphics.SetColor(colour);
-        for (std::size_t i = 0; i < rects.size(); ++i) graphics.DrawImage(layer.mImage, areas[i].mX, areas[i].mY, rects[i]);
-    };
+        for (std::size_t i = 0; i < rects.size(); ++i) graphics.DrawImage(strip, areas[i].mX, areas[i].mY, rects[i]);
+    }
+    Lyra::MemoryImage* strip;
+    std::vector<Lyra::Rect> areas;
+    std::vector<Lyra::Rect> rects;
+};
+
+// pixman's composite per glyph rect: white from the premultiplied strip (form 0) or as the solid
+// colour through the strip's coverage (form 1, the only form for a colour), onto pixels of the
+// line's size.
+struct TintedGlyphPeer {
+    TintedGlyphPeer(Lyra::ImageFont& font, bool sixteen, const Lyra::Color& colour, int form)
+        : canvas(text_line::DestinationWidth(font, text_line::kPlayLine), text_line::DestinationHeight(font), sixteen,
+                 0x203040u, 0x2188u) {
+        if (form == 0)
+            strip = std::make_unique<text_line::PixmanLine>(font, sixteen ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8,
+                                                            canvas.words.data(), canvas.stride, text_line::kPlayLine);
+        else
+            coverage = std::make_unique<glyph_cache_line::Line>(
+                font, text_line::kPlayLine, 4, font.GetAscent() + 4, colour, sixteen ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8,
+                canvas.words.data(), canvas.stride, canvas.width, canvas.height);
+    }
+    void Draw() {
+        if (strip != nullptr)
+            strip->DrawHoisted();
+        else
+            coverage->DrawOneByOne();
+    }
+    pixman_blits::Canvas canvas;
+    std::unique_ptr<text_line::PixmanLine> strip;
+    std::unique_ptr<glyph_cache_line::Line> coverage;
+};
+
+// Ours is compared with the peer's first form for its colour.
+void OursTintedGlyphs(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    const Lyra::Color& colour = TextColour(state.range(3));
+    Lyra::ImageFont& font = PreparedFont(state, static_cast<int>(state.range(4)));
+    const int width = text_line::DestinationWidth(font, text_line::kPlayLine), height = text_line::DestinationHeight(font);
+    const TintedGlyphPlaces glyphs(font, road, layout, width, height);
+    auto draw = [&](Scene& scene) { glyphs.DrawTinted(*scene.graphics, colour); };
     {
         Scene once(road, layout, width, height, 0xFF203040u, 0x2188u);
         draw(once);
-        GlyphCachePeer peer(font, once.Sixteen(), colour);
-        peer.line.Draw(false);
+        TintedGlyphPeer peer(font, once.Sixteen(), colour, colour == kWhite ? 0 : 1);
+        peer.Draw();
         Report(state, once, peer.canvas.Pixels());
     }
     Scene scene(road, layout, width, height, 0xFF203040u, 0x2188u);
     Time(state, scene, [&] { draw(scene); }, static_cast<std::int64_t>(text_line::kPlayLine.size()));
+}
+
+// Args road, layout, scale, colour, font, form; compared with ours before timing.
+void PixmanTintedGlyphs(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
+    const Lyra::Color& colour = TextColour(state.range(3));
+    Lyra::ImageFont& font = PreparedFont(state, static_cast<int>(state.range(4)));
+    TintedGlyphPeer peer(font, road == kScreen && layout == 565, colour, static_cast<int>(state.range(5)));
+    {
+        Scene ours(road, layout, peer.canvas.width, peer.canvas.height, 0xFF203040u, 0x2188u);
+        TintedGlyphPlaces(font, road, layout, peer.canvas.width, peer.canvas.height).DrawTinted(*ours.graphics, colour);
+        peer.Draw();
+        Report(state, ours, peer.canvas.Pixels());
+    }
+    for (auto _ : state) {
+        peer.Draw();
+        benchmark::DoNotOptimize(peer.canvas.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
 }
 
 // Coloured text that keeps the strip's road, for what it costs beside the cells: drawn additive
@@ -481,8 +538,29 @@ void GeneralRoadTextArgs(benchmark::internal::Benchmark* b) {
     Roads(b, {{0}, {1}}, {"kind"});
 }
 
+std::vector<std::vector<std::int64_t>> TintedGlyphCases() {
+    std::vector<std::vector<std::int64_t>> cases;
+    for (int colour : {0, 1})
+        for (int font : {kMadeFont, kGameFont})
+            for (int scale : {1, 2}) cases.push_back({scale, colour, font});
+    return cases;
+}
+
 void TintedGlyphArgs(benchmark::internal::Benchmark* b) {
-    Roads(b, {{1, kMadeFont}, {2, kMadeFont}, {1, kGameFont}, {2, kGameFont}}, {"scale", "font"});
+    Roads(b, TintedGlyphCases(), {"scale", "colour", "font"});
+}
+
+// White is drawn by pixman in both forms, a colour through the coverage only.
+void PixmanTintedGlyphArgs(benchmark::internal::Benchmark* b) {
+    std::vector<std::vector<std::int64_t>> rest;
+    for (std::vector<std::int64_t> tail : TintedGlyphCases())
+        for (int form : {0, 1}) {
+            if (tail[1] != 0 && form == 0) continue;
+            tail.push_back(form);
+            rest.push_back(tail);
+            tail.pop_back();
+        }
+    Roads(b, rest, {"scale", "colour", "font", "form"});
 }
 
 void PixmanTextArgs(benchmark::internal::Benchmark* b) {
@@ -523,6 +601,7 @@ BENCHMARK(OursText)->Apply(TextArgs);
 BENCHMARK(PixmanText)->Apply(PixmanTextArgs);
 BENCHMARK(PixmanGlyphText)->Apply(GlyphTextArgs);
 BENCHMARK(OursTintedGlyphs)->Apply(TintedGlyphArgs);
+BENCHMARK(PixmanTintedGlyphs)->Apply(PixmanTintedGlyphArgs);
 BENCHMARK(OursTextGeneralRoad)->Apply(GeneralRoadTextArgs);
 BENCHMARK(OursKeyed)->Apply(KeyedArgs);
 BENCHMARK(OursKeyedInMemory)->Apply(KeyedArgs);
