@@ -31,6 +31,7 @@ using namespace surface_pixels;
 
 struct DirectNative {
     const std::uint32_t* words;
+    std::size_t count;  // the picture's words, which a vector reaching past a rect must stay inside
     std::uint32_t At(std::size_t i) const { return words[i]; }
 };
 
@@ -163,7 +164,7 @@ void WithNative(const NativeSource& source, Body&& body) {
     if (source.indices != nullptr)
         body(PaletteNative{source.indices, source.native});
     else
-        body(DirectNative{source.native});
+        body(DirectNative{source.native, static_cast<std::size_t>(source.stride) * source.image->mHeight});
 }
 
 // ---- normal: white ----
@@ -444,6 +445,16 @@ void RunBlendWhiteWide16(const Target<F>& t, const Placement& p, const DirectNat
 }
 #endif
 
+#if ZARVOK_BLIT_AVX2
+// Whether each row of a narrow placement may be read eight words and written eight pixels from its
+// start (see BlendNarrowRowsAvx2).
+bool RoomForEight(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src, int stride) {
+    const std::size_t lastRead = static_cast<std::size_t>(p.sy + p.height - 1) * static_cast<std::size_t>(stride) +
+                                 static_cast<std::size_t>(p.sx) + 8;
+    return p.dx + 8 <= t.width && lastRead <= src.count;
+}
+#endif
+
 // The white blend's commonest form, the forward one into 32 bits from direct words, in the widest
 // vectors the processor has.
 void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
@@ -452,8 +463,12 @@ void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectN
     if (BlendVectorWidth() == VectorWidth::k256) {
         const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
                               static_cast<std::size_t>(p.sx);
-        BlendWhiteRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, runs + s, stride,
-                           p.width, p.height);
+        if (p.width <= kNarrowWidth)
+            BlendNarrowRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, stride, p.width, p.height,
+                                RoomForEight(t, p, src, stride));
+        else
+            BlendWhiteRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, runs + s, stride,
+                               p.width, p.height);
         return;
     }
 #endif
@@ -590,8 +605,12 @@ void TintPlaced(const Target<F>& target, const Placement& p, const Src& src, con
             if (BlendVectorWidth() == VectorWidth::k256) {
                 const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
                                       static_cast<std::size_t>(p.sx);
-                TintRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, runs + s, stride,
-                             p.width, p.height, tint);
+                if (p.width <= kNarrowWidth)
+                    TintNarrowRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, stride,
+                                       p.width, p.height, RoomForEight(target, p, src, stride), tint);
+                else
+                    TintRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, runs + s, stride,
+                                 p.width, p.height, tint);
                 return;
             }
         }

@@ -209,6 +209,52 @@ __attribute__((target("avx2"))) inline void WalkRowsAvx2(std::uint32_t* dest, st
     }
 }
 
+// A narrow rect (a glyph, an icon): every vector blended whatever its alphas, a see-through pixel
+// keeping its destination, so that the walk has no branch but its loops; in so short a row the
+// vectors the run table would let it skip cost less than the sorting. A row of eight or more ends
+// in its last eight pixels, blended from the pixels as they were before the vector ahead of them
+// is stored (see WalkRowsAvx2). A narrower row is one vector, its lanes past the row made
+// see-through, where eight pixels may be read from the source and written in the destination
+// from the row's start (roomForEight), and one under a lane mask elsewhere.
+template <typename Blend>
+__attribute__((target("avx2"))) inline void NarrowRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                           const std::uint32_t* words, std::ptrdiff_t stride,
+                                                           int width, int height, bool roomForEight,
+                                                           const Blend& blend) {
+    const auto row = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(dest) + y * pitchBytes);
+    };
+    if (width >= 8) {
+        const int back = width - 8;
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t* d = row(y);
+            const std::uint32_t* n = words + y * stride;
+            const __m256i last = blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + back)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + back)));
+            for (int k = 0; k < back; k += 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
+                                    blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + back), last);
+        }
+        return;
+    }
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* d = row(y);
+        const std::uint32_t* n = words + y * stride;
+        if (roomForEight) {
+            const __m256i src = _mm256_and_si256(lanes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                                blend(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d))));
+        } else {
+            const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(n), lanes);
+            const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, blend(src, dst));
+        }
+    }
+}
+
 // A glyph's cell: every vector blended as it comes, see-through pixels kept as they are.
 template <typename Blend>
 __attribute__((target("avx2"))) inline void CellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
@@ -234,6 +280,12 @@ __attribute__((target("avx2"))) void BlendWhiteRowsAvx2(std::uint32_t* dest, std
     WalkRowsAvx2(dest, pitchBytes, words, runs, stride, width, height, White8{});
 }
 
+__attribute__((target("avx2"))) void BlendNarrowRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                         const std::uint32_t* words, std::ptrdiff_t stride, int width,
+                                                         int height, bool roomForEight) {
+    NarrowRowsAvx2(dest, pitchBytes, words, stride, width, height, roomForEight, White8{});
+}
+
 __attribute__((target("avx2"))) void BlendCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
                                                        const std::uint32_t* words, std::ptrdiff_t stride, int width,
                                                        int height) {
@@ -248,6 +300,15 @@ __attribute__((target("avx2"))) void TintRowsAvx2(std::uint32_t* dest, std::ptrd
         WalkRowsAvx2(dest, pitchBytes, words, runs, stride, width, height, Tinted8<true>{MakeTint8(tint)});
     else
         WalkRowsAvx2(dest, pitchBytes, words, runs, stride, width, height, Tinted8<false>{MakeTint8(tint)});
+}
+
+__attribute__((target("avx2"))) void TintNarrowRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,
+                                                        const std::uint32_t* words, std::ptrdiff_t stride, int width,
+                                                        int height, bool roomForEight, const kernels::TintWeights& tint) {
+    if (tint.alpha == 255)
+        NarrowRowsAvx2(dest, pitchBytes, words, stride, width, height, roomForEight, Tinted8<true>{MakeTint8(tint)});
+    else
+        NarrowRowsAvx2(dest, pitchBytes, words, stride, width, height, roomForEight, Tinted8<false>{MakeTint8(tint)});
 }
 
 __attribute__((target("avx2"))) void TintCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes,

@@ -35,15 +35,23 @@ VectorWidth CapBlendVectorWidth(VectorWidth cap);
 // where BlendVectorWidth() is k256.
 void BlendWhiteRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                         const std::uint8_t* runs, std::ptrdiff_t stride, int width, int height);
+// The same for a rect at most kNarrowWidth pixels wide, with no run table: roomForEight when eight
+// pixels may be read from the source and written in the destination from each row's start.
+constexpr int kNarrowWidth = 32;
+void BlendNarrowRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                         std::ptrdiff_t stride, int width, int height, bool roomForEight);
 // The same from a glyph's cell (glyph_cells.hpp), width a whole number of eights: every vector is
 // blended as it comes, see-through pixels kept as they are.
 void BlendCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                        std::ptrdiff_t stride, int width, int height);
-// The colorizing blend (kernels::TintPixel) in the same two forms: walked by the run table, and
-// from a glyph's cell.
+// The colorizing blend (kernels::TintPixel) in the same three forms: walked by the run table, a
+// narrow rect, and from a glyph's cell.
 void TintRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                   const std::uint8_t* runs, std::ptrdiff_t stride, int width, int height,
                   const kernels::TintWeights& tint);
+void TintNarrowRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                        std::ptrdiff_t stride, int width, int height, bool roomForEight,
+                        const kernels::TintWeights& tint);
 void TintCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                       std::ptrdiff_t stride, int width, int height, const kernels::TintWeights& tint);
 #endif

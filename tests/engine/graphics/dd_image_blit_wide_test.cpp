@@ -1,8 +1,8 @@
 // The forward white and colorizing blends drawn in each vector width the blitters have (128-bit,
 // and 256-bit where the processor offers AVX2) onto 32 bits, and in vectors onto 5-6-5 and 5-5-5,
 // against the one-pixel rules of the scalar loops: random pictures of see-through, opaque and
-// partial runs of every length, odd widths, padded rows of odd lengths and placements cut on every
-// side.
+// partial runs of every length, odd widths, padded rows of odd lengths, placements cut on every
+// side, and narrow rects cut from a wider picture.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -59,28 +59,41 @@ struct Place {
 };
 const Place kPlaces[] = {{0, 0}, {3, 1}, {-5, -2}, {9, 2}};
 
-// The picture drawn at the place in the colour, in each vector width, onto a canvas of random
-// pixels whose rows are padded by `padding` bytes: every pixel must be what `rule` makes of the
-// pixel under it and the picture's NativeAlpha word over it, the padding untouched.
+// What is drawn: the rect of a picture, onto a canvas of the width and one row taller than the rect.
+struct Drawn {
+    const std::vector<std::uint32_t>& picture;
+    int width, height;   // the picture's
+    Lyra::Rect rect;     // drawn of it
+    int canvasWidth;
+};
+
+// The whole picture, onto a canvas four pixels wider.
+Drawn Whole(const std::vector<std::uint32_t>& picture, int width, int height) {
+    return {picture, width, height, Lyra::Rect(0, 0, width, height), width + 4};
+}
+
+// The rect drawn at the place in the colour, in each vector width, onto a canvas of random pixels
+// whose rows are padded by `padding` bytes: every pixel must be what `rule` makes of the pixel
+// under it and the picture's NativeAlpha word over it, the padding untouched.
 template <typename Rule>
-void ExpectEachWidthFollows(const LayoutCase& layoutCase, std::mt19937& random, const std::vector<std::uint32_t>& picture,
-                            int width, int height, const Place& place, int padding, const Lyra::Color& colour, Rule rule) {
+void ExpectEachWidthFollows(const LayoutCase& layoutCase, std::mt19937& random, const Drawn& drawn, const Place& place,
+                            int padding, const Lyra::Color& colour, Rule rule) {
     std::uniform_int_distribution<std::uint32_t> anyWord;
-    const int canvasWidth = width + 4, canvasHeight = height + 1;
+    const int canvasWidth = drawn.canvasWidth, canvasHeight = drawn.rect.mHeight + 1;
     std::vector<std::uint32_t> before;
     for (int i = 0; i < canvasWidth * canvasHeight; ++i) before.push_back(anyWord(random) & layoutCase.pixelMask);
     Lyra::MemoryImage source;
-    Fill(source, width, height, picture);
+    Fill(source, drawn.width, drawn.height, drawn.picture);
     std::vector<std::uint32_t> expected = before;
     {
         Canvas probe(layoutCase.layout, 1, 1, 0);
         const std::uint32_t* native = source.GetNativeAlphaData(&probe.driver);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < drawn.rect.mHeight; ++y) {
+            for (int x = 0; x < drawn.rect.mWidth; ++x) {
                 const int dx = place.x + x, dy = place.y + y;
                 if (dx < 0 || dy < 0 || dx >= canvasWidth || dy >= canvasHeight) continue;
                 std::uint32_t& d = expected[static_cast<std::size_t>(dy) * canvasWidth + dx];
-                d = rule(d, native[y * width + x]);
+                d = rule(d, native[(drawn.rect.mY + y) * drawn.width + drawn.rect.mX + x]);
             }
         }
     }
@@ -90,7 +103,7 @@ void ExpectEachWidthFollows(const LayoutCase& layoutCase, std::mt19937& random, 
         Canvas canvas(layoutCase.layout, canvasWidth, canvasHeight, 0, padding);
         for (int y = 0; y < canvasHeight; ++y)
             for (int x = 0; x < canvasWidth; ++x) canvas.Set(x, y, before[static_cast<std::size_t>(y) * canvasWidth + x]);
-        canvas.image->Blt(&source, place.x, place.y, Lyra::Rect(0, 0, width, height), colour, 0);
+        canvas.image->Blt(&source, place.x, place.y, drawn.rect, colour, 0);
         EXPECT_EQ(canvas.Pixels(), expected);
         EXPECT_TRUE(canvas.PaddingIntact());
     }
@@ -115,7 +128,7 @@ TEST_P(DDImageBlitWideLayouts, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
             for (const Place& place : kPlaces) {
                 SCOPED_TRACE("width " + std::to_string(width) + " padding " + std::to_string(padding) +
                              " at " + std::to_string(place.x) + "," + std::to_string(place.y));
-                ExpectEachWidthFollows(layoutCase, random, picture, width, height, place, padding, kWhite,
+                ExpectEachWidthFollows(layoutCase, random, Whole(picture, width, height), place, padding, kWhite,
                                        layoutCase.rule);
             }
         }
@@ -140,8 +153,41 @@ TEST_P(DDImageBlitWideLayouts, EachVectorWidthColorsAsTheOnePixelLoop) {
                 SCOPED_TRACE("colour " + std::to_string(colour.mRed) + "," + std::to_string(colour.mGreen) + "," +
                              std::to_string(colour.mBlue) + "," + std::to_string(colour.mAlpha) + " width " +
                              std::to_string(width) + " at " + std::to_string(place.x) + "," + std::to_string(place.y));
-                ExpectEachWidthFollows(layoutCase, random, picture, width, height, place, 12, colour,
+                ExpectEachWidthFollows(layoutCase, random, Whole(picture, width, height), place, 12, colour,
                                        [&](std::uint32_t d, std::uint32_t n) { return layoutCase.tintRule(d, n, tint); });
+            }
+        }
+    }
+}
+
+TEST_P(DDImageBlitWideLayouts, NarrowRectsOfAPictureDrawOnlyTheirOwnPixels) {
+    // Rects 1 to 33 pixels wide cut from a picture, as glyphs are cut from a font's strip, white
+    // and in colours: the picture's pixels beside a rect must not be drawn, nor the canvas's beside
+    // its place, whether the place has a vector's room on its right or ends at the canvas's edge
+    // or past it, and whether the rect lies inside the picture or ends at its last word.
+    const LayoutCase layoutCase = GetParam();
+    std::mt19937 random(20261215);
+    constexpr int kPictureWidth = 40, kPictureHeight = 9, kCanvasWidth = 44;
+    const std::vector<std::uint32_t> picture = RandomPicture(random, kPictureWidth, kPictureHeight);
+    const Lyra::Color colours[] = {kWhite, {255, 200, 40, 255}, {90, 200, 30, 128}};
+    for (const Lyra::Color& colour : colours) {
+        const TintWeights tint =
+            Lyra::surface_pixels::kernels::MakeTintWeights(colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha);
+        const auto rule = [&](std::uint32_t d, std::uint32_t n) {
+            return colour == kWhite ? layoutCase.rule(d, n) : layoutCase.tintRule(d, n, tint);
+        };
+        for (int width = 1; width <= 33; ++width) {
+            const Lyra::Rect inside((kPictureWidth - width) / 2, 2, width, 5);
+            const Lyra::Rect atTheEnd(kPictureWidth - width, kPictureHeight - 4, width, 4);
+            for (const Lyra::Rect& rect : {inside, atTheEnd}) {
+                for (const int x : {3, kCanvasWidth - width, kCanvasWidth - (width + 1) / 2}) {
+                    SCOPED_TRACE("colour " + std::to_string(colour.mRed) + "," + std::to_string(colour.mGreen) + "," +
+                                 std::to_string(colour.mBlue) + "," + std::to_string(colour.mAlpha) + " rect " +
+                                 std::to_string(rect.mX) + "," + std::to_string(rect.mY) + " width " +
+                                 std::to_string(width) + " at " + std::to_string(x));
+                    ExpectEachWidthFollows(layoutCase, random, {picture, kPictureWidth, kPictureHeight, rect, kCanvasWidth},
+                                           Place{x, 0}, 4, colour, rule);
+                }
             }
         }
     }
