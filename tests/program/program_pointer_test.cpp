@@ -31,29 +31,8 @@ protected:
     }
     void TearDown() override { program.reset(); }
 
-    // Past the logos and a first player's name to the main menu.
-    void ToTheMainMenu() {
-        PassToTheNewPlayerDialog();
-        if (HasFatalFailure()) return;
-        x.type("pointer");
-        x.key("Return");
-        ASSERT_TRUE(WaitFor(main_menu, seconds(60)));
-    }
-
-    // The program's window once it is as wide as the mode makes it.
-    WindowPlace WindowFor(bool full_screen) {
-        const int width = full_screen ? kScreenWidth : kPlayfieldWidth;
-        const auto end = std::chrono::steady_clock::now() + seconds(60);
-        std::optional<WindowPlace> place;
-        while (std::chrono::steady_clock::now() < end) {
-            place = x.window_of(program->Pid());
-            if (place && place->width == width) return *place;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "no window " << width << " pixels wide (" << (place ? place->width : 0) << " shown)\n"
-                      << ReadIfThere(terminal);
-        return {};
-    }
+    void ToTheMainMenu() { StartedProgramTest::ToTheMainMenu(main_menu, "pointer"); }
+    WindowPlace WindowFor(bool full_screen) { return WindowOfWidth(full_screen ? kScreenWidth : kPlayfieldWidth); }
 
     // Whether the playfield shows a cursor picture centred on the point within the limit; the shot
     // is kept.
