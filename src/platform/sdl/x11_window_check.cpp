@@ -133,7 +133,7 @@ std::optional<Point> x11_pointer_position(SDL_Window* window) {
 std::optional<Point> x11_pointer_in(SDL_Window* window) {
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11) return std::nullopt;
-    QuietXErrors quiet(x11->display);
+    // One round trip: the window is SDL's own and alive, so no error needs waiting for.
     ::Window root = 0, child = 0;
     int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
     unsigned int buttons = 0;
