@@ -42,14 +42,7 @@ protected:
         manager.reset();
     }
 
-    // Past the logos and the first player's name to the main menu.
-    void ToTheMainMenu() {
-        PassToTheNewPlayerDialog();
-        if (HasFatalFailure()) return;
-        x.type("switcher");
-        x.key("Return");
-        ASSERT_TRUE(WaitFor(main_menu, seconds(60)));
-    }
+    void ToTheMainMenu() { StartedProgramTest::ToTheMainMenu(main_menu, "switcher"); }
 
     // A click on a control of the screen on top, wherever the window shows the playfield.
     void Press(const std::string& screen, const std::string& control) {
@@ -72,20 +65,7 @@ protected:
 
     // The program's window once it is as wide as the mode makes it: the screen in full screen, the
     // playfield in a window.
-    WindowPlace WindowFor(bool full_screen) {
-        const int width = full_screen ? kScreenWidth : kPlayfieldWidth;
-        const auto end = std::chrono::steady_clock::now() + seconds(60);
-        std::optional<WindowPlace> place;
-        while (std::chrono::steady_clock::now() < end) {
-            place = x.window_of(program->Pid());
-            if (place && place->width == width) return *place;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        Keep(Playfield(), "not-switched");
-        ADD_FAILURE() << "no window " << width << " pixels wide (" << (place ? place->width : 0) << " shown)\n"
-                      << ReadIfThere(terminal);
-        return {};
-    }
+    WindowPlace WindowFor(bool full_screen) { return WindowOfWidth(full_screen ? kScreenWidth : kPlayfieldWidth); }
 
     // The pointer moved over the window as a player's hand moves it: round the playfield's corners.
     void MovePointerAbout(const WindowPlace& window) {

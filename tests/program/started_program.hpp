@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +119,31 @@ protected:
         ASSERT_NE(PassTheLogos(FirstLogo(), {&new_player}, seconds(120)), nullptr);
         const WindowPlace window = Window();
         ASSERT_EQ(window.width * kPlayfieldHeight, window.height * kPlayfieldWidth) << "the window has the playfield's shape";
+    }
+
+    // Past the logos and a first player's name to the main menu, which `main_menu` recognises.
+    void ToTheMainMenu(const ScreenLook& main_menu, const std::string& player) {
+        PassToTheNewPlayerDialog();
+        if (HasFatalFailure()) return;
+        x.type(player);
+        x.key("Return");
+        ASSERT_TRUE(WaitFor(main_menu, std::chrono::seconds(60)));
+    }
+
+    // The program's window once it is as wide as asked (a switch of screen mode makes a new one);
+    // the test fails when none is within a minute.
+    WindowPlace WindowOfWidth(int width) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::optional<WindowPlace> place;
+        while (std::chrono::steady_clock::now() < end) {
+            place = x.window_of(program->Pid());
+            if (place && place->width == width) return *place;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Keep(Playfield(), "not-" + std::to_string(width) + "-wide");
+        ADD_FAILURE() << "no window " << width << " pixels wide (" << (place ? place->width : 0) << " shown)\n"
+                      << ReadIfThere(terminal);
+        return {};
     }
 
     // Ends the program as a logout does, and expects it gone with exit code 0.

@@ -24,6 +24,9 @@ int ignore_x_error(::Display*, XErrorEvent*) {
     return 0;
 }
 
+// How deep a window manager's frame nests the window it frames.
+constexpr int kFrameDepth = 3;
+
 }  // namespace
 
 struct XSession::Impl {
@@ -51,28 +54,35 @@ XSession::~XSession() {
 }
 
 // The first mapped top-level window, from the top of the stacking order down (the newest first),
-// for which `matches` holds.
+// for which `matches` holds. Under a window manager that frames windows, a top-level window is a
+// frame and the program's own window lies inside it: the frames are searched too, a few levels down.
 template <typename Matches>
 std::optional<WindowPlace> top_level_window(::Display* display, Matches matches) {
     if (display == nullptr) return std::nullopt;
     const ::Window root = DefaultRootWindow(display);
-    ::Window root_back = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, root, &root_back, &parent, &children, &count) == 0) return std::nullopt;
-    std::optional<WindowPlace> found;
-    for (unsigned int i = count; i-- > 0 && !found;) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
-            continue;
-        if (!matches(children[i])) continue;
-        int x = 0, y = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
-        found = WindowPlace{children[i], x, y, attributes.width, attributes.height};
-    }
-    if (children != nullptr) XFree(children);
-    return found;
+    auto search = [&](auto& self, ::Window parent_window, int depth) -> std::optional<WindowPlace> {
+        ::Window root_back = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, parent_window, &root_back, &parent, &children, &count) == 0) return std::nullopt;
+        std::optional<WindowPlace> found;
+        for (unsigned int i = count; i-- > 0 && !found;) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+            if (!matches(children[i])) {
+                if (depth < kFrameDepth) found = self(self, children[i], depth + 1);
+                continue;
+            }
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+            found = WindowPlace{children[i], x, y, attributes.width, attributes.height};
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    };
+    return search(search, root, 0);
 }
 
 std::optional<WindowPlace> XSession::window_of(pid_t pid) {
@@ -135,13 +145,48 @@ Picture XSession::picture(const WindowPlace& place) {
     return test_support::x_window_picture(place.window);
 }
 
-void XSession::move_pointer(const WindowPlace& place, int x, int y) {
+std::pair<int, int> XSession::pointer() {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return {-1, -1};
+    ::Window root = 0, child = 0;
+    int root_x = -1, root_y = -1, window_x = 0, window_y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
+    return {root_x, root_y};
+}
+
+void XSession::move_pointer_on_screen(int x, int y) {
     if (impl_->display == nullptr) return;
-    XTestFakeMotionEvent(impl_->display, DefaultScreen(impl_->display), place.left + x, place.top + y,
-                         CurrentTime);
+    XTestFakeMotionEvent(impl_->display, DefaultScreen(impl_->display), x, y, CurrentTime);
     XFlush(impl_->display);
     pause_between_events();
 }
+
+bool XSession::window_manager_runs() {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return false;
+    // The manager names a window of its own on the root window and on that window itself; a name
+    // left on the root window by one that has gone names a window that is no more.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    auto named = [&](::Window window) -> ::Window {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        ::Window found = 0;
+        if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &remaining,
+                               &data) == Success &&
+            data != nullptr && items == 1 && format == 32) {
+            found = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+        }
+        if (data != nullptr) XFree(data);
+        return found;
+    };
+    const ::Window own = named(DefaultRootWindow(display));
+    return own != 0 && named(own) == own;
+}
+
+void XSession::move_pointer(const WindowPlace& place, int x, int y) { move_pointer_on_screen(place.left + x, place.top + y); }
 
 void XSession::click(const WindowPlace& place, int x, int y) {
     if (impl_->display == nullptr) return;

@@ -34,8 +34,8 @@ public:
     // Why the session cannot drive a program (no display, no test extension); empty when it can.
     const std::string& unusable_reason() const { return unusable_; }
 
-    // The mapped top-level window of the process, found by the process id it names; nothing
-    // while it has none.
+    // The mapped top-level window of the process, found by the process id it names (inside its
+    // frame under a window manager that frames windows); nothing while it has none.
     std::optional<WindowPlace> window_of(pid_t pid);
     // A mapped top-level window of any process whose title is `title` (a message box, which the
     // program shows from a helper copy of itself); nothing while there is none.
@@ -44,6 +44,12 @@ public:
     Picture picture(const WindowPlace& place);
     // The width and height of the icon the window gives the desktop; 0 x 0 when it gives none.
     std::pair<int, int> icon_size(const WindowPlace& place);
+
+    // Where the pointer is on the screen.
+    std::pair<int, int> pointer();
+    void move_pointer_on_screen(int x, int y);
+    // Whether a window manager has announced itself on the display.
+    bool window_manager_runs();
 
     // A left click at a point of the window's client area: the pointer moves there first.
     void click(const WindowPlace& place, int x, int y);

@@ -22,10 +22,12 @@ void generate(const std::string& folder) {
     write_levels(out);
     write_level_pictures(out);
     write_game_pictures(out);
+    // The fonts come before the skin in the manifest: the skin's font references copy fonts loaded
+    // before them, in the start-up group as well.
+    write_fonts(out);
     XmlAttributes texts;
     write_skin(out, texts);
     write_texts(out, texts);
-    write_fonts(out);
     write_sounds(out);
     write_music(out);
     write_icon(out);

@@ -46,12 +46,14 @@ void dialog_styles(SkinBuilder& skin) {
 
 void build_menu_screens(SkinBuilder& skin) {
     skin.button_style("big", 220, 52, 0xF57C00);
+    // The dialogs and their small buttons come with "Init", loaded at start: a close of the window
+    // is asked from the first logo on, long before "Common" is loaded.
+    skin.set_group("Init");
     skin.button_style("small", 150, 44, 0x00897B, kFontButtonSmall);
     dialog_styles(skin);
 
-    // Loading: the logo over a progress bar. Its pictures come with "Init", loaded at start, so
-    // the screen that loads "Common" can show them while it does.
-    skin.set_group("Init");
+    // Loading: the logo over a progress bar. Its pictures come with "Init" too, so the screen that
+    // loads "Common" can show them while it does.
     skin.screen("loading", 800, 600, [](cairo_t* cr, double w, double h) {
         paint_screen(cr, w, h, kSkyTop, kSkyBottom, "");
         paint_logo(cr, w / 2, h * 0.38, 110);

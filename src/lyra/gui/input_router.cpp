@@ -4,6 +4,7 @@
 // top screen. The first control that handles an event becomes its handler. Also the hover tooltip.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/widgets/widget_manager.hpp"
@@ -105,6 +106,7 @@ void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
     switch (message) {
     case wm::kMouseMove: {
         const math::Point2<int> point = logical_point(lparam);
+        pointer_placed_ = true;
         check_tooltip(point);
         const math::Point2<int> movement = point - input_.position();
         input_.set_position(point);
@@ -176,6 +178,16 @@ void ScreenSystem::route_message(unsigned int message, int wparam, int lparam) {
     default:
         break;
     }
+}
+
+void ScreenSystem::on_update() {
+    if (!std::exchange(stack_changed_, false) || !pointer_placed_) return;
+    // A screen that comes under a pointer at rest (a menu opened by a key, the main menu after
+    // the start) lights what lies under it at once, not at the next move; a pointer gone from
+    // the window lights nothing.
+    const Lyra::LyraAppBase* application = app();
+    if (application != nullptr && !application->mMouseInWindow) return;
+    route_new<PositionEvent>(math::Point2<int>{});
 }
 
 math::Point2<int> ScreenSystem::logical_point(int lparam) const {

@@ -1,5 +1,6 @@
-// The logo sequence: phases per logo (fade in, show, fade out), counted per drawn frame, a cancel
-// control that takes any key or select press, and the two kinds of logo.
+// The logo sequence: phases per logo (fade in, show, fade out), counted per drawn frame and held
+// while a dialog covers it, a cancel control that takes a click or a key of the player's own, and
+// the two kinds of logo.
 #include "lyra/gui/logo_fader_screen.hpp"
 
 #include "engine/app/lyra_app_base.hpp"
@@ -9,6 +10,7 @@
 #include "engine/widgets/movie_widget.hpp"
 #include "lyra/gui/control.hpp"
 #include "lyra/gui/skin_access.hpp"
+#include "platform/messages.hpp"
 
 namespace tolva::lyra {
 
@@ -39,13 +41,31 @@ bool paced_by_steps() {
     return Lyra::gApplication != nullptr && (Lyra::gApplication->mRecordingDemo || Lyra::gApplication->mPlayingDemo);
 }
 
-// Takes any select press or key press and calls its callback.
+// A key that says nothing to the logos by itself: a modifier held for a chord with the next key.
+bool is_modifier_key(int key_code) {
+    namespace vk = platform::vk;
+    return key_code == vk::kShift || key_code == vk::kControl || key_code == vk::kMenu || key_code == vk::kLeftWindows ||
+           key_code == vk::kRightWindows;
+}
+
+// Whether a key press skips a logo: the system's Alt chords (Alt+F4 closing the window, Alt+Enter
+// switching the screen mode) and the modifiers they begin with are not the player's skip.
+bool skips(const KeyPressEvent& key) {
+    return !is_modifier_key(key.key_code()) && !key.modifiers_down(ModifierMask{.shift = false, .control = false, .alt = true, .windows = false});
+}
+
+// Takes any select press or skipping key press, while its screen is the top one (a dialog over the
+// logos has the input to itself), and calls its callback.
 class CancelControl : public Control {
 public:
-    CancelControl(Control* parent, std::function<void()> cancel) : Control(parent, std::string()), cancel_(std::move(cancel)) {}
+    CancelControl(Control* parent, std::function<bool()> listening, std::function<void()> cancel)
+        : Control(parent, std::string()), listening_(std::move(listening)), cancel_(std::move(cancel)) {}
 
     EventFilterResult wants_event(events::Event& event) override {
-        return dynamic_cast<SelectPressEvent*>(&event) != nullptr || dynamic_cast<KeyPressEvent*>(&event) != nullptr;
+        if (!listening_()) return false;
+        if (dynamic_cast<SelectPressEvent*>(&event) != nullptr) return true;
+        const auto* key = dynamic_cast<KeyPressEvent*>(&event);
+        return key != nullptr && skips(*key);
     }
     EventResult on_event(events::Event&) override {
         cancel_();
@@ -53,6 +73,7 @@ public:
     }
 
 private:
+    std::function<bool()> listening_;
     std::function<void()> cancel_;
 };
 
@@ -118,8 +139,8 @@ void FlashLogoFaderObject::draw(Lyra::Graphics* graphics, float opacity) {
 // ---- the screen ----
 
 struct LogoFaderScreen::Impl {
-    explicit Impl(Control* root_control)
-        : root(root_control), cancel_control(root_control, [this] { cancel(); }) {}
+    Impl(LogoFaderScreen* owner, Control* root_control)
+        : root(root_control), cancel_control(root_control, [owner] { return owner->is_top(); }, [this] { cancel(); }) {}
 
     void finished() {
         if (finished_callback) finished_callback();
@@ -171,7 +192,7 @@ struct LogoFaderScreen::Impl {
 };
 
 LogoFaderScreen::LogoFaderScreen(ScreenSystem* system)
-    : BasicScreen(system, std::string()), impl_(std::make_unique<Impl>(control())) {
+    : BasicScreen(system, std::string()), impl_(std::make_unique<Impl>(this, control())) {
     set_background_color(Lyra::Color(0, 0, 0));
     const math::Dimensions2<int> size = playfield();
     control()->set_position({0, 0});
@@ -182,6 +203,8 @@ LogoFaderScreen::~LogoFaderScreen() = default;
 
 void LogoFaderScreen::update() {
     BasicScreen::update();
+    // Under a dialog (the close question) the logos hold still, to go on where they were after it.
+    if (!is_top()) return;
     Impl& impl = *impl_;
     // A logo that cannot be shown (a movie here) is skipped as ended.
     bool skipped = false;
@@ -213,7 +236,7 @@ void LogoFaderScreen::draw(Lyra::Graphics* graphics) {
     if (impl.phase == kIdle || impl.sequence.empty()) return;
     const float opacity = impl.opacity();
     if (opacity > 0.0f) impl.sequence.front()->draw(graphics, opacity);
-    if (!paced_by_steps()) impl.advance_phase();
+    if (!paced_by_steps() && is_top()) impl.advance_phase();
 }
 
 void LogoFaderScreen::set_show_time(float seconds) { impl_->show_time = seconds; }

@@ -1,6 +1,8 @@
 // The splash screen: a sequence of logos, each fading in from the background colour, staying and
-// fading out, then a report that the sequence has finished. A key or a click skips the rest. The
-// timer runs only as fast as frames are drawn, so no logo is skipped by a stalled display.
+// fading out, then a report that the sequence has finished. A key or a click skips the rest (not a
+// modifier, nor an Alt chord the system answers). The timer runs only as fast as frames are drawn,
+// so no logo is skipped by a stalled display, and not at all while another screen lies over the
+// sequence.
 #pragma once
 
 #include <deque>

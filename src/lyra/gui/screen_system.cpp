@@ -23,6 +23,7 @@ ScreenSystem::ScreenSystem(Lyra::WidgetManager* widget_manager, ResourceManager*
 ScreenSystem::~ScreenSystem() = default;
 
 void ScreenSystem::on_push_screen(screens::Screen* screen) {
+    stack_changed_ = true;
     auto* basic = dynamic_cast<BasicScreen*>(screen);
     if (basic == nullptr) return;
     basic->before_attach();
@@ -32,6 +33,7 @@ void ScreenSystem::on_push_screen(screens::Screen* screen) {
 
 void ScreenSystem::on_push_modal_screen(screens::Screen* screen) {
     ProfileTimer timer("ScreenSystem::on_push_modal_screen(screens::Screen* screen)");
+    stack_changed_ = true;
     auto* basic = dynamic_cast<BasicScreen*>(screen);
     if (basic == nullptr) return;
     basic->before_attach();
@@ -59,6 +61,7 @@ void ScreenSystem::shield(Control& control) {
 }
 
 void ScreenSystem::on_pop_screen() {
+    stack_changed_ = true;
     auto* basic = dynamic_cast<BasicScreen*>(top_screen());
     if (basic == nullptr) return;
     widget_manager_->RemoveWidget(basic->control()->impl());

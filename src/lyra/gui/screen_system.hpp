@@ -64,7 +64,8 @@ protected:
     void on_push_screen(screens::Screen* screen) override;
     void on_push_modal_screen(screens::Screen* screen) override;
     void on_pop_screen() override;
-    void on_update() override {}
+    // After the stack changed, the controls now under a pointer at rest hear where it is.
+    void on_update() override;
 
 private:
     void route(events::Event& event);
@@ -107,6 +108,9 @@ private:
     wchar_t pending_high_surrogate_ = 0;
     // While a message in playfield coordinates is routed: its position is not mapped again.
     bool position_in_playfield_ = false;
+    // A mouse move has said where the pointer is; a screen has come or gone since the last update.
+    bool pointer_placed_ = false;
+    bool stack_changed_ = false;
 };
 
 }  // namespace tolva::lyra

@@ -70,9 +70,12 @@ WindowId SdlWindowSystem::window_at(Point screen) const {
 }
 
 Point SdlWindowSystem::cursor_position() const {
-    // Over one of our windows the motion events say where the pointer is. The application looks
-    // at every tick of its timer, and a question to the server each time is a round trip.
-    if (SDL_Window* over = SDL_GetMouseFocus()) {
+    // Over one of our windows the motion events say where the pointer is, once one has come since
+    // the window last changed place. The application looks at every tick of its timer, and a
+    // question to the server each time is a round trip.
+    SDL_Window* over = SDL_GetMouseFocus();
+    const WindowRecord* record = record_of(over);
+    if (over != nullptr && (record == nullptr || !record->pointer_unsure)) {
         Point inside;
         SDL_GetMouseState(&inside.x, &inside.y);
         const Rect client = client_rect_of(over);
@@ -91,7 +94,13 @@ Point SdlWindowSystem::cursor_position_in(WindowId window) const {
     const auto found = windows_.find(window);
     if (found == windows_.end() || !found->second.sdl) return cursor_position();
     // The same mapping as the window's mouse messages, onto the picture it shows. Over the window,
-    // the point comes from the motion events those messages come from.
+    // the point comes from the motion events those messages come from; until one has come since
+    // the window last changed place, from the server.
+    if (found->second.pointer_unsure) {
+        if (const std::optional<Point> inside = x11_pointer_in(found->second.sdl)) {
+            return client_point(found->second, inside->x, inside->y);
+        }
+    }
     if (SDL_GetMouseFocus() == found->second.sdl) {
         Point inside;
         SDL_GetMouseState(&inside.x, &inside.y);

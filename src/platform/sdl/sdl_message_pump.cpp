@@ -266,11 +266,15 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
             fill_client_black(record.sdl);
             push(window, wm::kPaint, 0, 0);
             break;
-        case SDL_WINDOWEVENT_MOVED: push(window, wm::kMove, 0, make_point_lparam(event.data1, event.data2)); break;
+        case SDL_WINDOWEVENT_MOVED:
+            push(window, wm::kMove, 0, make_point_lparam(event.data1, event.data2));
+            on_window_placed(window, record);
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             const Uint32 flags = SDL_GetWindowFlags(record.sdl);
             const std::uintptr_t kind = (flags & SDL_WINDOW_MAXIMIZED) ? kSizeMaximized : kSizeRestored;
             send_size(window, record, kind, event.data1, event.data2);
+            on_window_placed(window, record);
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -309,6 +313,17 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
     }
 }
 
+void SdlWindowSystem::on_window_placed(WindowId window, WindowRecord& record) {
+    record.pointer_unsure = true;
+    const std::optional<Point> inside = x11_pointer_in(record.sdl);
+    const Point size = window_size(record);
+    if (!inside || inside->x < 0 || inside->y < 0 || inside->x >= size.x || inside->y >= size.y) return;
+    const Point point = client_point(record, inside->x, inside->y);
+    if (point == record.last_point) return;
+    record.last_point = point;
+    push(window, wm::kMouseMove, mouse_key_flags(mouse_buttons_, keyboard_.modifiers()), make_point_lparam(point.x, point.y));
+}
+
 void SdlWindowSystem::send_size(WindowId window, WindowRecord& record, std::uintptr_t kind, int width, int height) {
     // SDL reports one change in several events (restored, then size changed); the classic
     // system sends one message per change.
@@ -323,6 +338,7 @@ void SdlWindowSystem::on_mouse_motion(const SDL_MouseMotionEvent& event) {
     WindowRecord* record = input_window(event.windowID, window);
     mouse_buttons_ = event.state;
     if (!record) return;
+    record->pointer_unsure = false;
     const Point size = window_size(*record);
     // While the mouse is captured, SDL reports it outside the window too.
     record->pointer_inside = event.x >= 0 && event.y >= 0 && event.x < size.x && event.y < size.y;

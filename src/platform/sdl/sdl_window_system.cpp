@@ -140,6 +140,12 @@ SdlWindowSystem::WindowRecord* SdlWindowSystem::find(WindowId window) {
     return found == windows_.end() ? nullptr : &found->second;
 }
 
+const SdlWindowSystem::WindowRecord* SdlWindowSystem::record_of(SDL_Window* window) const {
+    if (window == nullptr) return nullptr;
+    const auto found = by_sdl_id_.find(SDL_GetWindowID(window));
+    return found == by_sdl_id_.end() ? nullptr : find(found->second);
+}
+
 SDL_Window* SdlWindowSystem::sdl_window(WindowId window) const {
     const WindowRecord* record = find(window);
     return record ? record->sdl : nullptr;
@@ -198,6 +204,8 @@ void SdlWindowSystem::destroy_window(WindowId window) {
     if (SDL_Window* sdl = found->second.sdl) {
         by_sdl_id_.erase(SDL_GetWindowID(sdl));
         WindowPresentation::release(sdl);  // it goes before the window whose buffer it draws into
+        // A full-screen window leaves full screen on its way out, and SDL moves the pointer then.
+        const X11PointerKeeper pointer(sdl);
         SDL_DestroyWindow(sdl);
     }
     windows_.erase(found);
@@ -284,6 +292,7 @@ void SdlWindowSystem::move_window(WindowId window, int x, int y) {
     if (!sdl) return;
     const Frame frame = frame_of(sdl);
     SDL_SetWindowPosition(sdl, x + frame.left, y + frame.top);  // SDL places the client area
+    if (WindowRecord* record = find(window)) record->pointer_unsure = true;
 }
 
 Rect SdlWindowSystem::client_rect_of(SDL_Window* window) {
@@ -318,6 +327,10 @@ bool SdlWindowSystem::set_full_screen(WindowId window, bool full_screen) {
     }
     const bool was_full_screen = is_full_screen(window);
     if (full_screen && !was_full_screen) record->windowed_client = client_rect_of(record->sdl);
+    // SDL puts the pointer back at its place in the window, reckoned before the window has its new
+    // place and frame: the player's pointer stays where it is on the screen.
+    const X11PointerKeeper pointer(record->sdl);
+    record->pointer_unsure = true;
     if (SDL_SetWindowFullscreen(record->sdl, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         last_error_ = std::string(full_screen ? "full screen" : "windowed mode") + " was refused: " + sdl_error_line();
         return false;
@@ -352,6 +365,8 @@ bool SdlWindowSystem::full_screen_granted(SDL_Window* window) {
 }
 
 void SdlWindowSystem::return_to_window(WindowRecord& record) {
+    const X11PointerKeeper pointer(record.sdl);
+    record.pointer_unsure = true;
     SDL_SetWindowFullscreen(record.sdl, 0);
     // Without a window manager (or with one that forgets), nothing gives the window its size
     // back, and SDL would go on drawing at the size it only asked for; asking for the size the

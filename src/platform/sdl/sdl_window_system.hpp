@@ -102,6 +102,10 @@ private:
         SDL_Window* sdl = nullptr;  // none for the invisible kind: it must never show or take input
         bool enabled = true;
         bool pointer_inside = false;
+        // Since it was made, switched or moved, no motion event has said where the pointer is in
+        // it: SDL's answer then is where its last event put the pointer, which a window moved or
+        // resized under a still pointer (the window manager framing it, full screen) leaves behind.
+        bool pointer_unsure = true;
         Point last_point;  // logical client point of the last mouse message
         Point logical_size;
         Rect windowed_client;  // where the client area was before full screen, to return there
@@ -128,6 +132,11 @@ private:
     static Rect client_rect_of(SDL_Window* window);
     Point window_size(const WindowRecord& record) const;
     Point client_point(const WindowRecord& record, int x, int y) const;
+    // The record of an SDL window of ours; null for others.
+    const WindowRecord* record_of(SDL_Window* window) const;
+    // A window moved or resized under a still pointer puts the pointer elsewhere in its picture:
+    // the window hears of it as a mouse move, as it would on the classic system.
+    void on_window_placed(WindowId window, WindowRecord& record);
     // Whether the system really shows the window full screen after SDL was asked to; false, with
     // the reason in last_error_, when it refused.
     bool full_screen_granted(SDL_Window* window);

@@ -85,6 +85,16 @@ private:
     XErrorHandler previous_;
 };
 
+// The pointer's place on the screen. XQueryPointer is false only when the pointer is on another
+// screen of the display, where root_x and root_y still say where.
+Point pointer_on_screen(::Display* display) {
+    ::Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
+    return Point{root_x, root_y};
+}
+
 }  // namespace
 
 std::optional<Rect> x11_client_rect(SDL_Window* window) {
@@ -117,14 +127,34 @@ std::optional<bool> x11_full_screen_offered(SDL_Window* window) {
 std::optional<Point> x11_pointer_position(SDL_Window* window) {
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11) return std::nullopt;
+    return pointer_on_screen(x11->display);
+}
+
+std::optional<Point> x11_pointer_in(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11) return std::nullopt;
+    // One round trip: the window is SDL's own and alive, so no error needs waiting for.
     ::Window root = 0, child = 0;
     int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
     unsigned int buttons = 0;
-    // False only when the pointer is on another screen of the display, where root_x and root_y
-    // still say where.
-    XQueryPointer(x11->display, DefaultRootWindow(x11->display), &root, &child, &root_x, &root_y, &window_x,
-                  &window_y, &buttons);
-    return Point{root_x, root_y};
+    if (!XQueryPointer(x11->display, x11->window, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons))
+        return std::nullopt;
+    return Point{window_x, window_y};
+}
+
+X11PointerKeeper::X11PointerKeeper(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11) return;
+    display_ = x11->display;
+    place_ = pointer_on_screen(x11->display);
+}
+
+X11PointerKeeper::~X11PointerKeeper() {
+    if (display_ == nullptr) return;
+    auto* display = static_cast<::Display*>(display_);
+    if (pointer_on_screen(display) == place_) return;
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, place_.x, place_.y);
+    XFlush(display);
 }
 
 std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet) {

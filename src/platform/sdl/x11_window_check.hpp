@@ -27,6 +27,27 @@ std::optional<bool> x11_full_screen_offered(SDL_Window* window);
 // last click). Nothing when the window is not an X11 one.
 std::optional<Point> x11_pointer_position(SDL_Window* window);
 
+// Where the pointer is in the window now, asked of the X server: SDL's answer is where its last
+// event put it, which a window moved or resized under a still pointer leaves behind. Nothing when
+// the window is not an X11 one or the pointer is on another screen.
+std::optional<Point> x11_pointer_in(SDL_Window* window);
+
+// Keeps the pointer where it is on the screen while it lives: SDL puts the pointer back at its
+// old place in a window that leaves full screen (or is destroyed in it), reckoned in the window
+// where the window manager has just framed it, which moves the pointer by the frame's offset. The
+// keeper moves it back, if it moved, when it ends. Nothing happens for a window that is not an X11 one.
+class X11PointerKeeper {
+public:
+    explicit X11PointerKeeper(SDL_Window* window);
+    ~X11PointerKeeper();
+    X11PointerKeeper(const X11PointerKeeper&) = delete;
+    X11PointerKeeper& operator=(const X11PointerKeeper&) = delete;
+
+private:
+    void* display_ = nullptr;  // SDL's connection, which outlives the window; null when not X11
+    Point place_;
+};
+
 // Whether SDL's connection to the window's X server has anything for SDL's pump: events Xlib has
 // read already, or bytes waiting on the connection. At most one poll, where a pump that finds
 // nothing reads the connection four times; none when `seen_quiet`, the caller's wait having just

@@ -193,6 +193,66 @@ TEST_F(RouterTest, AButtonLitByThePointerGoesOutAsSoonAsAModalScreenCoversItsScr
     EXPECT_EQ(button.state(), tolva::lyra::BasicButton::active) << "lit again once the dialog is gone";
 }
 
+// A screen that comes under a pointer at rest (a menu opened by a key, a dialog, the screen the
+// last one gave way to) lights the button under it at once, without a move.
+TEST_F(RouterTest, AButtonUnderAPointerAtRestIsLitAsSoonAsItsScreenComes) {
+    app->mMouseInWindow = true;
+    HookScreen first(system, log, "first");
+    HookScreen menu(system, log, "menu");
+    tolva::lyra::BasicButton button(menu.control(), "menu/router/button");
+    button.set_position({10, 10});
+    button.set_dimensions({40, 20});
+    system.push_screen(&first);
+    system.update();
+    move(15, 15);
+    system.push_screen(&menu);
+    system.update();
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::active) << "pushed under the pointer";
+
+    system.pop_screen();
+    system.update();
+    move(300, 300);
+    system.push_screen(&menu);
+    system.update();
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::normal) << "pushed away from the pointer";
+    move(20, 20);
+    ASSERT_EQ(button.state(), tolva::lyra::BasicButton::active);
+
+    HookScreen dialog(system, log, "dialog");  // as large as the playfield
+    tolva::lyra::BasicButton ok(dialog.control(), "menu/router/button");
+    ok.set_position({10, 10});
+    ok.set_dimensions({40, 20});
+    system.push_modal_screen(&dialog);
+    system.update();
+    EXPECT_EQ(ok.state(), tolva::lyra::BasicButton::active) << "a dialog's button";
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::normal) << "under the dialog";
+    system.pop_screen();
+    system.update();
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::active) << "uncovered";
+}
+
+// Nothing is lit by a screen's coming before the pointer has been anywhere, nor where it last was
+// in the window once it has left it.
+TEST_F(RouterTest, ANewScreenLightsNothingWithoutAPointerInTheWindow) {
+    HookScreen first(system, log, "first");
+    HookScreen menu(system, log, "menu");
+    tolva::lyra::BasicButton button(menu.control(), "menu/router/button");
+    button.set_position({0, 0});
+    button.set_dimensions({40, 20});
+    app->mMouseInWindow = true;
+    system.push_screen(&menu);
+    system.update();
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::normal) << "no move yet";
+
+    system.push_screen(&first);
+    system.update();
+    move(10, 10);
+    app->mMouseInWindow = false;
+    system.pop_screen();
+    system.update();
+    EXPECT_EQ(button.state(), tolva::lyra::BasicButton::normal) << "the pointer has left the window";
+}
+
 TEST_F(RouterTest, InputIsDroppedWhileACommandWaitsButKeyReleasesGoThrough) {
     HookScreen below(system, log, "below");
     RecordingControl key_watcher(log, "watcher", below.control());

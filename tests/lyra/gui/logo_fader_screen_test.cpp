@@ -1,5 +1,5 @@
-// The splash sequence: each logo fades in, shows and fades out, counted per drawn frame; a key or
-// a click skips the rest; a movie logo keeps its span when the movie stops early and is skipped
+// The splash sequence: each logo fades in, shows and fades out, counted per drawn frame, and holds
+// still under a dialog; a key (not the system's Alt chords) or a click skips the rest; a movie logo keeps its span when the movie stops early and is skipped
 // when it cannot start; pictures cover the whole playfield.
 #include <memory>
 
@@ -150,6 +150,59 @@ TEST_F(LogoFaderTest, DisabledCancelIgnoresInput) {
     send(wm::kLeftButtonDown);
     EXPECT_EQ(screen->remaining(), 1u);
     EXPECT_EQ(finished, 0);
+}
+
+// Alt+F4 and Alt+Enter are the system's (closing the window, switching the screen mode), and a
+// modifier alone begins such a chord: none of them skips a logo, and a plain key afterwards does.
+TEST_F(LogoFaderTest, ModifiersAndAltChordsDoNotSkip) {
+    constexpr int kF4 = 0x73;
+    screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+    step();
+    for (const int modifier : {platform::vk::kShift, platform::vk::kControl, platform::vk::kLeftWindows}) {
+        send(wm::kKeyDown, modifier);
+        send(wm::kKeyUp, modifier);
+    }
+    send(wm::kSysKeyDown, platform::vk::kMenu);
+    send(wm::kSysKeyDown, kF4);
+    send(wm::kSysKeyDown, platform::vk::kReturn);
+    send(wm::kSysKeyUp, platform::vk::kMenu);
+    EXPECT_EQ(screen->remaining(), 1u);
+    EXPECT_EQ(finished, 0);
+    send(wm::kKeyDown, platform::vk::kReturn);
+    EXPECT_EQ(screen->remaining(), 0u);
+    EXPECT_EQ(finished, 1);
+}
+
+// A dialog over the logos (the close question) has the input to itself, and the logos wait under
+// it: after it they go on from where they were.
+TEST_F(LogoFaderTest, UnderADialogTheLogosHoldStillAndTakeNoInput) {
+    screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+    screen->add_image(solid_picture(2, 2, 0xFFFFFFFF));
+    for (int i = 0; i < 10; ++i) step();
+    const int phase = screen->phase();
+    const float timer = screen->timer();
+    tolva::lyra::BasicScreen dialog(&system, "");
+    system.push_modal_screen(&dialog);
+    system.update();
+    for (int i = 0; i < 500; ++i) {
+        system.update();
+        draw();
+    }
+    send(wm::kKeyDown, platform::vk::kEscape);
+    send(wm::kLeftButtonDown, 0, point_lparam(5, 5));
+    EXPECT_EQ(screen->phase(), phase);
+    EXPECT_FLOAT_EQ(screen->timer(), timer);
+    EXPECT_EQ(screen->remaining(), 2u);
+    EXPECT_EQ(finished, 0);
+
+    system.pop_screen();
+    system.update();
+    draw();
+    system.update();
+    // A step or two on, not the hundreds of steps taken under the dialog.
+    EXPECT_EQ(screen->phase(), phase);
+    EXPECT_LT(screen->timer(), timer);
+    EXPECT_GT(screen->timer(), timer - 0.1f);
 }
 
 // Plays once started and stops when told; loads anything.

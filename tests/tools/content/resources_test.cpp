@@ -186,6 +186,19 @@ TEST_F(ResourcesTest, TheLoadingScreenShowsWithTheStartUpGroupAlone) {
     EXPECT_FALSE(has_image("menu/main/background")) << "the menus still load with Common";
 }
 
+// A close of the window is asked from the first logo on, before "Common" loads: the question's
+// dialog (a "small" one) and its buttons must come with the group loaded at start.
+TEST_F(ResourcesTest, TheCloseQuestionShowsWithTheStartUpGroupAlone) {
+    ASSERT_TRUE(manager->ReadManifestFile("data/resources.xml") && manager->LoadGroup("Init")) << manager->GetErrorText();
+    for (const char* id : {"menu/dialogs/small/background", "menu/buttons/small/normal", "menu/buttons/small/active",
+                           "menu/buttons/small/selected", "menu/buttons/small/disabled"}) {
+        EXPECT_TRUE(has_image(id)) << id;
+    }
+    for (const char* id : {"menu/dialogs/small/title/font", "menu/dialogs/small/text/font", "menu/buttons/small/font"}) {
+        EXPECT_NE(manager->FindFont(id), nullptr) << id;
+    }
+}
+
 TEST_F(ResourcesTest, EverySkinFontResolvesBothAsANodeAndAsAManifestFont) {
     ASSERT_TRUE(load_groups()) << manager->GetErrorText();
     int fonts = 0;
