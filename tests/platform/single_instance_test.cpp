@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -128,21 +129,24 @@ int silent_holder(const ChildProcess::Link& link, Learns learns) {
     return 0;
 }
 
-// Waits, within the patience, until the copy's status is `wanted`.
-bool becomes(const SingleInstance& copy, Status wanted) {
+// Waits, within the patience, until the condition holds.
+bool comes_true(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    while (copy.status() != wanted) {
+    while (!condition()) {
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }
 
-void wait_until_stopped(const ChildProcess& child) {
+// Waits until the silent holder has the lock and has stopped.
+void wait_until_silent(const ChildProcess& silent) {
+    ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
     int stopped = 0;
-    ASSERT_EQ(::waitpid(child.pid(), &stopped, WUNTRACED), child.pid());
+    ASSERT_EQ(::waitpid(silent.pid(), &stopped, WUNTRACED), silent.pid());
     ASSERT_TRUE(WIFSTOPPED(stopped));
 }
+
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -225,10 +229,8 @@ TEST_F(SingleInstanceTest, ALockHeldByACopyThatDoesNotAnswerIsTakenOver) {
         return 0;
     });
     ChildProcess third(&notifying_copy);
-    ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
-    int stopped = 0;
-    ASSERT_EQ(::waitpid(silent.pid(), &stopped, WUNTRACED), silent.pid());
-    ASSERT_TRUE(WIFSTOPPED(stopped));
+    wait_until_silent(silent);
+    if (HasFatalFailure()) return;
 
     platform::Signal notified(platform::system_clock());
     SingleInstance later(kProduct, [&notified] { notified.set(); });
@@ -245,63 +247,52 @@ TEST_F(SingleInstanceTest, ALockHeldByACopyThatDoesNotAnswerIsTakenOver) {
     EXPECT_TRUE(notified.wait_ms(kPatienceMs));
 }
 
-// Resumed after a later copy took its place, the silent holder finds itself replaced and lets the
-// lock go: the copy in its place becomes the holder, keeps its socket (the resumed copy removes only
-// its own) and a third start hands over to it.
-TEST_F(SingleInstanceTest, AStoppedHolderResumedFindsItselfReplacedAndLetsTheLockGo) {
-    for (const Learns learns : {Learns::from_listener, Learns::by_looking}) {
-        SCOPED_TRACE(learns == Learns::from_listener ? "from the listener" : "by looking");
+// What becomes of the silent holder once a later copy took its place.
+enum class SilentHolder { resumed_told_by_listener, resumed_looking, killed };
+
+// Resumed, the silent holder finds itself replaced and lets the lock go; killed, it leaves the lock
+// free, and a start that gets it at once asks the copy in its place, which answers, and hands over.
+// Either way the copy in its place becomes the holder and keeps its socket (the resumed copy removes
+// only its own), and a third start hands over to it.
+TEST_F(SingleInstanceTest, TheCopyInASilentHolderPlaceRunsOnWhenTheHolderIsResumedOrKilled) {
+    for (const SilentHolder fate :
+         {SilentHolder::resumed_told_by_listener, SilentHolder::resumed_looking, SilentHolder::killed}) {
+        SCOPED_TRACE(static_cast<int>(fate));
+        const Learns learns = fate == SilentHolder::resumed_told_by_listener ? Learns::from_listener : Learns::by_looking;
         ChildProcess silent([learns](const ChildProcess::Link& link) { return silent_holder(link, learns); });
         ChildProcess third(&notifying_copy);
-        ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
-        wait_until_stopped(silent);
+        wait_until_silent(silent);
+        if (HasFatalFailure()) return;
 
-        platform::Signal notified(platform::system_clock());
-        SingleInstance later(kProduct, [&notified] { notified.set(); });
+        std::atomic<int> notifications{0};
+        SingleInstance later(kProduct, [&notifications] { ++notifications; });
         ASSERT_EQ(later.status(), Status::another_running);
         EXPECT_FALSE(later.notify_running_copy());
         ASSERT_TRUE(later.take_over()) << later.error();
         EXPECT_FALSE(later.was_replaced());
 
-        ::kill(silent.pid(), SIGCONT);
-        EXPECT_EQ(silent.wait_for_end(), 0) << "the resumed copy did not find itself replaced";
-        EXPECT_TRUE(becomes(later, Status::holder)) << "the copy in the silent one's place never got the lock";
-        EXPECT_TRUE(fs::exists(later.socket_path())) << "the resumed copy removed the socket of the one in its place";
+        int starts_handed_over = 0;
+        if (fate == SilentHolder::killed) {
+            ::kill(silent.pid(), SIGKILL);
+            EXPECT_EQ(silent.wait_for_end(), -SIGKILL);
+            // At once, before the copy in the silent one's place looks for the lock (or just after).
+            SingleInstance next(kProduct, {});
+            EXPECT_EQ(next.status(), Status::another_running);
+            EXPECT_TRUE(next.notify_running_copy()) << next.error();
+            ++starts_handed_over;
+        } else {
+            ::kill(silent.pid(), SIGCONT);
+            EXPECT_EQ(silent.wait_for_end(), 0) << "the resumed copy did not find itself replaced";
+        }
+        EXPECT_TRUE(comes_true([&later] { return later.status() == Status::holder; }))
+            << "the copy in the silent one's place never got the lock";
+        EXPECT_TRUE(fs::exists(later.socket_path())) << "the copy in the silent one's place lost its socket";
         third.say_go();
         EXPECT_EQ(third.wait_for_end(), 0) << "a third start did not hand over";
-        EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+        ++starts_handed_over;
+        EXPECT_TRUE(comes_true([&] { return notifications.load() == starts_handed_over; })) << notifications.load();
         EXPECT_FALSE(later.was_replaced());
     }
-}
-
-// Killed while silent, the holder leaves the lock free: a start that gets it asks the copy that
-// took over, which answers, and hands over to it; a later start hands over too, and the copy that
-// took over becomes the holder.
-TEST_F(SingleInstanceTest, AStartAfterTheSilentHolderWasKilledHandsOverToTheCopyInItsPlace) {
-    ChildProcess silent([](const ChildProcess::Link& link) { return silent_holder(link, Learns::by_looking); });
-    ChildProcess third(&notifying_copy);
-    ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
-    wait_until_stopped(silent);
-
-    platform::Signal notified(platform::system_clock());
-    SingleInstance later(kProduct, [&notified] { notified.set(); });
-    ASSERT_EQ(later.status(), Status::another_running);
-    EXPECT_FALSE(later.notify_running_copy());
-    ASSERT_TRUE(later.take_over()) << later.error();
-
-    ::kill(silent.pid(), SIGKILL);
-    EXPECT_EQ(silent.wait_for_end(), -SIGKILL);
-    {
-        // At once, before the copy in the silent one's place looks for the lock (or just after).
-        SingleInstance next(kProduct, {});
-        EXPECT_EQ(next.status(), Status::another_running);
-        EXPECT_TRUE(next.notify_running_copy()) << next.error();
-    }
-    EXPECT_TRUE(notified.wait_ms(kPatienceMs));
-    EXPECT_TRUE(becomes(later, Status::holder)) << "the copy in the silent one's place never got the lock";
-    third.say_go();
-    EXPECT_EQ(third.wait_for_end(), 0) << "a third start did not hand over";
-    EXPECT_EQ(later.status(), Status::holder);
 }
 
 // Two starts at the same moment, both hearing nothing from the silent holder: one takes over, the
@@ -310,8 +301,8 @@ TEST_F(SingleInstanceTest, TwoStartsAtOnceFacingASilentHolderLeaveOneRunning) {
     ChildProcess silent([](const ChildProcess::Link& link) { return silent_holder(link, Learns::by_looking); });
     ChildProcess first(&starting_copy);
     ChildProcess second(&starting_copy);
-    ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
-    wait_until_stopped(silent);
+    wait_until_silent(silent);
+    if (HasFatalFailure()) return;
 
     first.say_go();
     second.say_go();
