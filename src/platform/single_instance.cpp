@@ -1,8 +1,11 @@
-// The single-instance lock over flock(2), and its notification socket: a Unix-domain stream socket
-// the holder's listener thread polls together with a stop pipe, answering each notification.
+// The single-instance lock over flock(2), the running copy's mark in the lock file, the start lock
+// that lets starts decide one at a time, and the notification socket: a Unix-domain stream socket
+// the running copy's listener thread polls together with a stop pipe, answering each notification.
 #include "platform/single_instance.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +16,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/guid.hpp"
 #include "platform/paths.hpp"
 
 namespace platform {
@@ -28,6 +32,14 @@ constexpr int kAnswerLimitMs = 5000;
 // How long the listener waits for a connected copy's message: one that sends nothing must not keep
 // others from being heard.
 constexpr int kMessageLimitMs = 1000;
+// How often the listener looks whether the lock came free (for a copy that took over) and whether
+// another copy replaced this one. A copy resumed after it was replaced learns it within this time;
+// its exit looks at once, through was_replaced().
+constexpr int kWatchPeriodMs = 500;
+// How long a start waits for the starts before it to decide. One decides within one answer limit;
+// a start that holds the start lock longer than a few of them was stopped while it decided, and the
+// later one decides without it rather than never.
+constexpr int kStartLimitMs = 3 * kAnswerLimitMs;
 
 bool is_plain_product_name(std::string_view product) {
     if (product.empty() || product.size() > kMaxProductBytes || product.front() == '.') return false;
@@ -89,21 +101,63 @@ bool send_all(int fd, std::string_view message) {
            static_cast<ssize_t>(message.size());
 }
 
+// flock without waiting: true when this descriptor holds the lock now; false with errno
+// EWOULDBLOCK when another holds it.
+bool lock_now(int fd) {
+    int result;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    return result == 0;
+}
+
+// This copy's mark: the process and a random part, so that a later process with the same number
+// is told apart. All marks have one length, so a mark written over another leaves nothing behind.
+std::string new_mark() {
+    std::string random;
+    if (!new_guid_text(random)) {
+        random = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    random.resize(38, '-');
+    std::string pid = std::to_string(::getpid());
+    return std::string(10 - std::min<std::size_t>(pid.size(), 10), '0') + pid + " " + random + "\n";
+}
+
 }  // namespace
 
 std::string single_instance_socket_path(std::string_view product) {
     return socket_folder() + std::string(product) + ".sock";
 }
 
-SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notify)
-    : product_(product), on_notify_(std::move(on_notify)) {
+SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notify, ReplacedCallback on_replaced)
+    : product_(product), on_notify_(std::move(on_notify)), on_replaced_(std::move(on_replaced)) {
     if (!is_plain_product_name(product)) {
         error_ = "\"" + product_ + "\" cannot name a lock file";
         return;
     }
     lock_path_ = user_data_folder() + product_ + ".lock";
+    start_lock_path_ = user_data_folder() + product_ + ".start.lock";
     socket_path_ = single_instance_socket_path(product_);
-    if (take_lock()) start_listening();
+    if (!open_lock_files()) return;
+    hold_start_lock();
+    if (!try_lock()) {
+        // another_running keeps the start lock until it handed over or took over; failed ends here.
+        if (status_.load() == Status::failed) release_start_lock();
+        return;
+    }
+    // The lock's holder is gone, yet a copy that took over from it may still run, waiting for the
+    // lock: it is the running copy, and this one hands over to it.
+    if (tell_listener()) {
+        is_told_ = true;
+        status_.store(Status::another_running);
+        close_fd(lock_fd_);  // the lock is the running copy's to take
+        release_start_lock();
+        return;
+    }
+    error_.clear();
+    status_.store(Status::holder);
+    mark_files_as_own();
+    start_listening();
+    release_start_lock();
 }
 
 SingleInstance::~SingleInstance() {
@@ -114,39 +168,114 @@ SingleInstance::~SingleInstance() {
     close_fd(stop_read_fd_);
     close_fd(stop_write_fd_);
     if (socket_fd_ >= 0) {
+        // A copy that took over from this one while it was silent made a socket file of its own there.
+        if (is_own_socket_file()) ::unlink(socket_path_.c_str());
         close_fd(socket_fd_);
-        ::unlink(socket_path_.c_str());  // only the holder, or the copy in its place, binds it
     }
-    // The lock file stays: removing it would let a copy that opened it a moment ago lock a file that
-    // no longer has a name while a third copy locks a new one.
+    // The lock files stay: removing one would let a copy that opened it a moment ago lock a file
+    // that no longer has a name while a third copy locks a new one.
     close_fd(lock_fd_);
+    close_fd(start_lock_fd_);
 }
 
-bool SingleInstance::take_lock() {
+bool SingleInstance::open_lock_files() {
     std::string folder_error;
     if (!create_folders(user_data_folder(), &folder_error)) {
         error_ = "cannot make the folder of the lock file: " + folder_error;
         return false;
     }
-    lock_fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_fd_ < 0) {
-        error_ = "cannot open the lock file \"" + lock_path_ + "\": " + std::strerror(errno);
-        return false;
+    for (auto [path, fd] : {std::pair{&lock_path_, &lock_fd_}, std::pair{&start_lock_path_, &start_lock_fd_}}) {
+        *fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (*fd < 0) {
+            error_ = "cannot open the lock file \"" + *path + "\": " + std::strerror(errno);
+            close_fd(lock_fd_);
+            return false;
+        }
     }
-    int result;
-    while ((result = ::flock(lock_fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    return true;
+}
+
+void SingleInstance::hold_start_lock() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
+    while (!lock_now(start_lock_fd_)) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= end) {
+            // Deciding without it beats never running; only starts at the same moment could both run.
+            close_fd(start_lock_fd_);
+            return;
+        }
+        ::poll(nullptr, 0, 20);
     }
-    if (result == 0) {
-        status_ = Status::holder;
-        return true;
-    }
+}
+
+void SingleInstance::release_start_lock() { close_fd(start_lock_fd_); }
+
+bool SingleInstance::try_lock() {
+    if (lock_now(lock_fd_)) return true;
     if (errno == EWOULDBLOCK) {
-        status_ = Status::another_running;
-    } else {
-        error_ = "cannot lock \"" + lock_path_ + "\": " + std::strerror(errno);
+        status_.store(Status::another_running);
+        return false;  // the descriptor stays open: a copy that takes over waits for the lock on it
     }
+    error_ = "cannot lock \"" + lock_path_ + "\": " + std::strerror(errno);
     close_fd(lock_fd_);
     return false;
+}
+
+void SingleInstance::mark_files_as_own() {
+    mark_ = new_mark();
+    // A mark that cannot be written only means that a copy this one replaces cannot learn it.
+    if (::pwrite(lock_fd_, mark_.data(), mark_.size(), 0) == static_cast<ssize_t>(mark_.size())) {
+        [[maybe_unused]] const int ignored = ::ftruncate(lock_fd_, static_cast<off_t>(mark_.size()));
+    }
+}
+
+bool SingleInstance::is_marked_by_another() {
+    // Only a whole mark of another copy counts: a file that cannot be read, or one being written
+    // this very moment, must not end the running copy.
+    std::string found(mark_.size() + 1, '\0');
+    const ssize_t got = ::pread(lock_fd_, found.data(), found.size(), 0);
+    return got == static_cast<ssize_t>(mark_.size()) && found.compare(0, mark_.size(), mark_) != 0 &&
+           found[mark_.size() - 1] == '\n';
+}
+
+bool SingleInstance::note_replacement() {
+    Status seen = status_.load();
+    while (seen == Status::holder || seen == Status::taken_over) {
+        if (!is_marked_by_another()) return false;
+        if (status_.compare_exchange_weak(seen, Status::replaced)) {
+            // The lock goes to the copy in this one's place, which waits for it.
+            ::flock(lock_fd_, LOCK_UN);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SingleInstance::was_replaced() {
+    note_replacement();
+    return status_.load() == Status::replaced;
+}
+
+bool SingleInstance::tell_listener() {
+    sockaddr_un address;
+    if (!socket_address(socket_path_, address, error_)) return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
+        return false;
+    }
+    // Non-blocking: a listener whose queue is full is as silent as one that does not answer.
+    bool is_answered = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error_ = "nobody listens at \"" + socket_path_ + "\": " + std::strerror(errno);
+    } else if (!send_all(fd, kNotifyMessage)) {
+        error_ = "cannot notify the running copy at \"" + socket_path_ + "\": " + std::strerror(errno);
+    } else if (!receive(fd, kAnswerMessage, kAnswerLimitMs)) {
+        error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
+    } else {
+        is_answered = true;
+    }
+    close_fd(fd);
+    return is_answered;
 }
 
 bool SingleInstance::start_listening() {
@@ -163,15 +292,18 @@ bool SingleInstance::start_listening() {
         error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
         return false;
     }
-    // Holding the lock (or taking over from a holder that does not answer), any socket file there
-    // belongs to a copy that is gone or of no use.
+    // Deciding under the start lock that this copy runs, any socket file there belongs to a copy
+    // that is gone or does not answer.
     ::unlink(socket_path_.c_str());
+    struct stat made{};
     if (::bind(socket_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(socket_fd_, 8) != 0) {
+        ::listen(socket_fd_, 8) != 0 || ::stat(socket_path_.c_str(), &made) != 0) {
         error_ = "cannot listen on \"" + socket_path_ + "\": " + std::strerror(errno);
         close_fd(socket_fd_);
         return false;
     }
+    socket_device_ = made.st_dev;
+    socket_inode_ = made.st_ino;
     ::chmod(socket_path_.c_str(), 0600);  // only this user's copies may notify; failing that, the folder's mode holds
     int stop[2];
     if (::pipe2(stop, O_CLOEXEC) != 0) {
@@ -184,13 +316,33 @@ bool SingleInstance::start_listening() {
     return true;
 }
 
+bool SingleInstance::is_own_socket_file() const {
+    struct stat found{};
+    return ::lstat(socket_path_.c_str(), &found) == 0 && found.st_dev == socket_device_ &&
+           found.st_ino == socket_inode_;
+}
+
 void SingleInstance::listen() {
     pollfd watched[2] = {{socket_fd_, POLLIN, 0}, {stop_read_fd_, POLLIN, 0}};
     for (;;) {
-        if (::poll(watched, 2, -1) < 0) {
-            if (errno == EINTR) continue;
+        const int ready = ::poll(watched, 2, kWatchPeriodMs);
+        if (ready < 0 && errno != EINTR) return;
+        // Looked at before any notification: a copy resumed after it was replaced answers nobody.
+        if (note_replacement()) {
+            if (on_replaced_) {
+                try {
+                    on_replaced_();
+                } catch (...) {
+                    // Ignored: the owner still learns it through was_replaced().
+                }
+            }
             return;
         }
+        if (status_.load() == Status::taken_over && lock_now(lock_fd_)) {
+            Status seen = Status::taken_over;
+            if (!status_.compare_exchange_strong(seen, Status::holder)) ::flock(lock_fd_, LOCK_UN);
+        }
+        if (ready <= 0) continue;
         if (watched[1].revents != 0) return;
         if (watched[0].revents & (POLLERR | POLLNVAL)) return;
         if (!(watched[0].revents & POLLIN)) continue;
@@ -211,41 +363,28 @@ void SingleInstance::listen() {
 }
 
 bool SingleInstance::notify_running_copy() {
-    if (status_ == Status::holder || status_ == Status::taken_over) {
-        error_ = "this is the running copy; there is no other to notify";
+    const Status status = status_.load();
+    if (status != Status::another_running) {
+        if (status != Status::failed) error_ = "this is the running copy; there is no other to notify";
         return false;
     }
-    if (socket_path_.empty()) return false;  // the product name was refused; error_ says so
-    sockaddr_un address;
-    if (!socket_address(socket_path_, address, error_)) return false;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
-        return false;
-    }
-    // Non-blocking: a listener whose queue is full is as silent as one that does not answer.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        error_ = "nobody listens at \"" + socket_path_ + "\": " + std::strerror(errno);
-    } else if (!send_all(fd, kNotifyMessage)) {
-        error_ = "cannot notify the running copy at \"" + socket_path_ + "\": " + std::strerror(errno);
-    } else if (!receive(fd, kAnswerMessage, kAnswerLimitMs)) {
-        error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
-    } else {
-        close_fd(fd);
-        return true;
-    }
-    close_fd(fd);
-    return false;
+    if (is_told_) return true;
+    if (!tell_listener()) return false;
+    release_start_lock();  // this copy ends: the next start may decide
+    return true;
 }
 
 bool SingleInstance::take_over() {
-    if (status_ != Status::another_running) {
+    if (status_.load() != Status::another_running || is_told_) {
         error_ = "only a copy that found the lock held by another can take over";
         return false;
     }
-    if (!start_listening()) return false;
-    status_ = Status::taken_over;
-    return true;
+    // From here on this copy runs, listening or not: the files are its own.
+    status_.store(Status::taken_over);
+    mark_files_as_own();
+    const bool is_listening = start_listening();
+    release_start_lock();
+    return is_listening;
 }
 
 }  // namespace platform

@@ -1,18 +1,24 @@
 // One running copy per user, across real processes: a second copy is refused and its notification
 // reaches the first one's callback, and the lock is free again when the holder ends, also when it is
-// killed and leaves its socket file behind. Children are forked before this process starts any
-// thread, and wait on a pipe for their turn.
+// killed and leaves its socket file behind. A holder that falls silent is replaced by one later copy
+// only, which becomes the holder when the silent one is gone; the silent one, resumed, learns that
+// it was replaced. Children are forked before this process starts any thread, and wait on a pipe
+// for their turn.
 #include "platform/single_instance.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/clock.hpp"
 #include "test_support/temp_home.hpp"
@@ -92,6 +98,55 @@ int notifying_copy(const ChildProcess::Link& link) {
     if (later.status() != Status::another_running) return 11;
     return later.notify_running_copy() ? 0 : 12;
 }
+
+// A copy as the program starts one, when told: it hands over to the running copy (exit code 0) or,
+// hearing nothing, takes over, says so and runs until told to end (exit code 30).
+int starting_copy(const ChildProcess::Link& link) {
+    if (!link.wait_for_word()) return 10;
+    SingleInstance later(kProduct, {});
+    if (later.status() != Status::another_running) return 11;
+    if (later.notify_running_copy()) return 0;
+    if (!later.take_over()) return 12;
+    link.tell();
+    link.wait_for_word();
+    return 30;
+}
+
+// How a resumed copy learns that it was replaced: from its listener, or by looking at once, as
+// the program does when it is about to end and write.
+enum class Learns { from_listener, by_looking };
+
+// The first copy: holds the lock and listens, says so and stops, as a player's `kill -STOP` does.
+// Resumed, it must find itself replaced.
+int silent_holder(const ChildProcess::Link& link, Learns learns) {
+    platform::Signal told_replaced(platform::system_clock());
+    SingleInstance running(kProduct, {}, [&told_replaced] { told_replaced.set(); });
+    if (running.status() != Status::holder || !running.is_listening()) return 20;
+    link.tell();
+    ::raise(SIGSTOP);
+    if (learns == Learns::from_listener && !told_replaced.wait_ms(kPatienceMs)) return 21;
+    if (!running.was_replaced() || running.status() != Status::replaced) return 22;
+    return 0;
+}
+
+// Waits, within the patience, until the condition holds.
+bool comes_true(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Waits until the silent holder has the lock and has stopped.
+void wait_until_silent(const ChildProcess& silent) {
+    ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
+    int stopped = 0;
+    ASSERT_EQ(::waitpid(silent.pid(), &stopped, WUNTRACED), silent.pid());
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+}
+
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -174,10 +229,8 @@ TEST_F(SingleInstanceTest, ALockHeldByACopyThatDoesNotAnswerIsTakenOver) {
         return 0;
     });
     ChildProcess third(&notifying_copy);
-    ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
-    int stopped = 0;
-    ASSERT_EQ(::waitpid(silent.pid(), &stopped, WUNTRACED), silent.pid());
-    ASSERT_TRUE(WIFSTOPPED(stopped));
+    wait_until_silent(silent);
+    if (HasFatalFailure()) return;
 
     platform::Signal notified(platform::system_clock());
     SingleInstance later(kProduct, [&notified] { notified.set(); });
@@ -192,6 +245,82 @@ TEST_F(SingleInstanceTest, ALockHeldByACopyThatDoesNotAnswerIsTakenOver) {
     third.say_go();
     EXPECT_EQ(third.wait_for_end(), 0) << "the third copy did not hear the one in the holder's place";
     EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+}
+
+// What becomes of the silent holder once a later copy took its place.
+enum class SilentHolder { resumed_told_by_listener, resumed_looking, killed };
+
+// Resumed, the silent holder finds itself replaced and lets the lock go; killed, it leaves the lock
+// free, and a start that gets it at once asks the copy in its place, which answers, and hands over.
+// Either way the copy in its place becomes the holder and keeps its socket (the resumed copy removes
+// only its own), and a third start hands over to it.
+TEST_F(SingleInstanceTest, TheCopyInASilentHolderPlaceRunsOnWhenTheHolderIsResumedOrKilled) {
+    for (const SilentHolder fate :
+         {SilentHolder::resumed_told_by_listener, SilentHolder::resumed_looking, SilentHolder::killed}) {
+        SCOPED_TRACE(static_cast<int>(fate));
+        const Learns learns = fate == SilentHolder::resumed_told_by_listener ? Learns::from_listener : Learns::by_looking;
+        ChildProcess silent([learns](const ChildProcess::Link& link) { return silent_holder(link, learns); });
+        ChildProcess third(&notifying_copy);
+        wait_until_silent(silent);
+        if (HasFatalFailure()) return;
+
+        std::atomic<int> notifications{0};
+        SingleInstance later(kProduct, [&notifications] { ++notifications; });
+        ASSERT_EQ(later.status(), Status::another_running);
+        EXPECT_FALSE(later.notify_running_copy());
+        ASSERT_TRUE(later.take_over()) << later.error();
+        EXPECT_FALSE(later.was_replaced());
+
+        int starts_handed_over = 0;
+        if (fate == SilentHolder::killed) {
+            ::kill(silent.pid(), SIGKILL);
+            EXPECT_EQ(silent.wait_for_end(), -SIGKILL);
+            // At once, before the copy in the silent one's place looks for the lock (or just after).
+            SingleInstance next(kProduct, {});
+            EXPECT_EQ(next.status(), Status::another_running);
+            EXPECT_TRUE(next.notify_running_copy()) << next.error();
+            ++starts_handed_over;
+        } else {
+            ::kill(silent.pid(), SIGCONT);
+            EXPECT_EQ(silent.wait_for_end(), 0) << "the resumed copy did not find itself replaced";
+        }
+        EXPECT_TRUE(comes_true([&later] { return later.status() == Status::holder; }))
+            << "the copy in the silent one's place never got the lock";
+        EXPECT_TRUE(fs::exists(later.socket_path())) << "the copy in the silent one's place lost its socket";
+        third.say_go();
+        EXPECT_EQ(third.wait_for_end(), 0) << "a third start did not hand over";
+        ++starts_handed_over;
+        EXPECT_TRUE(comes_true([&] { return notifications.load() == starts_handed_over; })) << notifications.load();
+        EXPECT_FALSE(later.was_replaced());
+    }
+}
+
+// Two starts at the same moment, both hearing nothing from the silent holder: one takes over, the
+// other hands over to it.
+TEST_F(SingleInstanceTest, TwoStartsAtOnceFacingASilentHolderLeaveOneRunning) {
+    ChildProcess silent([](const ChildProcess::Link& link) { return silent_holder(link, Learns::by_looking); });
+    ChildProcess first(&starting_copy);
+    ChildProcess second(&starting_copy);
+    wait_until_silent(silent);
+    if (HasFatalFailure()) return;
+
+    first.say_go();
+    second.say_go();
+    std::vector<ChildProcess*> running;
+    for (ChildProcess* start : {&first, &second}) {
+        if (start->heard()) {
+            running.push_back(start);
+        } else {
+            EXPECT_EQ(start->wait_for_end(), 0) << "a start neither ran nor handed over";
+        }
+    }
+    EXPECT_EQ(running.size(), 1u);
+    ::kill(silent.pid(), SIGCONT);
+    EXPECT_EQ(silent.wait_for_end(), 0) << "the resumed copy did not find itself replaced";
+    for (ChildProcess* start : running) {
+        start->say_go();
+        EXPECT_EQ(start->wait_for_end(), 30);
+    }
 }
 
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheSocketIsInThePerUserFolder) {

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/campaign_player.hpp"
@@ -56,15 +55,6 @@ protected:
 
     // Started on the files the test wrote, its user settings among them.
     void StartOnTheseFiles() { program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal); }
-    void Press(const std::string& screen, const std::string& control) {
-        const PlayfieldRect place = skin_control(screen, control);
-        ASSERT_GT(place.width, 0) << screen << "/" << control << " is not in the skin";
-        const auto [px, py] = InWindow(Window(), place.centre_x(), place.centre_y());
-        // The pointer rests on the control first, as a player's hand does before the click.
-        x.move_pointer(Window(), px, py);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        x.click(Window(), px, py);
-    }
 
     ScreenLook main_menu, campaign, new_player, loading;
 };

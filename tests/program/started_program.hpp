@@ -93,6 +93,17 @@ protected:
     }
     Picture Playfield() { return PlayfieldOf(x.picture(Window())); }
 
+    // A click in the middle of a control of the screen on top, where the skin puts it.
+    void Press(const std::string& screen, const std::string& control) {
+        const PlayfieldRect place = skin_control(screen, control);
+        ASSERT_GT(place.width, 0) << screen << "/" << control << " is not in the skin";
+        const auto [px, py] = InWindow(Window(), place.centre_x(), place.centre_y());
+        // The pointer rests on the control first, as a player's hand does before the click.
+        x.move_pointer(Window(), px, py);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        x.click(Window(), px, py);
+    }
+
     // The screens are recognised in the playfield, whatever the window's size.
     Picture Shot() override { return Playfield(); }
 

@@ -186,6 +186,9 @@ void LyraAppBase::Shutdown() {
         return;
     }
     if (mShutdown) return;
+    // The last moment before anything is written: a copy resumed after it was replaced may have
+    // been told to close before its listener looked.
+    EndIfReplaced(true);
     mAbortPass = true;
     mShutdown = true;
     // The cursor thread waits on the clock; it sees the flag at once.

@@ -91,6 +91,7 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
     ++mNestingDepth;
 
     if (mLoopState == LOOP_MESSAGES) {
+        EndIfReplaced();
         if (const int signal = platform::take_termination_request(); signal != 0) CloseForTermination(signal);
         platform::Message message;
         while (!mShutdown && mWindowSystem != nullptr && mWindowSystem->peek_message(message)) {

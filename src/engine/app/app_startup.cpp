@@ -52,13 +52,16 @@ void LyraAppBase::Init() {
     RegisterArchive();
 
     mNotifyMessage = mWindowSystem->register_window_message("Notify" + mProductName);
-    mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName, [this] {
-        // On the listener thread: only the thread-safe post reaches the window system.
+    // On the listener thread: only the thread-safe post reaches the window system. A notification
+    // brings the window to the front; a replacement only wakes the loop, which ends this copy.
+    auto post_notify = [this](std::uintptr_t wParam) {
         const platform::WindowId window = mMainWindow;
         if (mNotifyMessage != 0 && window != 0) {
-            mWindowSystem->post_message(platform::Message{window, mNotifyMessage, 0, 0, 0});
+            mWindowSystem->post_message(platform::Message{window, mNotifyMessage, wParam, 0, 0});
         }
-    });
+    };
+    mInstanceLock = std::make_unique<platform::SingleInstance>(
+        mProductName, [post_notify] { post_notify(0); }, [post_notify] { post_notify(1); });
     if (mInstanceLock->status() == platform::SingleInstance::Status::another_running) {
         OnAlreadyRunning();
         if (mShutdown) return;
@@ -147,7 +150,12 @@ void LyraAppBase::RegisterArchive() {
 }
 
 void LyraAppBase::OnAlreadyRunning() {
-    if (!mSingleInstance || mInstanceLock == nullptr) return;
+    if (!mSingleInstance) {
+        // Running beside the running copy, this one holds nothing that later starts wait for.
+        mInstanceLock.reset();
+        return;
+    }
+    if (mInstanceLock == nullptr) return;
     if (!mInstanceLock->notify_running_copy()) {
         // Whatever holds the lock cannot come to the front (a stopped or hung copy, or a process
         // that is no game and inherited the lock): ending here would leave the player with no

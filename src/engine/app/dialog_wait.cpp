@@ -19,6 +19,7 @@ bool StillWaiting(LyraAppBase& app, Dialog* dialog) {
 bool StandStillStep(LyraAppBase& app) {
     platform::WindowSystem* windows = app.GetWindowSystem();
     if (windows == nullptr) return false;
+    app.EndIfReplaced();
     if (const int signal = platform::take_termination_request(); signal != 0) {
         // The window's close is left queued for the main loop, so that the program ends as it does
         // on a close, not only the dialog.

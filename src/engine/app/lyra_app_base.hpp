@@ -174,6 +174,10 @@ public:
     virtual void OnAlreadyRunning();
     // Start-up knows whether this copy runs or hands over to a running one (and then ends).
     virtual void OnRunDecided(bool runs) { (void)runs; }
+    // Another copy was started in this one's place while this one did not answer (app_replaced.cpp):
+    // the player's files are that copy's now, so this one ends at once and writes nothing. The
+    // listener's last look counts, or, when `isLookingNow`, the lock file is read now.
+    void EndIfReplaced(bool isLookingNow = false);
     virtual void Run();
     virtual void Init();
     virtual void OnBeforeDisplayReset() {}
