@@ -38,7 +38,7 @@ ConfigFilePaths config_file_paths(const std::string& app_name) {
     return paths;
 }
 
-void load_configuration(const ConfigFilePaths& paths, ConfigStore& app, ConfigStore& user) {
+void load_configuration(const ConfigFilePaths& paths, UserFileAtStart user_file, ConfigStore& app, ConfigStore& user) {
     if (!app.load(paths.app_file)) log_error_("Cannot load application configuration file");
     if (app.read_all_values()) {
         create_folders_of(paths.app_file);
@@ -48,6 +48,7 @@ void load_configuration(const ConfigFilePaths& paths, ConfigStore& app, ConfigSt
         log_error_("Cannot load user configuration file");
     }
     user.read_all_values();
+    if (user_file == UserFileAtStart::keep) return;
     create_folders_of(paths.user_file);
     user.save(paths.user_file);
 }

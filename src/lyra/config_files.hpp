@@ -22,10 +22,14 @@ struct ConfigFilePaths {
 // "config" when that is unknown too.
 ConfigFilePaths config_file_paths(const std::string& app_name);
 
+// Whether the start-up writes the user file back with its defaults (a run of the player's own), or
+// leaves it as it is (a playback, which writes none of the player's files).
+enum class UserFileAtStart { write, keep };
+
 // Start-up: loads the application file and writes it back only when defaults had to be added;
-// loads the user file (or the fallback), writes its defaults and saves it, always.
-void load_configuration(const ConfigFilePaths& paths, ConfigStore& app = app_config(),
-                        ConfigStore& user = user_config());
+// loads the user file (or the fallback), adds its defaults and, when asked to, saves it.
+void load_configuration(const ConfigFilePaths& paths, UserFileAtStart user_file = UserFileAtStart::write,
+                        ConfigStore& app = app_config(), ConfigStore& user = user_config());
 
 // Exit: saves the user store, so settings the player changed survive. True when it was written.
 bool save_user_configuration(const ConfigFilePaths& paths, const ConfigStore& user = user_config());

@@ -105,6 +105,39 @@ TEST_F(LogProbe, PreviousRunsLogIsKeptAsPrev) {
     EXPECT_EQ(read_file(log_path()).rfind("[] error: untagged error\n", 0), 0u);
 }
 
+// A copy of the game holds its log until it knows whether it runs, since the file beside it may be
+// a running copy's: ended or crashed before it knows, it leaves that file as it is.
+TEST_F(LogProbe, ACopyThatEndsBeforeItKnowsWhetherItRunsLeavesTheLogThereAsItIs) {
+    const struct {
+        const char* scenario;
+        int ending_signal;
+    } cases[] = {{"held-exit", 0}, {"held-crash", SIGSEGV}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        write_settings(kOpenSettings);
+        write_file(log_path(), "the running copy's log\n");
+        fs::remove(folder_ / "probe.prev.log");
+        EXPECT_EQ(run(c.scenario, c.ending_signal), "");
+        EXPECT_EQ(read_file(log_path()), "the running copy's log\n");
+        EXPECT_FALSE(fs::exists(folder_ / "probe.prev.log"));
+    }
+}
+
+// A run whose log has written nothing yet (nothing logged, or no settings file) crashes into a log
+// of its own, never after the previous run's.
+TEST_F(LogProbe, ACrashBeforeTheRunLoggedAnythingStartsALogOfItsOwn) {
+    for (const bool has_settings : {true, false}) {
+        SCOPED_TRACE(has_settings ? "with settings" : "without settings");
+        fs::remove(folder_ / "probe.log.ini");
+        if (has_settings) write_settings(kOpenSettings);
+        write_file(log_path(), "the previous run's log\n");
+        fs::remove(folder_ / "probe.prev.log");
+        run("quiet-crash", SIGSEGV);
+        EXPECT_EQ(read_file(folder_ / "probe.prev.log"), "the previous run's log\n");
+        EXPECT_EQ(read_file(log_path()).rfind("\nCallStack:\n", 0), 0u) << read_file(log_path());
+    }
+}
+
 // Where the log opens: beside the program; under a numbered name when its own is taken; in the
 // user folder when the program folder takes none of the names tried (folders are put in their way).
 struct LogPlace {

@@ -118,6 +118,27 @@ TEST_F(LogFile, ReportsThePathItOpened) {
     EXPECT_EQ(stream_.log_buffer()->opened_path(), path_.string());
 }
 
+TEST_F(LogFile, HeldTextIsBoundedAndTheFileSaysHowMuchWasLeftOut) {
+    tolva::LogFileBuf& buffer = *stream_.log_buffer();
+    buffer.hold();
+    const std::string line(999, 'x');
+    const std::size_t entry_size = std::string("[t] ").size() + line.size() + 1;
+    const std::size_t entries = tolva::LogFileBuf::kMaxHeldBytes / entry_size + 100;
+    for (std::size_t i = 0; i < entries; ++i) info_.entry_for("t", 0) << line << log_endl;
+    EXPECT_FALSE(fs::exists(path_)) << "a held log opens no file";
+
+    buffer.release(true);
+    const std::size_t kept = tolva::LogFileBuf::kMaxHeldBytes / entry_size;
+    const std::string note = "[log] warning: " + std::to_string((entries - kept) * entry_size) +
+                             " more bytes logged while the log waited were left out\n";
+    std::string expected;
+    for (std::size_t i = 0; i < kept; ++i) expected += "[t] " + line + "\n";
+    EXPECT_EQ(contents(), expected + note);
+    // Once released, the log writes on as usual.
+    info_.entry_for("t", 0) << "after" << log_endl;
+    EXPECT_EQ(contents(), expected + note + "[t] after\n");
+}
+
 TEST_F(LogFile, ABufferWithoutFileGoesBadAndStaysQuiet) {
     LogStream no_file;
     LogChannel trace(&no_file, tolva::kLogInfoBit, 0);

@@ -62,7 +62,7 @@ const char kFirstUserFile[] =
 TEST(ConfigFile, FirstStartWritesEveryKeyWithItsDefault) {
     const ConfigFilePaths paths = paths_in_home();
     Tunables t;
-    load_configuration(paths, t.app, t.user);
+    load_configuration(paths, UserFileAtStart::write, t.app, t.user);
     EXPECT_EQ(t.dt.value, 0.01f);
     EXPECT_EQ(t.hover.value, -1);
     EXPECT_EQ(t.playlist.value, "Data/Music/playlist.txt");
@@ -82,7 +82,7 @@ TEST(ConfigFile, SecondStartLeavesTheApplicationFileAlone) {
     write_file(paths.app_file, laid_out);
     {
         Tunables t;
-        load_configuration(paths, t.app, t.user);
+        load_configuration(paths, UserFileAtStart::write, t.app, t.user);
         EXPECT_EQ(t.dt.value, 0.02f);
         EXPECT_TRUE(t.editor.value);
         EXPECT_EQ(t.hover.value, 400);
@@ -95,7 +95,7 @@ TEST(ConfigFile, SecondStartLeavesTheApplicationFileAlone) {
     // A start with the writer's own file changes nothing either.
     write_file(paths.app_file, kFirstAppFile);
     Tunables again;
-    load_configuration(paths, again.app, again.user);
+    load_configuration(paths, UserFileAtStart::write, again.app, again.user);
     EXPECT_EQ(read_file(paths.app_file), kFirstAppFile);
 }
 
@@ -103,7 +103,7 @@ TEST(ConfigFile, UserSettingsComeFromTheFallbackAndGoToTheUserFolder) {
     const ConfigFilePaths paths = paths_in_home();
     write_file(paths.fallback_user_file, "<root><sound volume=\"35\"/></root>");
     Tunables t;
-    load_configuration(paths, t.app, t.user);
+    load_configuration(paths, UserFileAtStart::write, t.app, t.user);
     EXPECT_EQ(config_get_int(t.user, "sound/@volume", 0), 35);
     config_set_bool(t.user, "screen/@full_screen", false);
     ASSERT_TRUE(save_user_configuration(paths, t.user));
@@ -232,7 +232,7 @@ TEST(ConfigFile, StartUpWithADamagedUserFileKeepsTheSettingsBeforeTheDamage) {
         "  <sound\r\n    vol";
     write_file(paths.user_file, cut);
     Tunables t;
-    load_configuration(paths, t.app, t.user);
+    load_configuration(paths, UserFileAtStart::write, t.app, t.user);
     // The setting read before the cut stays, the lost one is back at its default, and the
     // damaged file is kept for whoever wants to look at it.
     EXPECT_EQ(read_file(paths.user_file),

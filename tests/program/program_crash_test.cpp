@@ -1,7 +1,8 @@
-// The real program crashed on purpose ("-crash"): the crashed run writes its call stack into its
-// log, and the copy of the program that then shows the report leaves that log as it is; its error
-// window shows the report's lines inside their box, none under the "Close Now" button or past the
-// window's edge, before and after scrolling; closing it ends that copy with 0.
+// The real program crashed on purpose ("-crash"): the crashed run writes its call stack into a log
+// of its own, the previous run's kept as ".prev" with or without log settings, and the copy of the
+// program that then shows the report leaves that log as it is; its error window shows the report's
+// lines inside their box, none under the "Close Now" button or past the window's edge, before and
+// after scrolling; closing it ends that copy with 0.
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 
@@ -158,5 +159,49 @@ TEST_F(ProgramCrash, TheReportKeepsTheCrashedRunsLogAndShowsEveryLineInsideItsBo
     // The crashed run's log is still the log, call stack and all.
     EXPECT_NE(ReadIfThere(mLog).find("CallStack:"), std::string::npos) << "the report's run replaced " << mLog;
 }
+
+// Whether the program's log settings file opens the log for the crashed run.
+class CrashedRunsLog : public ProgramCrash, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove(mSettings, ignored);
+        ProgramCrash::TearDown();
+    }
+    fs::path mSettings = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log.ini";
+};
+
+TEST_P(CrashedRunsLog, IsItsOwnWithThePreviousRunsKeptAsPrev) {
+    const std::string previous_run = "[Engine.Trace] the previous run, ended normally\n";
+    const fs::path previous_log = mLog.parent_path() / "zarvok.prev.log";
+    std::error_code ignored;
+    fs::remove(previous_log, ignored);
+    test_support::write_file(mLog, previous_run);
+    if (GetParam()) test_support::write_file(mSettings, "[!] +*\n[*] +*\n");
+
+    ProgramProcess crashing({}, mOutput, {"-crash"});
+    const std::optional<int> crashed = crashing.WaitForEnd(120s);
+    ASSERT_TRUE(crashed.has_value()) << "still running after -crash\n" << ReadIfThere(mOutput);
+    EXPECT_TRUE(WIFSIGNALED(*crashed) && WTERMSIG(*crashed) == SIGSEGV) << *crashed << "\n" << ReadIfThere(mOutput);
+    // The report's copy adds to the crashed run's log; it is not needed here.
+    for (int i = 0; i < 600; ++i) {
+        if (const std::optional<pid_t> report = ProgramChild(crashing.Pid())) {
+            kill(*report, SIGKILL);
+            waitpid(*report, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+
+    const std::string log = ReadIfThere(mLog);
+    EXPECT_NE(log.find("CallStack:"), std::string::npos) << "the crash's call stack is not in " << mLog;
+    EXPECT_EQ(log.find(previous_run), std::string::npos) << "the crash wrote into the previous run's log\n" << log;
+    EXPECT_EQ(ReadIfThere(previous_log), previous_run) << "the previous run's log is not kept as " << previous_log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, CrashedRunsLog, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithLogSettings" : "WithoutLogSettings");
+                         });
 
 }  // namespace

@@ -2,12 +2,15 @@
 // clicked away, a name typed, Play, the map's Start, How to Play's OK, four shots, the in-game
 // menu's way back, Exit) plays back with "-play" in the folder it was recorded in, where the
 // player it made now exists, through the same screens, ends by itself as the recording did, and
-// leaves the player's files as they were. A session ended by the window's close and the answer to
-// its question plays back to the same question and ends by the same answer.
+// leaves the player's files as they were, not even written again with the same bytes. A session
+// ended by the window's close and the answer to its question plays back to the same question and
+// ends by the same answer, in its own folder and in a fresh one, where it makes no file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,19 +28,32 @@ namespace {
 using namespace program_test;
 using std::chrono::seconds;
 
-// Every file under a folder, by its path inside it, with its bytes.
-std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
-    std::map<std::string, std::string> files;
+// A file as a playback must leave it: its bytes, and the file itself (a file written again with the
+// same bytes is another file or has another time).
+struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    std::int64_t modified_ns = 0;
+};
+
+// Every file under a folder, by its path inside it.
+std::map<std::string, FileState> FilesUnder(const fs::path& folder) {
+    std::map<std::string, FileState> files;
     if (!fs::exists(folder)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), folder).string()] = test_support::read_file(entry.path());
+        if (!entry.is_regular_file()) continue;
+        FileState& file = files[fs::relative(entry.path(), folder).string()];
+        file.bytes = test_support::read_file(entry.path());
+        struct stat status {};
+        if (stat(entry.path().c_str(), &status) == 0) {
+            file.inode = status.st_ino;
+            file.modified_ns = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
         }
     }
     return files;
 }
 
-std::vector<std::string> Names(const std::map<std::string, std::string>& files) {
+std::vector<std::string> Names(const std::map<std::string, FileState>& files) {
     std::vector<std::string> names;
     for (const auto& entry : files) names.push_back(entry.first);
     return names;
@@ -94,26 +110,30 @@ protected:
     }
     // The player's files: the per-user folder (profiles, saved games, best results, statistics)
     // and the settings.
-    std::map<std::string, std::string> PlayersFiles() const {
-        std::map<std::string, std::string> files = FilesUnder(platform::user_data_folder());
-        for (auto& [name, bytes] : FilesUnder(platform::user_config_folder()))
-            files["settings/" + name] = bytes;
+    std::map<std::string, FileState> PlayersFiles() const {
+        std::map<std::string, FileState> files = FilesUnder(platform::user_data_folder());
+        // The single-instance lock is the running program's, whoever plays.
+        files.erase("Zarvok.lock");
+        for (auto& [name, file] : FilesUnder(platform::user_config_folder())) files["settings/" + name] = file;
         return files;
     }
-    void ExpectUnchanged(const std::map<std::string, std::string>& before) {
-        const std::map<std::string, std::string> after = PlayersFiles();
+    void ExpectUnchanged(const std::map<std::string, FileState>& before) {
+        const std::map<std::string, FileState> after = PlayersFiles();
         EXPECT_EQ(Names(after), Names(before)) << "the playback made or removed files of the player's";
-        for (const auto& [name, bytes] : before) {
+        for (const auto& [name, file] : before) {
             const auto same = after.find(name);
-            if (same == after.end() || same->second == bytes) continue;
-            const auto [at, ignored] =
-                std::mismatch(bytes.begin(), bytes.end(), same->second.begin(), same->second.end());
+            if (same == after.end()) continue;
+            EXPECT_TRUE(same->second.inode == file.inode && same->second.modified_ns == file.modified_ns)
+                << name << " was written by the playback";
+            const std::string& bytes = file.bytes;
+            const std::string& now = same->second.bytes;
+            if (now == bytes) continue;
+            const auto [at, ignored] = std::mismatch(bytes.begin(), bytes.end(), now.begin(), now.end());
             ADD_FAILURE() << name << " was changed by the playback from byte " << (at - bytes.begin()) << " ("
-                          << bytes.size() << " bytes before, " << same->second.size()
-                          << " after); both are kept in " << folder;
+                          << bytes.size() << " bytes before, " << now.size() << " after); both are kept in " << folder;
             const std::string kept = fs::path(name).filename().string();
             test_support::write_file(folder / ("before-" + kept), bytes);
-            test_support::write_file(folder / ("after-" + kept), same->second);
+            test_support::write_file(folder / ("after-" + kept), now);
         }
     }
     // The logo clicked away and a first player named: the main menu shows.
@@ -153,7 +173,7 @@ TEST_F(ProgramDemo, APlayedDemoGoesThroughTheRecordedScreensInItsOwnFolderAndLea
     ExpectEndedWithZero(seconds(60));
 
     const fs::path demo = KeepDemo();
-    const std::map<std::string, std::string> recorded = PlayersFiles();
+    const std::map<std::string, FileState> recorded = PlayersFiles();
     ASSERT_TRUE(recorded.count("saves/profiles.dat")) << "the recording made no player";
     ASSERT_FALSE(FilesUnder(fs::path(platform::user_data_folder()) / "saves/autosave").empty())
         << "the recording left no game";
@@ -180,7 +200,7 @@ TEST_F(ProgramDemo, ADemoEndedByTheWindowsCloseAsksAgainAndEndsByTheRecordedAnsw
     Press("confirm-close-game", "ok");
     ExpectEndedWithZero(seconds(60));
     const fs::path demo = KeepDemo();
-    const std::map<std::string, std::string> recorded = PlayersFiles();
+    const std::map<std::string, FileState> recorded = PlayersFiles();
 
     shot_prefix = "played-closed-";
     Start({"-play", "-demofile=" + demo.string()});
@@ -189,6 +209,17 @@ TEST_F(ProgramDemo, ADemoEndedByTheWindowsCloseAsksAgainAndEndsByTheRecordedAnsw
     }
     ExpectEndedWithZero(seconds(60));
     ExpectUnchanged(recorded);
+
+    // Played where the player has no files at all: it makes none, settings included.
+    fs::remove_all(platform::user_data_folder());
+    fs::remove_all(platform::user_config_folder());
+    shot_prefix = "played-fresh-";
+    Start({"-play", "-demofile=" + demo.string()});
+    for (const ScreenLook* look : {&new_player, &main_menu, &confirm_close}) {
+        ASSERT_TRUE(WaitFor(*look, seconds(120))) << "the playback in a fresh folder";
+    }
+    ExpectEndedWithZero(seconds(60));
+    ExpectUnchanged({});
 }
 
 }  // namespace

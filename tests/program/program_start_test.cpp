@@ -1,14 +1,17 @@
 // The real program's start as a new user meets it: user settings that are cut off or hold values of
 // the wrong kind are mended with their defaults and the game starts; an error at start ends with
-// exit code 1 once its box is answered; a termination signal ends the program whatever box it
-// shows, and nothing the program started outlives it holding its lock; a start that finds the lock
-// held by something that does not answer runs; and a second copy hands over to the running one
-// without touching that copy's log.
+// exit code 1 once its box is answered and leaves the settings as it found them; a termination
+// signal ends the program whatever box it shows, and nothing the program started outlives it
+// holding its lock; a start that finds the lock held by something that does not answer runs; and a
+// second copy hands over to the running one, whatever its command line asks, without touching
+// that copy's log, settings or configuration files.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -190,15 +193,17 @@ TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
 }
 
-TEST_P(ErrorAtStart, ATerminationSignalEndsTheProgramBehindItsBoxWithItsSettingsWritten) {
+TEST_P(ErrorAtStart, ATerminationSignalEndsTheProgramBehindItsBoxLeavingTheSettingsAsTheyWere) {
     const WindowPlace box = BoxOfTheError();
     ASSERT_NE(box.window, 0u);
     ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
     const std::optional<int> status = program->WaitForEnd(60s);
     ASSERT_TRUE(status.has_value()) << "still running behind its box after the signal";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
-    const std::string settings = ReadIfThere(SettingsFile());
-    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
+    // A bad command line or a demo that cannot be played: no run of the player's, so the fresh
+    // home keeps no settings of it.
+    EXPECT_FALSE(fs::exists(SettingsFile())) << ReadIfThere(SettingsFile());
+    EXPECT_FALSE(fs::exists(UserSettingsFile())) << ReadIfThere(UserSettingsFile());
     EXPECT_TRUE(Eventually([&] { return !x.window_titled("FATAL ERROR"); })) << "the box outlives the program";
     EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
     // The box was closed on purpose: the player's terminal gets no complaint about it.
@@ -276,10 +281,49 @@ private:
     fs::path path_ = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log.ini";
 };
 
-TEST_F(ProgramStart, ASecondCopyHandsOverWithoutTouchingTheRunningCopysLog) {
+// A file as the running copy keeps it: there or not, the file itself, its time and its bytes.
+struct FileAsItIs {
+    bool exists = false;
+    ino_t inode = 0;
+    std::int64_t modified_ns = 0;
+    std::string bytes;
+    bool operator==(const FileAsItIs&) const = default;
+};
+
+FileAsItIs FileNow(const fs::path& path) {
+    FileAsItIs file;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return file;
+    file.exists = true;
+    file.inode = status.st_ino;
+    file.modified_ns = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+    file.bytes = test_support::read_file(path);
+    return file;
+}
+
+struct SecondCopy {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const SecondCopy& copy, std::ostream* out) { *out << copy.name; }
+
+class SecondCopyStart : public ProgramStart, public ::testing::WithParamInterface<SecondCopy> {};
+
+// However the second copy's command line would have ended it (a mistyped option, a demo that is
+// not there, a crash), it hands over first.
+const SecondCopy kSecondCopies[] = {
+    {"Plain", {}},
+    {"MistypedOption", {"-recrod"}},
+    {"MissingDemo", {"-play", "-demofile=/nowhere/missing.dmo"}},
+    {"Crash", {"-crash"}},
+};
+
+TEST_P(SecondCopyStart, HandsOverWithoutTouchingTheRunningCopysLogSettingsOrConfiguration) {
     const LogSettingsBesideTheProgram logging;
     const fs::path log = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
     const fs::path previous = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.prev.log";
+    const fs::path app_settings = fs::path(ZARVOK_PROGRAM).parent_path() / "config/orbix.cfg.xml";
     std::error_code ignored;
     fs::remove(log, ignored);
     fs::remove(previous, ignored);
@@ -289,20 +333,33 @@ TEST_F(ProgramStart, ASecondCopyHandsOverWithoutTouchingTheRunningCopysLog) {
     ASSERT_TRUE(fs::exists(log)) << "the running copy logs";
     struct stat before {};
     ASSERT_EQ(stat(log.c_str(), &before), 0);
+    const std::vector<fs::path> kept{SettingsFile(), UserSettingsFile(), app_settings};
+    std::vector<FileAsItIs> kept_before;
+    for (const fs::path& file : kept) kept_before.push_back(FileNow(file));
+    ASSERT_NE(kept_before[0].bytes.find("\"InProgress\"=dword:00000001"), std::string::npos) << kept_before[0].bytes;
 
     const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
-    ProgramProcess second(kOwnFolders, second_terminal);
-    const std::optional<int> status = second.WaitForEnd(120s);
-    ASSERT_TRUE(status.has_value()) << "the second copy runs beside the first";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(second_terminal);
+    {
+        ProgramProcess second(kOwnFolders, second_terminal, GetParam().options);
+        const std::optional<int> status = second.WaitForEnd(120s);
+        ASSERT_TRUE(status.has_value()) << "the second copy runs beside the first\n" << ReadIfThere(second_terminal);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(second_terminal);
+    }
 
     EXPECT_FALSE(fs::exists(previous)) << "the running copy's log was moved aside";
     struct stat after {};
     ASSERT_EQ(stat(log.c_str(), &after), 0) << "the running copy's log is gone";
     EXPECT_EQ(after.st_ino, before.st_ino) << "the log is another file now";
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_TRUE(FileNow(kept[i]) == kept_before[i]) << kept[i] << " was written by the second copy\n"
+                                                        << ReadIfThere(kept[i]);
+    }
     End();
     // The running copy's closing lines are in its own log, not in a file moved aside.
     EXPECT_NE(ReadIfThere(log).find("Update Count"), std::string::npos) << ReadIfThere(log);
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, SecondCopyStart, ::testing::ValuesIn(kSecondCopies),
+                         [](const ::testing::TestParamInfo<SecondCopy>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/files/fixed_path.hpp"
 #include "base/logging/log.hpp"
+#include "base/logging/program_log.hpp"
 #include "platform/paths.hpp"
 
 namespace tolva {
@@ -23,6 +24,7 @@ struct Candidates {
 };
 
 Candidates g_log_paths;
+std::atomic<CrashLogUse> g_log_use{CrashLogUse::add};
 Candidates g_dump_paths;
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_paths_chosen{false};  // set_crash_report_paths() was called: keep its paths
@@ -68,18 +70,43 @@ void run_walk(void* data) {
     walk.count = CallStack::write(*walk.out, walk.machine_context, walk.frames, walk.capacity);
 }
 
-// "name.dmp" -> "name.prev.dmp", in a fixed buffer.
+// "name.ext" -> "name.prev.ext" ("name" -> "name.prev"), in a fixed buffer.
 bool previous_generation(const char* path, char* out, std::size_t size) {
+    constexpr char kMark[] = ".prev";
+    constexpr std::size_t kMarkLength = sizeof kMark - 1;
     const std::size_t length = std::strlen(path);
-    constexpr char kExtension[] = ".dmp";
-    constexpr std::size_t kExtensionLength = sizeof kExtension - 1;
-    if (length < kExtensionLength || std::strcmp(path + length - kExtensionLength, kExtension) != 0) return false;
-    const std::size_t base = length - kExtensionLength;
-    if (base + 5 + kExtensionLength + 1 > size) return false;
+    std::size_t base = length;
+    for (std::size_t i = length; i > 0 && path[i - 1] != '/' && path[i - 1] != '\\'; --i) {
+        if (path[i - 1] == '.') {
+            base = i - 1;
+            break;
+        }
+    }
+    if (length + kMarkLength + 1 > size) return false;
     std::memcpy(out, path, base);
-    std::memcpy(out + base, ".prev", 5);
-    std::memcpy(out + base + 5, kExtension, kExtensionLength + 1);
+    std::memcpy(out + base, kMark, kMarkLength);
+    std::memcpy(out + base + kMarkLength, path + base, length - base + 1);
     return true;
+}
+
+// The first candidate that opens for the listing: added to, or made anew with the file that was
+// there kept as its previous generation, as the log itself replaces a file.
+int open_crash_log(CrashLogUse use) {
+    if (use == CrashLogUse::none) return -1;
+    const int count = g_log_paths.count.load();
+    for (int i = 0; i < count; ++i) {
+        const char* path = g_log_paths.paths[i];
+        if (use == CrashLogUse::add) {
+            const int fd = platform::open_for_append(path);
+            if (fd >= 0) return fd;
+            continue;
+        }
+        char previous[kMaxPath + 8];
+        if (previous_generation(path, previous, sizeof previous)) platform::rename_path(path, previous);
+        const int fd = platform::create_for_writing(path);
+        if (fd >= 0) return fd;
+    }
+    return -1;
 }
 
 struct ModuleWriting {
@@ -146,6 +173,7 @@ void refresh_crash_report_paths() {
         for (int i = 0; i < folder_count; ++i) log_paths[log_count++] = folders[i] + name;
     }
     set_candidates(g_log_paths, log_paths, log_count);
+    g_log_use.store(crash_log_use());
 
     // The dump goes beside the log that was opened, so that one folder holds the whole report;
     // the fall-back folders follow in case that one takes no new file.
@@ -166,6 +194,7 @@ void set_crash_report_paths(const char* log_path, const char* dump_path) {
     const std::string dump(dump_path ? dump_path : "");
     g_paths_chosen.store(true);
     set_candidates(g_log_paths, &log, 1);
+    g_log_use.store(CrashLogUse::add);
     set_candidates(g_dump_paths, &dump, 1);
 }
 
@@ -227,9 +256,7 @@ bool write_minidump(const platform::CrashContext& context) {
 
     // The listing goes straight into the log file, past the log's own locks: the other threads
     // of a crashing process are not to be waited for.
-    int log = -1;
-    const int log_count = g_log_paths.count.load();
-    for (int i = 0; i < log_count && log < 0; ++i) log = platform::open_for_append(g_log_paths.paths[i]);
+    const int log = open_crash_log(g_log_use.load());
     if (log >= 0) {
         platform::SignalSafeWriter out(log);
         Walk walk{&out, context.machine_context, frames, kCallStackMaxFrames, 0};

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "base/logging/log.hpp"
-#include "base/logging/program_log.hpp"
 #include "platform/message_box.hpp"
 
 namespace tolva {
@@ -88,9 +87,8 @@ int report_error(const char* message, const char* caption, int buttons, const vo
             text += message;
             text += "\n\n";
         }
-        // The box quotes the log's file, so text still waiting for it is written first: a copy
-        // that reports an error is running, not handing over.
-        start_program_log();
+        // The box quotes the log's file once this copy has one; a box shown before the copy knows
+        // whether it runs quotes nothing, since the file there may be a running copy's.
         std::string log_path;
         if (log_in_use(log_path)) {
             text += "Recent log entries (\"" + log_path + "\"):\n";

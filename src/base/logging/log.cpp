@@ -5,7 +5,6 @@
 #include "base/logging/program_log.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/errors/crash_dump.hpp"
 #include "base/logging/log_internal.hpp"
@@ -135,39 +134,55 @@ std::atomic<LogStream*> g_program_log{nullptr};
 std::atomic<bool> g_continue_program_log{false};
 
 enum class ProgramLogState { open, held, dropped };
-ProgramLogState g_program_log_state = ProgramLogState::open;  // under log_lock()
+// Changed under log_lock(); read without it by the crash report's preparation, which may run
+// under the log buffer's lock.
+std::atomic<ProgramLogState> g_program_log_state{ProgramLogState::open};
 
 void apply_program_log_state(LogStream& log) {
-    if (g_program_log_state == ProgramLogState::open) return;
+    const ProgramLogState state = g_program_log_state.load();
+    if (state == ProgramLogState::open) return;
     log.log_buffer()->hold();
-    if (g_program_log_state == ProgramLogState::dropped) log.log_buffer()->release(false);
+    if (state == ProgramLogState::dropped) log.log_buffer()->release(false);
 }
 
 void set_program_log_state(ProgramLogState state) {
-    std::lock_guard<std::recursive_mutex> guard(log_lock());
-    if (g_program_log_state != ProgramLogState::held) return;  // decided once
-    g_program_log_state = state;
-    if (LogStream* log = g_program_log.load(std::memory_order_acquire)) {
-        log->log_buffer()->release(state == ProgramLogState::open);
+    {
+        std::lock_guard<std::recursive_mutex> guard(log_lock());
+        if (g_program_log_state.load() != ProgramLogState::held) return;  // decided once
+        g_program_log_state.store(state);
+        if (LogStream* log = g_program_log.load(std::memory_order_acquire)) {
+            log->log_buffer()->release(state == ProgramLogState::open);
+        }
     }
+    refresh_crash_report_paths();
 }
 }  // namespace
 
-void continue_program_log() { g_continue_program_log.store(true); }
+void continue_program_log() {
+    g_continue_program_log.store(true);
+    refresh_crash_report_paths();
+}
 
 void hold_program_log() {
     {
         std::lock_guard<std::recursive_mutex> guard(log_lock());
-        if (g_program_log_state != ProgramLogState::open || g_program_log.load() != nullptr) return;
-        g_program_log_state = ProgramLogState::held;
+        if (g_program_log_state.load() != ProgramLogState::open || g_program_log.load() != nullptr) return;
+        g_program_log_state.store(ProgramLogState::held);
     }
-    // A copy that ends without deciding (an error at start) ran all the same: its log is written.
-    std::atexit(&start_program_log);
+    // A copy that ends before it knows whether it runs writes nothing: its file could be the
+    // running copy's. What waited is dropped with the process.
+    refresh_crash_report_paths();
 }
 
 void start_program_log() { set_program_log_state(ProgramLogState::open); }
 
 void drop_program_log() { set_program_log_state(ProgramLogState::dropped); }
+
+CrashLogUse crash_log_use() {
+    if (g_continue_program_log.load()) return CrashLogUse::add;
+    if (g_program_log_state.load() != ProgramLogState::open) return CrashLogUse::none;
+    return log_file_path().empty() ? CrashLogUse::start_afresh : CrashLogUse::add;
+}
 
 LogStream* default_log_stream() {
     std::lock_guard<std::recursive_mutex> guard(log_lock());

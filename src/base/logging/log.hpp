@@ -135,9 +135,11 @@ public:
 
     // While held, flushed text waits in memory and no file is opened. release(true) opens the
     // file and writes what waited; release(false) drops it, and all later text, so that no file
-    // is ever opened.
+    // is ever opened. What waits is kept up to kMaxHeldBytes: text past that is left out, and
+    // release(true) writes a line that says how much.
     void hold();
     void release(bool write);
+    static constexpr std::size_t kMaxHeldBytes = 256 * 1024;
 
     std::recursive_mutex& lock() { return lock_; }
 
@@ -167,6 +169,7 @@ private:
     bool is_held_ = false;
     bool is_dropped_ = false;
     std::string held_;
+    std::size_t held_left_out_ = 0;
 };
 
 class LogStream : public std::ostream {

@@ -117,7 +117,10 @@ bool LogFileBuf::flush_pending(const char* extra, std::size_t extra_count) {
 
     bool is_written = false;
     if (is_held_) {
-        if (!is_dropped_) held_ += output_;
+        // Bounded, since a copy that takes long to decide whether it runs must not grow without end.
+        const bool fits = held_.size() + output_.size() <= kMaxHeldBytes;
+        if (!is_dropped_ && fits) held_ += output_;
+        if (!is_dropped_ && !fits) held_left_out_ += output_.size();
         is_written = true;
     }
     if (debugger_attached_ && (level_ == kLogError || level_ == kLogWarning)) {
@@ -146,6 +149,11 @@ void LogFileBuf::release(bool write) {
         // Held for good: the stream goes on taking text, which goes nowhere.
         is_dropped_ = true;
         return;
+    }
+    if (held_left_out_ != 0) {
+        waited += "[log] warning: " + std::to_string(held_left_out_) +
+                  " more bytes logged while the log waited were left out\n";
+        held_left_out_ = 0;
     }
     is_held_ = false;
     if (waited.empty()) return;  // the file opens with the first text, as it would have

@@ -36,23 +36,22 @@ bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, i
     return StringToInt(rest, number);
 }
 
-}  // namespace
-
-void LyraAppBase::ParseCommandLine() {
-    mCommandLineParsed = true;
+// What follows the program name, which comes first and is quoted when it holds blanks; empty when
+// nothing does.
+std::string OptionsOf(const std::string& commandLine) {
     std::string::size_type from = 0;
-    // The program name comes first, quoted when it holds blanks.
-    if (!mCommandLine.empty() && mCommandLine[0] == '"') {
-        const auto closing = mCommandLine.find('"', 1);
-        if (closing == std::string::npos) return;
+    if (!commandLine.empty() && commandLine[0] == '"') {
+        const auto closing = commandLine.find('"', 1);
+        if (closing == std::string::npos) return std::string();
         from = closing + 1;
     }
-    const auto blank = mCommandLine.find(' ', from);
-    if (blank == std::string::npos) return;
-    SplitCommandLine(mCommandLine.substr(blank + 1));
+    const auto blank = commandLine.find(' ', from);
+    return blank == std::string::npos ? std::string() : commandLine.substr(blank + 1);
 }
 
-void LyraAppBase::SplitCommandLine(const std::string& text) {
+// Calls visit(name, value) for each word of name=value, in order.
+template <class Visit>
+void ForEachOption(const std::string& text, Visit visit) {
     bool quoted = false;
     bool inValue = false;
     std::string name;
@@ -75,12 +74,29 @@ void LyraAppBase::SplitCommandLine(const std::string& text) {
         }
         if (i + 1 == text.size()) endsWord = true;
         if (!endsWord) continue;
-        if (!name.empty()) ApplyCommandLineOption(name, value);
+        if (!name.empty()) visit(name, value);
         // A word without a name (a stray "=x") must not leak its value into the next word.
         name.clear();
         value.clear();
         inValue = false;
     }
+}
+
+}  // namespace
+
+void LyraAppBase::ParseCommandLine() {
+    mCommandLineParsed = true;
+    SplitCommandLine(OptionsOf(mCommandLine));
+}
+
+void LyraAppBase::SplitCommandLine(const std::string& text) {
+    ForEachOption(text, [this](const std::string& name, const std::string& value) { ApplyCommandLineOption(name, value); });
+}
+
+bool LyraAppBase::CommandLineNamesOption(const std::string& option) const {
+    bool named = false;
+    ForEachOption(OptionsOf(mCommandLine), [&](const std::string& name, const std::string&) { named = named || name == option; });
+    return named;
 }
 
 void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {

@@ -4,6 +4,7 @@
 // read or written while the registry key is empty.
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/support/debug_trace.hpp"
@@ -146,6 +147,11 @@ void LyraAppBase::ReadSettings() {
     mRegKey = platform::wide_to_utf8(GetString("RegistryKey", platform::utf8_to_wide(mRegKey)));
     if (mRegKey.empty()) return;
 
+    // The start-up settings are this machine's and are no part of a demo: a recording leaves them
+    // out of its records, and a playback reads them here as the recording did (its demo is read
+    // later) and marks no run in progress, since it writes none of the player's settings.
+    const bool isPlayback = mPlayingDemo.exchange(false);
+    const bool isRecording = std::exchange(mRecordingDemo, false);
     int number = 0;
     if (LoadRegistryInt("MusicVolume", number)) mMusicVolume = number / 100.0;
     if (LoadRegistryInt("SfxVolume", number)) mSfxVolume = number / 100.0;
@@ -158,7 +164,9 @@ void LyraAppBase::ReadSettings() {
     if (LoadRegistryBool("CustomCursors", flag)) EnableCustomCursors(flag);
     if (LoadRegistryBool("WaitForVSync", flag)) mWaitForVSync = flag;
     if (LoadRegistryBool("InProgress", flag)) mLastShutdownWasClean = !flag;
-    if (!mIsScreenSaver) SaveRegistryBool("InProgress", true);
+    if (!mIsScreenSaver && !isPlayback) SaveRegistryBool("InProgress", true);
+    mPlayingDemo = isPlayback;
+    mRecordingDemo = isRecording;
 }
 
 void LyraAppBase::WriteSettings() {
@@ -171,16 +179,6 @@ void LyraAppBase::WriteSettings() {
     SaveRegistryBool("CustomCursors", mCustomCursorsEnabled);
     SaveRegistryBool("InProgress", false);
     SaveRegistryBool("WaitForVSync", mWaitForVSync);
-    // A playback's writes are the demo's, yet the mark of a run in progress went straight into
-    // this machine's settings, before the command line told of the playback: it is put back the
-    // same way, as the player's last run left it.
-    if (mPlayingDemo && !mIsScreenSaver && !mRegKey.empty()) {
-        std::string keyPath;
-        std::string valueName;
-        SplitRegistryName("InProgress", keyPath, valueName);
-        const std::string lastRun = LittleEndian32(mLastShutdownWasClean ? 0 : 1);
-        OpenRegistry()->set(keyPath, valueName, platform::RegistryType::dword, lastRun);
-    }
 }
 
 bool LyraAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noDemo) {

@@ -1,6 +1,6 @@
 // Start-up: from a constructed application object to a running window with display, sound and
-// music, in the order the engine relies on (settings, data folder, command line, working folder,
-// archive, single instance, windows, display, sound), and the one way out of the process.
+// music, in the order the engine relies on (data folder, single instance, command line, settings,
+// working folder, archive, windows, display, sound), and the one way out of the process.
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -35,11 +35,20 @@ void LyraAppBase::Init() {
     }
 
     OnPreInit();
-    ReadSettings();
     SetUpDataFolder();
+    // Whether this copy runs is decided before it acts on its command line or reads or writes a
+    // setting: a copy that hands over leaves the running copy's log, settings and configuration
+    // files as they are, whatever it was asked to do. Only the screensaver, which runs beside the
+    // game, is looked for this early.
+    if (mIsScreenSaver || (!mCommandLineParsed && CommandLineNamesOption("-screensaver"))) mSingleInstance = false;
+    DecideWhetherThisCopyRuns();
+    if (mShutdown) return;
 
     if (!mCommandLineParsed) ParseCommandLine();
-    if (mIsScreenSaver) mSingleInstance = false;
+    // The settings come after the command line, which says whether they are this run's to keep: a
+    // playback writes none of them.
+    OnCommandLineRead();
+    ReadSettings();
 
     if (!OverrideChangeDir(mStartFolder) && !mStartFolder.empty()) {
         std::error_code error;
@@ -51,25 +60,6 @@ void LyraAppBase::Init() {
     }
     RegisterArchive();
 
-    mNotifyMessage = mWindowSystem->register_window_message("Notify" + mProductName);
-    // On the listener thread: only the thread-safe post reaches the window system. A notification
-    // brings the window to the front; a replacement only wakes the loop, which ends this copy.
-    auto post_notify = [this](std::uintptr_t wParam) {
-        const platform::WindowId window = mMainWindow;
-        if (mNotifyMessage != 0 && window != 0) {
-            mWindowSystem->post_message(platform::Message{window, mNotifyMessage, wParam, 0, 0});
-        }
-    };
-    mInstanceLock = std::make_unique<platform::SingleInstance>(
-        mProductName, [post_notify] { post_notify(0); }, [post_notify] { post_notify(1); });
-    if (mInstanceLock->status() == platform::SingleInstance::Status::another_running) {
-        OnAlreadyRunning();
-        if (mShutdown) return;
-    } else if (mInstanceLock->status() == platform::SingleInstance::Status::failed) {
-        OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
-    }
-    OnRunDecided(true);
-
     mRandSeed = static_cast<int>(platform::clock().now_ms());
     SeedRandom(static_cast<std::uint32_t>(mRandSeed));
 
@@ -77,6 +67,9 @@ void LyraAppBase::Init() {
         std::string error;
         if (!ReadDemoFile(&error)) {
             mPlayingDemo = false;
+            // A playback that cannot start leaves the player's settings as it found them, as one
+            // that plays does.
+            mSettingsWereRead = false;
             ShowErrorNarrow(error);
             RestoreResolutionAndExit(1);
             return;
@@ -149,6 +142,27 @@ void LyraAppBase::RegisterArchive() {
     pak->AddArchive("main.pak");
 }
 
+void LyraAppBase::DecideWhetherThisCopyRuns() {
+    mNotifyMessage = mWindowSystem->register_window_message("Notify" + mProductName);
+    // On the listener thread: only the thread-safe post reaches the window system. A notification
+    // brings the window to the front; a replacement only wakes the loop, which ends this copy.
+    auto post_notify = [this](std::uintptr_t wParam) {
+        const platform::WindowId window = mMainWindow;
+        if (mNotifyMessage != 0 && window != 0) {
+            mWindowSystem->post_message(platform::Message{window, mNotifyMessage, wParam, 0, 0});
+        }
+    };
+    mInstanceLock = std::make_unique<platform::SingleInstance>(
+        mProductName, [post_notify] { post_notify(0); }, [post_notify] { post_notify(1); });
+    if (mInstanceLock->status() == platform::SingleInstance::Status::another_running) {
+        OnAlreadyRunning();
+        if (mShutdown) return;
+    } else if (mInstanceLock->status() == platform::SingleInstance::Status::failed) {
+        OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
+    }
+    OnRunDecided(true);
+}
+
 void LyraAppBase::OnAlreadyRunning() {
     if (!mSingleInstance) {
         // Running beside the running copy, this one holds nothing that later starts wait for.
@@ -167,10 +181,9 @@ void LyraAppBase::OnAlreadyRunning() {
         }
         return;
     }
+    // Nothing of this copy's own has been read or written yet: the settings and the "in progress"
+    // mark stay as the running copy has them.
     OnRunDecided(false);
-    // The settings belong to the running copy; this one leaves them (and its "in progress" mark)
-    // as that copy has them.
-    mSettingsWereRead = false;
     RestoreResolutionAndExit(0);
 }
 

@@ -166,18 +166,25 @@ public:
     virtual void ParseCommandLine();
     virtual void SplitCommandLine(const std::string& text);
     virtual void ApplyCommandLineOption(const std::string& name, const std::string& value);
+    // Whether the command line holds the option, read without acting on any of it.
+    bool CommandLineNamesOption(const std::string& option) const;
     // window: app_window.cpp
     virtual void OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam);
     // start-up: app_startup.cpp
     // Another copy holds the single-instance lock: tells it and ends, or, when it does not answer,
     // takes its place and returns.
     virtual void OnAlreadyRunning();
-    // Start-up knows whether this copy runs or hands over to a running one (and then ends).
+    // Takes the single-instance lock, or hands over to the copy that holds it and ends.
+    void DecideWhetherThisCopyRuns();
+    // Start-up knows whether this copy runs or hands over to a running one (and then ends). It is
+    // known before this copy reads its command line or writes anything.
     virtual void OnRunDecided(bool runs) { (void)runs; }
     // Another copy was started in this one's place while this one did not answer (app_replaced.cpp):
     // the player's files are that copy's now, so this one ends at once and writes nothing. The
     // listener's last look counts, or, when `isLookingNow`, the lock file is read now.
     void EndIfReplaced(bool isLookingNow = false);
+    // The command line has been read (this copy runs); the engine's settings are read next.
+    virtual void OnCommandLineRead() {}
     virtual void Run();
     virtual void Init();
     virtual void OnBeforeDisplayReset() {}

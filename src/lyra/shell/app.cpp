@@ -4,24 +4,19 @@
 
 #include <algorithm>
 #include <cfenv>
-#include <filesystem>
-#include <system_error>
 
 #include "base/logging/program_log.hpp"
 #include "base/timing/profile_timer.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "lyra/app_settings.hpp"
 #include "lyra/config_files.hpp"
-#include "lyra/player_files.hpp"
 #include "lyra/raise.hpp"
 #include "lyra/resource_manager.hpp"
 #include "lyra/shell/app_impl.hpp"
 #include "lyra/shell/property_window.hpp"
 #include "lyra/skin.hpp"
 #include "lyra/sounds.hpp"
-#include "platform/atomic_file.hpp"
 #include "platform/clock.hpp"
-#include "platform/paths.hpp"
 
 namespace tolva::lyra {
 namespace {
@@ -31,19 +26,6 @@ constexpr std::uint64_t kInactiveBeforeSleepMs = 5000;
 constexpr std::uint32_t kInactiveSleepMs = 10;
 // At most this many steps' worth of time is taken in at once; the rest of a stall is dropped.
 constexpr std::uint64_t kMaxStepsPerTick = 5;
-
-void put_back_file(const std::string& path, bool existed, const std::string& bytes) {
-    std::string now;
-    const bool exists = read_file_as_it_is(path, now);
-    if (exists == existed && now == bytes) return;
-    std::error_code ignored;
-    if (!existed) {
-        std::filesystem::remove(platform::resolve_path(path), ignored);
-        return;
-    }
-    std::string error;
-    if (!platform::replace_file(path, bytes, &error)) log_error_("Cannot put back " + path + ": " + error);
-}
 
 }  // namespace
 
@@ -86,8 +68,7 @@ App::~App() {
     // The skins' cached pictures are counted in the engine's image store, which goes with the
     // engine part of this object; left to the end of the process they would release into it.
     destroy_skins();
-    // A played demo's settings are the recording's: the player's own file keeps the player's.
-    if (!mPlayingDemo) save_user_configuration(config_file_paths(impl_->application_name));
+    if (impl_->saves_user_configuration) save_user_configuration(config_file_paths(impl_->application_name));
     impl_.reset();
 }
 
@@ -99,16 +80,7 @@ ResourceManager* App::resource_manager() const { return impl_->resource_manager;
 std::uint64_t App::step_ms() const { return impl_->step_ms; }
 
 void App::Init() {
-    const ConfigFilePaths paths = config_file_paths(impl_->application_name);
-    // The start-up writes the settings file back before the engine has read the command line; a
-    // playback must leave the player's file as it was, so its bytes are kept to be put back.
-    std::string own_settings;
-    const bool had_settings = read_file_as_it_is(paths.user_file, own_settings);
-    load_configuration(paths);
-    impl_->step_ms = step_ms_from_dt(g_app_dt.get());
-
     LyraAppBase::Init();
-    if (mPlayingDemo) put_back_file(paths.user_file, had_settings, own_settings);
     follow_demo_with_user_configuration();
     impl_->screen_system = create_screen_system();
     // The developer setting that publishes the layout editor also lets the edits be saved: without
@@ -118,6 +90,15 @@ void App::Init() {
     if (developer_editing) publish_visual_holders_manager(&impl_->visual_holders);
     register_property_manager(impl_->registry, kCommonPropertyManagerId, impl_->properties_file);
     register_property_manager(impl_->registry, kLangPropertyManagerId, impl_->language_properties_file);
+}
+
+void App::OnCommandLineRead() {
+    // Read once this copy is known to run, and written only by a run of the player's own: a
+    // played demo's settings are the recording's, and the player's file keeps the player's.
+    impl_->saves_user_configuration = !mPlayingDemo;
+    load_configuration(config_file_paths(impl_->application_name),
+                       impl_->saves_user_configuration ? UserFileAtStart::write : UserFileAtStart::keep);
+    impl_->step_ms = step_ms_from_dt(g_app_dt.get());
 }
 
 void App::follow_demo_with_user_configuration() {

@@ -40,6 +40,7 @@ public:
     // The program log is written only by a copy that runs: one that hands over leaves the running
     // copy's log alone.
     void OnRunDecided(bool runs) override;
+    void OnCommandLineRead() override;
     void CreateMainWindow() override;
     // The engine's update step, then the shell's tick, then the background sleep.
     bool RunUntilUpdated() override;

@@ -1,7 +1,9 @@
 // Starts like the game (every log level closed first), then writes what the scenario named on the
 // command line asks for. Prints the path of the log file it opened, if any, on its last line; the
 // "crash" scenario installs the crash handler, logs, prints, then faults, and "box" prints the text
-// of an error box first.
+// of an error box first. "held-exit" and "held-crash" hold the log as a copy of the game does until
+// it knows whether it runs, log, and end or fault undecided; "quiet-crash" faults before the log
+// has written anything.
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 #include "base/errors/error_box.hpp"
 #include "base/errors/exception.hpp"
 #include "base/logging/log.hpp"
+#include "base/logging/program_log.hpp"
 #include "platform/message_box.hpp"
 
 namespace {
@@ -52,13 +55,17 @@ void crash() {
 
 int main(int argc, char** argv) {
     const std::string scenario = argc > 1 ? argv[1] : "";
-    if (scenario == "crash") tolva::install_crash_handler();
+    const bool crashes = scenario == "crash" || scenario == "held-crash" || scenario == "quiet-crash";
+    if (crashes) tolva::install_crash_handler();
+    if (scenario.rfind("held-", 0) == 0) tolva::hold_program_log();
     tolva::lower_log_limits(tolva::kLogAllBits, static_cast<int>(0x80000001));
-    if (scenario == "entries" || scenario == "all" || scenario == "crash" || scenario == "box") log_entries();
+    if (scenario == "entries" || scenario == "all" || scenario == "crash" || scenario == "box" ||
+        scenario.rfind("held-", 0) == 0)
+        log_entries();
     if (scenario == "raise" || scenario == "all") raise_failure();
     if (scenario == "box") show_error_box();
     std::printf("%s\n", tolva::log_file_path().c_str());
-    if (scenario == "crash") {
+    if (crashes) {
         std::fflush(stdout);
         crash();
     }

@@ -2,8 +2,11 @@
 // same registry, file and clipboard answers and the same final frame, also after jumps to a
 // marker and to a time; a damaged, cut or foreign demo stops with its message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <fstream>
 #include <limits>
 
@@ -282,6 +285,12 @@ TEST_F(Demo, PlaybackRepeatsTheRecordedRunWithItsOutsideAnswers) {
     const RunResult recorded = Record();
     demoApp.reset();  // writes the demo
     ChangeTheWorld();
+    const auto settingsFileNow = [] {
+        struct stat status {};
+        EXPECT_EQ(stat(platform::default_registry_path().c_str(), &status), 0);
+        return std::pair(status.st_ino, std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec);
+    };
+    const auto settingsBefore = settingsFileNow();
 
     Start("-play");
     headless().set_clipboard_text("something else");
@@ -306,7 +315,9 @@ TEST_F(Demo, PlaybackRepeatsTheRecordedRunWithItsOutsideAnswers) {
     EXPECT_TRUE(has("clipboard copied"));
     EXPECT_TRUE(has("wheel -1"));
     EXPECT_TRUE(has("char 122"));
-    // The played run wrote nothing into this machine's settings.
+    // The played run wrote nothing into this machine's settings, not even the same values again.
+    demoApp.reset();
+    EXPECT_EQ(settingsFileNow(), settingsBefore) << "the playback wrote the settings file";
     EXPECT_EQ(platform::RegistryStore(platform::default_registry_path()).get_dword(kRegPath, "Written"), 1u);
     EXPECT_TRUE(boxes.shown().empty());
 }
