@@ -83,6 +83,9 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
         if (error) *error = kNoneNamed;
         return nullptr;
     }
+    // Ours before SDL's first X call: SDL's own handler, which it puts in as its video starts,
+    // hands errors on to the one it found, and Xlib's default one ends the process.
+    install_x_error_log();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = unopened() + " (" + sdl_error_line() + ")";
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -99,6 +102,8 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
     }
+    // And again over SDL's own, put in as its video started, which acts on an error before it
+    // hands it on.
     if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) install_x_error_log();
     const Uint32 wake_event_type = SDL_RegisterEvents(1);
     if (wake_event_type == static_cast<Uint32>(-1)) {
