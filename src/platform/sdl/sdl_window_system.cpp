@@ -83,6 +83,13 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
         if (error) *error = kNoneNamed;
         return nullptr;
     }
+    // Only the drivers of the displays named are tried: another one's library may write its own
+    // complaint to the terminal (Wayland's does without XDG_RUNTIME_DIR) before the one line
+    // that says why no display opened.
+    if (!names_display("SDL_VIDEODRIVER")) {
+        const bool x11 = names_display("DISPLAY"), wayland = names_display("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
     // Ours before SDL's first X call: SDL's own handler, which it puts in as its video starts,
     // hands errors on to the one it found, and Xlib's default one ends the process.
     install_x_error_log();
