@@ -601,6 +601,9 @@ public:
     bool mClosedByUser = false;
     std::string mDemoPrefix = "lyraapp";
     std::string mDemoFileName;
+    // Why the demo "-playnum" asks for is not there (fewer numbered demos than it counts back);
+    // empty when it may be.
+    std::string mNoSuchDemo;
     Buffer mDemoBuffer;
     int mDemoLength = 0;
     std::atomic<int> mDemoMouseX{0};  // read by the cursor thread

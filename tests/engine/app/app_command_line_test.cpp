@@ -160,9 +160,15 @@ TEST_F(NumberedDemos, PlaynumCountsBackFromTheNewest) {
     }
 }
 
-TEST_F(NumberedDemos, PlaynumWithoutDemosNamesFromZero) {
+TEST_F(NumberedDemos, PlaynumPastTheFirstNamesNoDemoUntilAFileIsNamed) {
     app.ApplyCommandLineOption("-playnum", "2");
-    EXPECT_EQ(app.mDemoFileName, (folder / "lyraapp-1.dmo").string());
+    EXPECT_NE(app.mNoSuchDemo, "");
+    app.ApplyCommandLineOption("-demofile", "run.dmo");
+    EXPECT_EQ(app.mNoSuchDemo, "") << "a file named after it is played";
+    MakeNumbered(1, 1);
+    app.ApplyCommandLineOption("-playnum", "1");
+    EXPECT_EQ(app.mNoSuchDemo, "");
+    EXPECT_EQ(app.mDemoFileName, Named(1));
 }
 
 class CommandLineErrors : public AppTest {};
