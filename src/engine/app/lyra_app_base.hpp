@@ -60,6 +60,10 @@ class LyraAppBase;
 // The one application object; set during construction, cleared during destruction.
 extern LyraAppBase* gApplication;
 
+// The title over a box the layers above show on their own: the application's title, or the
+// program file's name while there is no application.
+std::string ApplicationTitle();
+
 // Message-box styles of the engine's callers: the button set in the low nibble, the icon above it.
 enum MessageBoxStyle : int {
     MB_OK = 0x00,

@@ -181,6 +181,7 @@ TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithOne)
         {nullptr, "Invalid command line parameter: -bogus"},
         {L"Unbekannter Parameter: ", "Unbekannter Parameter: -bogus"},
     };
+    app->mTitle = L"Zarvok test";
     for (const auto& c : cases) {
         if (c.localised != nullptr) app->SetString("INVALID_COMMANDLINE_PARAM", c.localised);
         boxes.clear_shown();
@@ -193,7 +194,7 @@ TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithOne)
         const auto shown = boxes.shown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, c.text);
-        EXPECT_EQ(shown[0].title, "FATAL ERROR");
+        EXPECT_EQ(shown[0].title, "Zarvok test") << "the application's title";
         EXPECT_EQ(shown[0].icon, platform::MessageIcon::Error);
     }
 }
