@@ -40,9 +40,11 @@ bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, i
 std::string NoSuchDemo(int count, int newest, const std::string& prefix) {
     const int last = count % 10;
     const char* suffix = count % 100 / 10 == 1 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    // The folder goes on a line of its own, which keeps the box narrower than the screen.
     return "There is no such demo: -playnum=" + std::to_string(count) + " asks for the " + std::to_string(count) +
-           suffix + " newest of the numbered demos " + prefix + "<number>.dmo, and " +
-           (newest == 0 ? std::string("there are none.") : "the newest is number " + std::to_string(newest) + ".");
+           suffix + " newest numbered demo, and " +
+           (newest == 0 ? std::string("there are none.") : "the newest is number " + std::to_string(newest) + ".") +
+           "\nNumbered demos are named " + prefix + "<number>.dmo";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ bool LyraAppBase::ReadDemoFile(std::string* error) {
         DemoFileContents contents;
         if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, contents, message)) {
             // Named, as a missing one is: a player may keep several.
-            message = "Cannot play the demo file " + mDemoFileName + ": " + message;
+            message = "Cannot play the demo file " + mDemoFileName + ":\n" + message;
         } else {
             mRandSeed = static_cast<int>(contents.randomSeed);
             SeedRandom(contents.randomSeed);

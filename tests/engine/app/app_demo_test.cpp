@@ -566,7 +566,7 @@ TEST_F(Demo, AFileThatIsNoDemoOfThisVersionEndsTheStart) {
         boxes.clear_shown();
         EXPECT_THROW(Start("-play"), ExitRequested);
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, "Cannot play the demo file " + demoPath + ": " + c.message);
+        EXPECT_EQ(boxes.shown()[0].text, "Cannot play the demo file " + demoPath + ":\n" + c.message);
     }
     fs::remove(demoPath);
     boxes.clear_shown();
@@ -579,17 +579,17 @@ TEST_F(Demo, AFileThatIsNoDemoOfThisVersionEndsTheStart) {
 // is no such demo, not that a file nobody made is missing.
 TEST_F(Demo, PlaynumPastTheOldestNumberedDemoSaysThereIsNoSuchDemo) {
     const std::string prefix = (fs::path(platform::all_users_folder()) / "lyraapp").string();
+    const std::string named = "\nNumbered demos are named " + prefix + "<number>.dmo";
     const struct {
         int demos;
         const char* option;
         std::string message;
     } cases[] = {
-        {0, "-playnum=3", "There is no such demo: -playnum=3 asks for the 3rd newest of the numbered demos " + prefix +
-                              "<number>.dmo, and there are none."},
-        {2, "-playnum=3", "There is no such demo: -playnum=3 asks for the 3rd newest of the numbered demos " + prefix +
-                              "<number>.dmo, and the newest is number 2."},
-        {2, "-playnum=11", "There is no such demo: -playnum=11 asks for the 11th newest of the numbered demos " + prefix +
-                               "<number>.dmo, and the newest is number 2."},
+        {0, "-playnum=3", "There is no such demo: -playnum=3 asks for the 3rd newest numbered demo, and there are none." + named},
+        {2, "-playnum=3",
+         "There is no such demo: -playnum=3 asks for the 3rd newest numbered demo, and the newest is number 2." + named},
+        {2, "-playnum=11",
+         "There is no such demo: -playnum=11 asks for the 11th newest numbered demo, and the newest is number 2." + named},
     };
     for (const auto& c : cases) {
         for (int number = 1; number <= c.demos; ++number) test_support::write_file(prefix + std::to_string(number) + ".dmo", "");
