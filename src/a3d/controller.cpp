@@ -9,6 +9,7 @@
 
 #include "a3d/stream_checks.hpp"
 #include "a3d/type_names.hpp"
+#include "base/errors/exception.hpp"
 #include "base/objects/factory.hpp"
 #include "base/objects/ptr_io.hpp"
 #include "base/streams/object_stream.hpp"
@@ -29,7 +30,7 @@ constexpr float kTransformationRangeStart = 100000.0f;
 const char* stored_name(const io::Object* object) {
     if (object == nullptr) return "";
     const char* name = readable_name(typeid(*object));
-    if (name == nullptr) throw_factory_exception(typeid(*object).name());
+    if (name == nullptr) throw_factory_exception(readable_type_name(typeid(*object)));
     return name;
 }
 

@@ -9,6 +9,7 @@
 #include "a3d/a3d_file.hpp"
 #include "base/logging/log.hpp"
 #include "base/streams/pak_stream.hpp"
+#include "engine/app/lyra_app_base.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/resources/image_file.hpp"
 #include "engine/resources/pak.hpp"
@@ -44,7 +45,7 @@ void report_missing(const std::string& text, int mode) {
         log_error.entry_for(kLogTag).write(text) << log_endl;
     } else if (mode == kReportInBox) {
         platform::MessageBoxRequest box;
-        box.title = "Error";
+        box.title = Lyra::ApplicationTitle();
         box.text = text;
         box.buttons = platform::MessageButtons::Ok;
         platform::show_message_box(box);

@@ -44,8 +44,13 @@ void load_configuration(const ConfigFilePaths& paths, UserFileAtStart user_file,
         create_folders_of(paths.app_file);
         app.save(paths.app_file);
     }
-    if (!user.load(paths.user_file) && !user.load(paths.fallback_user_file)) {
-        log_error_("Cannot load user configuration file");
+    // A first start has no user file yet; only one that is there and cannot be read is an error.
+    if (!user.load(paths.user_file)) {
+        const std::string reason = user.last_error();
+        const bool there = platform::path_exists(paths.user_file);
+        if (!user.load(paths.fallback_user_file) && (there || platform::path_exists(paths.fallback_user_file))) {
+            log_error_("Cannot load user configuration file: " + (there ? reason : user.last_error()));
+        }
     }
     user.read_all_values();
     if (user_file == UserFileAtStart::keep) return;

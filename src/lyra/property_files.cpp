@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/files/file_system.hpp"
+#include "engine/app/lyra_app_base.hpp"
 #include "lyra/app_paths.hpp"
 #include "lyra/key_value_file.hpp"
 #include "lyra/raise.hpp"
@@ -207,7 +208,7 @@ bool LyraPropertyManager::save(const std::string& file_name) {
         // The developer saved on purpose: a failure is told at once, not only in the log.
         log_error_("Properties was not saved: " + target);
         platform::MessageBoxRequest box;
-        box.title = "Error";
+        box.title = Lyra::ApplicationTitle();
         box.text = "Properties was not saved: " + target;
         box.icon = platform::MessageIcon::Information;
         platform::show_message_box(box);

@@ -12,6 +12,7 @@
 #include "a3d/loader.hpp"
 #include "a3d/texture_animation.hpp"
 #include "a3d/type_names.hpp"
+#include "engine/app/lyra_app_base.hpp"
 #include "base/logging/log.hpp"
 #include "engine/resources/image_file.hpp"
 #include "engine/resources/pak.hpp"
@@ -271,6 +272,8 @@ TEST_F(A3dFileTest, AMissingTextureIsReportedOnceAndItsMeshIsNotDrawn) {
         asked.push_back(path);
         return path == "anims/stone" ? load_texture_file(path) : nullptr;
     });
+    Lyra::LyraAppBase app;
+    app.mTitle = L"Zarvok test";
     // A silent load first: it says nothing, so the next load that reports still does.
     EXPECT_TRUE(load_animation("anims/bg.a3d", 2));
     asked.clear();
@@ -282,7 +285,7 @@ TEST_F(A3dFileTest, AMissingTextureIsReportedOnceAndItsMeshIsNotDrawn) {
     EXPECT_EQ(asked, (std::vector<std::string>{"anims/stone", "anims/glow", "anims/stone", "anims/glow"}));
     const auto boxes = platform::headless_message_boxes().shown();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].title, "Zarvok test") << "the application's title, as over its other boxes";
     EXPECT_EQ(boxes[0].text, "File :anims/glow not found!");
     EXPECT_EQ(first->meshes[1]->material.textures[1], nullptr);
     EXPECT_NE(first->meshes[0]->material.texture, nullptr);

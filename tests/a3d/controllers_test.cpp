@@ -341,6 +341,21 @@ TEST(Controllers, CopiesOfAMaterialGetTheirOwnControllersPointingAtTheCopy) {
     EXPECT_EQ(fade->controlled, &source);
 }
 
+// A controller of a class no factory knows cannot be copied; the message names the class as the
+// code spells it, not as the compiler mangles it.
+TEST(Controllers, ACopyOfAControllerOfAnUnknownClassIsRefusedWithItsReadableName) {
+    Material source;
+    source.add_controller(tolva::Ptr<g::Controller>(new CountingController()));
+    try {
+        const Material copy(source);
+        ADD_FAILURE() << "copied";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Factory<class (anonymous namespace)::CountingController> not found"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(Controllers, AnObjectOfAnotherKindInAControllerListIsRefusedAndFreed) {
     std::stringbuf buffer(std::ios::in | std::ios::out | std::ios::binary);
     {

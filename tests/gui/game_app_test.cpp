@@ -219,7 +219,7 @@ TEST_F(ProgramRun, MissingStartFileShowsTheCorruptionBoxAndEndsWithOne) {
     EXPECT_EQ(run([this] { return with_desktop(std::make_unique<TestGameApp>()); }), 1);
     EXPECT_EQ(made, 0) << "no application is built";
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, "Error");
+    EXPECT_EQ(boxes.shown()[0].title, "Zarvok");
     EXPECT_EQ(boxes.shown()[0].text, tolva::orx::kCorruptInstallationText);
     EXPECT_EQ(boxes.shown()[0].icon, platform::MessageIcon::Error);
     EXPECT_FALSE(fs::exists(user_file())) << "no game file touched";
@@ -233,6 +233,13 @@ TEST_F(ProgramRun, ExceptionOutOfConstructionIsReportedInOneBox) {
     // The player reads the game's name over the message, never the name of a type in the code.
     EXPECT_EQ(boxes.shown()[0].title, "Zarvok");
     EXPECT_EQ(boxes.shown()[0].text.find("std::"), std::string::npos) << boxes.shown()[0].text;
+}
+
+TEST_F(ProgramRun, AnErrorOfNoKnownTypeIsReportedUnderTheGamesName) {
+    EXPECT_EQ(run([]() -> std::unique_ptr<tolva::orx::GameApp> { throw 42; }), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The game stopped on an unknown error.");
+    EXPECT_EQ(boxes.shown()[0].title, "Zarvok");
 }
 
 TEST_F(ProgramRun, ExceptionOutOfInitialisationIsReportedAndTheFilesAreStillWritten) {

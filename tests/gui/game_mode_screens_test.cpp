@@ -171,6 +171,39 @@ TEST_F(PlayRoad, ADamagedAutosaveIsKeptAsideNotOfferedAndToldOnce) {
     EXPECT_TRUE(campaign_on_top()) << "told once";
 }
 
+// Where the damaged file cannot be set aside (a folder stands in the way), it is still not offered:
+// at the first stage the map opens at once, at a later one the offer is the campaign's own.
+TEST_F(PlayRoad, ADamagedAutosaveThatCannotBeKeptAsideIsNotOfferedEither) {
+    const struct {
+        Stage current;
+        bool offers_the_next_stage;
+    } cases[] = {{Stage(0, 0), false}, {Stage(1, 0), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offers_the_next_stage ? "later stage" : "first stage");
+        player().set_current_stage(c.current);
+        player().saved_score[0] = 1234;
+        player().saved_stage[0] = Stage(3, 2);
+        write_autosave();
+        std::string bytes = test_support::read_file(autosave_file());
+        bytes.resize(bytes.size() - 100);
+        test_support::write_file(autosave_file(), bytes);
+        test_support::write_file(autosave_file() + ".bak/in-the-way", "");
+        play();
+        EXPECT_EQ(top<tolva::orx::gui::KeptAsideScreen>(), nullptr) << "it was not kept aside";
+        if (c.offers_the_next_stage) {
+            auto* offer = top<ContinueSavedGameScreen>();
+            ASSERT_NE(offer, nullptr);
+            EXPECT_EQ(offer->stage_line().text(), L"Stage: 2-1") << "the campaign's next stage, not the saved one";
+            click(offer->load_button());
+            EXPECT_EQ(player().current_stage(), c.current);
+        }
+        EXPECT_TRUE(campaign_on_top());
+        screens().pop_screen();
+        step();
+        std::filesystem::remove_all(autosave_file() + ".bak");
+    }
+}
+
 TEST_F(PlayRoad, AnAutosaveAtStageZeroContinuesAtZeroNeverBelow) {
     player().saved_stage[0] = Stage(0, 0);
     player().set_current_stage(Stage(4, 4));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/logging/log.hpp"
+#include "log_text.hpp"
 #include "lyra/config_files.hpp"
 #include "lyra/config_value.hpp"
 #include "platform/paths.hpp"
@@ -245,6 +246,22 @@ TEST(ConfigFile, StartUpWithADamagedUserFileKeepsTheSettingsBeforeTheDamage) {
               "</root>\r\n");
     EXPECT_EQ(read_file(paths.user_file + ".bad"), cut);
     EXPECT_FALSE(std::filesystem::exists(paths.fallback_user_file));
+}
+
+// A first start has no user file: that is no error. One that is there and cannot be read (here a
+// folder in its place) is.
+TEST(ConfigFile, OnlyAUserFileThatIsThereAndCannotBeReadIsLoggedAsAnError) {
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "there" : "first start");
+        const ConfigFilePaths paths = paths_in_home();
+        std::filesystem::remove_all(paths.user_file);
+        if (there) std::filesystem::create_directories(paths.user_file);
+        const int before = lyra_test::count_of(lyra_test::program_log_text(), "Cannot load user configuration file");
+        Tunables t;
+        load_configuration(paths, t.app, t.user);
+        EXPECT_EQ(lyra_test::count_of(lyra_test::program_log_text(), "Cannot load user configuration file") - before,
+                  there ? 1 : 0);
+    }
 }
 
 TEST(ConfigFile, AMissingFileLoadsNothing) {

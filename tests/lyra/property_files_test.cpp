@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/app/lyra_app_base.hpp"
 #include "lyra/property_files.hpp"
 #include "platform/message_box.hpp"
 #include "platform/paths.hpp"
@@ -155,11 +156,14 @@ TEST_F(PropertyFiles, AFailedSaveIsShownAndKeepsThePreviousCopy) {
     platform::HeadlessMessageBoxes boxes;
     boxes.set_sink([](const std::string&) {});
     platform::set_message_box_backend(&boxes);
+    Lyra::LyraAppBase app;
+    app.mTitle = L"Zarvok test";
     LyraPropertyManager manager;
     manager.set_file(file);
     EXPECT_FALSE(manager.save(file));
     platform::set_message_box_backend(nullptr);
     ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "Zarvok test") << "the application's title, as over its other boxes";
     EXPECT_EQ(boxes.shown()[0].text, "Properties was not saved: " + edited_property_file(file));
     EXPECT_TRUE(std::filesystem::is_directory(edited_property_file(file)));
 }

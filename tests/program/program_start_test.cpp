@@ -165,7 +165,8 @@ protected:
             test_support::write_file(platform::all_users_folder() + "lyraapp.dmo", "not a demo at all");
         }
         StartWith(GetParam().options);
-        const std::optional<WindowPlace> box = WaitForBox("FATAL ERROR");
+        // The box carries the game's name; these errors come before any window of the program.
+        const std::optional<WindowPlace> box = WaitForBox("Zarvok");
         if (!box) ADD_FAILURE() << "no error box\n" << ReadIfThere(terminal);
         return box.value_or(WindowPlace{});
     }
@@ -204,7 +205,7 @@ TEST_P(ErrorAtStart, ATerminationSignalEndsTheProgramBehindItsBoxLeavingTheSetti
     // home keeps no settings of it.
     EXPECT_FALSE(fs::exists(SettingsFile())) << ReadIfThere(SettingsFile());
     EXPECT_FALSE(fs::exists(UserSettingsFile())) << ReadIfThere(UserSettingsFile());
-    EXPECT_TRUE(Eventually([&] { return !x.window_titled("FATAL ERROR"); })) << "the box outlives the program";
+    EXPECT_TRUE(Eventually([&] { return !x.window_titled("Zarvok"); })) << "the box outlives the program";
     EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
     // The box was closed on purpose: the player's terminal gets no complaint about it.
     EXPECT_EQ(ReadIfThere(terminal).find("could not be shown"), std::string::npos) << ReadIfThere(terminal);
@@ -219,7 +220,7 @@ TEST_P(ErrorAtStart, AKilledProgramLeavesNothingBehindThatHoldsItsLock) {
     ASSERT_EQ(kill(program->Pid(), SIGKILL), 0);
     ASSERT_TRUE(program->WaitForEnd(60s).has_value());
     EXPECT_TRUE(Eventually(&IsLockFree)) << "something the program started still holds its lock";
-    EXPECT_TRUE(Eventually([&] { return !x.window_titled("FATAL ERROR"); })) << "the box outlives the program";
+    EXPECT_TRUE(Eventually([&] { return !x.window_titled("Zarvok"); })) << "the box outlives the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ErrorAtStart, ::testing::ValuesIn(kStartErrors),

@@ -7,26 +7,26 @@ const MedalGoal& medal_goal(int medal) {
     // Play time counts in seconds; its goal is said in minutes. A quick stage is one finished
     // within the grade's time; the count asks how many.
     static const MedalGoal goals[24] = {
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # red balls", "(your best: %count%)"},
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # grey balls", "(your best: %count%)"},
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # white balls", "(your best: %count%)"},
-        {{3, 5, 8}, {1, 2, 3}, "Make a chain of # bursts", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with red # times", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with grey # times", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with white # times", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Make # grey sniper shots", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Make # red sniper shots", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Make # white sniper shots", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Make # bank shots", "(your best: %count%)"},
+        {{100, 400, 1500}, {1, 2, 3}, "Burst # red ball{s}", "(your best: %count%)"},
+        {{100, 400, 1500}, {1, 2, 3}, "Burst # grey ball{s}", "(your best: %count%)"},
+        {{100, 400, 1500}, {1, 2, 3}, "Burst # white ball{s}", "(your best: %count%)"},
+        {{3, 5, 8}, {1, 2, 3}, "Make a chain of # burst{s}", "(your best: %count%)"},
+        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with red # time{s}", "(your best: %count%)"},
+        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with grey # time{s}", "(your best: %count%)"},
+        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with white # time{s}", "(your best: %count%)"},
+        {{3, 10, 25}, {1, 2, 3}, "Make # grey sniper shot{s}", "(your best: %count%)"},
+        {{3, 10, 25}, {1, 2, 3}, "Make # red sniper shot{s}", "(your best: %count%)"},
+        {{3, 10, 25}, {1, 2, 3}, "Make # white sniper shot{s}", "(your best: %count%)"},
+        {{3, 10, 25}, {1, 2, 3}, "Make # bank shot{s}", "(your best: %count%)"},
         {{3, 5, 8}, {1, 2, 3}, "Make a combo of #", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Find # jewels", "(your best: %count%)"},
-        {{2, 4, 6}, {1, 2, 3}, "Destroy # zarvoks in one stage", "(your best: %count%)"},
-        {{3, 6, 10}, {1, 2, 3}, "Destroy # zarvoks in a row", "(your best: %count%)"},
-        {{1, 3, 5}, {1, 2, 3}, "Send # zarvoks back home", "(your best: %count%)"},
-        {{1, 2, 3}, {900, 1800, 3600}, "Play for # minutes at a time", "(your longest: %time% min, this time: %curtime% min)"},
-        {{3, 6, 12}, {1, 2, 3}, "Complete # stages in a row", "(your best: %count%)"},
-        {{5, 10, 20}, {1, 2, 3}, "Catch # bonuses in a row", "(your best: %count%)"},
-        {{2, 4, 8}, {90, 120, 150}, "Finish # stages quickly", "(your best: %count%)"},
+        {{3, 10, 25}, {1, 2, 3}, "Find # jewel{s}", "(your best: %count%)"},
+        {{2, 4, 6}, {1, 2, 3}, "Destroy # zarvok{s} in one stage", "(your best: %count%)"},
+        {{3, 6, 10}, {1, 2, 3}, "Destroy # zarvok{s} in a row", "(your best: %count%)"},
+        {{1, 3, 5}, {1, 2, 3}, "Send # zarvok{s} back home", "(your best: %count%)"},
+        {{1, 2, 3}, {900, 1800, 3600}, "Play for # minute{s} at a time", "(your longest: %time% min, this time: %curtime% min)"},
+        {{3, 6, 12}, {1, 2, 3}, "Complete # stage{s} in a row", "(your best: %count%)"},
+        {{5, 10, 20}, {1, 2, 3}, "Catch # bonus{es} in a row", "(your best: %count%)"},
+        {{2, 4, 8}, {90, 120, 150}, "Finish # stage{s} quickly", "(your best: %count%)"},
         {{1, 2, 3}, {1, 2, 3}, "Finish the whole game", ""},
         {{1, 2, 3}, {1, 2, 3}, "Finish the game without continues", ""},
         {{1, 2, 3}, {1, 2, 3}, "Finish the game without losing a life", ""},
@@ -41,6 +41,11 @@ std::string medal_goal_text(int medal, int grade) {
     std::string text = g.goal;
     const std::size_t at = text.find('#');
     if (at != std::string::npos) text.replace(at, 1, std::to_string(number));
+    // The plural ending in braces agrees with the number: "1 zarvok", "3 zarvoks".
+    const std::size_t open = text.find('{'), close = text.find('}');
+    if (open != std::string::npos && close != std::string::npos) {
+        text.replace(open, close - open + 1, number == 1 ? "" : text.substr(open + 1, close - open - 1));
+    }
     return text;
 }
 

@@ -9,7 +9,8 @@ namespace zarvok_content {
 struct MedalGoal {
     int value[3];       // counts, lengths or sizes, rising from bronze to gold
     int time_s[3];      // seconds, rising
-    // What the medal asks, with "#" for the grade's number (minutes for play time).
+    // What the medal asks, with "#" for the grade's number (minutes for play time) and the plural
+    // ending of the noun it counts in braces, dropped for 1: "Send # zarvok{s} back home".
     const char* goal;
     // The player's own record beside it, filled in by the game (empty where there is none).
     const char* best;

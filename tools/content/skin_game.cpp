@@ -191,7 +191,7 @@ void statistics(SkinBuilder& skin) {
         {"statistics", "Best of all stages"}, {"type", "Results"}, {"your", "Yours"}, {"best", "Best"}, {"score", "Score"},
         {"chains_number", "Chains"}, {"combos_number", "Combos"}, {"indirect_number", "Bank shots"},
         {"sniper_number", "Sniper shots"}, {"coins_number", "Coins"}, {"words_number", "Words"},
-        {"chain_max", "Longest chain"}, {"combo_max", "Biggest combo"}, {"indirect_max", "Most bank shots"},
+        {"chain_max", "Longest chain"}, {"combo_max", "Biggest combo"}, {"indirect_max", "Biggest bank shot"},
         {"lifes_expend", "Lives lost"}, {"time_expend", "Time"}};
     for (const auto& [key, value] : rows) skin.text(std::string("stats-screen/") + key, value);
 }

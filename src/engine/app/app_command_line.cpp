@@ -36,6 +36,17 @@ bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, i
     return StringToInt(rest, number);
 }
 
+// Why "-playnum" with `count` names no demo when the newest numbered demo is `newest` (0: none).
+std::string NoSuchDemo(int count, int newest, const std::string& prefix) {
+    const int last = count % 10;
+    const char* suffix = count % 100 / 10 == 1 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    // The folder goes on a line of its own, which keeps the box narrower than the screen.
+    return "There is no such demo: -playnum=" + std::to_string(count) + " asks for the " + std::to_string(count) +
+           suffix + " newest numbered demo, and " +
+           (newest == 0 ? std::string("there are none.") : "the newest is number " + std::to_string(newest) + ".") +
+           "\nNumbered demos are named " + prefix + "<number>.dmo";
+}
+
 // What follows the program name, which comes first and is quoted when it holds blanks; empty when
 // nothing does.
 std::string OptionsOf(const std::string& commandLine) {
@@ -112,16 +123,20 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         if (kept < 1) kept = kDefaultKeptDemos;
         const int highest = FindNumberedDemos(kept, true);
         mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest + 1) + ".dmo");
+        mNoSuchDemo.clear();
     } else if (name == "-playnum") {
         int newest = 0;
         StringToInt(value, newest);
         const int back = std::max(newest - 1, 0);
         const int highest = FindNumberedDemos(0, false);
         mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest - back) + ".dmo");
+        // Numbers start at 1: counting back past the first names no demo at all.
+        mNoSuchDemo = highest - back < 1 ? NoSuchDemo(back + 1, highest, MakeDemoPathAbsolute(mDemoPrefix)) : "";
         mPlayingDemo = true;
         mRecordingDemo = false;
     } else if (name == "-demofile") {
         mDemoFileName = MakeDemoPathAbsolute(value);
+        mNoSuchDemo.clear();
     } else if (name == "-crash") {
         // A deliberate fault, so that the crash report can be tried out. Not through a null
         // pointer: the checked builds would stop at that before the fault happens.

@@ -46,13 +46,19 @@ bool IsSynchronisedKind(int kind) {
 
 bool LyraAppBase::ReadDemoFile(std::string* error) {
     std::string message;
-    std::ifstream file(platform::resolve_path(MakeDemoPathAbsolute(mDemoFileName)), std::ios::binary);
-    if (!file) {
+    std::ifstream file;
+    if (mNoSuchDemo.empty()) file.open(platform::resolve_path(MakeDemoPathAbsolute(mDemoFileName)), std::ios::binary);
+    if (!mNoSuchDemo.empty()) {
+        message = mNoSuchDemo;
+    } else if (!file) {
         message = "Demo file not found: " + mDemoFileName;
     } else {
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         DemoFileContents contents;
-        if (ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, contents, message)) {
+        if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, contents, message)) {
+            // Named, as a missing one is: a player may keep several.
+            message = "Cannot play the demo file " + mDemoFileName + ":\n" + message;
+        } else {
             mRandSeed = static_cast<int>(contents.randomSeed);
             SeedRandom(contents.randomSeed);
             mDemoMarkers.clear();

@@ -174,7 +174,7 @@ void LyraAppBase::ShowErrorNarrow(const std::string& text) {
     // Once shutdown has begun the box is not shown, but the bracket still runs.
     if (!mShutdown) {
         platform::MessageBoxRequest request;
-        request.title = platform::wide_to_utf8(GetString("FATAL_ERROR", L"FATAL ERROR"));
+        request.title = platform::wide_to_utf8(mTitle);
         request.text = BoxText(text);
         request.buttons = ButtonsOf(kErrorBoxStyle);
         request.icon = IconOf(kErrorBoxStyle);

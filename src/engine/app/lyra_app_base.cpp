@@ -26,6 +26,12 @@ namespace Lyra {
 
 LyraAppBase* gApplication = nullptr;
 
+std::string ApplicationTitle() {
+    if (gApplication != nullptr) return platform::wide_to_utf8(gApplication->mTitle);
+    const std::string program = platform::program_path();
+    return program.substr(program.rfind('/') + 1);
+}
+
 namespace {
 
 const std::pair<const char*, const wchar_t*> kDefaultStrings[] = {

@@ -60,6 +60,10 @@ class LyraAppBase;
 // The one application object; set during construction, cleared during destruction.
 extern LyraAppBase* gApplication;
 
+// The title over a box the layers above show on their own: the application's title, or the
+// program file's name while there is no application.
+std::string ApplicationTitle();
+
 // Message-box styles of the engine's callers: the button set in the low nibble, the icon above it.
 enum MessageBoxStyle : int {
     MB_OK = 0x00,
@@ -612,6 +616,9 @@ public:
     bool mClosedByUser = false;
     std::string mDemoPrefix = "lyraapp";
     std::string mDemoFileName;
+    // Why the demo "-playnum" asks for is not there (fewer numbered demos than it counts back);
+    // empty when it may be.
+    std::string mNoSuchDemo;
     Buffer mDemoBuffer;
     int mDemoLength = 0;
     std::atomic<int> mDemoMouseX{0};  // read by the cursor thread

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -471,9 +472,14 @@ void DDImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Col
     const Rect wanted(x, y, sourceRect.mWidth, sourceRect.mHeight);
     const Rect clipped = wanted.Intersection(Rect(0, 0, mWidth, mHeight));
     if (clipped.mWidth <= 0 || clipped.mHeight <= 0) return;
+    // The source corner moves with the cut, worked in 64 bits as the placement is: where it lands
+    // past the int range, it lies outside every picture.
+    using Wide = long long;
+    const Wide fromX = Wide{sourceRect.mX} + (Wide{clipped.mX} - x);
+    const Wide fromY = Wide{sourceRect.mY} + (Wide{clipped.mY} - y);
+    if (fromX > std::numeric_limits<int>::max() || fromY > std::numeric_limits<int>::max()) return;
     source->mUsedAsSource = true;
-    const Rect from(sourceRect.mX + clipped.mX - x, sourceRect.mY + clipped.mY - y, clipped.mWidth,
-                    clipped.mHeight);
+    const Rect from(static_cast<int>(fromX), static_cast<int>(fromY), clipped.mWidth, clipped.mHeight);
     UpdateTransparencyFlags();
     if (Check3D()) {
         Blt3D(*mDriver->mD3DInterface, source, clipped, from, color, drawMode);

@@ -57,7 +57,7 @@ int run_program(const ProgramSetup& setup) {
     const Lyra::ScopedDebugTraceSink trace(trace_into_log);
 
     if (!start_file_present(setup.program_folder)) {
-        show_error_box("Error", kCorruptInstallationText);
+        show_error_box(kProgramName, kCorruptInstallationText);
         return 1;
     }
     // The whole run is one entry of the profile, the root the other measurements hang under.
@@ -88,7 +88,7 @@ int run_program(const ProgramSetup& setup) {
         }
         return -1;
     } catch (...) {
-        show_error_box("Error", "The game stopped on an unknown error.");
+        show_error_box(kProgramName, "The game stopped on an unknown error.");
         try {
             if (setup.before_app_destroyed) setup.before_app_destroyed();
             app.reset();

@@ -25,8 +25,9 @@ void open_campaign(SessionControllerBase& factory, bool start_at_once, bool cont
     factory.screen_system()->push_screen(campaign);
 }
 
-// Opens the campaign map at once, or the continue screen with the score and stage to go on with.
-void offer_or_open(SessionControllerBase& factory);
+// Opens the campaign map at once, or the continue screen with the score and stage to go on with;
+// `saved` says whether there is a saved game that reads.
+void offer_or_open(SessionControllerBase& factory, bool saved);
 
 }  // namespace
 
@@ -55,20 +56,21 @@ void on_game_mode(SessionControllerBase& factory, bool pop_first, SelectGameMode
 }
 
 void continue_decision(SessionControllerBase& factory) {
-    // A saved game that would not continue is never offered: it goes aside, and the player hears
-    // of it once, over whatever the road opens without it.
+    // A saved game that would not continue is never offered, even where it cannot be set aside:
+    // it goes aside, and the player hears of it once, over whatever the road opens without it.
     core::Session& session = *factory.session();
-    const bool kept_aside = session.saved_game_exists() && !saved_game_reads_whole(session) && session.keep_saved_game_aside();
-    offer_or_open(factory);
+    const bool exists = session.saved_game_exists();
+    const bool reads = exists && saved_game_reads_whole(session);
+    const bool kept_aside = exists && !reads && session.keep_saved_game_aside();
+    offer_or_open(factory, reads);
     if (kept_aside) factory.screen_system()->push_modal_screen(factory.create_kept_aside_screen(KeptAsideFile::saved_game));
 }
 
 namespace {
 
-void offer_or_open(SessionControllerBase& factory) {
+void offer_or_open(SessionControllerBase& factory, bool saved) {
     core::CampaignPlayer& player = player_of(factory);
     const unsigned mode = player.mode;
-    const bool saved = factory.session()->saved_game_exists();
     if (!saved && (mode != 0 || player.current_stage() == core::Stage(0, 0))) {
         open_campaign(factory, false, false);
         return;
@@ -83,7 +85,8 @@ void offer_or_open(SessionControllerBase& factory) {
         stage = core::Stage(player.current_stage().level() + 1, player.current_stage().sub_level() + 1);
     }
     ContinueSavedGameScreen* offer = factory.create_continue_saved_game_screen();
-    offer->set_result_callback([&factory](ContinueSavedGameScreen::ButtonId button) { on_continue(factory, button); });
+    offer->set_result_callback(
+        [&factory, saved](ContinueSavedGameScreen::ButtonId button) { on_continue(factory, button, saved); });
     offer->set_score(score);
     offer->set_stage(stage);
     factory.screen_system()->push_modal_screen(offer);
@@ -91,11 +94,10 @@ void offer_or_open(SessionControllerBase& factory) {
 
 }  // namespace
 
-void on_continue(SessionControllerBase& factory, ContinueSavedGameScreen::ButtonId button) {
+void on_continue(SessionControllerBase& factory, ContinueSavedGameScreen::ButtonId button, bool saved) {
     factory.screen_system()->pop_screen();
     switch (button) {
     case ContinueSavedGameScreen::load_saved_game: {
-        const bool saved = factory.session()->saved_game_exists();
         if (saved) {
             core::CampaignPlayer& player = player_of(factory);
             const core::Stage kept = player.saved_stage[player.mode];

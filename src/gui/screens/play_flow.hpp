@@ -16,7 +16,8 @@ void start_play(SessionControllerBase& factory);
 void on_game_mode(SessionControllerBase& factory, bool pop_first, SelectGameModeScreen::ButtonId button);
 // Opens the campaign map at once, or the continue screen with the score and stage to go on with.
 void continue_decision(SessionControllerBase& factory);
-// The continue screen's result: pops it, then opens the campaign map for the choice made.
-void on_continue(SessionControllerBase& factory, ContinueSavedGameScreen::ButtonId button);
+// The continue screen's result: pops it, then opens the campaign map for the choice made. `saved`:
+// the screen offered a saved game that reads, not only the campaign's next stage.
+void on_continue(SessionControllerBase& factory, ContinueSavedGameScreen::ButtonId button, bool saved);
 
 }  // namespace tolva::orx::gui

@@ -83,6 +83,16 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
         if (error) *error = kNoneNamed;
         return nullptr;
     }
+    // Only the drivers of the displays named are tried: another one's library may write its own
+    // complaint to the terminal (Wayland's does without XDG_RUNTIME_DIR) before the one line
+    // that says why no display opened.
+    if (!names_display("SDL_VIDEODRIVER")) {
+        const bool x11 = names_display("DISPLAY"), wayland = names_display("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
+    // Ours before SDL's first X call: SDL's own handler, which it puts in as its video starts,
+    // hands errors on to the one it found, and Xlib's default one ends the process.
+    install_x_error_log();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = unopened() + " (" + sdl_error_line() + ")";
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -99,6 +109,8 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
     }
+    // And again over SDL's own, put in as its video started, which acts on an error before it
+    // hands it on.
     if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) install_x_error_log();
     const Uint32 wake_event_type = SDL_RegisterEvents(1);
     if (wake_event_type == static_cast<Uint32>(-1)) {

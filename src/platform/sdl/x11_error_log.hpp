@@ -6,8 +6,9 @@
 
 namespace platform::sdl {
 
-// Makes ours the process's X error handler (one for every connection). SDL puts its own in each
-// time its video starts, so this follows that.
+// Makes ours the process's X error handler (one for every connection). Called before SDL's video
+// starts, so that an error during the start meets it, and again after, since SDL puts its own in
+// each time its video starts.
 void install_x_error_log();
 
 }  // namespace platform::sdl

@@ -160,9 +160,15 @@ TEST_F(NumberedDemos, PlaynumCountsBackFromTheNewest) {
     }
 }
 
-TEST_F(NumberedDemos, PlaynumWithoutDemosNamesFromZero) {
+TEST_F(NumberedDemos, PlaynumPastTheFirstNamesNoDemoUntilAFileIsNamed) {
     app.ApplyCommandLineOption("-playnum", "2");
-    EXPECT_EQ(app.mDemoFileName, (folder / "lyraapp-1.dmo").string());
+    EXPECT_NE(app.mNoSuchDemo, "");
+    app.ApplyCommandLineOption("-demofile", "run.dmo");
+    EXPECT_EQ(app.mNoSuchDemo, "") << "a file named after it is played";
+    MakeNumbered(1, 1);
+    app.ApplyCommandLineOption("-playnum", "1");
+    EXPECT_EQ(app.mNoSuchDemo, "");
+    EXPECT_EQ(app.mDemoFileName, Named(1));
 }
 
 class CommandLineErrors : public AppTest {};
@@ -175,6 +181,7 @@ TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithOne)
         {nullptr, "Invalid command line parameter: -bogus"},
         {L"Unbekannter Parameter: ", "Unbekannter Parameter: -bogus"},
     };
+    app->mTitle = L"Zarvok test";
     for (const auto& c : cases) {
         if (c.localised != nullptr) app->SetString("INVALID_COMMANDLINE_PARAM", c.localised);
         boxes.clear_shown();
@@ -187,7 +194,7 @@ TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithOne)
         const auto shown = boxes.shown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, c.text);
-        EXPECT_EQ(shown[0].title, "FATAL ERROR");
+        EXPECT_EQ(shown[0].title, "Zarvok test") << "the application's title";
         EXPECT_EQ(shown[0].icon, platform::MessageIcon::Error);
     }
 }

@@ -577,13 +577,38 @@ TEST_F(Demo, AFileThatIsNoDemoOfThisVersionEndsTheStart) {
         boxes.clear_shown();
         EXPECT_THROW(Start("-play"), ExitRequested);
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, c.message);
+        EXPECT_EQ(boxes.shown()[0].text, "Cannot play the demo file " + demoPath + ":\n" + c.message);
     }
     fs::remove(demoPath);
     boxes.clear_shown();
     EXPECT_THROW(Start("-play"), ExitRequested);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Demo file not found: " + demoPath);
+}
+
+// "-playnum" counting back past the first numbered demo names no file: the player is told there
+// is no such demo, not that a file nobody made is missing.
+TEST_F(Demo, PlaynumPastTheOldestNumberedDemoSaysThereIsNoSuchDemo) {
+    const std::string prefix = (fs::path(platform::all_users_folder()) / "lyraapp").string();
+    const std::string named = "\nNumbered demos are named " + prefix + "<number>.dmo";
+    const struct {
+        int demos;
+        const char* option;
+        std::string message;
+    } cases[] = {
+        {0, "-playnum=3", "There is no such demo: -playnum=3 asks for the 3rd newest numbered demo, and there are none." + named},
+        {2, "-playnum=3",
+         "There is no such demo: -playnum=3 asks for the 3rd newest numbered demo, and the newest is number 2." + named},
+        {2, "-playnum=11",
+         "There is no such demo: -playnum=11 asks for the 11th newest numbered demo, and the newest is number 2." + named},
+    };
+    for (const auto& c : cases) {
+        for (int number = 1; number <= c.demos; ++number) test_support::write_file(prefix + std::to_string(number) + ".dmo", "");
+        boxes.clear_shown();
+        EXPECT_THROW(StartWithCommandLine(std::string("zarvok ") + c.option), ExitRequested) << c.option;
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, c.message);
+    }
 }
 
 class RecordingApp : public TestApp {

@@ -118,11 +118,11 @@ TEST_F(AppDialogs, MessageBoxesAreAnsweredFromTheScript) {
     EXPECT_EQ(shown[0].icon, platform::MessageIcon::Question);
 }
 
-TEST_F(AppDialogs, ErrorBoxesAreFatalErrorsAndStopOnceShutdownBegan) {
-    app->SetString("FATAL_ERROR", L"FEHLER");
+TEST_F(AppDialogs, ErrorBoxesCarryTheApplicationsTitleAndStopOnceShutdownBegan) {
+    app->mTitle = L"Zarvok test";
     app->ShowErrorNarrow("Broken");
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, "FEHLER");
+    EXPECT_EQ(boxes.shown()[0].title, "Zarvok test");
     EXPECT_EQ(boxes.shown()[0].icon, platform::MessageIcon::Error);
     app->Shutdown();
     app->ShowErrorWide(L"After");

@@ -162,6 +162,9 @@ TEST(BlitPlacement, DrawsPlacedAtTheIntEdgesWriteNothing) {
         {INT_MIN, 0, Rect(0, 0, 20, 5)},
         {INT_MIN + 3, 2, Rect(INT_MIN, 0, INT_MAX, 5)},
         {INT_MAX, INT_MAX, Rect(INT_MAX - 1, INT_MAX - 1, 30, 30)},
+        // Cut to the canvas, the source corner moves past the int range.
+        {INT_MIN + 4, 2, Rect(25, 0, INT_MAX, 5)},
+        {2, INT_MIN + 4, Rect(0, 25, 5, INT_MAX)},
     };
     const std::vector<std::uint32_t> picture(20 * 20, 0xFF336699u);
     std::vector<std::uint32_t> keyedPicture = picture;

@@ -1,12 +1,15 @@
 // The desktop's services on the virtual display: the clipboard, cursors from the system and from
 // pictures, message ids registered by name, X errors logged, and the pointer's place.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pointer_questions.hpp"
 #include "sdl_window_fixture.hpp"
 #include "sdl_x_window.hpp"
+#include "x_error_at_open.hpp"
 
 namespace {
 
@@ -94,6 +97,26 @@ TEST_F(SdlWindowTest, AnXErrorIsLoggedInOneLineAndTheProgramGoesOn) {
     }
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_TRUE(x_window_viewable(windows->sdl_window(window)));
+}
+
+// An X error while SDL's video starts, before SDL has put a handler of its own in, meets ours too:
+// Xlib's own would end the process. The window system opens, and the error is one line.
+TEST(SdlVideoStartDeathTest, AnXErrorWhileTheVideoStartsIsLoggedAndTheStartGoesOn) {
+    if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) GTEST_SKIP() << reason;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto open_through_the_error = [] {
+        arm_x_error_at_next_open();
+        std::string error;
+        std::unique_ptr<platform::sdl::SdlWindowSystem> opened = platform::sdl::SdlWindowSystem::open(&error);
+        if (!opened) {
+            std::fprintf(stderr, "not opened: %s\n", error.c_str());
+            std::exit(2);
+        }
+        opened.reset();
+        std::exit(0);
+    };
+    // The window system's log writes to standard error until the program names another.
+    EXPECT_EXIT(open_through_the_error(), ::testing::ExitedWithCode(0), "X error BadWindow .*from request X_SendEvent");
 }
 
 // Where the pointer is after a plain move of the mouse, with no click since: on the desktop and

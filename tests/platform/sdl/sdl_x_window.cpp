@@ -57,7 +57,10 @@ unsigned long x_send_to_a_gone_window(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
         return 0;
-    Display* display = info.info.x11.display;
+    return x_send_to_a_gone_window(info.info.x11.display);
+}
+
+unsigned long x_send_to_a_gone_window(Display* display) {
     const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XDestroyWindow(display, gone);
     XEvent event{};

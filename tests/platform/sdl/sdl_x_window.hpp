@@ -7,6 +7,8 @@
 
 #include <vector>
 
+struct _XDisplay;  // Xlib's Display
+
 namespace sdl_test {
 
 // 0 when the window is not an X11 one.
@@ -23,6 +25,8 @@ bool x_window_viewable(SDL_Window* window);
 // destroyed, which the X server answers with an error; returns the gone window's id once the
 // answer is in. 0 when the window is not an X11 one.
 unsigned long x_send_to_a_gone_window(SDL_Window* window);
+// The same over any connection.
+unsigned long x_send_to_a_gone_window(_XDisplay* display);
 
 // The pointer put at a point of the screen by another client of the X server, as a hand on the
 // mouse would, without a click.

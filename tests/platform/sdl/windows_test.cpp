@@ -62,6 +62,21 @@ TEST(SdlWindowSystemOpening, ADisplayThatDoesNotAnswerIsNamedInTheReason) {
     }
 }
 
+// The reason is the program's one line on the terminal: no driver of a display nobody named is
+// tried, whose library would write a complaint of its own first (Wayland's, without
+// XDG_RUNTIME_DIR).
+TEST(SdlWindowSystemOpening, ADisplayThatDoesNotAnswerWritesNothingOfItsOwnToTheTerminal) {
+    ScopedEnvironment asked("SDL_VIDEODRIVER", nullptr);
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnvironment display("DISPLAY", ":59999");
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(make_sdl_window_system(&error), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(error.find("DISPLAY (\":59999\")"), std::string::npos) << error;
+}
+
 TEST_F(SdlWindowTest, TheMainWindowOpensWithItsClientSizeWhereItWasAsked) {
     const WindowId window = open_main_window();
     const Rect client = windows->client_rect_on_screen(window);

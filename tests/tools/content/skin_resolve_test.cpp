@@ -2,6 +2,8 @@
 // a screen requires reads without a default, every "X/font" resolves both by its node's id and as
 // a font id, every image id the screens take is loaded, and the language texts come through the
 // skin's own lookups (attribute keys from the language file).
+#include <cwctype>
+
 #include "skin_fixture.hpp"
 
 namespace content_test {
@@ -70,6 +72,31 @@ TEST_F(SkinResolveTest, TheInGameMenusStatisticsAndBestResultsResolve) {
         EXPECT_TRUE(skin->text_exists(std::string("menu/stats-screen/") + row)) << row;
     EXPECT_NE(skin->position("menu/best-results/name"), skin->position("menu/best-results/score"));
     EXPECT_GT(skin->offset("menu/best-results/name").y, 0);
+}
+
+// The statistics table has a count of each feat and its best in one shot. The best row names one
+// feat in the singular, as the points pop-up does ("Bank shot x3"), so that a best above the count
+// ("Bank shots 2", best 3) does not read as a second, larger count.
+TEST_F(SkinResolveTest, EachBestInOneShotRowNamesOneFeatNotTheCount) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    const auto lower = [](std::wstring text) {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        return text;
+    };
+    const struct {
+        const char* count;
+        const char* best;
+        const char* feat;
+    } rows[] = {{"chains_number", "chain_max", "chain"}, {"combos_number", "combo_max", "combo"},
+                {"indirect_number", "indirect_max", "indirect"}};
+    for (const auto& row : rows) {
+        const std::wstring count = lower(skin->text(std::string("menu/stats-screen/") + row.count));
+        const std::wstring best = lower(skin->text(std::string("menu/stats-screen/") + row.best));
+        const std::wstring feat = lower(skin->text(std::string("menu/points/") + row.feat));
+        EXPECT_NE(best.find(feat), std::wstring::npos) << row.best;
+        EXPECT_EQ(best.find(count), std::wstring::npos) << row.best << " reads as the count";
+    }
 }
 
 }  // namespace

@@ -40,6 +40,26 @@ TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndThePlayersOwnBest) {
     }
 }
 
+// A goal of one agrees in number ("Send 1 zarvok back home"), and no text shows the braces its
+// plural ending is written in.
+TEST_F(TrophyRoomTest, AGoalOfOneIsSaidInTheSingular) {
+    const std::string back_home = "menu/trophy-room/medals/zarvoks_back_home";
+    EXPECT_EQ(skin->text(back_home + "0/@not_exist"), L"Send 1 zarvok back home to earn this (your best: %count%)");
+    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home (your best: %count%)");
+    EXPECT_EQ(skin->text(back_home + "1/@not_exist"), L"Send 3 zarvoks back home to earn this (your best: %count%)");
+    EXPECT_EQ(skin->text("menu/trophy-room/medals/catching_bonuses0/@not_exist"),
+              L"Catch 5 bonuses in a row to earn this (your best: %count%)");
+    for (const char* medal : kCountedMedals) {
+        for (int grade = 0; grade < 3; ++grade) {
+            for (const char* which : {"/@not_exist", "/@exist"}) {
+                const std::wstring text = skin->text(std::string("menu/trophy-room/medals/") + medal +
+                                                     std::to_string(grade) + which);
+                EXPECT_EQ(text.find_first_of(L"{}"), std::wstring::npos) << tolva::narrow(text);
+            }
+        }
+    }
+}
+
 // The places name their holders from the list the best results show: the default table while no
 // game has entered it, and a player's own name (in any script) once a game did.
 TEST_F(TrophyRoomTest, ThePlaceTilesNameWhoHoldsEachPlaceOfTheBestResults) {
