@@ -464,22 +464,19 @@ TEST_F(DesktopPopUps, PointsKeepOffTheWholeRowsOfTheMedalStripWhereMedalsAreStil
         float left, top, right, bottom;
     };
     Box rows{673, 73, 835, 127};
-    raise_points(800, 100, 300);
-    int shown = watch(drawn, [&](int step, const std::vector<Line>& lines) {
+    const auto off_the_rows = [&](int step, const std::vector<Line>& lines) {
         for (const Line& line : lines)
             EXPECT_FALSE(overlap(line, rows.left, rows.top, rows.right, rows.bottom))
                 << line.text << " at " << line.left << "," << line.top << " step " << step;
-    });
+    };
+    raise_points(800, 100, 300);
+    int shown = watch(drawn, off_the_rows);
     EXPECT_GT(shown, 250) << "the pop-up shows for most of its 3 s";
     // A full first row sends the next medal to the second, which joins the rows kept clear.
     for (int level = 0; level < 3; ++level) desktop->medal_strip().add_medal(3, level);
     rows.bottom = 181;
     raise_points(760, 150, 400);
-    shown = watch(drawn, [&](int step, const std::vector<Line>& lines) {
-        for (const Line& line : lines)
-            EXPECT_FALSE(overlap(line, rows.left, rows.top, rows.right, rows.bottom))
-                << line.text << " at " << line.left << "," << line.top << " step " << step;
-    });
+    shown = watch(drawn, off_the_rows);
     EXPECT_GT(shown, 250) << "the pop-up shows for most of its 3 s";
 }
 
