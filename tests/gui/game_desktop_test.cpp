@@ -453,6 +453,33 @@ TEST_F(DesktopPopUps, PointsKeepOffTheDensAndTheEarnedMedalsAndOffEachOther) {
     EXPECT_GT(shown, static_cast<int>(spots.size()) * 250) << "every pop-up shows for most of its 3 s";
 }
 
+TEST_F(DesktopPopUps, PointsKeepOffTheWholeRowsOfTheMedalStripWhereMedalsAreStillToLand) {
+    std::vector<std::string> drawn;
+    resources.add_font("Points", new BoxFont(&drawn, 20));
+    for (int level = 0; level < 3; ++level) resources.add_picture("menu/game/medals/chain" + std::to_string(level), 48, 48, 0xFFC0A000u);
+    start();
+    // The strip's places lie 54 apart from (700, 100), three a row: before any medal is won the
+    // first row is where the first one will land, all of it.
+    struct Box {
+        float left, top, right, bottom;
+    };
+    Box rows{673, 73, 835, 127};
+    const auto off_the_rows = [&](int step, const std::vector<Line>& lines) {
+        for (const Line& line : lines)
+            EXPECT_FALSE(overlap(line, rows.left, rows.top, rows.right, rows.bottom))
+                << line.text << " at " << line.left << "," << line.top << " step " << step;
+    };
+    raise_points(800, 100, 300);
+    int shown = watch(drawn, off_the_rows);
+    EXPECT_GT(shown, 250) << "the pop-up shows for most of its 3 s";
+    // A full first row sends the next medal to the second, which joins the rows kept clear.
+    for (int level = 0; level < 3; ++level) desktop->medal_strip().add_medal(3, level);
+    rows.bottom = 181;
+    raise_points(760, 150, 400);
+    shown = watch(drawn, off_the_rows);
+    EXPECT_GT(shown, 250) << "the pop-up shows for most of its 3 s";
+}
+
 TEST_F(DesktopPopUps, PointsFromTheShootersBandStartJustAboveItAndStayAboveItAllTheirRise) {
     std::vector<std::string> drawn;
     resources.add_font("Points", new BoxFont(&drawn, 20));

@@ -226,6 +226,23 @@ TEST_P(ErrorAtStart, AKilledProgramLeavesNothingBehindThatHoldsItsLock) {
 INSTANTIATE_TEST_SUITE_P(Program, ErrorAtStart, ::testing::ValuesIn(kStartErrors),
                          [](const ::testing::TestParamInfo<StartError>& info) { return info.param.name; });
 
+TEST_F(ProgramStart, AnErrorBoxWithALongTextFitsTheScreenItsLinesBroken) {
+    // The option is quoted in the box: words and then a path far wider than the screen.
+    std::string option = "-this-option-names-a-file";
+    for (int i = 0; i < 12; ++i) option += " in/a/folder/nested/deep";
+    for (int i = 0; i < 12; ++i) option += "/another_folder_of_the_path";
+    StartWith({option});
+    const std::optional<WindowPlace> box = WaitForBox("FATAL ERROR");
+    ASSERT_TRUE(box.has_value()) << "no error box\n" << ReadIfThere(terminal);
+    const auto [screen_width, screen_height] = x.screen_size();
+    EXPECT_GE(box->left, 0);
+    EXPECT_GE(box->top, 0);
+    EXPECT_LE(box->left + box->width, screen_width) << "the box is " << box->width << " pixels wide";
+    EXPECT_LE(box->top + box->height, screen_height) << "the box is " << box->height << " pixels tall";
+    ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
+    EXPECT_TRUE(program->WaitForEnd(60s).has_value()) << "still running behind its box after the signal";
+}
+
 // ---- the lock and the running copy
 
 enum class SilentHolder { LockOnly, ListensButNeverAnswers, DatagramSocket };

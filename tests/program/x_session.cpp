@@ -121,6 +121,12 @@ std::optional<WindowPlace> XSession::window_titled(const std::string& title) {
     });
 }
 
+std::pair<int, int> XSession::screen_size() {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return {0, 0};
+    return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+}
+
 std::pair<int, int> XSession::icon_size(const WindowPlace& place) {
     ::Display* display = impl_->display;
     if (display == nullptr) return {0, 0};

@@ -40,6 +40,8 @@ public:
     // A mapped top-level window of any process whose title is `title` (a message box, which the
     // program shows from a helper copy of itself); nothing while there is none.
     std::optional<WindowPlace> window_titled(const std::string& title);
+    // The width and height of the X screen.
+    std::pair<int, int> screen_size();
     // What the X server shows in the window; empty when the window has gone.
     Picture picture(const WindowPlace& place);
     // The width and height of the icon the window gives the desktop; 0 x 0 when it gives none.

@@ -88,11 +88,13 @@ void playfield(SkinBuilder& skin) {
         {"level_complete_effect_points", 0xFFF59D}, {"debug", 0xFF00FF}};
     for (const auto& [name, rgb] : colors) skin.color(std::string("game/text_colors/") + name, rgb);
     // The centre of the first earned medal and the step from one to the next (the 48-pixel pictures
-    // and a little room): three a row end 4 pixels inside the frame, and the first row keeps clear
-    // of the HUD above it.
-    skin.position("game/medals/game-screen", 650, 76);
+    // and a little room). The one row lies between the HUD and the ways' band, the only stretch of
+    // every sub-level where no way runs: fourteen fit across the frame, and further medals share the
+    // last place.
+    skin.position("game/medals/game-screen", 56, 72);
     skin.dimensions("game/medals/game-screen", 54, 54);
-    skin.set("game/medals/game-screen", "num_at_row", "3");
+    skin.set("game/medals/game-screen", "num_at_row", "14");
+    skin.set("game/medals/game-screen", "num_rows", "1");
     // Where the points and words that pop up in play keep off, so they stay readable.
     skin.set("game/den", "size", std::to_string(kDenSize));
     skin.font("game/medals", kFontSmall);

@@ -209,15 +209,11 @@ std::vector<RectF> GameDesktop::Impl_::pop_up_keep_clear() {
             boxes.push_back({end.x - den / 2.0f, end.y - den / 2.0f, end.x + den / 2.0f, end.y + den / 2.0f});
         }
     }
-    // The medals earned in this game rest where the player looks them up.
-    std::erase_if(resting_medals_, [](const std::weak_ptr<MedalStaticRenderer>& m) { return m.expired(); });
-    for (const auto& weak : resting_medals_) {
-        const auto medal = weak.lock();
-        const math::Point2<int> at = medal->top_left();
-        const math::Dimensions2<int> size = medal->image_size();
-        boxes.push_back({static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.x + size.width),
-                         static_cast<float>(at.y + size.height)});
-    }
+    // The medals earned in this game rest where the player looks them up, and the next one comes
+    // to rest beside them: a text anywhere in their rows would be covered, now or when it lands.
+    const math::Rect<int> rows = medal_rows_area(lyra::skin(), strip_.used_cells());
+    boxes.push_back({static_cast<float>(rows.left()), static_cast<float>(rows.top()), static_cast<float>(rows.right()),
+                     static_cast<float>(rows.bottom())});
     return boxes;
 }
 
@@ -293,7 +289,6 @@ std::shared_ptr<RestingMedal> GameDesktop::Impl_::add_resting_medal(int medal, i
                                                                    renderer->image_size()));
     }
     add_renderer(renderer);
-    resting_medals_.push_back(renderer);
     return std::make_shared<RestingMedalRenderer>(std::move(renderer));
 }
 

@@ -25,7 +25,6 @@
 namespace tolva::orx::gui {
 
 class TextRenderer;
-class MedalStaticRenderer;
 
 // The rolling sound's volume in percent from the fastest chain speed reported since the last frame:
 // 0 at `threshold` ("sequence/@speed_for_sound_rolling") or below, 100 at `reference` (the slowest
@@ -168,8 +167,6 @@ private:
     SimpleGameCreator creator_;
     RendererList renderers_;
     PopUpLayout pop_ups_;
-    // The strip's medals, as long as their renderers show them.
-    std::vector<std::weak_ptr<MedalStaticRenderer>> resting_medals_;
     std::vector<std::shared_ptr<PortalRenderManager>> portals_;
     RollingSoundState rolling_;
     int rolling_id_ = 0;

@@ -1,6 +1,7 @@
 // Medal norms from the skin, the level rules and the in-game medal strip.
 #include "gui/medals/medals.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -167,18 +168,52 @@ std::wstring medal_tooltip_text(core::Session& session, int medal, int level, bo
     return medal_tooltip_text(player ? *player : nobody, session.session_time(), names, medal, level, won);
 }
 
-math::Point2<int> medal_cell_centre(tolva::lyra::Skin& skin, int cell) {
-    const std::string node = "menu/game/medals/game-screen";
-    const auto origin = skin.position(node);
-    const auto size = skin.dimensions(node);
+namespace {
+
+constexpr const char* kStripNode = "menu/game/medals/game-screen";
+
+struct StripGrid {
+    math::Point2<int> origin;
+    math::Dimensions2<int> step;
+    long long per_row = 1;
+    long long places = MedalStrip::kCells;
+};
+
+StripGrid strip_grid(tolva::lyra::Skin& skin) {
+    StripGrid grid{skin.position(kStripNode), skin.dimensions(kStripNode)};
     // A row of no medals would divide by zero: read it as one medal a row.
-    int per_row = skin.get_int(node, "num_at_row", 1);
-    if (per_row <= 0) per_row = 1;
-    const auto k = static_cast<long long>(cell);
-    const auto n = static_cast<long long>(per_row);
+    grid.per_row = std::max(skin.get_int(kStripNode, "num_at_row", 1), 1);
+    // The rows that fit where no way runs; without a number, rows go on as far as the cells do.
+    const int rows = skin.get_int(kStripNode, "num_rows", 0);
+    if (rows > 0) grid.places = std::min<long long>(grid.places, grid.per_row * rows);
+    return grid;
+}
+
+math::Point2<int> place_centre(const StripGrid& grid, long long place) {
     // Held within the reach the autosave's reader accepts, so a saved strip always loads.
-    return {tolva::math::within_coordinate_reach(origin.x + k % n * size.width),
-            tolva::math::within_coordinate_reach(origin.y + k / n * size.height)};
+    return {tolva::math::within_coordinate_reach(grid.origin.x + place % grid.per_row * grid.step.width),
+            tolva::math::within_coordinate_reach(grid.origin.y + place / grid.per_row * grid.step.height)};
+}
+
+}  // namespace
+
+math::Point2<int> medal_cell_centre(tolva::lyra::Skin& skin, int cell) {
+    const StripGrid grid = strip_grid(skin);
+    // Medals past the last place rest on it, the newest on top: a place further on would cover the
+    // ways.
+    return place_centre(grid, std::min<long long>(std::max(cell, 0), grid.places - 1));
+}
+
+math::Rect<int> medal_rows_area(tolva::lyra::Skin& skin, int used_cells) {
+    const StripGrid grid = strip_grid(skin);
+    const long long next = std::min<long long>(std::max(used_cells, 0), grid.places - 1);
+    const math::Point2<int> first = place_centre(grid, 0);
+    const math::Point2<int> last = place_centre(grid, next / grid.per_row * grid.per_row + grid.per_row - 1);
+    const int half_width = std::abs(grid.step.width) / 2;
+    const int half_height = std::abs(grid.step.height) / 2;
+    const int left = std::min(first.x, last.x) - half_width;
+    const int top = std::min(first.y, last.y) - half_height;
+    return {{left, top}, {std::abs(last.x - first.x) + 2 * half_width, std::abs(last.y - first.y) + 2 * half_height}};
 }
 
 void MedalStrip::add_medal(int medal, int level) {

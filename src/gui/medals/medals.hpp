@@ -12,6 +12,7 @@
 
 #include "base/streams/object_stream.hpp"
 #include "base/values/point2.hpp"
+#include "base/values/rect.hpp"
 #include "logic/medals.hpp"
 
 namespace tolva::lyra {
@@ -100,8 +101,12 @@ public:
 };
 
 // The centre of the strip's cell of that number (counted from 0 in the order medals are first won),
-// from the skin's first centre, step and medals a row.
+// from the skin's first centre, step, medals a row and rows ("num_rows", none for no limit): the
+// cells past the last place share it.
 math::Point2<int> medal_cell_centre(tolva::lyra::Skin& skin, int cell);
+// The rows of the strip that hold the first `used_cells` medals and the place of the next one, each
+// whole: every place in them, filled or not, one step wide and high round its centre.
+math::Rect<int> medal_rows_area(tolva::lyra::Skin& skin, int used_cells);
 
 class MedalStrip {
 public:

@@ -4,6 +4,7 @@
 // top screen. The first control that handles an event becomes its handler. Also the hover tooltip.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "engine/app/lyra_app_base.hpp"
@@ -238,10 +239,10 @@ void ScreenSystem::forget_tooltip() {
 }
 
 bool ScreenSystem::tooltip_still_belongs(math::Point2<int> point) const {
-    if (!current_tooltip_->hit_test(point)) return false;
-    if (!tooltip_has_owner_) return true;
-    // A tooltip tells of one control: the pointer on a neighbour, even under the tooltip's own
-    // rectangle, is a question about that neighbour.
+    if (!tooltip_has_owner_) return current_tooltip_->hit_test(point);
+    // A tooltip tells of one control and stands beside it: it stays while the pointer is on that
+    // control, and the pointer on a neighbour, even under the tooltip's own rectangle, is a
+    // question about that neighbour.
     Control* owner = tooltip_owner_.get();
     return owner != nullptr && find_tooltip_at(point).owner == owner;
 }
@@ -258,7 +259,9 @@ void ScreenSystem::on_hover(int lparam) {
     if (!found.tooltip) {
         forget_tooltip();
     } else {
-        show_tooltip(std::move(found.tooltip), point.x, point.y);
+        show_tooltip(std::move(found.tooltip));
+        // Over its control the tooltip would hide what it tells of.
+        place_tooltip_beside(*current_tooltip_, *found.owner, point);
         tooltip_owner_ = ControlRef(found.owner);
         tooltip_has_owner_ = true;
     }
@@ -309,10 +312,14 @@ void ScreenSystem::hide_tooltip() {
     forget_tooltip();
 }
 
+math::Dimensions2<int> ScreenSystem::screen_dimensions() const {
+    const Lyra::LyraAppBase* application = app();
+    return application != nullptr ? math::Dimensions2<int>{application->mWidth, application->mHeight} : skin_access::screen_size();
+}
+
 void ScreenSystem::place_tooltip(Tooltip& tooltip, int x, int y) const {
     const math::Dimensions2<int> size = tooltip.dimensions();
-    const Lyra::LyraAppBase* application = app();
-    const int screen_width = application != nullptr ? application->mWidth : skin_access::screen_size().width;
+    const int screen_width = screen_dimensions().width;
     int left = x - size.width / 2;
     if (left < 0) left = 0;
     if (left + size.width > screen_width) left = screen_width - size.width;
@@ -320,6 +327,50 @@ void ScreenSystem::place_tooltip(Tooltip& tooltip, int x, int y) const {
     if (top < 0) top = 0;
     const math::Point2<int> offset = tooltip.anchor_offset();
     tooltip.set_position({left - offset.x, top - offset.y});
+}
+
+namespace {
+
+// Between a tooltip and its control, and between a tooltip and the screen's edge: a frame that
+// touches either reads as part of it.
+constexpr int kTooltipGap = 4;
+
+// The start of a span of `length` centred on `centre`, moved inside [gap, room - gap).
+int centred_within(int centre, int length, int room) {
+    return std::max(kTooltipGap, std::min(centre - length / 2, room - kTooltipGap - length));
+}
+
+}  // namespace
+
+void ScreenSystem::place_tooltip_beside(Tooltip& tooltip, const Control& owner, math::Point2<int> point) const {
+    const math::Dimensions2<int> size = tooltip.dimensions();
+    const math::Dimensions2<int> screen = screen_dimensions();
+    const math::Point2<int> at = owner.absolute_position();
+    const math::Dimensions2<int> owner_size = owner.dimensions();
+    const bool fits_across = size.width <= screen.width - 2 * kTooltipGap;
+    const bool fits_down = size.height <= screen.height - 2 * kTooltipGap;
+    const int beside_x = centred_within(at.x + owner_size.width / 2, size.width, screen.width);
+    const int beside_y = centred_within(at.y + owner_size.height / 2, size.height, screen.height);
+    const int above = at.y - kTooltipGap - size.height;
+    const int below = at.y + owner_size.height + kTooltipGap;
+    const int right = at.x + owner_size.width + kTooltipGap;
+    const int left = at.x - kTooltipGap - size.width;
+    std::optional<math::Point2<int>> place;
+    if (fits_across && above >= kTooltipGap) {
+        place = math::Point2<int>{beside_x, above};
+    } else if (fits_across && below + size.height <= screen.height - kTooltipGap) {
+        place = math::Point2<int>{beside_x, below};
+    } else if (fits_down && right + size.width <= screen.width - kTooltipGap) {
+        place = math::Point2<int>{right, beside_y};
+    } else if (fits_down && left >= kTooltipGap) {
+        place = math::Point2<int>{left, beside_y};
+    }
+    if (!place) {
+        place_tooltip(tooltip, point.x, point.y);
+        return;
+    }
+    const math::Point2<int> offset = tooltip.anchor_offset();
+    tooltip.set_position({place->x - offset.x, place->y - offset.y});
 }
 
 }  // namespace tolva::lyra

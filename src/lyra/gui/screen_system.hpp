@@ -84,10 +84,14 @@ private:
     };
     TooltipSource find_tooltip_at(math::Point2<int> point) const;
     TooltipSource find_tooltip(Control* control, math::Point2<int> point) const;
-    // Whether the tooltip on show still answers for the point: the point is on it and, for one a
-    // hover found, its control is still the one under the point.
+    // Whether the tooltip on show still answers for the point: for one a hover found, its control
+    // is still the one under the point; for one shown at a point, the point is on it.
     bool tooltip_still_belongs(math::Point2<int> point) const;
     void place_tooltip(Tooltip& tooltip, int x, int y) const;
+    // Beside the owner, inside the screen: above it, else below, else to its right or left; where
+    // none of these has room, as place_tooltip at the point.
+    void place_tooltip_beside(Tooltip& tooltip, const Control& owner, math::Point2<int> point) const;
+    math::Dimensions2<int> screen_dimensions() const;
     void forget_tooltip();
     // Tells the control and everything in it that a modal screen now covers it.
     static void shield(Control& control);

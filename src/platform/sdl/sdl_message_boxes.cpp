@@ -1,15 +1,45 @@
 // The SDL message-box back end: one modal SDL box per request.
 #include "platform/sdl/sdl_message_boxes.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "platform/box_text.hpp"
 #include "platform/forked_helpers.hpp"
 #include "platform/sdl/message_box_buttons.hpp"
 #include "platform/sdl/sdl_window_system.hpp"
+#include "platform/sdl/x11_box_font.hpp"
 #include "platform/termination_signals.hpp"
 
 namespace platform {
 namespace {
+
+// What a box needs beside its text: SDL's margins left and right of the lines and a window
+// manager's frame, and above and below them its title bar, margins and the row of buttons.
+constexpr int kBoxSideRoom = 80;
+constexpr int kBoxTopAndBottomRoom = 180;
+
+// The part of the desktop a box may cover: the usable area of the display the game's window is on,
+// or of the first display, or the whole X screen when SDL knows of no display.
+SDL_Rect box_room(SDL_Window* parent, const sdl::X11BoxFont& font) {
+    const int display = parent != nullptr ? std::max(SDL_GetWindowDisplayIndex(parent), 0) : 0;
+    SDL_Rect room{};
+    if (SDL_GetDisplayUsableBounds(display, &room) == 0 && room.w > 0 && room.h > 0) return room;
+    return {0, 0, font.screen_width(), font.screen_height()};
+}
+
+// The request's text with its lines broken to fit the room: SDL's box is as wide as its widest
+// line and as tall as all of them, wherever that ends.
+std::string fitted_text(const std::string& text, SDL_Window* parent) {
+    const sdl::X11BoxFont font;
+    const SDL_Rect room = box_room(parent, font);
+    // Without a size to keep to, the text stays as it is.
+    if (room.w <= 0 || room.h <= 0) return text;
+    const int width = std::max(room.w - kBoxSideRoom, 1);
+    const int lines = std::max((room.h - kBoxTopAndBottomRoom) / font.line_height(), 1);
+    return wrap_box_text(text, width, [&font](std::string_view run) { return font.width(run); }, lines);
+}
 
 class SdlMessageBoxes final : public MessageBoxBackend {
 public:
@@ -21,7 +51,8 @@ public:
         data.flags = sdl::sdl_box_flags(request.icon);
         data.window = windows_ ? windows_->sdl_window(windows_->main_window()) : nullptr;
         data.title = request.title.c_str();
-        data.message = request.text.c_str();
+        const std::string text = fitted_text(request.text, data.window);
+        data.message = text.c_str();
         data.numbuttons = static_cast<int>(buttons.size());
         data.buttons = buttons.data();
         // SDL has no topmost boxes; a box parented to the game's window shows above it anyway.

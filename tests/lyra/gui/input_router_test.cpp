@@ -381,7 +381,7 @@ std::shared_ptr<tolva::lyra::Tooltip> make_tooltip(int width, int height) {
     return tooltip;
 }
 
-TEST_F(RouterTest, HoverShowsTheInnermostTooltipAboveTheCursorAndAMoveOutHidesIt) {
+TEST_F(RouterTest, HoverShowsTheInnermostTooltipAboveItsControlAndAMoveOffTheControlHidesIt) {
     HookScreen screen(system, log, "screen");
     RecordingControl panel(log, "panel", screen.control());
     panel.set_position({100, 100});
@@ -399,10 +399,10 @@ TEST_F(RouterTest, HoverShowsTheInnermostTooltipAboveTheCursorAndAMoveOutHidesIt
     send(wm::kMouseHover, 0, point_lparam(120, 120));
     ASSERT_EQ(system.current_tooltip(), inner_tip);
     EXPECT_EQ(manager.mPopupWidget, inner_tip->impl());
-    // Centred on x, its bottom edge 2 pixels below the cursor.
-    EXPECT_EQ(inner_tip->position(), (tolva::math::Point2<int>(90, 92)));
+    // Centred over its control (110, 110, 50 x 50), 4 pixels above it.
+    EXPECT_EQ(inner_tip->position(), (tolva::math::Point2<int>(105, 76)));
 
-    // A move inside the tooltip and on its control keeps it; one outside hides it at once.
+    // A move on its control keeps it; one off it hides it at once.
     move(130, 115);
     EXPECT_EQ(system.current_tooltip(), inner_tip);
     move(250, 150);
@@ -476,6 +476,39 @@ TEST_F(RouterTest, ATooltipGoesAtOnceWhenThePointerReachesAnotherControlEvenUnde
             EXPECT_EQ(asked, 0) << step.what;
             EXPECT_EQ(system.current_tooltip(), shown) << step.what;
         }
+    }
+}
+
+TEST_F(RouterTest, ATooltipStandsBesideItsControlInsideTheScreen) {
+    // The screen is 800 x 600; a tooltip keeps 4 pixels from its control and from the screen's edge.
+    struct Case {
+        const char* what;
+        int x, y, width, height;  // the control
+        int tip_width, tip_height;
+        int left, top;  // where the tooltip goes
+    } cases[] = {
+        {"above, centred over it", 100, 100, 50, 50, 60, 30, 95, 66},
+        {"below one at the top edge", 300, 0, 40, 40, 60, 30, 290, 44},
+        {"above one at the left edge, inside the screen", 0, 300, 40, 40, 120, 30, 4, 266},
+        {"above one at the right edge, inside the screen", 760, 300, 40, 40, 120, 30, 676, 266},
+        {"right of one as tall as the screen", 300, 0, 40, 600, 60, 30, 344, 285},
+        {"left of one as tall as the screen at its right edge", 740, 0, 40, 600, 60, 30, 676, 285},
+    };
+    for (const Case& c : cases) {
+        HookScreen screen(system, log, "screen");
+        RecordingControl control(log, "control", screen.control());
+        control.set_position({c.x, c.y});
+        control.set_dimensions({c.width, c.height});
+        auto tip = make_tooltip(c.tip_width, c.tip_height);
+        control.set_tooltip(tip);
+        system.push_screen(&screen);
+        system.update();
+        send(wm::kMouseHover, 0, point_lparam(c.x + c.width / 2, c.y + c.height / 2));
+        ASSERT_EQ(system.current_tooltip(), tip) << c.what;
+        EXPECT_EQ(tip->position(), (tolva::math::Point2<int>(c.left, c.top))) << c.what;
+        system.hide_tooltip();
+        system.pop_screen();
+        system.update();
     }
 }
 

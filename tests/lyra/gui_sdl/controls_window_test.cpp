@@ -188,13 +188,14 @@ TEST_F(ControlsWindow, RealInputDrivesAButtonWithItsTooltipAnEditBoxAndAListBox)
     ASSERT_TRUE(RunScreensUntilShown(before)) << Mismatches(before) << BoxesShown();
 
     // The pointer over the button: the router makes it active, its look changes and, once the
-    // pointer rests, the hover shows its tooltip centred above the pointer.
+    // pointer rests, the hover shows its tooltip centred above the button, 4 pixels off it.
     MovePointer(140, 220);
     ASSERT_TRUE(RunScreensUntil([&] { return button->is_active(); })) << "the move never reached the button";
     ASSERT_TRUE(RunScreensUntil([&] { return tooltip->is_shown(); })) << "no hover showed the tooltip";
     const tolva::math::Point2<int> tip = tooltip->absolute_position();
-    EXPECT_EQ(tip.x, 140 - tooltip->dimensions().width / 2);
-    EXPECT_EQ(tip.y, 220 + 2 - tooltip->dimensions().height);
+    const tolva::math::Point2<int> button_at = button->absolute_position();
+    EXPECT_EQ(tip.x, button_at.x + button->dimensions().width / 2 - tooltip->dimensions().width / 2);
+    EXPECT_EQ(tip.y, button_at.y - 4 - tooltip->dimensions().height);
     const std::vector<Expected> hovering = {
         {64, 204, kButtonActive, "button, active look"},
         {tip.x + 1, tip.y + 1, kTipFrame, "tooltip frame"},

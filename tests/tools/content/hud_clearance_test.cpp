@@ -133,6 +133,22 @@ std::vector<std::pair<std::string, logic::WayDesc>> visible_ways(const core::Lev
     return ways;
 }
 
+// Where a ball's centre passes along a way, no more than 2 pixels apart: between the points too,
+// since a straight run may pass a corner of a box.
+std::vector<std::pair<float, float>> ball_spots(const logic::WayDesc& way) {
+    std::vector<std::pair<float, float>> spots;
+    for (std::size_t i = 0; i + 1 < way.points.size(); ++i) {
+        const auto& a = way.points[i];
+        const auto& b = way.points[i + 1];
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 2.0f)));
+        for (int k = 0; k <= steps; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(steps);
+            spots.emplace_back(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+        }
+    }
+    return spots;
+}
+
 TEST_F(HudClearanceTest, NoHudElementCoversABallOnAnyWayNorSitsUnderARisingPointsPopUp) {
     ASSERT_TRUE(skin->load_resources("Init"));
     ASSERT_TRUE(skin->load_resources("Common"));
@@ -144,24 +160,15 @@ TEST_F(HudClearanceTest, NoHudElementCoversABallOnAnyWayNorSitsUnderARisingPoint
                                                           points->StringWidth(skin->text("menu/points/chain") + L" x99")));
     // The first place on a way where a ball or its pop-up meets the HUD, or an empty text.
     auto first_fault = [&](const logic::WayDesc& way) -> std::string {
-        for (std::size_t i = 0; i + 1 < way.points.size(); ++i) {
-            // Between the points too: a straight run may pass a corner of a box.
-            const auto& a = way.points[i];
-            const auto& b = way.points[i + 1];
-            const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 2.0f)));
-            for (int k = 0; k <= steps; ++k) {
-                const float t = static_cast<float>(k) / static_cast<float>(steps);
-                const float x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
-                const float baseline = y - kPopUpRiseWhileBright;
-                const Box popup{"pop-up", x - popup_width / 2,
-                                baseline - static_cast<float>(points->GetHeight() + points->GetAscent()), x + popup_width / 2,
-                                baseline + static_cast<float>(points->GetDescent())};
-                std::ostringstream at;
-                at << "(" << x << "," << y << ")";
-                for (const Box& box : hud) {
-                    if (box.touched_by_ball(x, y)) return "a ball at " + at.str() + " covers " + describe(box);
-                    if (box.overlaps(popup)) return "a points pop-up from " + at.str() + " covers " + describe(box);
-                }
+        for (const auto& [x, y] : ball_spots(way)) {
+            const float baseline = y - kPopUpRiseWhileBright;
+            const Box popup{"pop-up", x - popup_width / 2, baseline - static_cast<float>(points->GetHeight() + points->GetAscent()),
+                            x + popup_width / 2, baseline + static_cast<float>(points->GetDescent())};
+            std::ostringstream at;
+            at << "(" << x << "," << y << ")";
+            for (const Box& box : hud) {
+                if (box.touched_by_ball(x, y)) return "a ball at " + at.str() + " covers " + describe(box);
+                if (box.overlaps(popup)) return "a points pop-up from " + at.str() + " covers " + describe(box);
             }
         }
         return {};
@@ -225,7 +232,20 @@ TEST_F(HudClearanceTest, APointsPopUpAtEachEdgeOfEverySubLevelStaysWholeInsideTh
         }
 }
 
-TEST_F(HudClearanceTest, TheFirstNineEarnedMedalsRestWholeInsideThePlayfieldBelowTheHud) {
+// Every medal the strip can hold, as it rests: its picture centred on its cell.
+std::vector<Box> medal_boxes(tolva::lyra::Skin& skin, const Lyra::Image& medal) {
+    std::vector<Box> boxes;
+    for (int cell = 0; cell < tolva::orx::gui::MedalStrip::kCells; ++cell) {
+        const auto centre = tolva::orx::gui::medal_cell_centre(skin, cell);
+        const float left = static_cast<float>(centre.x - medal.GetCellWidth() / 2);
+        const float top = static_cast<float>(centre.y - medal.GetCellHeight() / 2);
+        boxes.push_back({"medal " + std::to_string(cell), left, top, left + static_cast<float>(medal.GetWidth()),
+                         top + static_cast<float>(medal.GetHeight())});
+    }
+    return boxes;
+}
+
+TEST_F(HudClearanceTest, EveryEarnedMedalRestsWholeInsideThePlayfieldBelowTheHud) {
     ASSERT_TRUE(skin->load_resources("Init"));
     ASSERT_TRUE(skin->load_resources("Common"));
     core::Levels levels("data/levels-xml");
@@ -235,18 +255,30 @@ TEST_F(HudClearanceTest, TheFirstNineEarnedMedalsRestWholeInsideThePlayfieldBelo
     for (unsigned l = 0; l < levels.size(); ++l)
         for (unsigned s = 0; s < levels.get(l).size(); ++s) {
             const tolva::orx::gui::RectF area = playfield_below_hud(levels, l, s);
-            for (int cell = 0; cell < 9; ++cell) {
-                // A resting medal's picture is centred on its cell.
-                const auto centre = tolva::orx::gui::medal_cell_centre(*skin, cell);
-                const float left = static_cast<float>(centre.x - medal->GetCellWidth() / 2);
-                const float top = static_cast<float>(centre.y - medal->GetCellHeight() / 2);
-                const Box box{"medal " + std::to_string(cell), left, top, left + static_cast<float>(medal->GetWidth()),
-                              top + static_cast<float>(medal->GetHeight())};
+            for (const Box& box : medal_boxes(*skin, *medal)) {
                 EXPECT_TRUE(box.left >= area.left() && box.right <= area.right() && box.top >= area.top() && box.bottom <= area.bottom())
                     << l + 1 << "-" << s + 1 << ": " << describe(box);
                 for (const Box& b : hud) EXPECT_FALSE(b.overlaps(box)) << describe(box) << " on " << describe(b);
             }
         }
+}
+
+TEST_F(HudClearanceTest, NoEarnedMedalCoversABallOnAnyWay) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    core::Levels levels("data/levels-xml");
+    const Lyra::Image* medal = skin->image("menu/game/medals/chain2");
+    ASSERT_NE(medal, nullptr);
+    const std::vector<Box> medals = medal_boxes(*skin, *medal);
+    for (const auto& [name, way] : visible_ways(levels)) {
+        const auto spots = ball_spots(way);
+        for (const Box& box : medals) {
+            const auto on = std::find_if(spots.begin(), spots.end(), [&](const auto& at) { return box.touched_by_ball(at.first, at.second); });
+            EXPECT_TRUE(on == spots.end()) << "sub-level " << name << ": " << describe(box) << " covers a ball at ("
+                                           << on->first << "," << on->second << ")";
+            if (on != spots.end()) break;  // one medal is enough to show the way
+        }
+    }
 }
 
 }  // namespace
