@@ -258,7 +258,7 @@ TEST(ConfigFile, OnlyAUserFileThatIsThereAndCannotBeReadIsLoggedAsAnError) {
         if (there) std::filesystem::create_directories(paths.user_file);
         const int before = lyra_test::count_of(lyra_test::program_log_text(), "Cannot load user configuration file");
         Tunables t;
-        load_configuration(paths, t.app, t.user);
+        load_configuration(paths, UserFileAtStart::write, t.app, t.user);
         EXPECT_EQ(lyra_test::count_of(lyra_test::program_log_text(), "Cannot load user configuration file") - before,
                   there ? 1 : 0);
     }
