@@ -6,26 +6,14 @@
 #include <vector>
 
 #include "started_program.hpp"
-#include "test_support/fake_window_manager.hpp"
 
 namespace {
 
 using namespace program_test;
 using std::chrono::seconds;
 
-class ProgramSecondCopy : public StartedProgramTest {
+class ProgramSecondCopy : public StartedUnderAWindowManagerTest {
 protected:
-    void SetUp() override {
-        if (std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
-            manager = std::make_unique<test_support::FakeWindowManager>(test_support::FakeWindowManager::Answer::grant);
-        }
-        StartedProgramTest::SetUp();
-    }
-    void TearDown() override {
-        program.reset();
-        manager.reset();
-    }
-
     // Whether the program's window shows within the limit (or, asked the other way, stops showing).
     bool WindowShows(bool shows, seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -35,8 +23,6 @@ protected:
         }
         return false;
     }
-
-    std::unique_ptr<test_support::FakeWindowManager> manager;
 };
 
 TEST_F(ProgramSecondCopy, RestoresTheMinimisedFirstWindowAndEnds) {

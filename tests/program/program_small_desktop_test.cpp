@@ -5,10 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "lyra/key_value_file.hpp"
 #include "platform/registry_store.hpp"
 #include "started_program.hpp"
-#include "test_support/fake_window_manager.hpp"
 
 namespace {
 
@@ -18,21 +16,14 @@ using std::chrono::seconds;
 // Starts enough to see a mode that comes from the last run's stored one, and one more.
 constexpr int kStarts = 3;
 
-class ProgramSmallDesktop : public StartedProgramTest {
+class ProgramSmallDesktop : public StartedUnderAWindowManagerTest {
 protected:
     void SetUp() override {
-        if (std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
-            manager = std::make_unique<test_support::FakeWindowManager>(test_support::FakeWindowManager::Answer::grant);
-        }
-        StartedProgramTest::SetUp();
+        StartedUnderAWindowManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (x.screen_size() != std::pair{kPlayfieldWidth, kPlayfieldHeight}) {
             GTEST_SKIP() << "needs a screen of 800 x 600 (CTest's program_small_desktop_tests gives one)";
         }
-    }
-    void TearDown() override {
-        program.reset();
-        manager.reset();
     }
 
     // The screen mode the engine stored for the next start: 1 full screen, 0 a window.
@@ -40,15 +31,6 @@ protected:
         const platform::RegistryStore registry(platform::default_registry_path());
         return registry.get_dword("SOFTWARE\\Tolvarin\\Zarvok", "ScreenMode");
     }
-    // The full-screen setting of the user configuration.
-    static std::optional<bool> ChosenFullScreen() {
-        const tolva::lyra::KeyValueFile user(platform::user_config_folder() + "Orbix_user.cfg.xml");
-        const tolva::lyra::ConfigAttribute* full_screen = user.find("screen/@full_screen");
-        if (full_screen == nullptr) return std::nullopt;
-        return full_screen->as_bool();
-    }
-
-    std::unique_ptr<test_support::FakeWindowManager> manager;
 };
 
 TEST_F(ProgramSmallDesktop, EveryStartRunsFullScreenAndTheChosenWindowIsKept) {
@@ -65,7 +47,7 @@ TEST_F(ProgramSmallDesktop, EveryStartRunsFullScreenAndTheChosenWindowIsKept) {
         End();
         if (HasFatalFailure()) return;
         EXPECT_EQ(StoredScreenMode(), 0u) << "the stored mode is the chosen window";
-        EXPECT_EQ(ChosenFullScreen(), false);
+        EXPECT_EQ(StoredFullScreen(), false);
     }
 }
 
