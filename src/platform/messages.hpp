@@ -11,12 +11,21 @@ namespace platform {
 // A window of the window system; 0 is "no window".
 using WindowId = std::uint32_t;
 
+struct Point {
+    int x = 0, y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
 struct Message {
     WindowId window = 0;
     std::uint32_t msg = 0;
     std::uintptr_t wparam = 0;
     std::intptr_t lparam = 0;
     std::uint32_t time_ms = 0;  // platform::clock() when the back end produced it
+    // Where the pointer was on the screen when the back end produced or took the message, as the
+    // classic record keeps it: a mouse message made by a window that came or moved under a
+    // resting pointer carries the same place as the one before.
+    Point pointer{};
 };
 
 namespace wm {

@@ -23,11 +23,6 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-struct Point {
-    int x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
 // How late a timer may come while the thread sleeps for nothing else (WindowSystem::set_timer):
 // one period, and never more than this.
 inline constexpr std::uint32_t kTimerLatenessMs = 20;

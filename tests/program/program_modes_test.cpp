@@ -9,9 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "lyra/key_value_file.hpp"
 #include "started_program.hpp"
-#include "test_support/fake_window_manager.hpp"
 
 namespace {
 
@@ -23,13 +21,10 @@ constexpr int kScreenWidth = 1024;
 // A run of the suite; ZARVOK_MODE_SWITCHES asks for a longer one.
 constexpr int kDefaultSwitches = 24;
 
-class ProgramModes : public StartedProgramTest {
+class ProgramModes : public StartedUnderAWindowManagerTest {
 protected:
     void SetUp() override {
-        if (std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
-            manager = std::make_unique<test_support::FakeWindowManager>(test_support::FakeWindowManager::Answer::grant);
-        }
-        StartedProgramTest::SetUp();
+        StartedUnderAWindowManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         main_menu = {"main-menu", data_picture("menu/main/background"), 0, 0, true};
         options = Modal("options", "options", data_picture("menu/options/background"));
@@ -37,11 +32,6 @@ protected:
         ASSERT_FALSE(options.picture.empty());
         full_screens = {&main_menu};
     }
-    void TearDown() override {
-        program.reset();
-        manager.reset();
-    }
-
     void ToTheMainMenu() { StartedProgramTest::ToTheMainMenu(main_menu, "switcher"); }
 
     // A click on a control of the screen on top, wherever the window shows the playfield.
@@ -75,15 +65,6 @@ protected:
         }
     }
 
-    // Full screen as the user configuration stores it; nothing when it holds no such value.
-    std::optional<bool> StoredFullScreen() const {
-        const tolva::lyra::KeyValueFile user(platform::user_config_folder() + "Orbix_user.cfg.xml");
-        const tolva::lyra::ConfigAttribute* full_screen = user.find("screen/@full_screen");
-        if (full_screen == nullptr) return std::nullopt;
-        return full_screen->as_bool();
-    }
-
-    std::unique_ptr<test_support::FakeWindowManager> manager;
     ScreenLook main_menu, options;
 };
 

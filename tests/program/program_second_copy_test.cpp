@@ -12,30 +12,22 @@
 #include "core/profile.hpp"
 #include "core/profiles.hpp"
 #include "started_program.hpp"
-#include "test_support/fake_window_manager.hpp"
 
 namespace {
 
 using namespace program_test;
 using std::chrono::seconds;
 
-class ProgramSecondCopy : public StartedProgramTest {
+class ProgramSecondCopy : public StartedUnderAWindowManagerTest {
 protected:
     void SetUp() override {
-        if (std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
-            manager = std::make_unique<test_support::FakeWindowManager>(test_support::FakeWindowManager::Answer::grant);
-        }
-        StartedProgramTest::SetUp();
+        StartedUnderAWindowManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         main_menu = {"main-menu", data_picture("menu/main/background"), 0, 0, true};
         loading = {"loading", data_picture("menu/loading/background"), 0, 0, true};
         full_screens = {&main_menu, &loading};
         new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
         select_player = Modal("select-player", "select-player", data_picture("menu/select-player/background"));
-    }
-    void TearDown() override {
-        program.reset();
-        manager.reset();
     }
 
     // Whether the program's window shows within the limit (or, asked the other way, stops showing).
@@ -67,7 +59,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<test_support::FakeWindowManager> manager;
     ScreenLook main_menu, loading, new_player, select_player;
 };
 

@@ -232,7 +232,7 @@ TEST_F(ProgramStart, AnErrorBoxWithALongTextFitsTheScreenItsLinesBroken) {
     for (int i = 0; i < 12; ++i) option += " in/a/folder/nested/deep";
     for (int i = 0; i < 12; ++i) option += "/another_folder_of_the_path";
     StartWith({option});
-    const std::optional<WindowPlace> box = WaitForBox("FATAL ERROR");
+    const std::optional<WindowPlace> box = WaitForBox("Zarvok");
     ASSERT_TRUE(box.has_value()) << "no error box\n" << ReadIfThere(terminal);
     const auto [screen_width, screen_height] = x.screen_size();
     EXPECT_GE(box->left, 0);

@@ -14,10 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "lyra/key_value_file.hpp"
 #include "platform/paths.hpp"
 #include "program_process.hpp"
 #include "screen_pictures.hpp"
 #include "screen_watch.hpp"
+#include "test_support/fake_window_manager.hpp"
 #include "x_session.hpp"
 
 namespace program_test {
@@ -39,6 +41,14 @@ inline void WriteScreenSettings(const ScreenSettings& settings) {
                                  "    full_screen=\"" + flag(settings.full_screen) + "\"\r\n" +
                                  "    acceleration_3d=\"" + flag(settings.acceleration_3d) + "\"\r\n" +
                                  "    custom_cursors=\"" + flag(settings.custom_cursors) + "\"/>\r\n</root>\r\n");
+}
+
+// Full screen as the user configuration stores it; nothing when it holds no such value.
+inline std::optional<bool> StoredFullScreen() {
+    const tolva::lyra::KeyValueFile user(platform::user_config_folder() + "Orbix_user.cfg.xml");
+    const tolva::lyra::ConfigAttribute* full_screen = user.find("screen/@full_screen");
+    if (full_screen == nullptr) return std::nullopt;
+    return full_screen->as_bool();
 }
 
 // The window's pixel that shows a playfield pixel: itself in an 800 x 600 window, else the middle
@@ -165,6 +175,23 @@ protected:
         ASSERT_TRUE(status.has_value()) << "still running\n" << ReadIfThere(terminal);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(terminal);
     }
+};
+
+// The program started under a window manager that grants full screen, as a player's desktop has.
+class StartedUnderAWindowManagerTest : public StartedProgramTest {
+protected:
+    void SetUp() override {
+        if (std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY") == nullptr) {
+            manager = std::make_unique<test_support::FakeWindowManager>(test_support::FakeWindowManager::Answer::grant);
+        }
+        StartedProgramTest::SetUp();
+    }
+    void TearDown() override {
+        program.reset();
+        manager.reset();
+    }
+
+    std::unique_ptr<test_support::FakeWindowManager> manager;
 };
 
 }  // namespace program_test

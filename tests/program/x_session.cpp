@@ -146,6 +146,31 @@ std::pair<int, int> XSession::icon_size(const WindowPlace& place) {
     return size;
 }
 
+bool XSession::full_screen_state(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return false;
+    const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    bool named = false;
+    if (XGetWindowProperty(display, place.window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False,
+                           XA_ATOM, &type, &format, &items, &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* states = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < items && !named; ++i) named = states[i] == full_screen;
+    }
+    if (data != nullptr) XFree(data);
+    return named;
+}
+
+std::pair<int, int> XSession::screen_size() {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return {0, 0};
+    return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+}
+
 Picture XSession::picture(const WindowPlace& place) {
     if (impl_->display == nullptr) return {};
     return test_support::x_window_picture(place.window);

@@ -46,6 +46,11 @@ public:
     Picture picture(const WindowPlace& place);
     // The width and height of the icon the window gives the desktop; 0 x 0 when it gives none.
     std::pair<int, int> icon_size(const WindowPlace& place);
+    // Whether the window's desktop state names it full screen: as the window manager keeps that
+    // state, or as the program set it on the window before showing it.
+    bool full_screen_state(const WindowPlace& place);
+    // The width and height of the screen.
+    std::pair<int, int> screen_size();
 
     // Where the pointer is on the screen.
     std::pair<int, int> pointer();

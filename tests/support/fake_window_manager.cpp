@@ -69,6 +69,9 @@ struct FakeWindowManager::Impl {
                     XMoveResizeWindow(display, event.xclient.window, 0, 0,
                                       static_cast<unsigned>(screen->width),
                                       static_cast<unsigned>(screen->height));
+                    // The window's state says so, as a manager keeps it for the desktop to read.
+                    XChangeProperty(display, event.xclient.window, state, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(&full_screen), 1);
                     XSync(display, False);
                 }
             }

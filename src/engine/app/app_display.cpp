@@ -23,8 +23,11 @@ constexpr int kRecoveryRetryMs = 1000;
 }  // namespace
 
 void LyraAppBase::ChangeScreenMode(bool windowed, bool is3D, bool force) {
-    // A window that did not fit stays full screen.
-    if (mForceFullScreen) windowed = false;
+    // A window that did not fit stays full screen; a mode asked for meanwhile is the one chosen.
+    if (mForceFullScreen) {
+        if (mWindowedChoiceHeld && !force) mWindowedChoiceHeld = windowed;
+        windowed = false;
+    }
     if (windowed == mIsWindowed && !force) {
         Set3DAcceleration(is3D, true);
         return;

@@ -50,13 +50,12 @@ void LyraAppBase::LogScreenSaverError(const std::string& text) {
 bool LyraAppBase::ScreenSaverWindowProc(const platform::Message& message, std::intptr_t& result) {
     namespace wm = platform::wm;
     if (mSaverClosing) return false;
-    if (!mSaverInputStarted && mWindowSystem != nullptr) {
+    if (!mSaverInputStarted) {
         // Moves are counted from where the mouse was when the saver came up. Password-protected
         // savers of old systems have no counterpart here, so no password is asked.
         mSaverInputStarted = true;
-        const platform::Point cursor = mWindowSystem->cursor_position();
-        mSaverReferenceX = cursor.x;
-        mSaverReferenceY = cursor.y;
+        mSaverReferenceX = message.pointer.x;
+        mSaverReferenceY = message.pointer.y;
     }
     bool ends = false;
     switch (message.msg) {
@@ -69,8 +68,12 @@ bool LyraAppBase::ScreenSaverWindowProc(const platform::Message& message, std::i
             return false;
         }
         case wm::kMouseMove: {
-            const int x = static_cast<int>(message.lparam & 0xFFFF);
-            const int y = static_cast<int>((message.lparam >> 16) & 0xFFFF);
+            // By the pointer's place on the screen, not in the window: a window that comes or
+            // moves under the resting pointer (a switch of mode, the window manager placing it)
+            // reports it at another point of its own, and a move of one screen pixel may not
+            // change the point of a scaled-up full screen.
+            const int x = message.pointer.x;
+            const int y = message.pointer.y;
             if (x != mSaverReferenceX || y != mSaverReferenceY) {
                 mSaverReferenceX = x;
                 mSaverReferenceY = y;

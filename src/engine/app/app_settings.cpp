@@ -173,7 +173,7 @@ void LyraAppBase::WriteSettings() {
     SaveRegistryInt("MusicVolume", VolumePercent(mMusicVolume));
     SaveRegistryInt("SfxVolume", VolumePercent(mSfxVolume));
     SaveRegistryBool("Muted", mMuteCount - mAutoMuteCount > 0);
-    SaveRegistryBool("ScreenMode", !mIsWindowed);
+    SaveRegistryBool("ScreenMode", !mWindowedChoiceHeld.value_or(mIsWindowed));
     SaveRegistryInt("PreferredX", mPreferredX);
     SaveRegistryInt("PreferredY", mPreferredY);
     SaveRegistryBool("CustomCursors", mCustomCursorsEnabled);

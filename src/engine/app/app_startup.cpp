@@ -90,8 +90,11 @@ void LyraAppBase::Init() {
     mWidgetManager->SetLogicalArea(logical, logical);
 
     const platform::Point screen = mWindowSystem->screen_size();
-    if (mIsWindowed && (mWidth >= screen.x || mHeight >= screen.y)) {
-        // A window as large as the screen would not fit with its frame.
+    if (mWidth >= screen.x || mHeight >= screen.y) {
+        // A window as large as the screen would not fit with its frame: the game runs full screen
+        // whichever mode the last run stored or the game asks for next, and the chosen mode is
+        // kept for a larger desktop.
+        mWindowedChoiceHeld = mIsWindowed;
         mIsWindowed = false;
         mForceFullScreen = true;
     }

@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -444,6 +445,9 @@ public:
     bool mIsWindowed = true;
     bool mIsPhysWindowed = true;
     bool mForceFullScreen = false;
+    // Whether a window is the mode chosen, held while the desktop is too small for one and the
+    // game runs full screen in its place; the next start reads it back. Nothing otherwise.
+    std::optional<bool> mWindowedChoiceHeld;
     bool mFullScreenTried = false;
     bool mInitialized = false;
     // Read by the single-instance listener thread to post the notify message.

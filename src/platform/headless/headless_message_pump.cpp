@@ -34,6 +34,8 @@ bool HeadlessWindowSystem::peek_message(Message& out) {
     out = queue_.front();
     queue_.pop_front();
     note_handed_out(out);
+    // Scripted mouse messages put the pointer where they say; every message carries its place.
+    out.pointer = cursor_position_;
     return true;
 }
 

@@ -31,9 +31,9 @@ constexpr std::int32_t kSdlPumpSettleMs = 250;
 }  // namespace
 
 void SdlWindowSystem::push(WindowId window, std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) {
-    const Message message{window, msg, wparam, lparam, clock().now_ms()};
+    const std::uint32_t now = clock().now_ms();
     std::lock_guard lock(queue_mutex_);
-    queue_.push_back(message);
+    queue_.push_back(Message{window, msg, wparam, lparam, now, pointer_place_});
 }
 
 bool SdlWindowSystem::message_pending() const {
@@ -46,6 +46,7 @@ void SdlWindowSystem::post_message(const Message& message) {
         std::lock_guard lock(queue_mutex_);
         queue_.push_back(message);
         queue_.back().time_ms = clock().now_ms();
+        queue_.back().pointer = pointer_place_;
     }
     signal_wake();
 }
@@ -334,6 +335,13 @@ void SdlWindowSystem::send_size(WindowId window, WindowRecord& record, std::uint
 }
 
 void SdlWindowSystem::on_mouse_motion(const SDL_MouseMotionEvent& event) {
+    // Every motion takes its place, so that the places stay paired with the motions SDL queued.
+    if (pointer_places_) {
+        const Point place = pointer_places_->take_motion_place();
+        std::lock_guard lock(queue_mutex_);
+        pointer_place_ = place;
+        pointer_place_known_ = true;
+    }
     WindowId window = 0;
     WindowRecord* record = input_window(event.windowID, window);
     mouse_buttons_ = event.state;
@@ -375,6 +383,19 @@ void SdlWindowSystem::on_mouse_wheel(const SDL_MouseWheelEvent& event) {
     SDL_GetWindowPosition(record->sdl, &left, &top);
     push(window, wm::kMouseWheel, wheel_wparam(event, mouse_key_flags(mouse_buttons_, keyboard_.modifiers())),
          make_point_lparam(left + event.mouseX, top + event.mouseY));
+}
+
+void SdlWindowSystem::note_pointer_place_before_events(SDL_Window* window) {
+    {
+        std::lock_guard lock(queue_mutex_);
+        if (pointer_place_known_ || !pointer_places_) return;
+    }
+    const std::optional<Point> asked = x11_pointer_position(window);
+    if (!asked) return;
+    pointer_places_->set_place_if_unknown(*asked);
+    std::lock_guard lock(queue_mutex_);
+    pointer_place_ = *asked;
+    pointer_place_known_ = true;
 }
 
 void SdlWindowSystem::on_key(const SDL_KeyboardEvent& event) {

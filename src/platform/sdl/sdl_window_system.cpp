@@ -111,7 +111,8 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
     }
     // And again over SDL's own, put in as its video started, which acts on an error before it
     // hands it on.
-    if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) install_x_error_log();
+    const bool x11 = driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+    if (x11) install_x_error_log();
     const Uint32 wake_event_type = SDL_RegisterEvents(1);
     if (wake_event_type == static_cast<Uint32>(-1)) {
         if (error) *error = "the window system could not reserve an event type: " + sdl_error_line();
@@ -121,7 +122,14 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
     }
     // Typed characters come only as text input events; keep them on whatever the default is.
     SDL_StartTextInput();
-    return std::unique_ptr<SdlWindowSystem>(new SdlWindowSystem(wake_event_type));
+    std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem(wake_event_type));
+    if (x11) {
+        // The X server's own events come through too: only they say where on the screen the
+        // pointer was at each motion, which the messages carry.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        system->pointer_places_ = std::make_unique<X11PointerPlaces>();
+    }
+    return system;
 }
 
 SdlWindowSystem::SdlWindowSystem(Uint32 wake_event_type)
@@ -130,6 +138,7 @@ SdlWindowSystem::SdlWindowSystem(Uint32 wake_event_type)
       wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 SdlWindowSystem::~SdlWindowSystem() {
+    pointer_places_.reset();  // its watch goes while SDL's events still run
     for (auto& [id, record] : windows_) {
         if (!record.sdl) continue;
         WindowPresentation::release(record.sdl);  // it goes before the window whose buffer it draws into
@@ -203,6 +212,7 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     // whoever asked learns of the refusal when it switches the window to full screen.
     if (spec.full_screen && !full_screen_granted(window)) return_to_window(record);
     record.pointer_inside = SDL_GetMouseFocus() == window;
+    note_pointer_place_before_events(window);
     windows_.emplace(id, record);
     by_sdl_id_[SDL_GetWindowID(window)] = id;
     return id;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/sdl/keyboard_translator.hpp"
+#include "platform/sdl/x11_pointer_events.hpp"
 #include "platform/window_system.hpp"
 
 namespace platform::sdl {
@@ -160,6 +161,9 @@ private:
     void on_mouse_wheel(const SDL_MouseWheelEvent& event);
     void on_key(const SDL_KeyboardEvent& event);
     void on_text(const SDL_TextInputEvent& event);
+    // Until the X server's first pointer event the messages carry where the pointer was when the
+    // first window came, asked of the server.
+    void note_pointer_place_before_events(SDL_Window* window);
     void send_size(WindowId window, WindowRecord& record, std::uintptr_t kind, int width, int height);
 
     // --- cursors (sdl_desktop.cpp) ---
@@ -178,6 +182,12 @@ private:
 
     mutable std::mutex queue_mutex_;  // post_message and wake come from any thread
     std::deque<Message> queue_;
+    // Under queue_mutex_: where the pointer was on the screen at the latest mouse motion, which
+    // every message made or posted since carries.
+    Point pointer_place_;
+    bool pointer_place_known_ = false;
+    // On X11, where the pointer was at each of SDL's motion events.
+    std::unique_ptr<X11PointerPlaces> pointer_places_;
     const Uint32 wake_event_type_;
     std::atomic<bool> wake_pending_{false};
     bool pumped_this_pass_ = false;

@@ -10,6 +10,7 @@
 #include "app_fixture.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/messages.hpp"
+#include "platform/registry_store.hpp"
 
 namespace app_test {
 namespace {
@@ -209,17 +210,48 @@ TEST_F(AppInput, TheWindowIsPlacedInTheWorkArea) {
     }
 }
 
-TEST_F(AppInput, AWindowAsLargeAsTheScreenStartsFullScreen) {
+// A desktop no larger than the playfield leaves no room for a window with its frame: whichever
+// mode the last run stored and the game then asks for, the game runs full screen and Alt+Enter
+// does nothing, and the mode the game asked for is stored as the player's for a larger desktop.
+struct SmallDesktopCase {
+    const char* name;
+    bool storedWindowed;
+    bool askedWindowed;
+};
+
+void PrintTo(const SmallDesktopCase& c, std::ostream* out) { *out << c.name; }
+
+class SmallDesktop : public AppInput, public ::testing::WithParamInterface<SmallDesktopCase> {};
+
+TEST_P(SmallDesktop, TheGameRunsFullScreenAndStoresTheModeAsked) {
+    constexpr const char* kKey = "SOFTWARE\\Tolvarin\\ZarvokTest";
+    const SmallDesktopCase& c = GetParam();
+    platform::RegistryStore(platform::default_registry_path()).set_dword(kKey, "ScreenMode", c.storedWindowed ? 0 : 1);
+    app->mRegKey = "Tolvarin\\ZarvokTest";
     headless().set_screen_size(platform::Point{800, 600});
     app->Init();
-    EXPECT_TRUE(app->mForceFullScreen);
-    EXPECT_FALSE(app->mIsPhysWindowed);
-    EXPECT_TRUE(headless().window(app->mMainWindow)->spec.full_screen);
-    // A request for a window still gives full screen.
-    app->SetScreenMode(true);
-    EXPECT_FALSE(app->mIsWindowed);
+    const auto expectFullScreen = [&](const char* after) {
+        EXPECT_FALSE(app->mIsPhysWindowed) << after;
+        EXPECT_TRUE(headless().window(app->mMainWindow)->spec.full_screen) << after;
+    };
+    expectFullScreen("the start");
+    // As the game does once started, from its own setting.
+    app->ChangeScreenMode(c.askedWindowed, false, false);
+    expectFullScreen("the game's request");
+    headless().script({At(wm::kSysKeyDown, platform::vk::kReturn, platform::kKeyAltDown)});
+    DrainInput();
+    expectFullScreen("Alt+Enter");
+    EXPECT_TRUE(app->chosenModes.empty());
+    app->Shutdown();
+    EXPECT_EQ(platform::RegistryStore(platform::default_registry_path()).get_dword(kKey, "ScreenMode"),
+              c.askedWindowed ? 0u : 1u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Modes, SmallDesktop,
+                         ::testing::Values(SmallDesktopCase{"FullScreenStoredAWindowAsked", false, true},
+                                           SmallDesktopCase{"AWindowStoredAndAsked", true, true},
+                                           SmallDesktopCase{"AWindowStoredFullScreenAsked", true, false}),
+                         [](const ::testing::TestParamInfo<SmallDesktopCase>& info) { return info.param.name; });
 TEST_F(AppInput, AltEnterSwitchesBetweenWindowAndFullScreen) {
     StartWithWidget();
     headless().script({At(wm::kSysKeyDown, platform::vk::kReturn, platform::kKeyAltDown)});

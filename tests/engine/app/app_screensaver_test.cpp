@@ -59,6 +59,39 @@ TEST_F(ScreenSaver, ThreeSmallMovesAreForgivenTheFourthPlaceEndsTheRun) {
     EXPECT_TRUE(app->mShutdown);
 }
 
+// Only the user's moves of the pointer count. The window system reports others as moves too: the
+// place posted after a new window comes up, and the pointer's new place in a window moved under it.
+TEST_F(ScreenSaver, MovesWithThePointerRestingAreNotCounted) {
+    const platform::Point resting{500, 400};
+    headless().set_cursor_position(resting);
+    StartSaver();
+    const auto moveAtRestInWindow = [&] {
+        const platform::Rect client = headless().client_rect_on_screen(app->mMainWindow);
+        headless().script({At(wm::kMouseMove, 0, make_point_lparam(resting.x - client.left, resting.y - client.top))});
+        DrainInput();
+    };
+    for (int step = 1; step <= 4; ++step) {
+        const platform::Rect outer = headless().window_rect(app->mMainWindow);
+        headless().move_window(app->mMainWindow, outer.left + 7 * step, outer.top + 5 * step);
+        moveAtRestInWindow();
+    }
+    app->SetScreenMode(false);
+    DrainInput();
+    app->SetScreenMode(true);
+    DrainInput();
+    moveAtRestInWindow();
+    ASSERT_FALSE(app->mShutdown) << "ended by moves the user did not make";
+
+    const platform::Rect client = headless().client_rect_on_screen(app->mMainWindow);
+    for (int move = 1; move <= 4; ++move) {
+        EXPECT_FALSE(app->mShutdown) << "before move " << move;
+        headless().script({At(wm::kMouseMove, 0, make_point_lparam(resting.x - client.left + move, resting.y - client.top))});
+        DrainInput();
+        DrainInput();
+    }
+    EXPECT_TRUE(app->mShutdown) << "the fourth move ends the run";
+}
+
 TEST_F(ScreenSaver, AMoveRightAfterTheMonitorWokeDoesNotEndTheRunButAKeyDoes) {
     StartSaver();
     headless().script({At(wm::kSysCommand, platform::kScMonitorPower)});

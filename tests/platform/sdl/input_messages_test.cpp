@@ -1,9 +1,10 @@
 // Input reaching the pump as the classic message records: SDL events injected as the system would
-// produce them, and real pointer motion through the X server.
+// produce them, and real pointer motion through the X server with the pointer's place on the screen.
 #include <string>
 #include <vector>
 
 #include "sdl_window_fixture.hpp"
+#include "sdl_x_window.hpp"
 
 namespace {
 
@@ -15,6 +16,8 @@ struct Expected {
     std::uintptr_t wparam;
     std::intptr_t lparam;
 };
+
+std::string place(Point point) { return std::to_string(point.x) + "," + std::to_string(point.y); }
 
 std::intptr_t key_lparam(int scan_code, std::intptr_t flags = 0) { return 1 | (std::intptr_t(scan_code) << 16) | flags; }
 constexpr std::intptr_t kUp = kKeyWasDown | kKeyReleased;
@@ -176,6 +179,47 @@ TEST_F(InputMessages, RealPointerMotionArrivesAsAMouseMove) {
         }
     }
     EXPECT_TRUE(arrived) << "the X server's motion event never became kMouseMove at (200, 150)";
+}
+
+TEST_F(InputMessages, MessagesCarryWhereThePointerIsOnTheScreen) {
+    // The mouse moves of the window until one satisfies `last`; none when none came.
+    const auto moves_until = [&](auto last) {
+        std::vector<Message> moves;
+        for (int round = 0; round < 200; ++round) {
+            windows->wait_for_message(20);
+            for (const Message& message : take_all()) {
+                if (message.window != window || message.msg != wm::kMouseMove) continue;
+                moves.push_back(message);
+                if (last(message)) return moves;
+            }
+        }
+        ADD_FAILURE() << "the awaited move did not come";
+        return moves;
+    };
+    const Point over{200, 150};
+    // Moved by another client, as a hand on the mouse moves it.
+    x_move_pointer_elsewhere(over.x, over.y);
+    const Rect client = windows->client_rect_on_screen(window);
+    const std::vector<Message> moved = moves_until([&](const Message& message) {
+        return message.lparam == make_point_lparam(over.x - client.left, over.y - client.top);
+    });
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(place(moved.back().pointer), place(over));
+
+    // The window moved under the resting pointer: the pointer enters it and is reported at its new
+    // point in the window, at the same place on the screen.
+    const Point parked{kParkedPointerX, kParkedPointerY};
+    x_move_pointer_elsewhere(parked.x, parked.y);
+    settle();
+    windows->move_window(window, parked.x - 300, parked.y - 200);
+    const std::vector<Message> entered = moves_until([](const Message&) { return true; });
+    for (const Message& message : entered) EXPECT_EQ(place(message.pointer), place(parked)) << describe(message);
+
+    // A message posted by the program carries it too.
+    windows->post_message({window, wm::kUser, 0, 0, 0});
+    const std::vector<Message> posted = take_all();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(place(posted.back().pointer), place(parked));
 }
 
 }  // namespace
