@@ -165,12 +165,6 @@ bool XSession::full_screen_state(const WindowPlace& place) {
     return named;
 }
 
-std::pair<int, int> XSession::screen_size() {
-    ::Display* display = impl_->display;
-    if (display == nullptr) return {0, 0};
-    return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
-}
-
 Picture XSession::picture(const WindowPlace& place) {
     if (impl_->display == nullptr) return {};
     return test_support::x_window_picture(place.window);

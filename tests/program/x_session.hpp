@@ -49,8 +49,6 @@ public:
     // Whether the window's desktop state names it full screen: as the window manager keeps that
     // state, or as the program set it on the window before showing it.
     bool full_screen_state(const WindowPlace& place);
-    // The width and height of the screen.
-    std::pair<int, int> screen_size();
 
     // Where the pointer is on the screen.
     std::pair<int, int> pointer();
