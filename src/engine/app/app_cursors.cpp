@@ -1,8 +1,9 @@
 // The cursor model (thirteen kinds, each a system cursor or, with custom cursors on, a picture the
 // display draws as the software cursor) and the two worker threads: the cursor thread, which
-// moves the software cursor every 10 ms while the main thread is busy, and the loading thread,
-// which runs the application's loading work once. Neither thread touches the window system: the
-// main thread stores the mouse position for the cursor thread.
+// moves the software cursor every 10 ms while the main thread is busy and the pointer moves, and
+// the loading thread, which runs the application's loading work once. Neither thread touches the
+// window system: the main thread stores the mouse position for the cursor thread.
+#include <atomic>
 #include <string_view>
 
 #include "engine/support/debug_trace.hpp"
@@ -16,7 +17,8 @@ namespace Lyra {
 namespace {
 
 constexpr std::uint32_t kCursorThreadPeriodMs = 10;
-// How long the cursor thread sleeps at most while no software cursor is shown.
+// How long the cursor thread sleeps at most while no software cursor is shown, or while it rests
+// where the pointer does.
 constexpr std::uint32_t kIdleCursorCheckMs = 1000;
 // The cursor thread leaves the cursor to a present due within a frame and this much.
 constexpr std::uint32_t kPresentSlackMs = 5;
@@ -62,6 +64,12 @@ constexpr std::string_view kDragPicture[] = {
     "          XoooooooooX",
     "           XXXXXXXXX",
 };
+
+// Whether the point stored differs from the one before.
+bool StorePoint(std::atomic<int>& x, std::atomic<int>& y, int newX, int newY) {
+    const bool movedAcross = x.exchange(newX) != newX;
+    return y.exchange(newY) != newY || movedAcross;
+}
 
 template <std::size_t Rows>
 platform::ArgbPicture DrawCursor(const std::string_view (&rows)[Rows]) {
@@ -163,8 +171,18 @@ void LyraAppBase::SetCursorImage(int kind, Image* image) {
 }
 
 void LyraAppBase::StoreMousePosition(int clientX, int clientY) {
-    mMouseClientX = clientX;
-    mMouseClientY = clientY;
+    if (StorePoint(mMouseClientX, mMouseClientY, clientX, clientY) && mCursorThreadResting) {
+        platform::clock().wake_waiters();
+    }
+}
+
+void LyraAppBase::StoreDemoMousePosition(int x, int y) {
+    if (StorePoint(mDemoMouseX, mDemoMouseY, x, y) && mCursorThreadResting) platform::clock().wake_waiters();
+}
+
+platform::Point LyraAppBase::WantedCursorPoint() const {
+    if (mPlayingDemo) return {mDemoMouseX.load(), mDemoMouseY.load()};
+    return {mMouseClientX.load(), mMouseClientY.load()};
 }
 
 void LyraAppBase::StartCursorThread() {
@@ -198,24 +216,40 @@ void LyraAppBase::CursorThreadProc() {
         if (!resumed) clock.wait_until_ms(clock.now_ms() + kCursorThreadPeriodMs, [this] { return mShutdown.load(); });
         resumed = false;
         if (mShutdown || display == nullptr) continue;
-        const int x = mPlayingDemo ? mDemoMouseX.load() : mMouseClientX.load();
-        const int y = mPlayingDemo ? mDemoMouseY.load() : mMouseClientY.load();
+        const platform::Point wanted = WantedCursorPoint();
         if (mDrawCount != 0) {
             lastX = display->mDrawnCursorX;
             lastY = display->mDrawnCursorY;
         }
-        if (x == lastX && y == lastY) continue;
+        if (wanted == platform::Point{lastX, lastY}) {
+            // The picture is where the pointer rests: a wake every 10 ms would find the same until
+            // it moves, at a cost like the frame's drawing on a still menu. Storing another point
+            // wakes this thread; the flag goes up before the wait looks at the point, so a store
+            // in between is seen either way.
+            mCursorThreadResting = true;
+            clock.wait_until_ms(clock.now_ms() + kIdleCursorCheckMs, [this, display, wanted] {
+                return mShutdown.load() || !display->mHasCursorImage.load() || WantedCursorPoint() != wanted;
+            });
+            mCursorThreadResting = false;
+            // The pointer's first move is wanted at the next frame, not a period later.
+            const platform::Point moved = WantedCursorPoint();
+            if (moved != wanted) {
+                display->mPendingCursorX = moved.x;
+                display->mPendingCursorY = moved.y;
+            }
+            continue;
+        }
         // Unsigned on purpose: an earliest draw time still ahead counts as long passed.
         const std::uint32_t sinceDraw = clock.now_ms() - mEarliestNextDrawTime.load();
         if (sinceDraw > display->mMsPerFrame + kPresentSlackMs) {
-            display->SetCursorPos(x, y);
-            lastX = x;
-            lastY = y;
+            display->SetCursorPos(wanted.x, wanted.y);
+            lastX = wanted.x;
+            lastY = wanted.y;
         } else {
             // A present is due anyway, or the main loop makes one for the moved cursor, and it
             // draws the cursor where it is wanted.
-            display->mPendingCursorX = x;
-            display->mPendingCursorY = y;
+            display->mPendingCursorX = wanted.x;
+            display->mPendingCursorY = wanted.y;
         }
     }
     mCursorThreadRunning = false;

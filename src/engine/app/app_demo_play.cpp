@@ -244,8 +244,7 @@ void LyraAppBase::PlayDemoRecords() {
         }
         switch (header.kind) {
             case DEMO_MOUSE_POSITION:
-                mDemoMouseX = payload.a;
-                mDemoMouseY = payload.b;
+                StoreDemoMousePosition(payload.a, payload.b);
                 widgets.MouseMove(mDemoMouseX, mDemoMouseY);
                 HandOverDemoInput(platform::wm::kMouseMove);
                 break;

@@ -335,8 +335,10 @@ public:
     void StartLoadingThread();
     // Blocks until the loading thread, when it was started, has finished.
     void WaitForLoadingThread();
-    // The client point the cursor thread moves the software cursor to, stored by the main thread.
+    // The client point the cursor thread moves the software cursor to, stored by the main thread;
+    // the demo's point takes its place while a demo plays. A new point wakes a resting thread.
     void StoreMousePosition(int clientX, int clientY);
+    void StoreDemoMousePosition(int x, int y);
 
     // ---- demo recording and playback (app_demo_record.cpp, app_demo_play.cpp) ----
     // Appends a record's update delta (with filler records for long gaps); the caller appends the
@@ -594,6 +596,8 @@ public:
     std::atomic<int> mLoadingProgressTotal{0};
     std::atomic<int> mLoadingProgressDone{0};
     std::atomic<bool> mCursorThreadRunning{false};
+    // The cursor thread sleeps until the pointer moves away from where the picture is.
+    std::atomic<bool> mCursorThreadResting{false};
     // Where the mouse is in the main window's client area, as the main thread last saw it.
     std::atomic<int> mMouseClientX{0};
     std::atomic<int> mMouseClientY{0};
@@ -686,6 +690,8 @@ protected:
 
     // Cursor pictures and the thread bodies (app_cursors.cpp).
     void CursorThreadProc();
+    // Where the software cursor is wanted: the pointer's client point, or the demo's.
+    platform::Point WantedCursorPoint() const;
     void LoadingThreadProc();
     platform::CursorId SystemCursorOfKind(int kind);
 

@@ -148,6 +148,8 @@ public:
     int mCursorCellHeight = 64;
     std::atomic<int> mPendingCursorX{0};
     std::atomic<int> mPendingCursorY{0};
+    // Where the cursor was last drawn; where frames go out from the draw surface, where the
+    // cursor thread's last move wants the next present to draw it.
     std::atomic<int> mDrawnCursorX{0};
     std::atomic<int> mDrawnCursorY{0};
     // Where the last presented frame shows the cursor.
@@ -157,10 +159,11 @@ public:
     // Whether mCursorImage is set, for the cursor thread, which reads it without the lock: with
     // no picture to move it sleeps, and SetCursorImage wakes it.
     std::atomic<bool> mHasCursorImage{false};
-    // The cursor is drawn on the primary and mOldCursorArea holds the background under it.
+    // The cursor is drawn on the primary (or, during a present, on the draw surface) and
+    // mOldCursorArea holds the background under it.
     bool mCursorShown = false;
-    // The last frame went out from the draw surface without passing through the primary.
-    bool mPrimaryBehind = false;
+    // The window shows a cursor that the last present drew.
+    bool mCursorPresented = false;
     std::string mLastError;
     // The 3D hardware test, made by the first Init that runs it; kept for its outcome.
     std::unique_ptr<D3DTester> mD3DTester;
@@ -178,6 +181,10 @@ private:
     // Whether the draw surface shows exactly what the primary would after the frame's copy: same
     // size and format, the whole screen, no letterbox.
     bool FrameIsThePrimarysPicture() const;
+    // Redraw's two ways out: the frame as it stands with the cursor drawn in for the present, or
+    // the frame stretched onto the primary with the cursor drawn over it there.
+    platform::SurfaceResult PresentFromDrawSurface(const Rect* rect);
+    platform::SurfaceResult PresentThroughPrimary(const Rect* rect);
 
     // The cursor cell at the drawn position, clipped to the presented area.
     Rect VisibleCursorCell() const;

@@ -1,10 +1,12 @@
-// Presenting a frame and the software cursor. Each frame is copied from the draw surface onto the
-// primary, the cursor is drawn over it there (its background saved first), and the primary is
-// handed to the platform display; without a software cursor a frame of the primary's size goes
-// to the display from the draw surface itself. The cursor therefore never reaches the draw
-// surface. Between frames the cursor thread moves it on the primary: the old background goes
-// back, the new one is saved and the picture drawn; the move shows with the next present, which
-// the main loop makes for a moved cursor even on a still screen (CursorAwaitsPresent).
+// Presenting a frame and the software cursor. Where the draw surface shows what the primary would
+// (same size and format, no letterbox), each frame goes to the platform display from the draw
+// surface itself: the cursor is drawn into it just for the present, its background saved first
+// and put back at once, so the cursor never stays in the draw surface and the primary is not
+// used. Otherwise each frame is stretched onto the primary, the cursor drawn over it there, and
+// the primary goes out; between frames the cursor thread moves it on the primary (the old
+// background back, the new one saved, the picture drawn). Either way a move shows with the next
+// present, which the main loop makes for a moved cursor even on a still screen
+// (CursorAwaitsPresent).
 #include "engine/display/dd_interface.hpp"
 
 #include <optional>
@@ -41,6 +43,37 @@ bool DDInterface::Redraw(const Rect* rect) {
     // Also when 3D was switched off during the frame: the scene holds the draw surface locked.
     mD3DInterface->EndFrame();
 
+    // The frame overwrites whatever cursor the primary showed, or leaves the primary behind: the
+    // saved background is stale now.
+    mCursorShown = false;
+    mDrawnCursorX = mPendingCursorX.load();
+    mDrawnCursorY = mPendingCursorY.load();
+    const platform::SurfaceResult result = FrameIsThePrimarysPicture() ? PresentFromDrawSurface(rect)
+                                                                       : PresentThroughPrimary(rect);
+    if (result == platform::SurfaceResult::ok) {
+        mPresentedCursorX = mDrawnCursorX.load();
+        mPresentedCursorY = mDrawnCursorY.load();
+    }
+    mRedrawing = false;
+    return !RecordDisplayError(result, PresentCallName());
+}
+
+platform::SurfaceResult DDInterface::PresentFromDrawSurface(const Rect* rect) {
+    // A copy of the whole frame onto the primary for every present would cost more than the
+    // cursor itself: the cursor is drawn into the frame for the present and taken out again. The
+    // rest of the window keeps what was shown, so a part goes out alone only while no cursor is
+    // drawn and none shows there from the frame before.
+    std::optional<platform::Rect> part;
+    if (rect != nullptr && mCursorImage == nullptr && !mCursorPresented) part = ToPlatform(*rect);
+    DrawCursorTo(*mDrawSurface);
+    const bool withCursor = mCursorShown;
+    const platform::SurfaceResult result = mDisplay->present(mWindow, *mDrawSurface, part);
+    RestoreCursorArea(*mDrawSurface);
+    if (result == platform::SurfaceResult::ok) mCursorPresented = withCursor;
+    return result;
+}
+
+platform::SurfaceResult DDInterface::PresentThroughPrimary(const Rect* rect) {
     Rect source(0, 0, mWidth, mHeight);
     Rect destination = mPresentRect;
     if (rect != nullptr && !mLetterboxed) {
@@ -48,48 +81,18 @@ bool DDInterface::Redraw(const Rect* rect) {
         destination = *rect;
     }
     platform::Surface& primary = *mPrimarySurface;
-    // The frame overwrites whatever cursor the primary showed; the saved background is stale now.
-    mCursorShown = false;
     platform::SurfaceResult result = platform::SurfaceResult::ok;
-    // A part goes out this way only after a frame that did: after one through the primary, the
-    // window may still show a cursor there that only the whole primary takes away.
-    if (mCursorImage == nullptr && FrameIsThePrimarysPicture() && (rect == nullptr || mPrimaryBehind)) {
-        // Without a software cursor the primary would only hold a copy of the frame: the frame
-        // (or its part) goes out as it stands, one copy of the screen a frame fewer, and the rest
-        // of the window keeps what was shown. The primary catches up when a cursor is to be drawn
-        // on it (SetCursorImage) and at the next frame through it.
-        mDrawnCursorX = mPendingCursorX.load();
-        mDrawnCursorY = mPendingCursorY.load();
-        std::optional<platform::Rect> part;
-        if (rect != nullptr) part = ToPlatform(*rect);
-        result = mDisplay->present(mWindow, *mDrawSurface, part);
-        if (result == platform::SurfaceResult::ok) {
-            mPrimaryBehind = true;
-            mPresentedCursorX = mDrawnCursorX.load();
-            mPresentedCursorY = mDrawnCursorY.load();
-        }
-        mRedrawing = false;
-        return !RecordDisplayError(result, PresentCallName());
-    }
-    mPrimaryBehind = false;
     if (source.mWidth == destination.mWidth && source.mHeight == destination.mHeight) {
         result = primary.blit(*mDrawSurface, ToPlatform(source), {destination.mX, destination.mY});
     } else {
         result = primary.blit_scaled(*mDrawSurface, ToPlatform(source), ToPlatform(destination));
     }
-    if (result == platform::SurfaceResult::ok) {
-        mDrawnCursorX = mPendingCursorX.load();
-        mDrawnCursorY = mPendingCursorY.load();
-        DrawCursorTo(primary);
-        // The whole primary goes out even for a partial frame: the cursor may have moved outside it.
-        result = mDisplay->present(mWindow, primary);
-        if (result == platform::SurfaceResult::ok) {
-            mPresentedCursorX = mDrawnCursorX.load();
-            mPresentedCursorY = mDrawnCursorY.load();
-        }
-    }
-    mRedrawing = false;
-    return !RecordDisplayError(result, PresentCallName());
+    if (result != platform::SurfaceResult::ok) return result;
+    DrawCursorTo(primary);
+    // The whole primary goes out even for a partial frame: the cursor may have moved outside it.
+    result = mDisplay->present(mWindow, primary);
+    if (result == platform::SurfaceResult::ok) mCursorPresented = mCursorShown;
+    return result;
 }
 
 bool DDInterface::FrameIsThePrimarysPicture() const {
@@ -110,12 +113,6 @@ bool DDInterface::SetCursorImage(Image* image) {
     ScopedLock lock(mSurfaceLock);
     const bool changed = image != mCursorImage;
     if (changed && mPrimarySurface != nullptr) RestoreCursorArea(*mPrimarySurface);
-    // A cursor is drawn on the primary between frames: it must hold the frame last shown.
-    if (image != nullptr && mPrimaryBehind && mPrimarySurface != nullptr && mDrawSurface != nullptr &&
-        mPrimarySurface->blit(*mDrawSurface, ToPlatform(Rect(0, 0, mWidth, mHeight)), {0, 0}) ==
-            platform::SurfaceResult::ok) {
-        mPrimaryBehind = false;
-    }
     mCursorImage = image;
     if (image == nullptr) mCursorShown = false;
     // The cursor thread sleeps while there is no picture to move: the first one wakes it.
@@ -137,10 +134,13 @@ void DDInterface::SetCursorPos(int x, int y) {
     if (mRedrawing) return;
     ScopedLock lock(mSurfaceLock);
     if (mCursorImage == nullptr || !mSurfacesReady) return;
-    RestoreCursorArea(*mPrimarySurface);
+    // Frames that go out from the draw surface get the cursor drawn in at their present; the
+    // primary, which no one sees then, is left alone.
+    const bool onThePrimary = !FrameIsThePrimarysPicture();
+    if (onThePrimary) RestoreCursorArea(*mPrimarySurface);
     mDrawnCursorX = x;
     mDrawnCursorY = y;
-    DrawCursorTo(*mPrimarySurface);
+    if (onThePrimary) DrawCursorTo(*mPrimarySurface);
 }
 
 bool DDInterface::CursorAwaitsPresent() const {

@@ -156,7 +156,9 @@ TEST_F(AppCursors, TheCursorThreadMovesTheSoftwareCursorToTheStoredPosition) {
         return display.mDrawnCursorX == 30 && display.mDrawnCursorY == 40;
     }));
 
-    // A present is about to come: the thread only leaves the wanted position for it.
+    // A present is about to come: the thread only leaves the wanted position for it. Said before
+    // the move, as a thread still on its way from the last step may already see the move.
+    app->mEarliestNextDrawTime = clock.now_ms();
     app->StoreMousePosition(50, 60);
     EXPECT_TRUE(Eventually([&] {
         app->mEarliestNextDrawTime = clock.now_ms();
@@ -201,6 +203,42 @@ TEST_F(AppCursors, TheCursorThreadSleepsUntilAPictureIsShownAndThenFollowsThePoi
     }));
     app->Shutdown();
     EXPECT_FALSE(app->mCursorThreadRunning);
+}
+
+// With the picture where the pointer rests the thread sleeps instead of waking every 10 ms; the
+// pointer's next point, the real one or a playing demo's, wakes it and is wanted at the next frame
+// with no time passing.
+TEST_F(AppCursors, TheCursorThreadRestsWithThePointerAndTakesItsNextPointAtOnce) {
+    Lyra::DDInterface& display = *app->mDDInterface;
+    display.SetCursorImage(FakeImage());
+    app->mEarliestNextDrawTime = clock.now_ms() - 1000;
+    const struct {
+        const char* name;
+        bool demo;
+        platform::Point rest, next;
+    } cases[] = {{"the pointer", false, {30, 40}, {50, 60}}, {"a playing demo", true, {70, 80}, {90, 100}}};
+    app->StartCursorThread();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->mPlayingDemo = c.demo;
+        const auto store = [&](platform::Point point) {
+            if (c.demo) {
+                app->StoreDemoMousePosition(point.x, point.y);
+            } else {
+                app->StoreMousePosition(point.x, point.y);
+            }
+        };
+        store(c.rest);
+        ASSERT_TRUE(Eventually([&] {
+            clock.advance_ms(10);
+            return display.mDrawnCursorX == c.rest.x && display.mDrawnCursorY == c.rest.y && app->mCursorThreadResting;
+        }));
+        store(c.next);
+        EXPECT_TRUE(
+            Eventually([&] { return display.mPendingCursorX == c.next.x && display.mPendingCursorY == c.next.y; }));
+        EXPECT_EQ(display.mDrawnCursorX, c.rest.x);
+    }
+    app->Shutdown();
 }
 
 TEST_F(AppCursors, AnEmptyLoadingBodyIsHandledByTheFirstUpdate) {

@@ -1,5 +1,5 @@
 // Presenting frames over a headless display: the drawn frame reaches the display (past the
-// primary when no cursor is composed), the software cursor is composed into each presented frame
+// primary, unless it is letterboxed), the software cursor is composed into each presented frame
 // at its position and never stays in the draw surface, the cursor thread's moves, and a lost
 // display.
 #include <gtest/gtest.h>
@@ -49,14 +49,19 @@ TEST_F(DisplayPresent, TheDrawnFrameReachesTheDisplay) {
     ExpectPixels(Presented(), {{0, 0, kBlue}, {799, 599, kBlue}, {10, 20, 0x123456}, {11, 20, kBlue}});
 }
 
-// Without a cursor to compose, the frame goes out from the draw surface as it stands, and the
-// primary is brought up to the last shown frame only once a cursor is to be drawn on it.
-TEST_F(DisplayPresent, WithoutACursorTheFrameSkipsThePrimaryUntilACursorNeedsIt) {
-    ASSERT_TRUE(rig.driver.Redraw(nullptr));
-    ExpectPixels(Presented(), {{0, 0, kBlue}, {799, 599, kBlue}});
-    ExpectPixels(*rig.driver.GetPrimarySurface(), {{0, 0, 0}, {400, 300, 0}});
-    rig.driver.SetCursorImage(Picture());
-    ExpectPixels(*rig.driver.GetPrimarySurface(), {{0, 0, kBlue}, {400, 300, kBlue}});
+// The frame goes out from the draw surface as it stands, a cursor drawn into it for the present
+// only: a copy of the whole frame onto the primary for every present would cost more than the
+// cursor itself.
+TEST_F(DisplayPresent, TheFrameSkipsThePrimaryWithOrWithoutACursor) {
+    for (const bool cursor : {false, true}) {
+        SCOPED_TRACE(cursor ? "with a cursor" : "without a cursor");
+        rig.driver.SetCursorImage(cursor ? Picture() : nullptr);
+        rig.driver.SetCursorPos(100, 100);
+        ASSERT_TRUE(rig.driver.Redraw(nullptr));
+        ExpectPixels(Presented(), {{0, 0, kBlue}, {799, 599, kBlue}, {100, 100, cursor ? kWhite : kBlue}});
+        ExpectPixels(*rig.driver.GetPrimarySurface(), {{0, 0, 0}, {799, 599, 0}, {100, 100, 0}});
+        ExpectPixels(*rig.driver.GetDrawSurface(), {{100, 100, kBlue}});
+    }
 }
 
 TEST_F(DisplayPresent, APartialFrameAfterTheCursorWasTakenAwayLeavesNoTraceOfIt) {
@@ -84,16 +89,13 @@ TEST_F(DisplayPresent, TheCursorIsInThePresentedFrameButNotInTheDrawSurface) {
     // The cell's corner is (68, 68); the 16-pixel picture sits 24 pixels into it.
     ExpectPixels(Presented(), {{92, 92, kWhite}, {107, 107, kWhite}, {91, 92, kBlue}, {108, 107, kBlue}, {0, 0, kBlue}});
     ExpectPixels(*rig.driver.GetDrawSurface(), {{92, 92, kBlue}, {100, 100, kBlue}, {107, 107, kBlue}});
-    EXPECT_TRUE(rig.driver.mCursorShown);
 }
 
 TEST_F(DisplayPresent, AMovedCursorLeavesNoTrace) {
     rig.driver.SetCursorImage(Picture());
     rig.driver.SetCursorPos(100, 100);
     ASSERT_TRUE(rig.driver.Redraw(nullptr));
-    // The cursor thread's move redraws it on the primary at once: the old place shows the frame.
     rig.driver.SetCursorPos(105, 300);
-    ExpectPixels(*rig.driver.GetPrimarySurface(), {{100, 100, kBlue}, {92, 92, kBlue}, {105, 300, kWhite}});
     ASSERT_TRUE(rig.driver.Redraw(nullptr));
     ExpectPixels(Presented(), {{100, 100, kBlue}, {105, 300, kWhite}, {97, 292, kWhite}, {96, 292, kBlue}});
     // A move of 10 pixels: the cells overlap, and still exactly one picture is left.
@@ -109,7 +111,8 @@ TEST_F(DisplayPresent, ACursorInTheCornerIsClippedToTheDisplay) {
     ASSERT_TRUE(rig.driver.Redraw(nullptr));
     ExpectPixels(Presented(), {{0, 0, kWhite}, {7, 7, kWhite}, {8, 8, kBlue}});
     rig.driver.SetCursorPos(400, 300);
-    ExpectPixels(*rig.driver.GetPrimarySurface(), {{0, 0, kBlue}, {7, 7, kBlue}, {400, 300, kWhite}});
+    ASSERT_TRUE(rig.driver.Redraw(nullptr));
+    ExpectPixels(Presented(), {{0, 0, kBlue}, {7, 7, kBlue}, {400, 300, kWhite}});
 }
 
 TEST_F(DisplayPresent, APictureLargerThanTheCellIsCutToIt) {
@@ -120,7 +123,8 @@ TEST_F(DisplayPresent, APictureLargerThanTheCellIsCutToIt) {
     ASSERT_TRUE(rig.driver.Redraw(nullptr));
     ExpectPixels(Presented(), {{168, 168, kWhite}, {231, 231, kWhite}, {167, 200, kBlue}, {232, 200, kBlue}});
     rig.driver.SetCursorPos(500, 400);
-    ExpectPixels(*rig.driver.GetPrimarySurface(), {{168, 168, kBlue}, {231, 231, kBlue}, {167, 200, kBlue}});
+    ASSERT_TRUE(rig.driver.Redraw(nullptr));
+    ExpectPixels(Presented(), {{168, 168, kBlue}, {231, 231, kBlue}, {468, 368, kWhite}, {531, 431, kWhite}});
 }
 
 TEST_F(DisplayPresent, WithoutAPictureNoCursorIsDrawn) {
@@ -128,13 +132,38 @@ TEST_F(DisplayPresent, WithoutAPictureNoCursorIsDrawn) {
     ASSERT_TRUE(rig.driver.Redraw(nullptr));
     ExpectPixels(Presented(), {{100, 100, kBlue}, {92, 92, kBlue}});
     EXPECT_FALSE(rig.driver.mCursorShown);
-    // Turning the picture off takes a shown cursor off the primary.
+    // Turning the picture off takes a shown cursor off the screen with the next frame.
     rig.driver.SetCursorImage(Picture());
-    rig.driver.SetCursorPos(100, 100);
-    EXPECT_EQ(rig.driver.GetPrimarySurface()->pixel(100, 100) & 0xFFFFFF, kWhite);
+    ASSERT_TRUE(rig.driver.Redraw(nullptr));
+    EXPECT_EQ(Presented().pixel(100, 100) & 0xFFFFFF, kWhite);
     EXPECT_TRUE(rig.driver.SetCursorImage(nullptr));
-    EXPECT_EQ(rig.driver.GetPrimarySurface()->pixel(100, 100) & 0xFFFFFF, kBlue);
+    ASSERT_TRUE(rig.driver.Redraw(nullptr));
+    EXPECT_EQ(Presented().pixel(100, 100) & 0xFFFFFF, kBlue);
     EXPECT_FALSE(rig.driver.mCursorShown);
+}
+
+// A letterboxed frame is stretched onto the primary, which goes out with the cursor drawn over it.
+// Between frames the cursor thread's move redraws the cursor there at once, the old place given
+// back the frame, and taking the picture away leaves the primary as the frame showed it.
+TEST(DisplayPresentThroughThePrimary, TheCursorMovesOnThePrimaryAndLeavesNoTrace) {
+    DisplayRig rig({1280, 800, 32, 60});
+    rig.driver.mIs3D = true;
+    ASSERT_EQ(rig.driver.Init(1, false), DDInterface::RESULT_OK);
+    ASSERT_TRUE(rig.driver.mLetterboxed);
+    SquarePainter painter{16};
+    rig.driver.SetCursorPainter(&painter);
+    rig.driver.GetDrawSurface()->fill({0, 0, 800, 600}, kBlue);
+    rig.driver.SetCursorImage(Picture());
+    rig.driver.SetCursorPos(300, 300);
+    ASSERT_TRUE(rig.driver.Redraw(nullptr));
+    const platform::Surface& primary = *rig.driver.GetPrimarySurface();
+    ExpectPixels(*rig.display->last_presented_frame(), {{300, 300, kWhite}, {291, 300, kBlue}, {106, 300, 0}});
+    rig.driver.SetCursorPos(600, 400);
+    ExpectPixels(primary, {{300, 300, kBlue}, {292, 292, kBlue}, {600, 400, kWhite}, {592, 392, kWhite}});
+    ASSERT_TRUE(rig.driver.Redraw(nullptr));
+    ExpectPixels(*rig.display->last_presented_frame(), {{300, 300, kBlue}, {600, 400, kWhite}, {591, 400, kBlue}});
+    EXPECT_TRUE(rig.driver.SetCursorImage(nullptr));
+    ExpectPixels(primary, {{600, 400, kBlue}, {592, 392, kBlue}});
 }
 
 TEST_F(DisplayPresent, AMoveDuringAPresentOnlyLeavesThePosition) {
