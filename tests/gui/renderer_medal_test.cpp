@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/render/renderer_medal.hpp"
+#include "gui/render/renderer_still.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
 #include "renderer_fixture.hpp"
@@ -13,6 +14,8 @@ namespace {
 using tolva::orx::gui::MedalDynamicRenderer;
 using tolva::orx::gui::MedalStaticRenderer;
 using tolva::orx::gui::PointF;
+using tolva::orx::gui::RendererPtr;
+using tolva::orx::gui::TextRenderer;
 
 class MedalTest : public RendererTest {
 protected:
@@ -70,6 +73,39 @@ TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsBottomRight) {
     resting.set_count(1);
     resting.draw(&graphics);
     EXPECT_EQ(drawn, (std::vector<std::string>{"Sniper2@25,55"}));
+}
+
+// A pop-up's points stay readable where a medal, flying in at three times its size or resting in
+// its cell, takes the same spot: the scene draws the text over it.
+TEST_F(MedalTest, APopUpsPointsAreDrawnOverAMedalOnTheSameSpot) {
+    const struct {
+        const char* medal;
+        RendererPtr renderer;
+    } cases[] = {
+        // It starts at the top, 30 x 30 and cut by the canvas edge, and barely moves in the first frame.
+        {"flying", std::make_shared<MedalDynamicRenderer>(&desktop, [](int, int) {}, 4, 2, medal_image,
+                                                          PointF{100, 80})},
+        {"resting", std::make_shared<MedalStaticRenderer>(&desktop, 4, 2, medal_image,
+                                                          tolva::math::Point2<int>{100, 0}, "Sniper")},
+    };
+    BoxFont font(nullptr, 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.medal);
+        desktop.list.clear();
+        Canvas canvas(200, 100);
+        Lyra::Graphics graphics(&canvas.image);
+        desktop.add_renderer(c.renderer);
+        desktop.frame(0.01f, &graphics);
+        ASSERT_TRUE(canvas.near(98, 3, 0xC0A000u)) << std::hex << canvas.rgb(98, 3);  // the medal is there
+        // "3" centred on x 100, its baseline near y 8: its 8 x 16 box takes in (98, 3).
+        desktop.add_renderer(std::make_shared<TextRenderer>(&desktop, std::vector<std::string>{"3"},
+                                                            PointF{100, 8}, &font, Lyra::Color(255, 0, 0)));
+        canvas.image.Clear();
+        desktop.frame(0.01f, &graphics);
+        const std::uint32_t seen = canvas.rgb(98, 3);
+        EXPECT_GT(seen >> 16, 0xF0u) << std::hex << seen;
+        EXPECT_LT((seen >> 8) & 0xFFu, 0x10u) << std::hex << seen;
+    }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ private:
 // out over their 3 seconds.
 class TextRenderer : public BasicRenderer {
 public:
-    static constexpr int kLayer = 6000;
+    // Above the medals, resting (6500) or flying in (6600): no medal may hide a pop-up's points.
+    static constexpr int kLayer = 6700;
     static constexpr float kLifetime = 3.0f;
     static constexpr float kRiseSpeed = 15.0f;
     // How far it rises over its life.
