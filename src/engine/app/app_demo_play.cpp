@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "engine/support/debug_trace.hpp"
 #include "engine/app/demo_file.hpp"
@@ -45,40 +46,36 @@ bool IsSynchronisedKind(int kind) {
 }  // namespace
 
 bool LyraAppBase::ReadDemoFile(std::string* error) {
+    const auto fail = [error](std::string message) {
+        if (error != nullptr) *error = std::move(message);
+        return false;
+    };
+    if (!mNoSuchDemo.empty()) return fail(mNoSuchDemo);
+    std::ifstream file(platform::resolve_path(MakeDemoPathAbsolute(mDemoFileName)), std::ios::binary);
+    if (!file) return fail("Demo file not found: " + mDemoFileName);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    DemoFileContents contents;
     std::string message;
-    std::ifstream file;
-    if (mNoSuchDemo.empty()) file.open(platform::resolve_path(MakeDemoPathAbsolute(mDemoFileName)), std::ios::binary);
-    if (!mNoSuchDemo.empty()) {
-        message = mNoSuchDemo;
-    } else if (!file) {
-        message = "Demo file not found: " + mDemoFileName;
-    } else {
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        DemoFileContents contents;
-        if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, contents, message)) {
-            // Named, as a missing one is: a player may keep several.
-            message = "Cannot play the demo file " + mDemoFileName + ":\n" + message;
-        } else {
-            mRandSeed = static_cast<int>(contents.randomSeed);
-            SeedRandom(contents.randomSeed);
-            mDemoMarkers.clear();
-            for (const auto& [name, updateCount] : contents.markers) mDemoMarkers.push_back(DemoMarker{name, updateCount});
-            mDemoLength = contents.demoLength;
-            // What the player had, restored at shutdown however the demo sound was toggled.
-            mDemoMusicVolume = mMusicVolume;
-            mDemoSfxVolume = mSfxVolume;
-            mDemoBuffer.Clear();
-            mDemoBuffer.WriteBytes(contents.records.data(), static_cast<int>(contents.records.size()));
-            mDemoBuffer.RewindRead();
-            mDemoNextRecordUpdate = 0;
-            mDemoNeedsNextRecord = true;
-            mDemoEnded = false;
-            mDemoFailed = false;
-            return true;
-        }
+    if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, contents, message)) {
+        // Named, as a missing one is: a player may keep several.
+        return fail("Cannot play the demo file " + mDemoFileName + ":\n" + message);
     }
-    if (error != nullptr) *error = message;
-    return false;
+    mRandSeed = static_cast<int>(contents.randomSeed);
+    SeedRandom(contents.randomSeed);
+    mDemoMarkers.clear();
+    for (const auto& [name, updateCount] : contents.markers) mDemoMarkers.push_back(DemoMarker{name, updateCount});
+    mDemoLength = contents.demoLength;
+    // What the player had, restored at shutdown however the demo sound was toggled.
+    mDemoMusicVolume = mMusicVolume;
+    mDemoSfxVolume = mSfxVolume;
+    mDemoBuffer.Clear();
+    mDemoBuffer.WriteBytes(contents.records.data(), static_cast<int>(contents.records.size()));
+    mDemoBuffer.RewindRead();
+    mDemoNextRecordUpdate = 0;
+    mDemoNeedsNextRecord = true;
+    mDemoEnded = false;
+    mDemoFailed = false;
+    return true;
 }
 
 void LyraAppBase::StopDemoPlayback(const std::string& reason) {
