@@ -8,6 +8,7 @@
 #include "base/streams/object_stream.hpp"
 #include "lyra/player_files.hpp"
 #include "platform/atomic_file.hpp"
+#include "platform/player_files.hpp"
 #include "platform/paths.hpp"
 
 namespace tolva::orx::core {
@@ -53,6 +54,8 @@ bool keep_damaged_copy(const std::string& path, const std::string& bytes) {
     // A played demo's bytes are the recording's: the player's own file is not the damaged one, and
     // the recorded run kept its copy already.
     if (lyra::demo_plays_back()) return true;
+    // A copy that no longer owns the player's files leaves them where they are.
+    if (!platform::owns_player_files()) return false;
     const std::string backup = path + ".bak";
     std::string error;
     if (platform::replace_file(backup, bytes, &error)) {
@@ -91,6 +94,8 @@ bool load_progress_file(const std::string& path, const std::string& what,
 bool set_damaged_file_aside(const std::string& path) {
     // In a playback the recorded run set the player's file aside already; this folder's is left be.
     if (lyra::demo_plays_back()) return true;
+    // A copy that no longer owns the player's files leaves them where they are.
+    if (!platform::owns_player_files()) return false;
     const std::string backup = path + ".bak";
     std::error_code error;
     std::filesystem::rename(platform::resolve_path(path), platform::resolve_path(backup), error);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/paths.hpp"
+#include "platform/player_files.hpp"
 
 namespace platform {
 namespace {
@@ -125,6 +126,13 @@ bool AtomicFile::commit() {
         return false;
     }
     if (const ReplaceHook hook = g_replace_hook.load()) hook(temporary_, target_);
+    // Asked at the last moment: a copy replaced while it wrote must not put its older state in place.
+    if (!owns_player_files()) {
+        error_ = "this copy no longer owns the player's files (another copy runs in its place); \"" + target_ +
+                 "\" was left as it is";
+        discard();
+        return false;
+    }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         error_ = describe("cannot put the new content in place of", target_);
         discard();

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/main_loop_pulse.hpp"
+
 namespace platform {
 namespace {
 
@@ -108,6 +110,10 @@ MessageBoxBackend& message_box_backend() {
 
 void set_message_box_backend(MessageBoxBackend* backend) { g_backend.store(backend); }
 
-MessageAnswer show_message_box(const MessageBoxRequest& request) { return message_box_backend().show(request); }
+MessageAnswer show_message_box(const MessageBoxRequest& request) {
+    // The main loop stands still behind a box; the player sees it, so the copy is not hung.
+    const WaitingOnAPlayersBox waiting;
+    return message_box_backend().show(request);
+}
 
 }  // namespace platform

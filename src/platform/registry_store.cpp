@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/atomic_file.hpp"
+#include "platform/player_files.hpp"
 #include "platform/paths.hpp"
 
 namespace platform {
@@ -90,7 +91,9 @@ RegistryStore::LoadResult RegistryStore::load() {
         problem = "is damaged (" + where + ")";
     }
     const std::string aside = file + ".bad";
-    if (::rename(file.c_str(), aside.c_str()) == 0) {
+    if (!owns_player_files()) {
+        report("settings: \"" + file + "\" " + problem + "; left where it is, starting with the defaults");
+    } else if (::rename(file.c_str(), aside.c_str()) == 0) {
         report("settings: \"" + file + "\" " + problem + "; kept as \"" + aside + "\", starting with the defaults");
     } else {
         report("settings: \"" + file + "\" " + problem + " and cannot be moved aside (" + std::strerror(errno) +

@@ -1,45 +1,59 @@
 // The single-instance lock over flock(2), the running copy's mark in the lock file, the start lock
-// that lets starts decide one at a time, and the notification socket: a Unix-domain stream socket
-// the running copy's listener thread polls together with a stop pipe, answering each notification.
+// that lets starts decide one at a time, the decision of a start that found the lock held, and the
+// listener: a thread that polls the socket together with a stop pipe and answers each start for the
+// copy it belongs to.
 #include "platform/single_instance.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/guid.hpp"
+#include "platform/main_loop_pulse.hpp"
 #include "platform/paths.hpp"
+#include "platform/player_files.hpp"
+#include "platform/single_instance_io.hpp"
 
 namespace platform {
 namespace {
 
-// What a later copy sends, and what the running copy answers; anything else is ignored.
+using namespace single_instance_io;
+
+// What a later copy sends, and what the running copy answers; anything else is ignored. "waiting"
+// comes first when the copy's main loop is quiet; "coming" or "ending" follows once it turns.
 constexpr std::string_view kNotifyMessage = "running-copy:activate\n";
-constexpr std::string_view kAnswerMessage = "running-copy:coming\n";
+constexpr std::string_view kComingMessage = "running-copy:coming\n";
+constexpr std::string_view kEndingMessage = "running-copy:ending\n";
+constexpr std::string_view kWaitingMessage = "running-copy:waiting\n";
 constexpr std::size_t kMaxProductBytes = 64;
-// How long a later copy waits for the answer. The listener is a thread of its own that answers at
-// once; a copy silent this long is stopped or hung, and the later copy runs instead.
+// How long a later copy waits for the first answer. The listener is a thread of its own that answers
+// at once; a copy silent this long is stopped, and the later copy runs instead.
 constexpr int kAnswerLimitMs = 5000;
+// A main loop that turned this recently is answered for at once.
+constexpr std::uint32_t kQuietMs = 1000;
+// A main loop that does not turn for this long is hung: the listener stops answering for it. Long
+// enough for anything a turning loop does in one pass on a slow, loaded machine.
+constexpr int kHungLimitMs = 10000;
+// How long a start waits for a copy that is ending to be gone; one that takes longer is hung.
+constexpr int kEndingLimitMs = 30000;
 // How long the listener waits for a connected copy's message: one that sends nothing must not keep
 // others from being heard.
 constexpr int kMessageLimitMs = 1000;
 // How often the listener looks whether the lock came free (for a copy that took over) and whether
 // another copy replaced this one. A copy resumed after it was replaced learns it within this time;
-// its exit looks at once, through was_replaced().
+// its writes look at once, through was_replaced().
 constexpr int kWatchPeriodMs = 500;
-// How long a start waits for the starts before it to decide. One decides within one answer limit;
-// a start that holds the start lock longer than a few of them was stopped while it decided, and the
-// later one decides without it rather than never.
-constexpr int kStartLimitMs = 3 * kAnswerLimitMs;
+// How long a start waits for the starts before it to decide. One decides within one answer and one
+// hung limit; a start that holds the start lock longer was stopped while it decided, and the later
+// one decides without it rather than never. The stopped one decides again when it comes back.
+constexpr int kStartLimitMs = kAnswerLimitMs + kHungLimitMs + 5000;
+// How often a start asks again when what stands changed while it asked.
+constexpr int kMaxAsks = 4;
+constexpr int kPollStepMs = 20;
 
 bool is_plain_product_name(std::string_view product) {
     if (product.empty() || product.size() > kMaxProductBytes || product.front() == '.') return false;
@@ -51,81 +65,27 @@ bool is_plain_product_name(std::string_view product) {
     return true;
 }
 
-std::string socket_folder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        std::string folder = runtime;
-        if (folder.back() != '/') folder += '/';
-        return folder + std::string(kVendorFolder);
-    }
-    return user_data_folder();
-}
-
-// The socket address of `path`; false when the path does not fit, as sun_path is short.
-bool socket_address(const std::string& path, sockaddr_un& address, std::string& error) {
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        error = "the socket path \"" + path + "\" is longer than the " + std::to_string(sizeof address.sun_path - 1) +
-                " bytes a local socket address holds";
-        return false;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
 }
 
-// Waits for `events` on the descriptor for at most `limit_ms`; false when they did not come.
-bool wait_for(int fd, short events, int limit_ms) {
-    pollfd watched{fd, events, 0};
-    int result;
-    while ((result = ::poll(&watched, 1, limit_ms)) < 0 && errno == EINTR) {
-    }
-    return result > 0 && (watched.revents & events) != 0;
-}
-
-// Receives exactly `expected` on a connected socket within the limit.
-bool receive(int fd, std::string_view expected, int limit_ms) {
-    if (!wait_for(fd, POLLIN, limit_ms)) return false;
-    char message[64];
-    const ssize_t got = ::recv(fd, message, sizeof message, MSG_DONTWAIT);
-    return got > 0 && std::string_view(message, static_cast<std::size_t>(got)) == expected;
-}
-
-bool send_all(int fd, std::string_view message) {
-    return ::send(fd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(message.size());
-}
-
 // flock without waiting: true when this descriptor holds the lock now; false with errno
 // EWOULDBLOCK when another holds it.
 bool lock_now(int fd) {
+    if (fd < 0) return false;
     int result;
     while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     return result == 0;
 }
 
-// This copy's mark: the process and a random part, so that a later process with the same number
-// is told apart. All marks have one length, so a mark written over another leaves nothing behind.
-std::string new_mark() {
-    std::string random;
-    if (!new_guid_text(random)) {
-        random = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-    random.resize(38, '-');
-    std::string pid = std::to_string(::getpid());
-    return std::string(10 - std::min<std::size_t>(pid.size(), 10), '0') + pid + " " + random + "\n";
-}
+bool is_past(std::chrono::steady_clock::time_point end) { return std::chrono::steady_clock::now() >= end; }
 
 }  // namespace
 
 std::string single_instance_socket_path(std::string_view product) {
-    return socket_folder() + std::string(product) + ".sock";
+    return user_data_folder() + std::string(product) + ".sock";
 }
 
 SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notify, ReplacedCallback on_replaced)
@@ -140,24 +100,27 @@ SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notif
     if (!open_lock_files()) return;
     hold_start_lock();
     if (!try_lock()) {
-        // another_running keeps the start lock until it handed over or took over; failed ends here.
+        // another_running keeps the start lock until it decided; failed ends here.
         if (status_.load() == Status::failed) release_start_lock();
         return;
     }
     // The lock's holder is gone, yet a copy that took over from it may still run, waiting for the
-    // lock: it is the running copy, and this one hands over to it.
-    if (tell_listener()) {
-        is_told_ = true;
-        status_.store(Status::another_running);
-        close_fd(lock_fd_);  // the lock is the running copy's to take
-        release_start_lock();
-        return;
+    // lock: it is the running copy, and this one hands over to it, or waits for it when it ends.
+    const std::string mark = read_mark();
+    switch (ask_running_copy()) {
+        case Reply::coming:
+            is_told_ = true;
+            status_.store(Status::another_running);
+            close_fd(lock_fd_);  // the lock is the running copy's to take
+            release_start_lock();
+            return;
+        case Reply::ending:
+            wait_until_gone(mark, true);
+            break;
+        default:
+            break;
     }
-    error_.clear();
-    status_.store(Status::holder);
-    mark_files_as_own();
-    start_listening();
-    release_start_lock();
+    become_holder();
 }
 
 SingleInstance::~SingleInstance() {
@@ -198,12 +161,13 @@ bool SingleInstance::open_lock_files() {
 void SingleInstance::hold_start_lock() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
     while (!lock_now(start_lock_fd_)) {
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= end) {
-            // Deciding without it beats never running; only starts at the same moment could both run.
+        if (errno != EWOULDBLOCK || is_past(end)) {
+            // Deciding without it beats never running; what this start finds is looked at again
+            // before it runs in another's place.
             close_fd(start_lock_fd_);
             return;
         }
-        ::poll(nullptr, 0, 20);
+        ::poll(nullptr, 0, kPollStepMs);
     }
 }
 
@@ -228,13 +192,18 @@ void SingleInstance::mark_files_as_own() {
     }
 }
 
+std::string SingleInstance::read_mark() const {
+    std::string found(128, '\0');
+    const ssize_t got = ::pread(lock_fd_, found.data(), found.size(), 0);
+    found.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return found;
+}
+
 bool SingleInstance::is_marked_by_another() {
     // Only a whole mark of another copy counts: a file that cannot be read, or one being written
     // this very moment, must not end the running copy.
-    std::string found(mark_.size() + 1, '\0');
-    const ssize_t got = ::pread(lock_fd_, found.data(), found.size(), 0);
-    return got == static_cast<ssize_t>(mark_.size()) && found.compare(0, mark_.size(), mark_) != 0 &&
-           found[mark_.size() - 1] == '\n';
+    const std::string found = read_mark();
+    return is_whole_mark(found) && found != mark_;
 }
 
 bool SingleInstance::note_replacement() {
@@ -242,6 +211,8 @@ bool SingleInstance::note_replacement() {
     while (seen == Status::holder || seen == Status::taken_over) {
         if (!is_marked_by_another()) return false;
         if (status_.compare_exchange_weak(seen, Status::replaced)) {
+            // From here on the files are the other copy's, whatever road of this one would write.
+            give_up_player_files();
             // The lock goes to the copy in this one's place, which waits for it.
             ::flock(lock_fd_, LOCK_UN);
             return true;
@@ -255,36 +226,122 @@ bool SingleInstance::was_replaced() {
     return status_.load() == Status::replaced;
 }
 
-bool SingleInstance::tell_listener() {
-    sockaddr_un address;
-    if (!socket_address(socket_path_, address, error_)) return false;
+SingleInstance::Reply SingleInstance::ask_running_copy() {
+    SocketAddress address(socket_path_);
+    if (!address.ok()) {
+        error_ = address.error();
+        return Reply::unreachable;
+    }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
-        return false;
+        return Reply::unreachable;
     }
-    // Non-blocking: a listener whose queue is full is as silent as one that does not answer.
-    bool is_answered = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    Reply reply = Reply::silent;
+    std::string pending, line;
+    if (::connect(fd, address.get(), address.size()) != 0) {
+        // Non-blocking: a listener whose queue is full is as silent as one that does not answer.
+        reply = errno == EAGAIN ? Reply::silent : Reply::unreachable;
         error_ = "nobody listens at \"" + socket_path_ + "\": " + std::strerror(errno);
     } else if (!send_all(fd, kNotifyMessage)) {
+        reply = Reply::unreachable;
         error_ = "cannot notify the running copy at \"" + socket_path_ + "\": " + std::strerror(errno);
-    } else if (!receive(fd, kAnswerMessage, kAnswerLimitMs)) {
+    } else if (!read_line(fd, pending, line, kAnswerLimitMs)) {
         error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
     } else {
-        is_answered = true;
+        if (line == kWaitingMessage) {
+            // The copy is there; its main loop is quiet. It says more once it turns.
+            reply = Reply::hung;
+            error_ = "the copy listening at \"" + socket_path_ + "\" is hung: its main loop does not turn";
+            if (!read_line(fd, pending, line, kHungLimitMs + kAnswerLimitMs)) line.clear();
+        }
+        if (line == kComingMessage) reply = Reply::coming;
+        if (line == kEndingMessage) reply = Reply::ending;
+        if (reply == Reply::silent) error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
     }
     close_fd(fd);
-    return is_answered;
+    return reply;
+}
+
+bool SingleInstance::wait_until_gone(const std::string& ending_mark, bool holds_lock) {
+    // Its last saves come after its answer; this copy reads the player's files only once it is gone.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndingLimitMs);
+    while (!is_past(end)) {
+        if (!holds_lock) holds_lock = lock_now(lock_fd_);
+        const MarkedCopy ending = look_at_marked_copy(ending_mark);
+        const bool is_gone = ending == MarkedCopy::gone || (ending == MarkedCopy::out_of_sight && holds_lock);
+        if (is_gone) return holds_lock;
+        ::poll(nullptr, 0, kPollStepMs);
+    }
+    return false;
+}
+
+SingleInstance::Outcome SingleInstance::meet_running_copy() {
+    if (status_.load() != Status::another_running) {
+        if (status_.load() != Status::failed) error_ = "this is the running copy; there is no other to meet";
+        return Outcome::failed;
+    }
+    if (is_told_) return Outcome::handed_over;
+    for (int asks = 0; asks < kMaxAsks; ++asks) {
+        const std::string seen = read_mark();
+        const Reply reply = ask_running_copy();
+        if (reply == Reply::coming) {
+            is_told_ = true;
+            release_start_lock();  // this copy ends: the next start may decide
+            return Outcome::handed_over;
+        }
+        if (reply == Reply::ending) {
+            if (!wait_until_gone(seen, false)) continue;
+            // The lock is this copy's now, and nobody else runs: asked again, nobody would answer.
+            become_holder();
+            return Outcome::runs;
+        }
+        // A copy ran meanwhile in the place of the one this start asked (it was stopped while
+        // it decided, or decided late): that one is asked in turn, never replaced unasked.
+        if (read_mark() != seen) continue;
+        if (reply == Reply::unreachable) {
+            const MarkedCopy marked = look_at_marked_copy(seen);
+            if (marked == MarkedCopy::alive || marked == MarkedCopy::out_of_sight) {
+                error_ = "a copy runs that cannot be asked (" + error_ + ")";
+                release_start_lock();
+                return Outcome::cannot_reach;
+            }
+        }
+        return take_over();
+    }
+    error_ = "the running copy changed each time this start asked";
+    release_start_lock();
+    return Outcome::cannot_reach;
+}
+
+void SingleInstance::become_holder() {
+    error_.clear();
+    status_.store(Status::holder);
+    mark_files_as_own();
+    start_listening();
+    release_start_lock();
+}
+
+SingleInstance::Outcome SingleInstance::take_over() {
+    // From here on this copy runs, listening or not: the files are its own.
+    error_.clear();
+    status_.store(Status::taken_over);
+    mark_files_as_own();
+    start_listening();
+    release_start_lock();
+    return Outcome::runs;
 }
 
 bool SingleInstance::start_listening() {
-    sockaddr_un address;
     std::string folder_error;
     const std::size_t slash = socket_path_.rfind('/');
-    if (!socket_address(socket_path_, address, error_)) return false;
     if (!create_folders(socket_path_.substr(0, slash + 1), &folder_error)) {
         error_ = "cannot make the folder of the socket: " + folder_error;
+        return false;
+    }
+    SocketAddress address(socket_path_);
+    if (!address.ok()) {
+        error_ = address.error();
         return false;
     }
     socket_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -292,12 +349,12 @@ bool SingleInstance::start_listening() {
         error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
         return false;
     }
-    // Deciding under the start lock that this copy runs, any socket file there belongs to a copy
-    // that is gone or does not answer.
+    // This copy runs: a socket file there belongs to a copy that is gone, or to one that did not
+    // answer and is replaced now.
     ::unlink(socket_path_.c_str());
     struct stat made{};
-    if (::bind(socket_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(socket_fd_, 8) != 0 || ::stat(socket_path_.c_str(), &made) != 0) {
+    if (::bind(socket_fd_, address.get(), address.size()) != 0 || ::listen(socket_fd_, 8) != 0 ||
+        ::stat(socket_path_.c_str(), &made) != 0) {
         error_ = "cannot listen on \"" + socket_path_ + "\": " + std::strerror(errno);
         close_fd(socket_fd_);
         return false;
@@ -348,43 +405,42 @@ void SingleInstance::listen() {
         if (!(watched[0].revents & POLLIN)) continue;
         int copy = ::accept4(socket_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (copy < 0) continue;
-        const bool is_notified = receive(copy, kNotifyMessage, kMessageLimitMs);
-        // The answer goes first: the later copy ends as soon as it hears it.
-        if (is_notified) send_all(copy, kAnswerMessage);
+        answer(copy);
         close_fd(copy);
-        if (!is_notified || !on_notify_) continue;
-        try {
-            on_notify_();
-        } catch (...) {
-            // Ignored: a failing callback must not end the process from this thread, and a later
-            // notification may still get through.
-        }
     }
 }
 
-bool SingleInstance::notify_running_copy() {
-    const Status status = status_.load();
-    if (status != Status::another_running) {
-        if (status != Status::failed) error_ = "this is the running copy; there is no other to notify";
-        return false;
+void SingleInstance::answer(int copy) {
+    if (!receive(copy, kNotifyMessage, kMessageLimitMs)) return;
+    if (!is_ending_.load() && !main_loop_turned_within(kQuietMs)) {
+        send_all(copy, kWaitingMessage);
+        // A loop that stays still this long is hung: the start hears nothing more and runs instead.
+        if (!wait_for_turn_or_end(main_loop_turns(), copy)) return;
     }
-    if (is_told_) return true;
-    if (!tell_listener()) return false;
-    release_start_lock();  // this copy ends: the next start may decide
-    return true;
+    if (is_ending_.load()) {
+        send_all(copy, kEndingMessage);
+        return;
+    }
+    // The answer goes first: the later copy ends as soon as it hears it.
+    send_all(copy, kComingMessage);
+    if (!on_notify_) return;
+    try {
+        on_notify_();
+    } catch (...) {
+        // Ignored: a failing callback must not end the process from this thread, and a later
+        // notification may still get through.
+    }
 }
 
-bool SingleInstance::take_over() {
-    if (status_.load() != Status::another_running || is_told_) {
-        error_ = "only a copy that found the lock held by another can take over";
-        return false;
+bool SingleInstance::wait_for_turn_or_end(std::uint64_t turns_before, int copy) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHungLimitMs);
+    pollfd watched[2] = {{stop_read_fd_, POLLIN, 0}, {copy, POLLRDHUP, 0}};
+    while (!is_past(end)) {
+        if (main_loop_turns() != turns_before || is_ending_.load()) return true;
+        // This copy ends, or the start gave up asking.
+        if (::poll(watched, 2, kPollStepMs) > 0) return false;
     }
-    // From here on this copy runs, listening or not: the files are its own.
-    status_.store(Status::taken_over);
-    mark_files_as_own();
-    const bool is_listening = start_listening();
-    release_start_lock();
-    return is_listening;
+    return false;
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
-// One running copy of the game per user: the first copy holds a lock file for its whole life and
-// listens on a local socket; a second copy finds the lock taken, tells the first one through the
-// socket (so it can come to the front), hears its answer and ends. A lock held by a process that
-// does not answer (stopped, hung, or no game at all) is no running copy: the later copy takes over
-// the socket and runs, and becomes the holder once the silent process lets the lock go. The copy
-// that runs writes its mark into the lock file; a copy that finds another's mark there was replaced
-// while it was silent, and must not write the player's files any more. Starts decide one at a time,
-// under a second lock file. Over flock(2) and Unix-domain stream sockets.
+// One running copy of the game on a user's files. The copy that runs holds a lock file in the
+// per-user folder for its whole life, writes its mark into it (process, boot and a random part) and
+// listens on a local socket beside it. A later start finds the lock taken and asks through the
+// socket: a copy whose main loop turns answers that it comes to the front, and the start ends; a
+// copy that is ending is waited for, and the start then runs. A holder that does not answer
+// (stopped, hung, or a process that is no game) is replaced: the start listens in its place, writes
+// its mark, and becomes the holder once the silent one lets the lock go; the replaced copy, back,
+// finds another's mark and must not write the player's files any more. A start that cannot ask a
+// copy that runs neither runs beside it nor replaces it. Starts decide one at a time, under a second
+// lock file. Over flock(2) and Unix-domain stream sockets.
 #pragma once
 
 #include <atomic>
@@ -17,8 +19,9 @@
 
 namespace platform {
 
-// The socket a copy of `product` listens on: in $XDG_RUNTIME_DIR/Tolvarin/Zarvok/ when that variable
-// holds an absolute path, otherwise in the per-user folder; "<product>.sock" in either.
+// The socket a copy of `product` listens on: "<product>.sock" beside the lock file, in the per-user
+// folder, whatever else the environment holds, so that every start on the same files asks the same
+// place. Its length is no limit: a path too long for a socket address is reached through its folder.
 std::string single_instance_socket_path(std::string_view product);
 
 class SingleInstance {
@@ -31,10 +34,18 @@ public:
 
     enum class Status {
         holder,           // this is the running copy: the lock is held until this object goes
-        another_running,  // another copy runs: it holds the lock, or it took over and answered
+        another_running,  // another copy holds the lock, or took over and answered
         taken_over,       // the lock's holder did not answer: this copy listens instead, waiting for the lock
         replaced,         // this copy ran, fell silent, and another one runs in its place now
         failed,           // the lock could not be tried at all; error() says why
+    };
+
+    // What a start that found the lock held decided.
+    enum class Outcome {
+        handed_over,   // the running copy answered and comes to the front: this start ends
+        runs,          // this copy runs (status taken_over or holder): nothing that runs answered
+        cannot_reach,  // a copy runs that cannot be asked: this start ends; error() says why
+        failed,        // there was nothing to decide: this object runs itself or failed
     };
 
     // Takes "<product>.lock" in the per-user folder. `product` must be a plain file name of letters,
@@ -50,43 +61,55 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     Status status() const { return status_.load(); }
-    // Whether the holder listens for notifications; when not, error() says why (the lock is still held).
+    // Whether this copy listens for notifications; when not, error() says why (the lock is still held).
     bool is_listening() const { return listener_.joinable(); }
     const std::string& error() const { return error_; }
     const std::string& lock_path() const { return lock_path_; }
     const std::string& socket_path() const { return socket_path_; }
 
-    // Tells the running copy that another one was started and waits, a few seconds at most, for its
-    // answer. True only when it answered (also when it did while this object was made); false, with
-    // the reason in error(), when this object runs itself, or nobody listens, or the listener does
-    // not answer.
-    bool notify_running_copy();
-    // For a copy whose notification went unanswered: listens on the socket in place of the lock's
-    // holder, so that later copies hand over to this one, marks the player's files as this copy's,
-    // and waits on the listener thread for the lock. False, with the reason in error(), when another
-    // process holds no lock or the socket cannot be made (the files are this copy's even then).
-    bool take_over();
+    // For a start that found the lock held: asks the running copy and decides from its answer,
+    // again from what stands whenever that changed while it asked (a copy that ran meanwhile in the
+    // silent one's place is asked in turn). A copy that is ending is waited for; one whose answer
+    // does not come (stopped, hung) or that is no game is replaced: this copy listens in its place,
+    // marks the player's files as its own and waits on the listener thread for the lock.
+    Outcome meet_running_copy();
+
     // Whether another copy was started in this one's place while this one did not answer, read from
     // the lock file now (the listener also looks every half second). A replaced copy lets the lock go.
     bool was_replaced();
 
+    // This copy has begun to end (its last saves follow): a start that asks now waits until it is
+    // gone and then runs, instead of handing over to a copy about to end.
+    void set_ending() { is_ending_.store(true); }
+
 private:
+    enum class Reply { coming, ending, hung, silent, unreachable };
+
     bool open_lock_files();
     void hold_start_lock();
     void release_start_lock();
     bool try_lock();
     void mark_files_as_own();
+    std::string read_mark() const;
     bool is_marked_by_another();
     bool note_replacement();
-    bool tell_listener();
+    Reply ask_running_copy();
+    // Waits until the copy that said it ends is gone; true when this copy holds the lock then.
+    bool wait_until_gone(const std::string& ending_mark, bool holds_lock);
+    bool is_unreachable_copy_alive(const std::string& mark) const;
+    void become_holder();
+    Outcome take_over();
     bool start_listening();
     bool is_own_socket_file() const;
     void listen();
+    void answer(int copy);
+    bool wait_for_turn_or_end(std::uint64_t turns_before, int copy);
 
     std::string product_;
     NotifyCallback on_notify_;
     ReplacedCallback on_replaced_;
     std::atomic<Status> status_{Status::failed};
+    std::atomic<bool> is_ending_{false};
     std::string error_;
     std::string lock_path_;
     std::string start_lock_path_;

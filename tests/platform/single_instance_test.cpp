@@ -15,12 +15,17 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/atomic_file.hpp"
 #include "platform/clock.hpp"
+#include "platform/main_loop_pulse.hpp"
+#include "platform/paths.hpp"
+#include "platform/player_files.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -28,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::SingleInstance;
 using Status = platform::SingleInstance::Status;
+using Outcome = platform::SingleInstance::Outcome;
 using test_support::current_home;
 
 constexpr const char* kProduct = "ZarvokTest";
@@ -91,12 +97,12 @@ private:
     bool is_reaped_ = false;
 };
 
-// A later copy: when told, finds the lock taken and notifies the running one.
+// A later copy: when told, finds the lock taken and hands over to the running one.
 int notifying_copy(const ChildProcess::Link& link) {
     if (!link.wait_for_word()) return 10;
     SingleInstance later(kProduct, {});
     if (later.status() != Status::another_running) return 11;
-    return later.notify_running_copy() ? 0 : 12;
+    return later.meet_running_copy() == Outcome::handed_over ? 0 : 12;
 }
 
 // A copy as the program starts one, when told: it hands over to the running copy (exit code 0) or,
@@ -105,8 +111,9 @@ int starting_copy(const ChildProcess::Link& link) {
     if (!link.wait_for_word()) return 10;
     SingleInstance later(kProduct, {});
     if (later.status() != Status::another_running) return 11;
-    if (later.notify_running_copy()) return 0;
-    if (!later.take_over()) return 12;
+    const Outcome outcome = later.meet_running_copy();
+    if (outcome == Outcome::handed_over) return 0;
+    if (outcome != Outcome::runs) return 12;
     link.tell();
     link.wait_for_word();
     return 30;
@@ -126,6 +133,10 @@ int silent_holder(const ChildProcess::Link& link, Learns learns) {
     ::raise(SIGSTOP);
     if (learns == Learns::from_listener && !told_replaced.wait_ms(kPatienceMs)) return 21;
     if (!running.was_replaced() || running.status() != Status::replaced) return 22;
+    // Whatever road of this copy writes now, the player's files stay as the copy in its place has them.
+    const std::string players = platform::user_data_folder() + "players.txt";
+    if (platform::replace_file(players, "older players") || fs::exists(players)) return 23;
+    if (platform::owns_player_files()) return 24;
     return 0;
 }
 
@@ -172,13 +183,13 @@ TEST_F(SingleInstanceTest, ASecondCopyIsRefusedAndItsNotificationReachesTheFirst
     SingleInstance first(kProduct, [&notified] { notified.set(); });
     ASSERT_EQ(first.status(), Status::holder) << first.error();
     ASSERT_TRUE(first.is_listening()) << first.error();
-    EXPECT_EQ(first.socket_path(), (runtime_ / "Tolvarin" / "Zarvok" / "ZarvokTest.sock").string());
+    EXPECT_EQ(first.socket_path(), (current_home().data() / "Tolvarin" / "Zarvok" / "ZarvokTest.sock").string());
     EXPECT_EQ(first.lock_path(), (current_home().data() / "Tolvarin" / "Zarvok" / "ZarvokTest.lock").string());
 
     second.say_go();
     EXPECT_EQ(second.wait_for_end(), 0);
     EXPECT_TRUE(notified.wait_ms(kPatienceMs));
-    EXPECT_FALSE(first.notify_running_copy()) << "the holder has nobody to notify";
+    EXPECT_EQ(first.meet_running_copy(), Outcome::failed) << "the holder has nobody to meet";
 }
 
 TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenTheHolderEndsOrIsKilled) {
@@ -235,12 +246,10 @@ TEST_F(SingleInstanceTest, ALockHeldByACopyThatDoesNotAnswerIsTakenOver) {
     platform::Signal notified(platform::system_clock());
     SingleInstance later(kProduct, [&notified] { notified.set(); });
     ASSERT_EQ(later.status(), Status::another_running);
-    EXPECT_FALSE(later.notify_running_copy());
-    EXPECT_NE(later.error().find("does not answer"), std::string::npos) << later.error();
-    ASSERT_TRUE(later.take_over()) << later.error();
+    ASSERT_EQ(later.meet_running_copy(), Outcome::runs) << later.error();
     EXPECT_EQ(later.status(), Status::taken_over);
     EXPECT_TRUE(later.is_listening());
-    EXPECT_FALSE(later.take_over()) << "taken over once";
+    EXPECT_EQ(later.meet_running_copy(), Outcome::failed) << "taken over once";
 
     third.say_go();
     EXPECT_EQ(third.wait_for_end(), 0) << "the third copy did not hear the one in the holder's place";
@@ -267,8 +276,7 @@ TEST_F(SingleInstanceTest, TheCopyInASilentHolderPlaceRunsOnWhenTheHolderIsResum
         std::atomic<int> notifications{0};
         SingleInstance later(kProduct, [&notifications] { ++notifications; });
         ASSERT_EQ(later.status(), Status::another_running);
-        EXPECT_FALSE(later.notify_running_copy());
-        ASSERT_TRUE(later.take_over()) << later.error();
+        ASSERT_EQ(later.meet_running_copy(), Outcome::runs) << later.error();
         EXPECT_FALSE(later.was_replaced());
 
         int starts_handed_over = 0;
@@ -278,7 +286,7 @@ TEST_F(SingleInstanceTest, TheCopyInASilentHolderPlaceRunsOnWhenTheHolderIsResum
             // At once, before the copy in the silent one's place looks for the lock (or just after).
             SingleInstance next(kProduct, {});
             EXPECT_EQ(next.status(), Status::another_running);
-            EXPECT_TRUE(next.notify_running_copy()) << next.error();
+            EXPECT_EQ(next.meet_running_copy(), Outcome::handed_over) << next.error();
             ++starts_handed_over;
         } else {
             ::kill(silent.pid(), SIGCONT);
@@ -323,27 +331,188 @@ TEST_F(SingleInstanceTest, TwoStartsAtOnceFacingASilentHolderLeaveOneRunning) {
     }
 }
 
-TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheSocketIsInThePerUserFolder) {
-    ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(platform::single_instance_socket_path("Zarvok"),
-              (current_home().data() / "Tolvarin" / "Zarvok" / "Zarvok.sock").string());
-    ::setenv("XDG_RUNTIME_DIR", "relative/run", 1);
-    EXPECT_EQ(platform::single_instance_socket_path("Zarvok"),
-              (current_home().data() / "Tolvarin" / "Zarvok" / "Zarvok.sock").string());
+// Where the running copy answers follows from the player's files alone: a start made with another
+// runtime folder, with none, or with one so deep that no socket address could name a file in it,
+// still reaches the copy that runs on the same files, and hands over to it.
+TEST_F(SingleInstanceTest, EveryStartOnTheSameFilesReachesTheRunningCopyWhateverItsEnvironment) {
+    const std::string deep = (runtime_ / std::string(96, 'r')).string();
+    fs::create_directories(deep);
+    const std::vector<std::optional<std::string>> runtimes{runtime_.string(), std::nullopt, deep, "relative/run"};
+    for (const std::optional<std::string>& later_runtime : runtimes) {
+        SCOPED_TRACE(later_runtime.value_or("(unset)"));
+        ChildProcess later([&later_runtime](const ChildProcess::Link& link) {
+            if (later_runtime) ::setenv("XDG_RUNTIME_DIR", later_runtime->c_str(), 1);
+            else ::unsetenv("XDG_RUNTIME_DIR");
+            return notifying_copy(link);
+        });
+        platform::Signal notified(platform::system_clock());
+        SingleInstance first(kProduct, [&notified] { notified.set(); });
+        ASSERT_EQ(first.status(), Status::holder) << first.error();
+        ASSERT_TRUE(first.is_listening()) << first.error();
+        later.say_go();
+        EXPECT_EQ(later.wait_for_end(), 0) << "the later start did not hand over";
+        EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+        EXPECT_FALSE(first.was_replaced());
+    }
 }
 
-TEST_F(SingleInstanceTest, ASocketPathTooLongForAnAddressKeepsTheLockButDoesNotListen) {
-    const fs::path deep = runtime_ / std::string(120, 'r');
-    fs::create_directories(deep);
-    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
-    SingleInstance first(kProduct, {});
-    EXPECT_EQ(first.status(), Status::holder);
-    EXPECT_FALSE(first.is_listening());
-    EXPECT_NE(first.error().find("longer than"), std::string::npos) << first.error();
-    SingleInstance second(kProduct, {});
-    EXPECT_EQ(second.status(), Status::another_running);
-    EXPECT_FALSE(second.notify_running_copy());
-    EXPECT_NE(second.error().find("longer than"), std::string::npos) << second.error();
+// A data folder so deep that its socket's path is longer than a socket address: the copy still
+// listens there, and a later start still hands over to it.
+TEST_F(SingleInstanceTest, ASocketPathLongerThanAnAddressStillListensAndAnswers) {
+    const fs::path deep_home = current_home().root() / std::string(100, 'd');
+    fs::create_directories(deep_home);
+    const std::optional<std::string> saved_data = std::getenv("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", deep_home.c_str(), 1);
+    {
+        ChildProcess later(&notifying_copy);
+        platform::Signal notified(platform::system_clock());
+        SingleInstance first(kProduct, [&notified] { notified.set(); });
+        EXPECT_GT(first.socket_path().size(), sizeof(sockaddr_un::sun_path));
+        EXPECT_EQ(first.status(), Status::holder) << first.error();
+        EXPECT_TRUE(first.is_listening()) << first.error();
+        EXPECT_TRUE(fs::exists(first.socket_path()));
+        later.say_go();
+        EXPECT_EQ(later.wait_for_end(), 0) << "the later start did not hand over";
+        EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+    }
+    ::setenv("XDG_DATA_HOME", saved_data->c_str(), 1);
+}
+
+// A copy that runs but cannot be asked (its socket is gone) is neither run beside nor replaced:
+// the start ends. One that is stopped as well does not answer at all, and is replaced.
+TEST_F(SingleInstanceTest, ACopyThatRunsButCannotBeAskedIsLeftRunningAndAStoppedOneIsReplaced) {
+    for (const bool is_stopped : {false, true}) {
+        SCOPED_TRACE(is_stopped ? "stopped" : "running");
+        ChildProcess holder([is_stopped](const ChildProcess::Link& link) {
+            SingleInstance running(kProduct, {});
+            if (running.status() != Status::holder || !running.is_listening()) return 20;
+            ::unlink(running.socket_path().c_str());
+            link.tell();
+            if (is_stopped) ::raise(SIGSTOP);
+            else link.wait_for_word();
+            return running.was_replaced() == is_stopped ? 0 : 25;
+        });
+        if (is_stopped) {
+            wait_until_silent(holder);
+            if (HasFatalFailure()) return;
+        } else {
+            ASSERT_TRUE(holder.heard());
+        }
+        {
+            SingleInstance later(kProduct, {});
+            ASSERT_EQ(later.status(), Status::another_running);
+            const Outcome outcome = later.meet_running_copy();
+            if (is_stopped) {
+                EXPECT_EQ(outcome, Outcome::runs) << later.error();
+                EXPECT_EQ(later.status(), Status::taken_over);
+            } else {
+                EXPECT_EQ(outcome, Outcome::cannot_reach);
+                EXPECT_NE(later.error().find("cannot be asked"), std::string::npos) << later.error();
+            }
+        }
+        if (is_stopped) ::kill(holder.pid(), SIGCONT);
+        else holder.say_go();
+        EXPECT_EQ(holder.wait_for_end(), 0) << (is_stopped ? "the stopped copy was not replaced" : "the copy was replaced");
+    }
+}
+
+// How the running copy's main loop stands when a start asks it.
+enum class Loop { turning, behind_a_box, hung };
+
+// A copy answers for a main loop that turns, or that waits on a box the player sees; one whose
+// loop stands still is hung, and the start runs in its place.
+TEST_F(SingleInstanceTest, ACopyWhoseMainLoopStandsStillIsReplacedOneBehindABoxIsNot) {
+    for (const Loop loop : {Loop::turning, Loop::behind_a_box, Loop::hung}) {
+        SCOPED_TRACE(static_cast<int>(loop));
+        ChildProcess holder([loop](const ChildProcess::Link& link) {
+            SingleInstance running(kProduct, {});
+            if (running.status() != Status::holder) return 20;
+            platform::note_main_loop_turn();
+            std::atomic<bool> is_done{false};
+            std::thread turns([&is_done, loop] {
+                while (loop == Loop::turning && !is_done.load()) {
+                    platform::note_main_loop_turn();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+            std::optional<platform::WaitingOnAPlayersBox> box;
+            if (loop == Loop::behind_a_box) box.emplace();
+            // Past the stillness that a loop doing one long pass may show.
+            if (loop == Loop::hung) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            link.tell();
+            link.wait_for_word();
+            is_done.store(true);
+            turns.join();
+            return running.was_replaced() == (loop == Loop::hung) ? 0 : 25;
+        });
+        ASSERT_TRUE(holder.heard());
+        {
+            SingleInstance later(kProduct, {});
+            ASSERT_EQ(later.status(), Status::another_running);
+            EXPECT_EQ(later.meet_running_copy(), loop == Loop::hung ? Outcome::runs : Outcome::handed_over)
+                << later.error();
+        }
+        holder.say_go();
+        EXPECT_EQ(holder.wait_for_end(), 0);
+    }
+}
+
+// A start made while the running copy ends (its last saves still to come) waits until it is gone,
+// and then runs as the holder, instead of handing over to a copy about to end.
+TEST_F(SingleInstanceTest, AStartMadeWhileTheRunningCopyEndsRunsOnceItIsGone) {
+    const fs::path saved = current_home().root() / "last-save.txt";
+    ChildProcess holder([&saved](const ChildProcess::Link& link) {
+        SingleInstance running(kProduct, {});
+        if (running.status() != Status::holder) return 20;
+        running.set_ending();
+        link.tell();
+        link.wait_for_word();
+        // The last saves of an ending copy take their time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return platform::replace_file(saved.string(), "saved") ? 0 : 21;
+    });
+    ASSERT_TRUE(holder.heard());
+    SingleInstance later(kProduct, {});
+    ASSERT_EQ(later.status(), Status::another_running);
+    holder.say_go();
+    EXPECT_EQ(later.meet_running_copy(), Outcome::runs) << later.error();
+    EXPECT_TRUE(fs::exists(saved)) << "the start ran before the ending copy's last save";
+    EXPECT_EQ(holder.wait_for_end(), 0);
+}
+
+// A start stopped while it asked a silent holder: a later start runs in the silent one's place
+// meanwhile. Back, the stopped start asks again from what stands now, and hands over to that copy
+// instead of replacing it.
+TEST_F(SingleInstanceTest, AStartStoppedWhileItDecidedHandsOverToTheCopyThatRanMeanwhile) {
+    ChildProcess silent([](const ChildProcess::Link& link) { return silent_holder(link, Learns::by_looking); });
+    ChildProcess interrupted([](const ChildProcess::Link& link) {
+        if (!link.wait_for_word()) return 10;
+        SingleInstance later(kProduct, {});
+        if (later.status() != Status::another_running) return 11;
+        link.tell();
+        const Outcome outcome = later.meet_running_copy();
+        if (outcome == Outcome::handed_over) return 0;
+        return outcome == Outcome::runs ? 30 : 12;
+    });
+    wait_until_silent(silent);
+    if (HasFatalFailure()) return;
+    interrupted.say_go();
+    ASSERT_TRUE(interrupted.heard());
+    // Stopped while it waits for the silent holder's answer (or, on a slow machine, just before).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(::kill(interrupted.pid(), SIGSTOP), 0);
+    int stopped = 0;
+    ASSERT_EQ(::waitpid(interrupted.pid(), &stopped, WUNTRACED), interrupted.pid());
+
+    SingleInstance meanwhile(kProduct, {});
+    ASSERT_EQ(meanwhile.status(), Status::another_running);
+    ASSERT_EQ(meanwhile.meet_running_copy(), Outcome::runs) << meanwhile.error();
+
+    ::kill(interrupted.pid(), SIGCONT);
+    EXPECT_EQ(interrupted.wait_for_end(), 0) << "the interrupted start did not hand over to the copy that ran";
+    EXPECT_FALSE(meanwhile.was_replaced());
+    ::kill(silent.pid(), SIGCONT);
+    EXPECT_EQ(silent.wait_for_end(), 0);
 }
 
 TEST_F(SingleInstanceTest, ProductNamesThatAreNotPlainFileNamesAreRefused) {
@@ -351,7 +520,7 @@ TEST_F(SingleInstanceTest, ProductNamesThatAreNotPlainFileNamesAreRefused) {
         SingleInstance instance(product, {});
         EXPECT_EQ(instance.status(), Status::failed) << product;
         EXPECT_FALSE(instance.error().empty()) << product;
-        EXPECT_FALSE(instance.notify_running_copy()) << product;
+        EXPECT_EQ(instance.meet_running_copy(), Outcome::failed) << product;
     }
     EXPECT_FALSE(fs::exists(current_home().data() / "Tolvarin" / "Zarvok")) << "nothing was made";
 }

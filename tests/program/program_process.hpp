@@ -107,4 +107,17 @@ private:
     std::optional<int> mStatus;
 };
 
+// The log settings file beside the program for the scope of a test, so that the program logs.
+class LogSettingsBesideTheProgram {
+public:
+    LogSettingsBesideTheProgram() { test_support::write_file(path_, "[!] +*\n[*] +*\n"); }
+    ~LogSettingsBesideTheProgram() {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+
+private:
+    fs::path path_ = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log.ini";
+};
+
 }  // namespace program_test

@@ -1,16 +1,22 @@
 // A second copy of the real program started while one runs: it ends with exit code 0, and the
 // first one's window, minimised by the player under a window manager, shows again. A copy that
-// was stopped while a later start ran in its place ends by itself when it is resumed, and the
-// players' file stays as the copy in its place wrote it.
+// was stopped while a later start ran in its place ends by itself when it is resumed, also from
+// behind a box of its own, and the players' file stays as the copy in its place wrote it. Starts in
+// other environments reach the running copy; the screensaver beside it writes none of its files.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/profile.hpp"
 #include "core/profiles.hpp"
+#include "platform/paths.hpp"
 #include "started_program.hpp"
 
 namespace {
@@ -141,5 +147,176 @@ INSTANTIATE_TEST_SUITE_P(HowItComesBack, ProgramStoppedCopy,
                          [](const ::testing::TestParamInfo<ComesBack>& info) {
                              return info.param == ComesBack::resumed ? "Resumed" : "ToldToEndThenResumed";
                          });
+
+
+// ---- every start on the same files reaches the running copy, whatever its environment
+
+struct Environments {
+    const char* name;
+    std::optional<std::string> first_runtime;  // under the test's home; nothing: unset
+    std::optional<std::string> later_runtime;
+    bool is_data_folder_deep;  // a per-user folder whose socket path no socket address holds
+};
+
+void PrintTo(const Environments& environments, std::ostream* out) { *out << environments.name; }
+
+class ProgramStartsInOtherEnvironments : public ProgramSecondCopy, public ::testing::WithParamInterface<Environments> {
+protected:
+    static void SetRuntime(const std::optional<std::string>& folder) {
+        if (!folder) {
+            unsetenv("XDG_RUNTIME_DIR");
+            return;
+        }
+        const fs::path path = test_support::current_home().root() / *folder;
+        fs::create_directories(path);
+        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+    }
+};
+
+// The running copy answers where its files are: a later start with another runtime folder, with
+// none, or with a per-user folder too deep for a socket address, hands over to it instead of running
+// beside it, and the players' file keeps what the running copy wrote.
+TEST_P(ProgramStartsInOtherEnvironments, HandOverToTheCopyThatRunsOnTheSameFiles) {
+    const Environments& c = GetParam();
+    const std::optional<std::string> saved_runtime =
+        std::getenv("XDG_RUNTIME_DIR") ? std::optional<std::string>(std::getenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    const std::string saved_data = std::getenv("XDG_DATA_HOME");
+    if (c.is_data_folder_deep) {
+        const fs::path deep = test_support::current_home().root() / std::string(100, 'd');
+        fs::create_directories(deep);
+        setenv("XDG_DATA_HOME", deep.c_str(), 1);
+    }
+    SetRuntime(c.first_runtime);
+    Start({.full_screen = false});
+    PassToTheNewPlayerDialog();
+    if (!HasFatalFailure()) NameThePlayer("alpha");
+
+    if (!HasFatalFailure()) {
+        SetRuntime(c.later_runtime);
+        const fs::path later_terminal = test_support::current_home().root() / "later-terminal.txt";
+        ProgramProcess later(std::vector<std::string>{}, later_terminal);
+        const std::optional<int> status = later.WaitForEnd(seconds(120));
+        EXPECT_TRUE(status.has_value()) << "the later start runs beside the running copy\n"
+                                        << ReadIfThere(later_terminal);
+        if (status) EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(later_terminal);
+        EXPECT_TRUE(WindowShows(true, seconds(5))) << "the running copy ended\n" << ReadIfThere(terminal);
+        End();
+        EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+    }
+    if (saved_runtime) setenv("XDG_RUNTIME_DIR", saved_runtime->c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
+}
+
+const Environments kEnvironments[] = {
+    {"DeepRuntimeFolder", "run-" + std::string(92, 'r'), "run-" + std::string(92, 'r'), false},
+    {"LaterWithoutARuntimeFolder", std::string("run"), std::nullopt, false},
+    {"DeepDataFolder", std::nullopt, std::nullopt, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramStartsInOtherEnvironments, ::testing::ValuesIn(kEnvironments),
+                         [](const ::testing::TestParamInfo<Environments>& info) { return info.param.name; });
+
+// ---- the screensaver beside the game
+
+struct FileState {
+    bool exists = false;
+    ino_t inode = 0;
+    std::string bytes;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const fs::path& path) {
+    struct stat found {};
+    if (stat(path.c_str(), &found) != 0) return {};
+    return {true, found.st_ino, ReadIfThere(path)};
+}
+
+// The files the running game owns, and its log beside the program.
+std::vector<fs::path> GamesFiles() {
+    return {platform::user_data_folder() + "saves/profiles.dat", SettingsFile(),
+            platform::user_config_folder() + "Orbix_user.cfg.xml", fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log",
+            fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.prev.log"};
+}
+
+// The screensaver runs beside the game on the same files: from its start to its end it writes none
+// of the game's files (players, engine and user settings) and moves none of its logs.
+TEST_F(ProgramSecondCopy, AScreensaverBesideTheGameLeavesTheGamesFilesAndLogAsTheyAre) {
+    const LogSettingsBesideTheProgram logging;
+    Start({.full_screen = false});
+    PassToTheNewPlayerDialog();
+    if (HasFatalFailure()) return;
+    NameThePlayer("alpha");
+    if (HasFatalFailure()) return;
+    std::vector<FileState> before;
+    for (const fs::path& file : GamesFiles()) before.push_back(StateOf(file));
+    ASSERT_TRUE(before[0].exists && before[3].exists) << "the game wrote no players' file or log";
+
+    const fs::path saver_terminal = test_support::current_home().root() / "saver-terminal.txt";
+    ProgramProcess saver(std::vector<std::string>{}, saver_terminal, {"-screensaver"});
+    std::optional<WindowPlace> saver_window;
+    for (int i = 0; i < 1200 && !saver_window; ++i) {
+        saver_window = x.window_of(saver.Pid());
+        if (!saver_window) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(saver_window.has_value()) << "the screensaver shows no window\n" << ReadIfThere(saver_terminal);
+    // Its first second forgives everything; a key after it ends the screensaver.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::optional<int> status;
+    for (int i = 0; i < 12 && !status; ++i) {
+        x.move_pointer(*saver_window, saver_window->width / 2, saver_window->height / 2);
+        x.key("a");
+        status = saver.WaitForEnd(seconds(5));
+    }
+    ASSERT_TRUE(status.has_value()) << "the screensaver still runs\n" << ReadIfThere(saver_terminal);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(saver_terminal);
+
+    const std::vector<fs::path> files = GamesFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_TRUE(StateOf(files[i]) == before[i]) << files[i] << " was written or moved by the screensaver";
+    }
+    End();
+    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+}
+
+// ---- a replaced copy behind a box of its own
+
+// The first copy shows an error box that comes after it took the lock (a demo it cannot play) and
+// is stopped; a later start runs in its place. Back, the first copy ends by itself, its box
+// unanswered, with exit code 0, and leaves the settings of the copy in its place as they are.
+TEST_P(ProgramStoppedCopy, BehindItsBoxEndsWhenItComesBackWithoutAnAnswer) {
+    test_support::write_file(platform::all_users_folder() + "lyraapp.dmo", "not a demo at all");
+    WriteScreenSettings({.full_screen = false});
+    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{"-play"});
+    std::optional<WindowPlace> box;
+    for (int i = 0; i < 1200 && !box; ++i) {
+        box = x.window_titled("Zarvok");
+        if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(box.has_value()) << "no error box\n" << ReadIfThere(terminal);
+
+    const std::unique_ptr<ProgramProcess> stopped = std::move(program);
+    const fs::path stopped_terminal = terminal;
+    ASSERT_EQ(kill(stopped->Pid(), SIGSTOP), 0);
+    terminal = test_support::current_home().root() / "in-its-place-terminal.txt";
+    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
+    PassToTheNewPlayerDialog();
+    if (HasFatalFailure()) return;
+    const FileState settings = StateOf(SettingsFile());
+    const FileState user_settings = StateOf(platform::user_config_folder() + "Orbix_user.cfg.xml");
+
+    if (GetParam() == ComesBack::told_to_end_then_resumed) {
+        ASSERT_EQ(kill(stopped->Pid(), SIGTERM), 0);
+    }
+    ASSERT_EQ(kill(stopped->Pid(), SIGCONT), 0);
+    const std::optional<int> status = stopped->WaitForEnd(seconds(60));
+    ASSERT_TRUE(status.has_value()) << "the copy that came back still waits on its box\n" << ReadIfThere(stopped_terminal);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(stopped_terminal);
+    EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "the copy that came back wrote the engine's settings";
+    EXPECT_TRUE(StateOf(platform::user_config_folder() + "Orbix_user.cfg.xml") == user_settings)
+        << "the copy that came back wrote the user settings";
+    EXPECT_TRUE(WindowShows(true, seconds(5))) << "the copy in its place ended\n" << ReadIfThere(terminal);
+    End();
+}
 
 }  // namespace

@@ -286,18 +286,6 @@ INSTANTIATE_TEST_SUITE_P(Program, LockHeldBySomethingSilent,
                                                                                                     : "DatagramSocket");
                          });
 
-// The log settings file beside the program for the scope of a test, so that the program logs.
-class LogSettingsBesideTheProgram {
-public:
-    LogSettingsBesideTheProgram() { test_support::write_file(path_, "[!] +*\n[*] +*\n"); }
-    ~LogSettingsBesideTheProgram() {
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-    }
-
-private:
-    fs::path path_ = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log.ini";
-};
 
 // A file as the running copy keeps it: there or not, the file itself, its time and its bytes.
 struct FileAsItIs {

@@ -7,6 +7,7 @@
 
 #include "base/logging/log.hpp"
 #include "platform/paths.hpp"
+#include "platform/player_files.hpp"
 
 namespace tolva {
 
@@ -16,6 +17,7 @@ bool file_exists(const char* path) { return path != nullptr && path[0] != '\0' &
 
 bool delete_file(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
+    if (!platform::owns_player_files()) return false;
     const std::string resolved = platform::resolve_path(path);
     std::error_code error;
     // Like the classic call, only files are deleted, never folders.
@@ -26,6 +28,7 @@ bool delete_file(const char* path) {
 
 bool relocate_file(const char* from, const char* to) {
     if (from == nullptr || to == nullptr) return false;
+    if (!platform::owns_player_files()) return false;
     create_directories(to);
     const std::string source = platform::resolve_path(from);
     const std::string target = platform::resolve_path(to);

@@ -15,6 +15,7 @@
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"
+#include "platform/single_instance.hpp"
 
 namespace Lyra {
 
@@ -194,6 +195,8 @@ void LyraAppBase::Shutdown() {
     EndIfReplaced(true);
     mAbortPass = true;
     mShutdown = true;
+    // A start from now on waits until this copy is gone, rather than handing over to it.
+    if (mInstanceLock != nullptr) mInstanceLock->set_ending();
     // The cursor thread waits on the clock; it sees the flag at once.
     platform::clock().wake_waiters();
 

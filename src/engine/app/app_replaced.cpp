@@ -7,6 +7,7 @@
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/support/debug_trace.hpp"
+#include "platform/player_files.hpp"
 #include "platform/single_instance.hpp"
 
 namespace Lyra {
@@ -21,6 +22,13 @@ void LyraAppBase::EndIfReplaced(bool isLookingNow) {
     // The screen's mode is the one thing outside the files that the system does not put back.
     if (!mIsPhysWindowed && mDDInterface != nullptr) mDDInterface->RestoreDisplayMode();
     std::_Exit(0);
+}
+
+void LyraAppBase::ReleaseInstanceLock() {
+    // Looked at once more first: a copy replaced by now gives the files up for good.
+    if (mInstanceLock != nullptr) mInstanceLock->was_replaced();
+    platform::set_player_files_look({});
+    mInstanceLock.reset();
 }
 
 }  // namespace Lyra

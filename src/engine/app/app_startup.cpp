@@ -1,6 +1,7 @@
 // Start-up: from a constructed application object to a running window with display, sound and
 // music, in the order the engine relies on (data folder, single instance, command line, settings,
 // working folder, archive, windows, display, sound), and the one way out of the process.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -18,7 +19,9 @@
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"
+#include "platform/forked_helpers.hpp"
 #include "platform/paths.hpp"
+#include "platform/player_files.hpp"
 #include "platform/single_instance.hpp"
 
 namespace Lyra {
@@ -40,8 +43,9 @@ void LyraAppBase::Init() {
     // setting: a copy that hands over leaves the running copy's log, settings and configuration
     // files as they are, whatever it was asked to do. Only the screensaver, which runs beside the
     // game, is looked for this early.
-    if (mIsScreenSaver || (!mCommandLineParsed && CommandLineNamesOption("-screensaver"))) mSingleInstance = false;
-    DecideWhetherThisCopyRuns();
+    const bool isScreenSaverRun = mIsScreenSaver || (!mCommandLineParsed && CommandLineNamesOption("-screensaver"));
+    if (isScreenSaverRun) mSingleInstance = false;
+    DecideWhetherThisCopyRuns(isScreenSaverRun);
     if (mShutdown) return;
 
     if (!mCommandLineParsed) ParseCommandLine();
@@ -145,23 +149,39 @@ void LyraAppBase::RegisterArchive() {
     pak->AddArchive("main.pak");
 }
 
-void LyraAppBase::DecideWhetherThisCopyRuns() {
+void LyraAppBase::DecideWhetherThisCopyRuns(bool isScreenSaverRun) {
+    if (isScreenSaverRun) {
+        // The screensaver runs beside the game and owns none of its files: it takes no lock that a
+        // start would find, writes none of the player's files and moves none of the game's logs.
+        platform::set_player_files_look([] { return false; });
+        OnRunDecided(true);
+        return;
+    }
     mNotifyMessage = mWindowSystem->register_window_message("Notify" + mProductName);
     // On the listener thread: only the thread-safe post reaches the window system. A notification
-    // brings the window to the front; a replacement only wakes the loop, which ends this copy.
+    // brings the window to the front; a replacement ends a box this copy shows (its helper copy
+    // draws it) and wakes the loop, which ends this copy.
     auto post_notify = [this](std::uintptr_t wParam) {
         const platform::WindowId window = mMainWindow;
         if (mNotifyMessage != 0 && window != 0) {
             mWindowSystem->post_message(platform::Message{window, mNotifyMessage, wParam, 0, 0});
         }
     };
-    mInstanceLock = std::make_unique<platform::SingleInstance>(
-        mProductName, [post_notify] { post_notify(0); }, [post_notify] { post_notify(1); });
+    mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName, [post_notify] { post_notify(0); },
+                                                               [post_notify] {
+                                                                   platform::end_forked_helper();
+                                                                   post_notify(1);
+                                                               });
     if (mInstanceLock->status() == platform::SingleInstance::Status::another_running) {
         OnAlreadyRunning();
         if (mShutdown) return;
     } else if (mInstanceLock->status() == platform::SingleInstance::Status::failed) {
         OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
+    }
+    if (mInstanceLock != nullptr && mInstanceLock->status() != platform::SingleInstance::Status::failed) {
+        // Every write of the player's files asks whether this copy still owns them, at that moment.
+        platform::SingleInstance* lock = mInstanceLock.get();
+        platform::set_player_files_look([lock] { return !lock->was_replaced(); });
     }
     OnRunDecided(true);
 }
@@ -173,16 +193,25 @@ void LyraAppBase::OnAlreadyRunning() {
         return;
     }
     if (mInstanceLock == nullptr) return;
-    if (!mInstanceLock->notify_running_copy()) {
-        // Whatever holds the lock cannot come to the front (a stopped or hung copy, or a process
-        // that is no game and inherited the lock): ending here would leave the player with no
-        // game at every start. This copy runs, and later starts hand over to it.
-        OutputDebugFormat(L"The running copy does not answer (%ls); this copy runs in its place\n",
-                          platform::utf8_to_wide(mInstanceLock->error()).c_str());
-        if (!mInstanceLock->take_over()) {
-            OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
-        }
-        return;
+    switch (mInstanceLock->meet_running_copy()) {
+        case platform::SingleInstance::Outcome::runs:
+            // Whatever held the lock did not answer (a stopped or hung copy, or a process that is no
+            // game) or ended meanwhile: ending here would leave the player with no game at every
+            // start. This copy runs, and later starts hand over to it.
+            OutputDebugFormat(L"The running copy did not answer or has ended; this copy runs\n");
+            if (!mInstanceLock->is_listening()) {
+                OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
+            }
+            return;
+        case platform::SingleInstance::Outcome::cannot_reach:
+            // Running beside it, or in its place, would put two copies on the player's files.
+            std::fprintf(stderr, "zarvok: another copy runs on these files and cannot be asked to come to the front; "
+                                 "this start ends (%s)\n",
+                         mInstanceLock->error().c_str());
+            break;
+        case platform::SingleInstance::Outcome::handed_over:
+        case platform::SingleInstance::Outcome::failed:
+            break;
     }
     // Nothing of this copy's own has been read or written yet: the settings and the "in progress"
     // mark stay as the running copy has them.
@@ -200,7 +229,7 @@ std::unique_ptr<MusicInterface> LyraAppBase::CreateMusicInterface(platform::Wind
 void LyraAppBase::RestoreResolutionAndExit(int exitCode) {
     Shutdown();
     WaitForLoadingThread();
-    mInstanceLock.reset();
+    ReleaseInstanceLock();
     std::exit(exitCode);
 }
 

@@ -116,7 +116,7 @@ LyraAppBase::~LyraAppBase() {
     if (gApplication == this) gApplication = nullptr;
     WriteDemoFile();
 
-    mInstanceLock.reset();
+    ReleaseInstanceLock();
     mPakInterface.reset();
     mRegistry.reset();
     mWindowSystem.reset();

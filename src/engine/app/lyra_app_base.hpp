@@ -176,11 +176,13 @@ public:
     // window: app_window.cpp
     virtual void OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam);
     // start-up: app_startup.cpp
-    // Another copy holds the single-instance lock: tells it and ends, or, when it does not answer,
-    // takes its place and returns.
+    // Another copy holds the single-instance lock: tells it and ends; waits for it when it is ending
+    // and returns; ends when it runs but cannot be asked; when it does not answer, takes its place
+    // and returns.
     virtual void OnAlreadyRunning();
-    // Takes the single-instance lock, or hands over to the copy that holds it and ends.
-    void DecideWhetherThisCopyRuns();
+    // Takes the single-instance lock, or hands over to the copy that holds it and ends. The
+    // screensaver, which runs beside the game, takes no lock and gives up the player's files.
+    void DecideWhetherThisCopyRuns(bool isScreenSaverRun);
     // Start-up knows whether this copy runs or hands over to a running one (and then ends). It is
     // known before this copy reads its command line or writes anything.
     virtual void OnRunDecided(bool runs) { (void)runs; }
@@ -188,6 +190,9 @@ public:
     // the player's files are that copy's now, so this one ends at once and writes nothing. The
     // listener's last look counts, or, when `isLookingNow`, the lock file is read now.
     void EndIfReplaced(bool isLookingNow = false);
+    // Lets the single-instance lock go, and with it the look at whether the player's files are this
+    // copy's. A copy replaced by then keeps from writing them for the rest of the process.
+    void ReleaseInstanceLock();
     // The command line has been read (this copy runs); the engine's settings are read next.
     virtual void OnCommandLineRead() {}
     virtual void Run();

@@ -17,6 +17,7 @@
 #include "lyra/skin.hpp"
 #include "lyra/sounds.hpp"
 #include "platform/clock.hpp"
+#include "platform/player_files.hpp"
 
 namespace tolva::lyra {
 namespace {
@@ -115,7 +116,8 @@ void App::follow_demo_with_user_configuration() {
 }
 
 void App::OnRunDecided(bool runs) {
-    if (runs) start_program_log();
+    // A copy that runs beside the game (the screensaver) owns none of its files, the log among them.
+    if (runs && platform::owns_player_files()) start_program_log();
     else drop_program_log();
 }
 

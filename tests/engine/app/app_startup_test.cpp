@@ -87,7 +87,7 @@ TEST_F(AppStartup, TheRunningCopyComesToTheFrontWhenAnotherStarts) {
     DrainInput();
     platform::SingleInstance second("ZarvokTest", {});
     ASSERT_EQ(second.status(), platform::SingleInstance::Status::another_running);
-    ASSERT_TRUE(second.notify_running_copy());
+    ASSERT_EQ(second.meet_running_copy(), platform::SingleInstance::Outcome::handed_over);
     // The notice arrives on the listener thread, which posts it into the window system.
     for (int i = 0; i < 2000 && headless().pending_messages() == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
