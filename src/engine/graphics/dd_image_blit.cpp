@@ -729,13 +729,19 @@ bool CopySurfaceRect(DDImage& dest, DDImage& source, const Rect& sourceRect, con
 bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
     if (source == nullptr) return false;
     source->mUsedAsSource = true;
-    // The application loads every picture as a surface image: its exact type spares a small blit
-    // the casts' search of the class tree.
-    const bool exactlySurfaceImage = typeid(*source) == typeid(DDImage);
-    auto* from = exactlySurfaceImage ? static_cast<DDImage*>(source) : dynamic_cast<MemoryImage*>(source);
+    // The application loads every picture as a surface image, and pictures made in code are plain
+    // memory images: either exact type spares a small blit the casts' search of the class tree.
+    const std::type_info& type = typeid(*source);
+    const bool exactlySurfaceImage = type == typeid(DDImage);
+    const bool exactlyMemoryImage = type == typeid(MemoryImage);
+    auto* from = exactlySurfaceImage  ? static_cast<DDImage*>(source)
+                 : exactlyMemoryImage ? static_cast<MemoryImage*>(source)
+                                      : dynamic_cast<MemoryImage*>(source);
     if (from == nullptr) return false;
     from->UpdateTransparencyFlags();
-    auto* surfaceSource = exactlySurfaceImage ? static_cast<DDImage*>(source) : dynamic_cast<DDImage*>(from);
+    auto* surfaceSource = exactlySurfaceImage  ? static_cast<DDImage*>(source)
+                          : exactlyMemoryImage ? nullptr
+                                               : dynamic_cast<DDImage*>(from);
     const bool white = IsWhite(color);
     const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
 
