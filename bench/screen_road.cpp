@@ -9,7 +9,9 @@
 //     compositing the same glyphs, laid out at every draw or once (hoisted), against pixman's glyph
 //     cache drawing the line in one call, and against a composite per glyph of the colour through
 //     the strip's coverage; and the same glyphs drawn one by one as tinted pictures from the strip,
-//     white or in a colour, against a composite per glyph rect;
+//     white or in a colour, against a composite per glyph rect; and those glyphs drawn tinted onto
+//     the screen from a strip held as a plain memory image (loaded with no display driver, or
+//     made in code), against the same composites;
 //   - the copy of a keyed picture (kept in a keyed surface, as the resources may ask for pictures
 //     without partial alpha, or held in memory, as the game's resource list holds them), against
 //     pixman's SRC of its prepared opaque runs, run by run or in one composite clipped to the
@@ -325,6 +327,99 @@ void PixmanTintedGlyphs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
 }
 
+// ---- a plain picture drawn tinted onto the screen: args layout, scale, colour, font, source ----
+
+// The glyph strip as a plain memory image, never in the screen's layout: the strip of a font
+// loaded with no display driver, as the font keeps it (source 0: palettised as loaded, and at twice
+// the font's size the strip the font rescales and palettises in code), or its words copied into a
+// picture made in code (source 1). Both hold the same pixels as the screen road's strip, so
+// pixman's peer is that road's. A font per layout: a picture's screen words are made for the
+// first screen that draws it.
+constexpr int kStripAsLoaded = 0;
+constexpr int kStripMadeInCode = 1;
+
+Lyra::ImageFont& PlainFont(int layout, int which) {
+    static text_line::Fixture* made[2] = {};
+    static game_fonts::Fixture* game[2] = {};
+    const int index = layout == 565 ? 1 : 0;
+    if (which == kGameFont) {
+        if (game[index] == nullptr) game[index] = new game_fonts::Fixture(nullptr, "font/text");
+        return *game[index]->font;
+    }
+    if (made[index] == nullptr) made[index] = new text_line::Fixture(nullptr);
+    return *made[index]->font;
+}
+
+struct PlainStrip {
+    PlainStrip(benchmark::State& state, int which, int source)
+        : font(PlainFont(static_cast<int>(state.range(0)), which)) {
+        font.SetPointSize(font.GetDefaultPointSize() * static_cast<int>(state.range(1)));
+        font.Prepare();
+        width = text_line::DestinationWidth(font, text_line::kPlayLine);
+        height = text_line::DestinationHeight(font);
+        places = std::make_unique<TintedGlyphPlaces>(font, kScreen, static_cast<int>(state.range(0)), width, height);
+        palettised = places->strip->mPalette != nullptr;
+        if (source == kStripMadeInCode) {
+            made = std::make_unique<Lyra::MemoryImage>(nullptr);
+            made->SetBits(places->strip->GetBits(), places->strip->GetWidth(), places->strip->GetHeight(), true);
+            places->strip = made.get();
+        }
+    }
+    // pixman's peer reads the strip's words, which takes a palettised strip out of that form; the
+    // font's own strip is put back in it.
+    void AsHeld() {
+        if (palettised && made == nullptr) places->strip->Palletize();
+    }
+    Lyra::ImageFont& font;
+    int width = 0, height = 0;
+    std::unique_ptr<TintedGlyphPlaces> places;
+    std::unique_ptr<Lyra::MemoryImage> made;
+    bool palettised = false;
+};
+
+// Compared with pixman's composite per glyph rect in the form that wins for the colour (white from
+// the premultiplied strip, a colour through the coverage).
+void OursPlainTinted(benchmark::State& state) {
+    const int layout = static_cast<int>(state.range(0));
+    const Lyra::Color& colour = TextColour(state.range(2));
+    PlainStrip strip(state, static_cast<int>(state.range(3)), static_cast<int>(state.range(4)));
+    auto draw = [&](Scene& scene) { strip.places->DrawTinted(*scene.graphics, colour); };
+    {
+        TintedGlyphPeer peer(strip.font, layout == 565, colour, colour == kWhite ? 0 : 1);
+        strip.AsHeld();
+        Scene once(kScreen, layout, strip.width, strip.height, 0xFF203040u, 0x2188u);
+        draw(once);
+        peer.Draw();
+        Report(state, once, peer.canvas.Pixels());
+    }
+    // Whether the timed draws read the strip in its palettised form.
+    state.counters["palettised"] = strip.places->strip->mPalette != nullptr;
+    Scene scene(kScreen, layout, strip.width, strip.height, 0xFF203040u, 0x2188u);
+    Time(state, scene, [&] { draw(scene); }, static_cast<std::int64_t>(text_line::kPlayLine.size()));
+}
+
+// pixman's composite per glyph rect in either form (white only in form 0), compared with ours
+// drawn from the strip as loaded: args layout, scale, colour, font, form.
+void PixmanPlainTinted(benchmark::State& state) {
+    const int layout = static_cast<int>(state.range(0));
+    const Lyra::Color& colour = TextColour(state.range(2));
+    PlainStrip strip(state, static_cast<int>(state.range(3)), kStripAsLoaded);
+    TintedGlyphPeer peer(strip.font, layout == 565, colour, static_cast<int>(state.range(4)));
+    strip.AsHeld();
+    {
+        Scene ours(kScreen, layout, strip.width, strip.height, 0xFF203040u, 0x2188u);
+        strip.places->DrawTinted(*ours.graphics, colour);
+        peer.Draw();
+        Report(state, ours, peer.canvas.Pixels());
+    }
+    for (auto _ : state) {
+        peer.Draw();
+        benchmark::DoNotOptimize(peer.canvas.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
+}
+
 // Coloured text that keeps the strip's road, for what it costs beside the cells: drawn additive
 // (kind 0), or through a context that scales the plain image draws by 1.5 (kind 1). Nothing to
 // compare with: args road, layout, kind.
@@ -563,6 +658,29 @@ void PixmanTintedGlyphArgs(benchmark::internal::Benchmark* b) {
     Roads(b, rest, {"scale", "colour", "font", "form"});
 }
 
+// The screen's layouts, with the tinted glyphs' cases after: the strip as loaded or made in code
+// for ours, pixman's form for its peer.
+void PlainTintedArgs(benchmark::internal::Benchmark* b, bool pixman) {
+    for (int layout : {8888, 565})
+        for (const std::vector<std::int64_t>& tail : TintedGlyphCases())
+            for (int last : {0, 1}) {
+                if (pixman && tail[1] != 0 && last == 0) continue;
+                std::vector<std::int64_t> args = {layout};
+                args.insert(args.end(), tail.begin(), tail.end());
+                args.push_back(last);
+                b->Args(args);
+            }
+    b->ArgNames({"layout", "scale", "colour", "font", pixman ? "form" : "source"});
+}
+
+void OursPlainTintedArgs(benchmark::internal::Benchmark* b) {
+    PlainTintedArgs(b, false);
+}
+
+void PixmanPlainTintedArgs(benchmark::internal::Benchmark* b) {
+    PlainTintedArgs(b, true);
+}
+
 void PixmanTextArgs(benchmark::internal::Benchmark* b) {
     Roads(b, {{1, 0}, {1, 1}, {2, 0}, {2, 1}}, {"scale", "hoisted"});
 }
@@ -602,6 +720,8 @@ BENCHMARK(PixmanText)->Apply(PixmanTextArgs);
 BENCHMARK(PixmanGlyphText)->Apply(GlyphTextArgs);
 BENCHMARK(OursTintedGlyphs)->Apply(TintedGlyphArgs);
 BENCHMARK(PixmanTintedGlyphs)->Apply(PixmanTintedGlyphArgs);
+BENCHMARK(OursPlainTinted)->Apply(OursPlainTintedArgs);
+BENCHMARK(PixmanPlainTinted)->Apply(PixmanPlainTintedArgs);
 BENCHMARK(OursTextGeneralRoad)->Apply(GeneralRoadTextArgs);
 BENCHMARK(OursKeyed)->Apply(KeyedArgs);
 BENCHMARK(OursKeyedInMemory)->Apply(KeyedArgs);

@@ -49,7 +49,7 @@ ImageFigures FiguresOf(MemoryImage& image) {
     const auto* surfaceImage = dynamic_cast<DDImage*>(&image);
     if (surfaceImage != nullptr && surfaceImage->mSurface != nullptr) figures.mDDSurface = pixels * 4;
     if (image.mTexture != nullptr) figures.mTexture = image.mTexture->mTextureMemory;
-    if (image.mNativeAlpha != nullptr) figures.mNativeAlpha = image.mPalette != nullptr ? 1024 : pixels * 4;
+    if (image.mNativeAlpha != nullptr) figures.mNativeAlpha = static_cast<long long>(image.NativeAlphaWords()) * 4;
     if (image.mRLAlpha != nullptr) figures.mRLAlpha = pixels;
     if (image.mRLAdditive != nullptr) figures.mRLAdditive = pixels;
     return figures;

@@ -35,12 +35,6 @@ struct DirectNative {
     std::uint32_t At(std::size_t i) const { return words[i]; }
 };
 
-struct PaletteNative {
-    const std::uint8_t* indices;
-    const std::uint32_t* words;  // one per colour
-    std::uint32_t At(std::size_t i) const { return words[indices[i]]; }
-};
-
 struct DirectArgb {
     const std::uint32_t* words;
     std::uint32_t At(std::size_t i) const { return words[i]; }
@@ -152,19 +146,18 @@ bool FetchMemorySource(MemoryImage& from, DDImage* surfaceSource, NativeDisplay*
     // A colour table without its indices gives no pixel to look up.
     if (palettised && from.mPaletteIndices == nullptr) return false;
     out.image = &from;
-    out.native = from.GetNativeAlphaData(display);
-    out.indices = palettised ? from.mPaletteIndices : nullptr;
+    const std::uint32_t* native = from.GetNativeAlphaData(display);
+    if (native == nullptr) return false;
+    // A palettised picture's words follow its colours' (see BuildNativeAlpha).
+    out.native = palettised ? native + MemoryImage::kPaletteColours : native;
     out.stride = from.mWidth;
-    return out.native != nullptr;
+    return true;
 }
 
-// Calls body with the source kind's accessor.
+// Calls body with the accessor of the source's words, one per pixel whatever form it is held in.
 template <typename Body>
 void WithNative(const NativeSource& source, Body&& body) {
-    if (source.indices != nullptr)
-        body(PaletteNative{source.indices, source.native});
-    else
-        body(DirectNative{source.native, static_cast<std::size_t>(source.stride) * source.image->mHeight});
+    body(DirectNative{source.native, static_cast<std::size_t>(source.stride) * source.image->mHeight});
 }
 
 // ---- normal: white ----
@@ -736,13 +729,19 @@ bool CopySurfaceRect(DDImage& dest, DDImage& source, const Rect& sourceRect, con
 bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
     if (source == nullptr) return false;
     source->mUsedAsSource = true;
-    // The application loads every picture as a surface image: its exact type spares a small blit
-    // the casts' search of the class tree.
-    const bool exactlySurfaceImage = typeid(*source) == typeid(DDImage);
-    auto* from = exactlySurfaceImage ? static_cast<DDImage*>(source) : dynamic_cast<MemoryImage*>(source);
+    // The application loads every picture as a surface image, and pictures made in code are plain
+    // memory images: either exact type spares a small blit the casts' search of the class tree.
+    const std::type_info& type = typeid(*source);
+    const bool exactlySurfaceImage = type == typeid(DDImage);
+    const bool exactlyMemoryImage = type == typeid(MemoryImage);
+    auto* from = exactlySurfaceImage  ? static_cast<DDImage*>(source)
+                 : exactlyMemoryImage ? static_cast<MemoryImage*>(source)
+                                      : dynamic_cast<MemoryImage*>(source);
     if (from == nullptr) return false;
     from->UpdateTransparencyFlags();
-    auto* surfaceSource = exactlySurfaceImage ? static_cast<DDImage*>(source) : dynamic_cast<DDImage*>(from);
+    auto* surfaceSource = exactlySurfaceImage  ? static_cast<DDImage*>(source)
+                          : exactlyMemoryImage ? nullptr
+                                               : dynamic_cast<DDImage*>(from);
     const bool white = IsWhite(color);
     const bool sourceSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
 

@@ -131,8 +131,7 @@ bool DrawLocked(DDImage& image, Body&& body) {
 // What a blit from NativeAlpha reads of its source, fetched once per call.
 struct NativeSource {
     MemoryImage* image = nullptr;
-    const std::uint32_t* native = nullptr;
-    const std::uint8_t* indices = nullptr;  // set for a palettised source: native then holds 256 words
+    const std::uint32_t* native = nullptr;  // one word per pixel, a palettised source's too
     int stride = 0;
 };
 

@@ -86,12 +86,6 @@ struct DirectNative {
     std::uint32_t At(std::size_t i) const { return words[i]; }
 };
 
-struct PaletteNative {
-    const std::uint8_t* indices;
-    const std::uint32_t* words;
-    std::uint32_t At(std::size_t i) const { return words[indices[i]]; }
-};
-
 // Positions and steps in 16.16, held in 64 bits so that no source rect overflows them.
 struct CoarseWalk {
     Rect dest;
@@ -166,10 +160,7 @@ bool CoarseLoops(DDImage& image, Image* source, const Rect& dest, const FRect& f
             else
                 CoarseFor<1>(target, w, access, tint, additive, tinted);
         };
-        if (src.indices != nullptr)
-            run(PaletteNative{src.indices, src.native});
-        else
-            run(DirectNative{src.native});
+        run(DirectNative{src.native});
     });
 }
 

@@ -45,7 +45,7 @@ const GlyphCell* GlyphCellSet::Make(unsigned page, unsigned index, const Rect& r
                                  static_cast<std::size_t>(rect.mX);
         std::uint32_t* to = cell->mWords.data() + static_cast<std::size_t>(row) * cell->mPitch;
         for (int col = 0; col < rect.mWidth; ++col)
-            to[col] = source.indices != nullptr ? source.native[source.indices[from + col]] : source.native[from + col];
+            to[col] = source.native[from + col];
     }
     if (mPages[page] == nullptr) mPages[page] = std::make_unique<CellPage>();
     (*mPages[page])[index] = std::move(cell);

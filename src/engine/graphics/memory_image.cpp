@@ -119,7 +119,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         mBits = CopyWords(source.mBits, pixels + 1);
         mPalette = CopyWords(source.mPalette, kPaletteSize);
         mPaletteIndices = CopyBytes(source.mPaletteIndices, pixels);
-        mNativeAlpha = CopyWords(source.mNativeAlpha, source.mPalette != nullptr ? kPaletteSize : pixels);
+        mNativeAlpha = CopyWords(source.mNativeAlpha, source.NativeAlphaWords());
         mRLAlpha = CopyBytes(source.mRLAlpha, pixels);
         mRLAdditive = CopyBytes(source.mRLAdditive, pixels);
         if (rebuiltWords) Free(source.mBits);

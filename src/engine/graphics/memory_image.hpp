@@ -154,6 +154,13 @@ public:
 
     // Pixels of a width x height picture, 0 for a negative extent.
     std::size_t PixelCount() const;
+    // The words NativeAlpha holds: one per pixel; for a palettised picture one per colour, then
+    // with its indices one per pixel as well, so that a blit reads either kind as words.
+    static constexpr std::size_t kPaletteColours = 256;
+    std::size_t NativeAlphaWords() const {
+        if (mPalette == nullptr) return PixelCount();
+        return kPaletteColours + (mPaletteIndices != nullptr ? PixelCount() : 0);
+    }
     // The tables' first build, behind their getters.
     std::uint32_t* BuildNativeAlpha(NativeDisplay* display);
     std::uint8_t* BuildRLAlpha();

@@ -53,12 +53,18 @@ int AlphaClass(std::uint32_t alpha) { return alpha == 0 ? 0 : (alpha == 255 ? 1 
 }  // namespace
 
 // NativeAlpha is kept whatever display it was built for: a format change drops it through
-// DeleteNativeData.
+// DeleteNativeData. A palettised picture's table holds each pixel's word after the colours' (see
+// NativeAlphaWords): looked up through the indices at every draw, a blend of small rects from a
+// palettised strip ran at half the speed of one from words, and only in the one-pixel loops.
 std::uint32_t* MemoryImage::BuildNativeAlpha(NativeDisplay* display) {
     UpdateTransparencyFlags();
     if (mPalette != nullptr) {
-        std::uint32_t* table = NewWords(256);
-        for (int k = 0; k < 256; ++k) table[k] = ToNativeAlpha(mPalette[k], *display);
+        std::uint32_t* table = NewWords(NativeAlphaWords());
+        for (std::size_t k = 0; k < kPaletteColours; ++k) table[k] = ToNativeAlpha(mPalette[k], *display);
+        if (mPaletteIndices != nullptr) {
+            std::uint32_t* pixels = table + kPaletteColours;
+            for (std::size_t i = 0, count = PixelCount(); i < count; ++i) pixels[i] = table[mPaletteIndices[i]];
+        }
         mNativeAlpha = table;
         return mNativeAlpha;
     }
