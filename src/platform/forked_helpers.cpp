@@ -25,11 +25,13 @@ static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_a
 std::atomic<SharedWatch*> g_watch{nullptr};
 std::atomic<int> g_scopes{0};
 std::atomic<pid_t> g_program{0};
+std::atomic<bool> g_is_helper{false};
 
 // In the child of every fork of the process; only one forked within a scope is a helper.
 extern "C" void on_forked_child() {
     if (g_scopes.load() == 0) return;
     g_scopes.store(0);  // what the helper forks in turn is its own affair
+    g_is_helper.store(true);
     // Ended by the kernel when the program ends; a program already gone before this line is seen
     // through the parent's id.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -70,6 +72,8 @@ ForkedHelperScope::~ForkedHelperScope() {
     // The library has waited for its helper by now; its id must not be used again.
     if (SharedWatch* watch = g_watch.load()) watch->helper.store(0);
 }
+
+bool is_forked_helper() { return g_is_helper.load(); }
 
 void end_forked_helper() {
     SharedWatch* watch = g_watch.load();

@@ -16,6 +16,9 @@ public:
     ForkedHelperScope& operator=(const ForkedHelperScope&) = delete;
 };
 
+// Whether this process is a helper copy forked within a scope.
+bool is_forked_helper();
+
 // Ends the helper copy of the scope that stands now, and one about to be forked in it.
 // Async-signal-safe: the termination handlers call it.
 void end_forked_helper();

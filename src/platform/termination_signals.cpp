@@ -14,13 +14,15 @@ namespace {
 std::atomic<int> pending_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
-extern "C" void note_termination(int signal_number) {
+extern "C" void note_termination(int signal_number) { request_termination(signal_number); }
+
+}  // namespace
+
+void request_termination(int signal_number) {
     pending_signal.store(signal_number);
     // A box drawn by a helper copy holds the program inside the call that shows it.
     end_forked_helper();
 }
-
-}  // namespace
 
 bool install_termination_signals() {
     struct sigaction action {};

@@ -9,6 +9,10 @@ namespace platform {
 // Installs the handlers for SIGTERM, SIGINT and SIGHUP; false when the system refused one.
 bool install_termination_signals();
 
+// A request made from inside the program, taken as the signal's would be: the display's loss asks
+// as a logout's hang-up does. Async-signal-safe.
+void request_termination(int signal_number);
+
 // The signal of a request not yet taken, and forgets it; 0 when none came.
 int take_termination_request();
 // Whether a request came that is not yet taken; it stays for take_termination_request().

@@ -24,6 +24,13 @@ int ignore_x_error(::Display*, XErrorEvent*) {
     return 0;
 }
 
+// A test may end the X server under the session: its calls then do nothing, and the test goes on
+// to look at what the program did, where Xlib's own handlers would end the test's process.
+int note_x_server_gone(::Display*) {
+    return 0;
+}
+void go_on_without_x_server(::Display*, void*) {}
+
 // How deep a window manager's frame nests the window it frames.
 constexpr int kFrameDepth = 3;
 
@@ -41,6 +48,8 @@ XSession::XSession() : impl_(std::make_unique<Impl>()) {
         return;
     }
     XSetErrorHandler(ignore_x_error);
+    XSetIOErrorHandler(note_x_server_gone);
+    XSetIOErrorExitHandler(impl_->display, go_on_without_x_server, nullptr);
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(impl_->display, &event_base, &error_base, &major, &minor)) {
         unusable_ = "the X server has no test extension to inject input with";

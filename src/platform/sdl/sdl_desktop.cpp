@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_window_system.hpp"
+#include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 
 namespace platform::sdl {
@@ -124,14 +125,17 @@ void SdlWindowSystem::set_capture(WindowId window) {
 void SdlWindowSystem::release_capture() {
     if (capture_ == 0) return;
     capture_ = 0;
-    SDL_CaptureMouse(SDL_FALSE);
+    if (!x_display_lost()) SDL_CaptureMouse(SDL_FALSE);
 }
 
 WindowId SdlWindowSystem::capture() const { return capture_; }
 
 // --- cursors ---
 
-void SdlWindowSystem::apply_cursor_visibility() { SDL_ShowCursor(cursor_shown_ && !cursor_cleared_ ? SDL_ENABLE : SDL_DISABLE); }
+void SdlWindowSystem::apply_cursor_visibility() {
+    if (x_display_lost()) return;
+    SDL_ShowCursor(cursor_shown_ && !cursor_cleared_ ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void SdlWindowSystem::show_cursor(bool shown) {
     cursor_shown_ = shown;
@@ -206,7 +210,7 @@ void SdlWindowSystem::set_cursor(CursorId cursor) {
         last_error_ = "no such cursor: " + std::to_string(cursor);
         return;
     }
-    SDL_SetCursor(found->second);
+    if (!x_display_lost()) SDL_SetCursor(found->second);
     if (cursor_cleared_) {
         cursor_cleared_ = false;
         apply_cursor_visibility();
@@ -222,6 +226,7 @@ void SdlWindowSystem::free_cursors() {
 // --- clipboard ---
 
 std::string SdlWindowSystem::clipboard_text() const {
+    if (x_display_lost()) return {};
     char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null unless out of memory
     if (!text) return {};
     std::string result(text);
@@ -230,6 +235,10 @@ std::string SdlWindowSystem::clipboard_text() const {
 }
 
 bool SdlWindowSystem::set_clipboard_text(const std::string& text) {
+    if (x_display_lost()) {
+        last_error_ = "the connection to the X server was lost";
+        return false;
+    }
     if (SDL_SetClipboardText(text.c_str()) != 0) {
         last_error_ = std::string("the clipboard refused the text: ") + SDL_GetError();
         return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/sdl/window_presentation.hpp"
+#include "platform/sdl/x11_display_loss.hpp"
 
 namespace platform::sdl {
 
@@ -25,6 +26,8 @@ std::unique_ptr<Surface> SdlDisplay::create_primary(WindowId window, PixelLayout
 }
 
 SurfaceResult SdlDisplay::present(WindowId window, Surface& frame, std::optional<Rect> source) {
+    // Nobody sees the last frames of a program whose X server has gone, drawn as it ends in order.
+    if (x_display_lost()) return SurfaceResult::ok;
     Rect area;
     if (const SurfaceResult presentable = check_presentable(frame, source, &area); presentable != SurfaceResult::ok) {
         return presentable;

@@ -10,6 +10,8 @@
 #include "platform/sdl/message_box_buttons.hpp"
 #include "platform/sdl/sdl_window_system.hpp"
 #include "platform/sdl/x11_box_font.hpp"
+#include "platform/sdl/x11_display_loss.hpp"
+#include "platform/sdl/x11_window_check.hpp"
 #include "platform/termination_signals.hpp"
 
 namespace platform {
@@ -46,6 +48,8 @@ public:
     explicit SdlMessageBoxes(const sdl::SdlWindowSystem* windows) : windows_(windows) {}
 
     MessageAnswer show(const MessageBoxRequest& request) override {
+        // Nobody could see a box on an X server that has gone.
+        if (sdl::x_display_lost()) return MessageAnswer::None;
         const std::vector<SDL_MessageBoxButtonData> buttons = sdl::sdl_box_buttons(request);
         SDL_MessageBoxData data{};
         data.flags = sdl::sdl_box_flags(request.icon);
@@ -66,8 +70,11 @@ public:
             shown = SDL_ShowMessageBox(&data, &button_id);
         }
         if (shown != 0) {
+            // A box's helper copy ends when its X server goes, the program's own connection
+            // unread meanwhile: a hang-up on it tells the box's end from a failure.
+            sdl::x11_look_for_hang_up(data.window);
             // A box ended by a termination request was not shown in vain: nothing to complain of.
-            if (is_termination_requested()) return MessageAnswer::None;
+            if (is_termination_requested() || sdl::x_display_lost()) return MessageAnswer::None;
             // The text must not be lost when no box can be shown: it goes to standard error.
             std::fprintf(stderr, "message box \"%s\" could not be shown (%s): %s\n", request.title.c_str(),
                          SDL_GetError(), request.text.c_str());

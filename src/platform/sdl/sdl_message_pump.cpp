@@ -1,5 +1,6 @@
 // The message pump: SDL's events become message records in our own queue, which other threads
 // may post to; timers and mouse hover become messages when they fall due on platform::clock().
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "platform/sdl/blank_client_area.hpp"
 #include "platform/sdl/mouse_translation.hpp"
 #include "platform/sdl/sdl_window_system.hpp"
+#include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 
 namespace platform::sdl {
@@ -70,7 +72,8 @@ void SdlWindowSystem::signal_wake() {
 void SdlWindowSystem::pump_sdl_events() {
     // A pump that finds nothing still reads the X server's connection four times; a look first
     // costs one poll.
-    if (sdl_pump_due()) SDL_PumpEvents();
+    // A lost X server has nothing more to say, and its connection must not be read again.
+    if (!x_display_lost() && sdl_pump_due()) SDL_PumpEvents();
     SDL_Event event;
     // SDL's queue also holds what it queued outside its pump: changes to a window it made itself,
     // wakes and devices from other threads.
@@ -131,6 +134,15 @@ void SdlWindowSystem::wait_for_message(std::uint32_t timeout_ms) {
     }
     if (wait_ms == 0) return;
     const int wait_for_ms = static_cast<int>(std::min<std::uint32_t>(wait_ms, INT_MAX));
+    if (x_display_lost()) {
+        // Only the program's own posts can come now; SDL's wait would read the lost connection.
+        pollfd wake{wake_fd_, POLLIN, 0};
+        if (poll(&wake, wake_fd_ >= 0 ? 1 : 0, wait_for_ms) > 0) {
+            std::uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t taken = read(wake_fd_, &wakes, sizeof wakes);
+        }
+        return;
+    }
     // On X11 not SDL's wait, which sends a message to the newest window whenever an event ends
     // it: that window may be destroyed right after, and the message then meets no window.
     if (const std::optional<bool> input = x11_wait_for_event(watched, wake_fd_, wait_for_ms)) {

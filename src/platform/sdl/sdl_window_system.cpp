@@ -12,6 +12,7 @@
 
 #include "platform/messages.hpp"
 #include "platform/sdl/window_presentation.hpp"
+#include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_error_log.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 
@@ -93,6 +94,7 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
     // Ours before SDL's first X call: SDL's own handler, which it puts in as its video starts,
     // hands errors on to the one it found, and Xlib's default one ends the process.
     install_x_error_log();
+    install_x_display_loss_watch();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = unopened() + " (" + sdl_error_line() + ")";
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -112,7 +114,10 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
     // And again over SDL's own, put in as its video started, which acts on an error before it
     // hands it on.
     const bool x11 = driver != nullptr && SDL_strcmp(driver, "x11") == 0;
-    if (x11) install_x_error_log();
+    if (x11) {
+        install_x_error_log();
+        install_x_display_loss_watch();
+    }
     const Uint32 wake_event_type = SDL_RegisterEvents(1);
     if (wake_event_type == static_cast<Uint32>(-1)) {
         if (error) *error = "the window system could not reserve an event type: " + sdl_error_line();
@@ -139,13 +144,16 @@ SdlWindowSystem::SdlWindowSystem(Uint32 wake_event_type)
 
 SdlWindowSystem::~SdlWindowSystem() {
     pointer_places_.reset();  // its watch goes while SDL's events still run
+    if (wake_fd_ >= 0) close(wake_fd_);
+    // SDL's windows, cursors and video end with requests to an X server that is no longer there:
+    // they are left to the process's end.
+    if (x_display_lost()) return;
     for (auto& [id, record] : windows_) {
         if (!record.sdl) continue;
         WindowPresentation::release(record.sdl);  // it goes before the window whose buffer it draws into
         SDL_DestroyWindow(record.sdl);
     }
     free_cursors();
-    if (wake_fd_ >= 0) close(wake_fd_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // Ends SDL for good only when no other part of the program (sound) still uses it.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -168,6 +176,9 @@ const SdlWindowSystem::WindowRecord* SdlWindowSystem::record_of(SDL_Window* wind
 }
 
 SDL_Window* SdlWindowSystem::sdl_window(WindowId window) const {
+    // SDL waits on the X server for some of what it does to a window (shown, hidden), and the
+    // answer never comes over a lost connection: there is no SDL window to act on any more.
+    if (x_display_lost()) return nullptr;
     const WindowRecord* record = find(window);
     return record ? record->sdl : nullptr;
 }
@@ -189,6 +200,10 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
         windows_.emplace(id, record);
         return id;
     }
+    if (x_display_lost()) {
+        last_error_ = "the connection to the X server was lost";
+        return 0;
+    }
     if (spec.width <= 0 || spec.height <= 0) {
         last_error_ = "a window of " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
                       " pixels cannot be made";
@@ -206,6 +221,7 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
         return 0;
     }
     record.sdl = window;
+    x11_outlive_connection_loss(window);
     record.windowed_client = {spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};
     if (!spec.full_screen) record.windowed_client = client_rect_of(window);
     // A refused full screen leaves a window of the size asked for, which the frame then fits;
@@ -228,7 +244,7 @@ void SdlWindowSystem::destroy_window(WindowId window) {
         WindowPresentation::release(sdl);  // it goes before the window whose buffer it draws into
         // A full-screen window leaves full screen on its way out, and SDL moves the pointer then.
         const X11PointerKeeper pointer(sdl);
-        SDL_DestroyWindow(sdl);
+        if (!x_display_lost()) SDL_DestroyWindow(sdl);
     }
     windows_.erase(found);
     std::erase_if(timers_, [&](const Timer& timer) { return timer.window == window; });
@@ -343,7 +359,7 @@ Rect SdlWindowSystem::outer_rect_for_client(const Rect& client, bool /*maximise_
 
 bool SdlWindowSystem::set_full_screen(WindowId window, bool full_screen) {
     WindowRecord* record = find(window);
-    if (!record || !record->sdl) {
+    if (!record || !sdl_window(window)) {
         last_error_ = "no such window to switch to full screen";
         return false;
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/sdl/x11_display_loss.hpp"
+
 namespace platform::sdl {
 namespace {
 
@@ -28,6 +30,7 @@ struct X11BoxFont::Impl {
 X11BoxFont::X11BoxFont() : impl_(std::make_unique<Impl>()) {
     impl_->display = XOpenDisplay(nullptr);
     if (impl_->display == nullptr) return;
+    outlive_loss_of(impl_->display);
     char** missing = nullptr;
     int missing_count = 0;
     char* default_text = nullptr;

@@ -37,12 +37,14 @@ int log_x_error(::Display* display, XErrorEvent* error) {
     std::snprintf(line, sizeof line, "X error %s from request %s (%u.%u), resource 0x%lx, serial %lu", name,
                   request[0] != '\0' ? request : "of an extension", static_cast<unsigned>(error->request_code),
                   static_cast<unsigned>(error->minor_code), error->resourceid, error->serial);
-    g_log.load()(line);
+    write_window_system_line(line);
     return 0;  // the value is ignored; returning at all is what keeps the program running
 }
 
 }  // namespace
 
 void install_x_error_log() { XSetErrorHandler(log_x_error); }
+
+void write_window_system_line(const std::string& line) { g_log.load()(line); }
 
 }  // namespace platform::sdl

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sdl/x11_display_loss.hpp"
+
 namespace platform::sdl {
 namespace {
 
@@ -23,7 +25,8 @@ struct X11Window {
 };
 
 std::optional<X11Window> x11_window_of(SDL_Window* window) {
-    if (window == nullptr) return std::nullopt;
+    // A lost connection is asked nothing more.
+    if (window == nullptr || x_display_lost()) return std::nullopt;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
@@ -164,7 +167,9 @@ std::optional<bool> x11_input_waiting(SDL_Window* window, bool seen_quiet) {
     if (XEventsQueued(x11->display, QueuedAlready) > 0) return true;
     if (seen_quiet) return false;
     pollfd connection{ConnectionNumber(x11->display), POLLIN, 0};
-    return poll(&connection, 1, 0) != 0;  // a failure too: the pump lets Xlib meet it
+    const int ready = poll(&connection, 1, 0);
+    if (ready > 0 && (connection.revents & (POLLHUP | POLLERR)) != 0) note_x_display_lost();
+    return ready != 0;  // a failure too: the pump lets Xlib meet it
 }
 
 void x11_send_requests(SDL_Window* window) {
@@ -185,8 +190,31 @@ std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int time
         std::uint64_t wakes = 0;
         [[maybe_unused]] const ssize_t taken = read(wake_fd, &wakes, sizeof wakes);
     }
+    // The server hung up: what it sent before is no use to a program that can draw nothing more.
+    if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR)) != 0) note_x_display_lost();
     // An interruption only ends the wait early, having seen nothing of the connection.
     return ready < 0 || watched[0].revents != 0;
+}
+
+void x11_outlive_connection_loss(SDL_Window* window) {
+    if (const std::optional<X11Window> x11 = x11_window_of(window)) outlive_loss_of(x11->display);
+}
+
+void x11_look_for_hang_up(SDL_Window* window) {
+    if (x_display_lost()) return;
+    if (const std::optional<X11Window> x11 = x11_window_of(window)) {
+        pollfd connection{ConnectionNumber(x11->display), POLLIN, 0};
+        if (poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR)) != 0) note_x_display_lost();
+        return;
+    }
+    // Before the program has a window SDL's connection cannot be had: a new one says whether the
+    // server is still there.
+    if (::Display* fresh = XOpenDisplay(nullptr)) {
+        outlive_loss_of(fresh);
+        XCloseDisplay(fresh);
+        return;
+    }
+    note_x_display_lost();
 }
 
 }  // namespace platform::sdl

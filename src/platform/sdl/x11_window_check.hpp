@@ -68,4 +68,13 @@ void x11_send_requests(SDL_Window* window);
 // takes that message, and the server answers with an error. This wait sends no message.
 std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
 
+// Lets the program outlive the loss of SDL's connection to the window's X server instead of being
+// ended by Xlib (see x11_display_loss.hpp). Nothing happens when the window is not an X11 one.
+void x11_outlive_connection_loss(SDL_Window* window);
+
+// Takes SDL's connection to the window's X server as lost when the server has hung up on it, as a
+// call that waited on another process (a box's helper copy) cannot have seen: one poll, no Xlib
+// call. Without a window (null), when a new connection to the display cannot be made.
+void x11_look_for_hang_up(SDL_Window* window);
+
 }  // namespace platform::sdl

@@ -1,0 +1,51 @@
+// The broken connection's handlers. Xlib calls the first on whichever thread met the break, with
+// the connection's lock taken for good; only the main thread speaks to the X server, so the lock
+// stops nobody, and the flag keeps the window system off the connection from then on.
+#include "platform/sdl/x11_display_loss.hpp"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "platform/forked_helpers.hpp"
+#include "platform/sdl/x11_error_log.hpp"
+#include "platform/termination_signals.hpp"
+
+namespace platform::sdl {
+namespace {
+
+std::atomic<bool> g_lost{false};
+
+void end_as_a_logout_does() {
+    if (g_lost.exchange(true)) return;
+    write_window_system_line("the connection to the X server was lost: the program ends as on a logout");
+    // The same request a logout's hang-up makes, so that the same orderly end follows; a box
+    // standing now is ended, since nobody can answer it on a display that has gone.
+    request_termination(SIGHUP);
+}
+
+int on_connection_broken(::Display*) {
+    // A helper copy's box has nothing to save: it ends without the program's exit handlers, which
+    // belong to the program and may wait on threads that the copy does not have.
+    if (is_forked_helper()) _exit(1);
+    end_as_a_logout_does();
+    return 0;  // the value is ignored
+}
+
+void go_on_after_break(::Display*, void*) {}
+
+}  // namespace
+
+void install_x_display_loss_watch() { XSetIOErrorHandler(on_connection_broken); }
+
+void outlive_loss_of(_XDisplay* display) {
+    if (display != nullptr) XSetIOErrorExitHandler(display, go_on_after_break, nullptr);
+}
+
+void note_x_display_lost() { end_as_a_logout_does(); }
+
+bool x_display_lost() { return g_lost.load(); }
+
+}  // namespace platform::sdl
