@@ -1,11 +1,13 @@
 // The options dialog driven by mouse clicks: ok enabled only while something differs, the values
 // stored in the user configuration and read back, cancel keeping the stored values, the screen
-// mode switched only when full screen or 3D changed, the 3D switch off without a 3D device, and
-// the measuring sound played once per click or drag.
+// mode switched only when full screen or 3D changed, the 3D switch off without a 3D device, full
+// screen held on a desktop too small for a window, and the measuring sound played once per click
+// or drag.
 #include "gui/screens/options_screen.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/display/d3d_tester.hpp"
@@ -36,7 +38,9 @@ class OptionsTest : public MenuScreensTest {
 protected:
     void launch() override {
         auto made = std::make_unique<CountingApp>();
-        made->SetWindowSystem(std::make_unique<app_test::FakeTimeDesktop>(clock));
+        auto windows = std::make_unique<app_test::FakeTimeDesktop>(clock);
+        if (screen) windows->desktop().set_screen_size(*screen);
+        made->SetWindowSystem(std::move(windows));
         counting = made.get();
         app = std::move(made);
         app->Init();
@@ -61,6 +65,8 @@ protected:
     }
     bool ok_enabled(OptionsScreen* options) { return options->ok_button()->is_enabled(); }
 
+    // The desktop's size when not the headless default.
+    std::optional<platform::Point> screen;
     CountingApp* counting = nullptr;
     std::vector<OptionsScreen::ButtonId> results;
     std::vector<std::string> sounds;
@@ -169,6 +175,29 @@ TEST_F(OptionsTest, WithoutThreeDTheSwitchIsOffAndDisabledAndOkNeverTurnsItOn) {
     ASSERT_EQ(counting->modes.size(), 1u);
     EXPECT_FALSE(counting->modes[0].second) << "never 3D";
     EXPECT_FALSE(tolva::orx::g_acceleration_3d.get());
+}
+
+// On a desktop no larger than the playfield the game runs full screen whatever mode is chosen: the
+// switch shows the mode the game is in and takes no click, and a window chosen on a larger desktop
+// stays stored for the next one.
+TEST_F(OptionsTest, OnADesktopTooSmallForAWindowFullScreenShowsTickedAndTheChosenWindowIsKept) {
+    screen = platform::Point{800, 600};
+    test_support::write_file(platform::user_config_folder() + "Orbix_user.cfg.xml",
+                             "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n"
+                             "  <screen full_screen=\"false\"/>\r\n</root>\r\n");
+    start_at_main_menu();
+    ASSERT_FALSE(app->mIsWindowed) << "the game runs full screen here";
+    counting->modes.clear();
+    OptionsScreen* options = open();
+    EXPECT_TRUE(options->full_screen_check()->is_checked());
+    EXPECT_FALSE(options->full_screen_check()->is_enabled());
+    EXPECT_FALSE(ok_enabled(options)) << "nothing differs yet";
+    click(options->full_screen_check());
+    EXPECT_TRUE(options->full_screen_check()->is_checked()) << "a disabled switch takes no click";
+    click(options->custom_cursors_check());
+    click(options->ok_button());
+    EXPECT_TRUE(counting->modes.empty());
+    EXPECT_FALSE(tolva::orx::g_full_screen.get()) << "the window chosen is kept";
 }
 
 TEST_F(OptionsTest, TheMeasuringSoundPlaysOncePerTrackClickAndOnceAtTheEndOfADrag) {

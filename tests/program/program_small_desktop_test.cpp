@@ -1,7 +1,7 @@
 // The real program on a desktop exactly the playfield's size, under a window manager that grants
 // full screen, with a window chosen in the user settings: a window there would run off the screen
-// with its frame, so every start runs full screen, and the stored choice of a window stays for a
-// larger desktop. CTest runs these on an 800 x 600 screen of their own (program_small_desktop_tests).
+// with its frame, so every start runs full screen, the options show it so, and the stored choice
+// of a window stays for a larger desktop. CTest runs these on an 800 x 600 screen of their own (program_small_desktop_tests).
 #include <optional>
 #include <string>
 
@@ -49,6 +49,51 @@ TEST_F(ProgramSmallDesktop, EveryStartRunsFullScreenAndTheChosenWindowIsKept) {
         EXPECT_EQ(StoredScreenMode(), 0u) << "the stored mode is the chosen window";
         EXPECT_EQ(StoredFullScreen(), false);
     }
+}
+
+// The options there show full screen as the game runs, ticked and greyed out, before and after a
+// click on it; the window chosen stays stored.
+TEST_F(ProgramSmallDesktop, TheOptionsShowFullScreenTickedAndGreyedOut) {
+    WriteScreenSettings({.full_screen = false});
+    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
+    const ScreenLook main_menu{"main-menu", data_picture("menu/main/background"), 0, 0, true};
+    const ScreenLook options = Modal("options", "options", data_picture("menu/options/background"));
+    ToTheMainMenu(main_menu, "small");
+    if (HasFatalFailure()) return;
+    Press("main", "options");
+    ASSERT_TRUE(WaitFor(options, seconds(60)));
+    // The dialog takes clicks once it has come in (under a second).
+    std::this_thread::sleep_for(seconds(1));
+    const PlayfieldRect box = skin_control("options", "full-screen");
+    ASSERT_GT(box.width, 0);
+    const auto shown_look = [&](const std::string& name) {
+        std::string likest;
+        Picture shot;
+        const auto end = std::chrono::steady_clock::now() + seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            shot = Playfield();
+            double best = 0.0;
+            for (const char* look : {"normal", "active", "selected", "disabled", "checked-normal", "checked-active",
+                                     "checked-selected", "checked-disabled"}) {
+                const double alike = likeness(shot, data_picture(std::string("menu/options/full-screen/") + look),
+                                              box.left, box.top);
+                if (alike > best) {
+                    best = alike;
+                    likest = look;
+                }
+            }
+            if (likest == "checked-disabled") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Keep(shot, name);
+        return likest;
+    };
+    EXPECT_EQ(shown_look("options-opened"), "checked-disabled");
+    Press("options", "full-screen");
+    EXPECT_EQ(shown_look("full-screen-clicked"), "checked-disabled");
+    Press("options", "cancel");
+    End();
+    EXPECT_EQ(StoredFullScreen(), false);
 }
 
 }  // namespace

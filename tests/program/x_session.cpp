@@ -294,6 +294,46 @@ void XSession::minimise(const WindowPlace& place) {
     pause_between_events();
 }
 
+void XSession::maximise(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return;
+    constexpr long kAddState = 1;
+    constexpr long kFromAPager = 2;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = place.window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kAddState;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = kFromAPager;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    pause_between_events();
+}
+
+std::optional<bool> XSession::offers_maximise(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return std::nullopt;
+    const Atom horizontal = XInternAtom(display, "_NET_WM_ACTION_MAXIMIZE_HORZ", False);
+    const Atom vertical = XInternAtom(display, "_NET_WM_ACTION_MAXIMIZE_VERT", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<bool> offered;
+    if (XGetWindowProperty(display, place.window, XInternAtom(display, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64, False,
+                           XA_ATOM, &type, &format, &items, &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* actions = reinterpret_cast<const Atom*>(data);
+        offered = false;
+        for (unsigned long i = 0; i < items; ++i) offered = *offered || actions[i] == horizontal || actions[i] == vertical;
+    }
+    if (data != nullptr) XFree(data);
+    return offered;
+}
+
 void XSession::ask_to_close(const WindowPlace& place) {
     ::Display* display = impl_->display;
     if (display == nullptr) return;

@@ -72,6 +72,12 @@ public:
     // The request to minimise the window that a click on its minimise box makes, sent to the
     // window manager.
     void minimise(const WindowPlace& place);
+    // The request to maximise the window that a click on its maximise box or a double click on its
+    // title bar makes, sent to the window manager as a pager sends it.
+    void maximise(const WindowPlace& place);
+    // Whether the window manager offers to maximise the window (its maximise box); nothing while
+    // it has not yet said what it offers.
+    std::optional<bool> offers_maximise(const WindowPlace& place);
     // The close request a window manager sends when the player clicks the window's close box.
     void ask_to_close(const WindowPlace& place);
     // Letters and digits typed one key after the other.

@@ -163,6 +163,7 @@ void LyraAppBase::ReadSettings() {
     if (LoadRegistryInt("PreferredY", number)) mPreferredY = number;
     if (LoadRegistryBool("CustomCursors", flag)) EnableCustomCursors(flag);
     if (LoadRegistryBool("WaitForVSync", flag)) mWaitForVSync = flag;
+    if (LoadRegistryBool("AllowMaximize", flag)) mAllowMaximize = flag;
     if (LoadRegistryBool("InProgress", flag)) mLastShutdownWasClean = !flag;
     if (!mIsScreenSaver && !isPlayback) SaveRegistryBool("InProgress", true);
     mPlayingDemo = isPlayback;
@@ -179,6 +180,8 @@ void LyraAppBase::WriteSettings() {
     SaveRegistryBool("CustomCursors", mCustomCursorsEnabled);
     SaveRegistryBool("InProgress", false);
     SaveRegistryBool("WaitForVSync", mWaitForVSync);
+    // Written back as read, so the player finds the switch in the settings file.
+    SaveRegistryBool("AllowMaximize", mAllowMaximize);
 }
 
 bool LyraAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noDemo) {

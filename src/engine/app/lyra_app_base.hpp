@@ -463,6 +463,8 @@ public:
     platform::WindowId mInvisibleWindow = 0;
     bool mFlipAllowed = true;
     bool mTabletPC = false;
+    // The window offers a maximise box, and maximising it switches to full screen; off unless
+    // the player's settings ("AllowMaximize") switch it on.
     bool mAllowMaximize = false;
     std::unique_ptr<DDInterface> mDDInterface;
     CriticalSection mDisplayLock;

@@ -77,7 +77,15 @@ OptionsScreen::~OptionsScreen() {
 
 void OptionsScreen::on_activate() {
     BasicModalScreen::on_activate();
-    full_screen_->set_checked(options_.full_screen());
+    if (screen_system()->is_full_screen_held()) {
+        // The switch shows the mode the game is in and cannot change it; the mode chosen stays
+        // stored for a desktop large enough for a window.
+        opened_with_.full_screen = shown_.full_screen = true;
+        full_screen_->set_checked(true);
+        full_screen_->disable();
+    } else {
+        full_screen_->set_checked(options_.full_screen());
+    }
     custom_cursors_->set_checked(options_.custom_cursors());
     music_->set_value(options_.music_volume());
     sound_->set_value(options_.sound_volume());
@@ -102,7 +110,7 @@ void OptionsScreen::on_escape() {
 
 void OptionsScreen::on_result(ButtonId button) {
     if (button == ok) {
-        options_.set_full_screen(full_screen_->is_checked());
+        if (full_screen_->is_enabled()) options_.set_full_screen(full_screen_->is_checked());
         options_.set_acceleration_3d(acceleration_->is_checked());
         options_.set_custom_cursors(custom_cursors_->is_checked());
         options_.apply();

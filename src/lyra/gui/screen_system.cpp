@@ -114,6 +114,11 @@ bool ScreenSystem::is_3d_available() const {
     return application != nullptr && application->Is3DAccelerationSupported();
 }
 
+bool ScreenSystem::is_full_screen_held() const {
+    const Lyra::LyraAppBase* application = app();
+    return application != nullptr && application->mForceFullScreen;
+}
+
 bool ScreenSystem::is_3d_enabled() const {
     const Lyra::LyraAppBase* application = app();
     return application != nullptr && application->Is3DAccelerated();

@@ -53,6 +53,8 @@ public:
     void set_custom_cursors(bool enabled);
     bool custom_cursors_enabled() const;
     bool is_3d_available() const;
+    // Whether the game runs full screen whatever mode is chosen (a desktop too small for a window).
+    bool is_full_screen_held() const;
     bool is_3d_enabled() const;
 
     // The candidates of an event in delivery order, as routing collects them (for tools and

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/clock.hpp"
@@ -347,11 +348,20 @@ void SdlWindowSystem::send_size(WindowId window, WindowRecord& record, std::uint
 }
 
 void SdlWindowSystem::on_mouse_motion(const SDL_MouseMotionEvent& event) {
-    // Every motion takes its place, so that the places stay paired with the motions SDL queued.
+    std::optional<Point> place;
     if (pointer_places_) {
-        const Point place = pointer_places_->take_motion_place();
+        // Every motion takes its place, so that the places stay paired with the motions SDL queued.
+        place = pointer_places_->take_motion_place();
+    } else if (SDL_Window* moved_in = SDL_GetWindowFromID(event.windowID)) {
+        // Without the X server's own events, the motion's point in its window from the window's
+        // place: that is where SDL's own motion puts the pointer on the screen.
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(moved_in, &left, &top);
+        place = Point{left + event.x, top + event.y};
+    }
+    if (place) {
         std::lock_guard lock(queue_mutex_);
-        pointer_place_ = place;
+        pointer_place_ = *place;
         pointer_place_known_ = true;
     }
     WindowId window = 0;

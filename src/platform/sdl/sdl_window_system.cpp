@@ -130,7 +130,8 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
     std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem(wake_event_type));
     if (x11) {
         // The X server's own events come through too: only they say where on the screen the
-        // pointer was at each motion, which the messages carry.
+        // pointer was at each motion, which the messages carry (SDL's motion gives the pointer's
+        // place in a window that may have moved since).
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         system->pointer_places_ = std::make_unique<X11PointerPlaces>();
     }

@@ -186,7 +186,7 @@ private:
     // every message made or posted since carries.
     Point pointer_place_;
     bool pointer_place_known_ = false;
-    // On X11, where the pointer was at each of SDL's motion events.
+    // On X11, where the pointer was at each of SDL's motion events; elsewhere SDL's motion says it.
     std::unique_ptr<X11PointerPlaces> pointer_places_;
     const Uint32 wake_event_type_;
     std::atomic<bool> wake_pending_{false};

@@ -39,6 +39,7 @@ TEST(Settings, WrittenAtShutdownAndReadAtTheNextStart) {
         app.mPreferredY = 20;
         app.mCustomCursorsEnabled = true;
         app.mWaitForVSync = true;
+        app.mAllowMaximize = true;
         app.Shutdown();
         app.Shutdown();
         EXPECT_EQ(app.writes, 1);
@@ -49,6 +50,7 @@ TEST(Settings, WrittenAtShutdownAndReadAtTheNextStart) {
     EXPECT_EQ(store.get_dword(kKey, "Muted"), 1u);
     EXPECT_EQ(store.get_dword(kKey, "ScreenMode"), 1u);
     EXPECT_EQ(store.get_dword(kKey, "InProgress"), 0u);
+    EXPECT_EQ(store.get_dword(kKey, "AllowMaximize"), 1u);
 
     SettingsApp next;
     next.ReadSettings();
@@ -60,6 +62,7 @@ TEST(Settings, WrittenAtShutdownAndReadAtTheNextStart) {
     EXPECT_EQ(next.mPreferredY, 20);
     EXPECT_TRUE(next.mCustomCursorsEnabled);
     EXPECT_TRUE(next.mWaitForVSync);
+    EXPECT_TRUE(next.mAllowMaximize);
     EXPECT_TRUE(next.mLastShutdownWasClean);
 
     // The run in progress is marked; a start that finds the mark knows the last run did not end.

@@ -1,5 +1,8 @@
 // Input reaching the pump as the classic message records: SDL events injected as the system would
-// produce them, and real pointer motion through the X server with the pointer's place on the screen.
+// produce them, and real pointer motion through the X server with the pointer's place on the screen,
+// which SDL's own motion gives on a display without the X server's pointer events.
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,56 @@ TEST_F(InputMessages, MessagesCarryWhereThePointerIsOnTheScreen) {
     const std::vector<Message> posted = take_all();
     ASSERT_FALSE(posted.empty());
     EXPECT_EQ(place(posted.back().pointer), place(parked));
+}
+
+// SDL's video driver named for as long as it lives, and the one named before given back after.
+class VideoDriverNamed {
+public:
+    explicit VideoDriverNamed(const char* driver) {
+        if (const char* before = std::getenv("SDL_VIDEODRIVER")) before_ = before;
+        setenv("SDL_VIDEODRIVER", driver, 1);
+    }
+    ~VideoDriverNamed() {
+        if (before_) setenv("SDL_VIDEODRIVER", before_->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+    VideoDriverNamed(const VideoDriverNamed&) = delete;
+    VideoDriverNamed& operator=(const VideoDriverNamed&) = delete;
+
+private:
+    std::optional<std::string> before_;
+};
+
+// On a display whose pointer events do not come from an X server (SDL's offscreen driver stands in
+// for one), a motion is placed on the screen from its window's place.
+TEST(PointerPlaceWithoutX11, EachMoveCarriesItsPointInTheWindowFromTheWindowsPlace) {
+    if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) GTEST_SKIP() << reason;
+    const VideoDriverNamed offscreen("offscreen");
+    std::string error;
+    std::unique_ptr<sdl::SdlWindowSystem> windows = sdl::SdlWindowSystem::open(&error);
+    ASSERT_TRUE(windows) << error;
+    WindowSpec spec;
+    spec.title = "Zarvok test";
+    spec.x = 100;
+    spec.y = 50;
+    spec.width = 800;
+    spec.height = 600;
+    const WindowId window = windows->create_window(spec);
+    ASSERT_NE(window, 0u) << windows->last_error();
+    const Uint32 id = SDL_GetWindowID(windows->sdl_window(window));
+    const Point moves[] = {{120, 45}, {121, 45}, {0, 0}, {799, 599}};
+    for (const Point& move : moves) {
+        SCOPED_TRACE("move to " + place(move));
+        SDL_Event event = mouse_motion(id, move.x, move.y);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        std::optional<Message> moved;
+        Message message;
+        while (windows->peek_message(message)) {
+            if (message.window == window && message.msg == wm::kMouseMove) moved = message;
+        }
+        ASSERT_TRUE(moved.has_value());
+        EXPECT_EQ(place(moved->pointer), place({spec.x + move.x, spec.y + move.y}));
+    }
 }
 
 }  // namespace
