@@ -36,13 +36,14 @@ bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, i
     return StringToInt(rest, number);
 }
 
-// Why "-playnum" with `count` names no demo when the newest numbered demo is `newest` (0: none).
-std::string NoSuchDemo(int count, int newest, const std::string& prefix) {
+// Why `typed` ("-playnum" and its value as given), which counts back to the `count`-th newest,
+// names no demo when the newest numbered demo is `newest` (0: none).
+std::string NoSuchDemo(const std::string& typed, int count, int newest, const std::string& prefix) {
     const int last = count % 10;
     const char* suffix = count % 100 / 10 == 1 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
     // The folder goes on a line of its own, which keeps the box narrower than the screen.
-    return "There is no such demo: -playnum=" + std::to_string(count) + " asks for the " + std::to_string(count) +
-           suffix + " newest numbered demo, and " +
+    return "There is no such demo: " + typed + " asks for the " + std::to_string(count) + suffix +
+           " newest numbered demo, and " +
            (newest == 0 ? std::string("there are none.") : "the newest is number " + std::to_string(newest) + ".") +
            "\nNumbered demos are named " + prefix + "<number>.dmo";
 }
@@ -131,7 +132,8 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         const int highest = FindNumberedDemos(0, false);
         mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest - back) + ".dmo");
         // Numbers start at 1: counting back past the first names no demo at all.
-        mNoSuchDemo = highest - back < 1 ? NoSuchDemo(back + 1, highest, MakeDemoPathAbsolute(mDemoPrefix)) : "";
+        const std::string typed = value.empty() ? name : name + "=" + value;
+        mNoSuchDemo = highest - back < 1 ? NoSuchDemo(typed, back + 1, highest, MakeDemoPathAbsolute(mDemoPrefix)) : "";
         mPlayingDemo = true;
         mRecordingDemo = false;
     } else if (name == "-demofile") {

@@ -171,6 +171,28 @@ TEST_F(NumberedDemos, PlaynumPastTheFirstNamesNoDemoUntilAFileIsNamed) {
     EXPECT_EQ(app.mDemoFileName, Named(1));
 }
 
+// The message quotes the option as it was typed, whatever number it counts back with.
+TEST_F(NumberedDemos, NoSuchDemoQuotesTheOptionAsTyped) {
+    const struct {
+        int demos;  // numbered 1 to this
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {2, "3", "There is no such demo: -playnum=3 asks for the 3rd newest numbered demo, and the newest is number 2."},
+        {2, "12", "There is no such demo: -playnum=12 asks for the 12th newest numbered demo, and the newest is number 2."},
+        {0, "0", "There is no such demo: -playnum=0 asks for the 1st newest numbered demo, and there are none."},
+        {0, "", "There is no such demo: -playnum asks for the 1st newest numbered demo, and there are none."},
+        {0, "two", "There is no such demo: -playnum=two asks for the 1st newest numbered demo, and there are none."},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        MakeNumbered(1, c.demos);
+        app.ApplyCommandLineOption("-playnum", c.value);
+        EXPECT_EQ(app.mNoSuchDemo.substr(0, app.mNoSuchDemo.find('\n')), c.shown) << c.value;
+    }
+}
+
 class CommandLineErrors : public AppTest {};
 
 TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithOne) {
