@@ -176,6 +176,9 @@ public:
     // window: app_window.cpp
     virtual void OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam);
     // start-up: app_startup.cpp
+    // Deletes the numbered demo "-recnum" retires, if any. Start-up calls it once the whole
+    // command line stands and the demo to play has been read.
+    void DeleteRetiredDemo();
     // Another copy holds the single-instance lock: tells it and ends, or, when it does not answer,
     // takes its place and returns.
     virtual void OnAlreadyRunning();
@@ -636,6 +639,9 @@ public:
     bool mDemoShortRecord = false;
     int mDemoRecordKind = 0;
     int mDemoRecordCounter = -1;
+    // The oldest numbered demo, which "-recnum" deletes once the start is sure to go on; empty
+    // when it keeps them all.
+    std::string mRetiredDemo;
     int mDemoRecordStartBit = 0;
     bool mDemoLoadingDoneSeen = false;
     bool mDemoPaused = false;
@@ -656,9 +662,9 @@ protected:
     void SetUpDataFolder();
     std::string MakeDemoPathAbsolute(const std::string& path) const;
     // The highest number among the prefix's numbered demos (0 when none), looked for where they
-    // are written: a relative prefix in the data folder. With deleteOldest, the smallest is
-    // deleted once there are at least `count`.
-    int FindNumberedDemos(int count, bool deleteOldest);
+    // are written: a relative prefix in the data folder. With `oldest`, the path of the smallest
+    // goes there once there are at least `count`, else it is cleared.
+    int FindNumberedDemos(int count, std::string* oldest);
     bool ReadDemoFile(std::string* error);
     // Demo plumbing (app_demo_record.cpp, app_demo_play.cpp).
     void RecordDemoInput(const platform::Message& message);
