@@ -103,7 +103,7 @@ void App::OnCommandLineRead() {
 
 void App::follow_demo_with_user_configuration() {
     if (!input_follows_demo()) return;
-    // The user settings were read before the command line told of a demo, so they pass through
+    // The user settings were read from the player's file, outside the demo, so they pass through
     // it now: a recording keeps them as this run has them, a playback takes the recorded ones.
     ConfigStore& user = user_config();
     const std::string own = user.to_xml();
