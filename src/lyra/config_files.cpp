@@ -59,6 +59,7 @@ void load_configuration(const ConfigFilePaths& paths, UserFileAtStart user_file,
 }
 
 bool save_user_configuration(const ConfigFilePaths& paths, const ConfigStore& user) {
+    create_folders_of(paths.user_file);
     return user.save(paths.user_file);
 }
 

@@ -31,7 +31,8 @@ enum class UserFileAtStart { write, keep };
 void load_configuration(const ConfigFilePaths& paths, UserFileAtStart user_file = UserFileAtStart::write,
                         ConfigStore& app = app_config(), ConfigStore& user = user_config());
 
-// Exit: saves the user store, so settings the player changed survive. True when it was written.
+// When a run begins and at exit: saves the user store (its folder made first), so settings the
+// player changed survive. True when it was written.
 bool save_user_configuration(const ConfigFilePaths& paths, const ConfigStore& user = user_config());
 
 }  // namespace tolva::lyra

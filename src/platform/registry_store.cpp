@@ -225,7 +225,28 @@ std::string RegistryStore::text() const {
     return format_registry(content_);
 }
 
+void RegistryStore::hold() {
+    std::lock_guard lock(mutex_);
+    if (!is_released_for_good_) is_held_ = true;
+}
+
+void RegistryStore::release(bool write) {
+    std::lock_guard lock(mutex_);
+    if (!is_held_ || is_released_for_good_) return;
+    if (!write) {
+        is_released_for_good_ = true;
+        return;
+    }
+    is_held_ = false;
+    if (is_unsaved_) save_locked();
+}
+
 bool RegistryStore::save_locked() {
+    if (is_held_) {
+        // Kept in memory, as the held store promises; written at its release.
+        is_unsaved_ = true;
+        return true;
+    }
     const std::string text = format_registry(content_);
     std::string error;
     bool is_saved = false;

@@ -71,6 +71,12 @@ public:
     // What save() writes.
     std::string text() const;
 
+    // While held, changes stay in memory and the file is left as it is (a start that may yet fail
+    // writes nothing). release(true) writes what changed meanwhile and saves as usual from then
+    // on; release(false) holds for good, so nothing of this store reaches the file any more.
+    void hold();
+    void release(bool write);
+
 private:
     bool save_locked();
     void report(const std::string& line) const;
@@ -80,7 +86,9 @@ private:
     mutable std::mutex mutex_;
     RegistryContent content_;
     LoadResult last_load_ = LoadResult::no_file;
-    bool is_unsaved_ = false;  // the last write failed: the file lags behind the store
+    bool is_unsaved_ = false;  // the last write failed, or the store is held: the file lags behind it
+    bool is_held_ = false;
+    bool is_released_for_good_ = false;
     std::string last_error_;
 };
 

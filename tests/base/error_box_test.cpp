@@ -163,6 +163,32 @@ TEST_F(RecentLines, ALineLongerThan258CharactersEndsTheReading) {
         << "ten lines when the reading stopped at a long line";
 }
 
+// Before this run opened the log (nothing logged yet, or held while the copy does not know whether
+// it runs), the file of its name is an earlier run's: the box quotes none of it.
+TEST_F(RecentLines, TheBoxQuotesTheLogOnlyOnceThisRunOpenedIt) {
+    const struct {
+        const char* name;
+        bool holds;
+        bool writes;
+        const char* quoted;
+    } cases[] = {
+        {"nothing logged yet", false, false, ""},
+        {"held", true, true, ""},
+        {"written", false, true, "[now] this run\n"},
+    };
+    for (const auto& c : cases) {
+        test_support::write_file(path, "[then] an earlier run\n");
+        tolva::LogStream stream(path.c_str(), tolva::open_mode::out | tolva::open_mode::trunc);
+        tolva::LogChannel info(&stream, tolva::kLogInfoBit, 0);
+        if (c.holds) stream.log_buffer()->hold();
+        if (c.writes) info.entry_for("now", 0) << "this run" << tolva::log_endl;
+        EXPECT_EQ(tolva::log_excerpt(&stream),
+                  "Recent log entries (\"" + stream.log_buffer()->path() + "\"):\n" + c.quoted + "\n")
+            << c.name;
+    }
+    EXPECT_EQ(tolva::log_excerpt(nullptr), "");
+}
+
 TEST_F(RecentLines, AMissingFileGivesNoLines) {
     EXPECT_EQ(tolva::recent_log_lines(path + ".missing"), "");
     EXPECT_EQ(tolva::recent_log_lines(""), "");

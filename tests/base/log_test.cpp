@@ -4,6 +4,7 @@
 // home; the program's log is left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <future>
@@ -137,6 +138,25 @@ TEST_F(LogFile, HeldTextIsBoundedAndTheFileSaysHowMuchWasLeftOut) {
     // Once released, the log writes on as usual.
     info_.entry_for("t", 0) << "after" << log_endl;
     EXPECT_EQ(contents(), expected + note + "[t] after\n");
+}
+
+// A smaller entry after one that did not fit would leave a gap in the file: once anything is left
+// out, all that follows is left out too.
+TEST_F(LogFile, HeldTextLeftOutOnceLeavesOutEverythingAfterIt) {
+    tolva::LogFileBuf& buffer = *stream_.log_buffer();
+    buffer.hold();
+    const std::string first(tolva::LogFileBuf::kMaxHeldBytes - 100, 'a');
+    const std::string too_large(200, 'b');
+    info_.entry_for("t", 0) << first << log_endl;
+    info_.entry_for("t", 0) << too_large << log_endl;
+    info_.entry_for("t", 0) << "c" << log_endl;
+    buffer.release(true);
+    const std::string kept = "[t] " + first + "\n";
+    const std::size_t left_out = std::string("[t] ").size() * 2 + too_large.size() + 1 + 2;
+    const std::string file = contents();
+    EXPECT_EQ(file.rfind(kept, 0), 0u) << "the first entry is kept whole";
+    EXPECT_EQ(file.substr(std::min(kept.size(), file.size())),
+              "[log] warning: " + std::to_string(left_out) + " more bytes logged while the log waited were left out\n");
 }
 
 TEST_F(LogFile, ABufferWithoutFileGoesBadAndStaysQuiet) {

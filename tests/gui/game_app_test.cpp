@@ -28,6 +28,7 @@
 #include "gui/support/program_icon.hpp"
 #include "platform/open_url.hpp"
 #include "platform/paths.hpp"
+#include "platform/registry_store.hpp"
 
 namespace {
 
@@ -242,14 +243,17 @@ TEST_F(ProgramRun, AnErrorOfNoKnownTypeIsReportedUnderTheGamesName) {
     EXPECT_EQ(boxes.shown()[0].title, "Zarvok");
 }
 
-TEST_F(ProgramRun, ExceptionOutOfInitialisationIsReportedAndTheFilesAreStillWritten) {
+// An error at start is no run of the player's: none of the player's files is written, neither at
+// the start nor when the application goes.
+TEST_F(ProgramRun, ExceptionOutOfInitialisationIsReportedAndWritesNoneOfThePlayersFiles) {
     EXPECT_EQ(run([this] { return with_desktop(std::make_unique<FailingInit>()); }), -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find("The skin is broken"), std::string::npos) << boxes.shown()[0].text;
     EXPECT_EQ(boxes.shown()[0].title, "Zarvok");
-    EXPECT_TRUE(fs::exists(tolva::orx::GameApp::statistics_file_path()));
-    EXPECT_TRUE(fs::exists(profiles_file()));
-    EXPECT_TRUE(fs::exists(user_file()));
+    for (const std::string& file : {tolva::orx::GameApp::statistics_file_path(), profiles_file(), user_file(),
+                                    platform::default_registry_path()}) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+    }
     EXPECT_EQ(destroy_notices, 1) << "told before the application went";
 }
 

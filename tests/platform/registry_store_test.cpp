@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +193,27 @@ TEST_F(Registry, ASaveThatDiesBeforeItsRenameLeavesTheOldFileWhole) {
     RegistryStore again(file.string(), sink);
     EXPECT_EQ(again.last_load(), RegistryStore::LoadResult::loaded);
     EXPECT_EQ(again.get_dword(kGameKey, "MusicVolume"), 0x55u);
+}
+
+// A held store keeps its changes in memory; a release that writes saves them, one that does not
+// leaves the file as it was for good.
+TEST_F(Registry, AHeldStoreWritesOnlyWhenReleasedToWrite) {
+    for (const bool writes : {true, false}) {
+        fs::remove(file);
+        RegistryStore store(file.string(), sink);
+        ASSERT_TRUE(store.set_dword(kGameKey, "Before", 1));
+        store.hold();
+        ASSERT_TRUE(store.set_dword(kTestKey, "Version", 2));
+        EXPECT_EQ(store.get_dword(kTestKey, "Version"), 2u) << "kept in memory";
+        EXPECT_EQ(RegistryStore(file.string()).get_dword(kTestKey, "Version"), std::nullopt) << "written while held";
+        store.release(writes);
+        ASSERT_TRUE(store.set_dword(kGameKey, "After", 3));
+        const RegistryStore file_now(file.string());
+        EXPECT_EQ(file_now.get_dword(kTestKey, "Version"), writes ? std::optional<std::uint32_t>(2u) : std::nullopt);
+        EXPECT_EQ(file_now.get_dword(kGameKey, "After"), writes ? std::optional<std::uint32_t>(3u) : std::nullopt);
+        EXPECT_EQ(file_now.get_dword(kGameKey, "Before"), 1u);
+    }
+    EXPECT_TRUE(logged.empty());
 }
 
 TEST(RegistryPath, IsInTheUserConfigurationFolder) {

@@ -153,7 +153,29 @@ struct StartError {
     std::vector<std::string> options;
     bool writes_damaged_demo;
     bool is_after_the_lock;  // the command line is read before the lock is taken, the demo after
+    bool damages_the_level_catalogue = false;
 };
+
+fs::path ProfilesFile() { return platform::user_data_folder() + "saves/profiles.dat"; }
+
+// The program's data with the first level's description naming a sub-level file that is not
+// there, in a folder of the test's own; a start is sent there with -changedir.
+fs::path DataWithADamagedLevelCatalogue() {
+    const fs::path data = fs::path(ZARVOK_PROGRAM).parent_path() / "data";
+    const fs::path folder = test_support::current_home().root() / "damaged-catalogue";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "data");
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().filename() != "levels-xml") fs::create_symlink(entry.path(), folder / "data" / entry.path().filename());
+    }
+    fs::copy(data / "levels-xml", folder / "data" / "levels-xml", fs::copy_options::recursive);
+    const fs::path description = folder / "data/levels-xml/level01/level_description.xml";
+    std::string text = test_support::read_file(description);
+    const std::size_t named = text.find("\"level01_1.xml\"");
+    if (named != std::string::npos) text.replace(named, 15, "\"level01_9.xml\"");
+    test_support::write_file(description, text);
+    return folder;
+}
 
 void PrintTo(const StartError& error, std::ostream* out) { *out << error.name; }
 
@@ -164,11 +186,22 @@ protected:
         if (GetParam().writes_damaged_demo) {
             test_support::write_file(platform::all_users_folder() + "lyraapp.dmo", "not a demo at all");
         }
-        StartWith(GetParam().options);
+        std::vector<std::string> options = GetParam().options;
+        if (GetParam().damages_the_level_catalogue) {
+            options.push_back("-changedir=" + DataWithADamagedLevelCatalogue().string());
+        }
+        StartWith(options);
         // The box carries the game's name; these errors come before any window of the program.
         const std::optional<WindowPlace> box = WaitForBox("Zarvok");
         if (!box) ADD_FAILURE() << "no error box\n" << ReadIfThere(terminal);
         return box.value_or(WindowPlace{});
+    }
+
+    // No run of the player's: the fresh home keeps no settings or players of it.
+    void ExpectNothingOfThePlayersWritten() {
+        for (const fs::path& file : {SettingsFile(), UserSettingsFile(), ProfilesFile()}) {
+            EXPECT_FALSE(fs::exists(file)) << file << "\n" << ReadIfThere(file);
+        }
     }
 };
 
@@ -177,9 +210,14 @@ const StartError kStartErrors[] = {
     {"NoDemoToPlay", {"-play"}, false, true},
     {"NoNumberedDemoToPlay", {"-playnum=1"}, false, true},
     {"DamagedDemo", {"-play"}, true, true},
+    {"DamagedLevelCatalogue", {}, false, true, true},
 };
 
 TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
+    if (GetParam().damages_the_level_catalogue) {
+        GTEST_SKIP() << "the box of an error raised after the game's windows are made takes neither key nor click "
+                        "on the virtual display; the signal's test below covers this error";
+    }
     const WindowPlace box = BoxOfTheError();
     ASSERT_NE(box.window, 0u);
     x.move_pointer(box, box.width / 2, box.height / 2);
@@ -192,6 +230,7 @@ TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
     }
     ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
+    ExpectNothingOfThePlayersWritten();
 }
 
 TEST_P(ErrorAtStart, ATerminationSignalEndsTheProgramBehindItsBoxLeavingTheSettingsAsTheyWere) {
@@ -201,10 +240,7 @@ TEST_P(ErrorAtStart, ATerminationSignalEndsTheProgramBehindItsBoxLeavingTheSetti
     const std::optional<int> status = program->WaitForEnd(60s);
     ASSERT_TRUE(status.has_value()) << "still running behind its box after the signal";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
-    // A bad command line or a demo that cannot be played: no run of the player's, so the fresh
-    // home keeps no settings of it.
-    EXPECT_FALSE(fs::exists(SettingsFile())) << ReadIfThere(SettingsFile());
-    EXPECT_FALSE(fs::exists(UserSettingsFile())) << ReadIfThere(UserSettingsFile());
+    ExpectNothingOfThePlayersWritten();
     EXPECT_TRUE(Eventually([&] { return !x.window_titled("Zarvok"); })) << "the box outlives the program";
     EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
     // The box was closed on purpose: the player's terminal gets no complaint about it.

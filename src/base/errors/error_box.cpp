@@ -32,14 +32,6 @@ int result_of(platform::MessageAnswer answer) {
     }
 }
 
-// The log file the untagged info channel writes to, when that channel has been used.
-bool log_in_use(std::string& path) {
-    LogStream* stream = log_info.stream();
-    if (!stream) return false;
-    path = stream->log_buffer()->path();
-    return true;
-}
-
 struct AssertionState {
     std::recursive_mutex lock;  // the same thread may come back while its box is open
     int depth = -1;
@@ -76,6 +68,16 @@ std::string recent_log_lines(const std::string& path) {
     return text;
 }
 
+std::string log_excerpt(LogStream* stream) {
+    if (stream == nullptr) return {};
+    const LogFileBuf& buffer = *stream->log_buffer();
+    // Quoted only once this run opened the file with its own text: before that (nothing logged
+    // yet, or a copy that does not yet know whether it runs), the file of that name is an earlier
+    // run's, or a running copy's.
+    const std::string opened = buffer.opened_path();
+    return "Recent log entries (\"" + buffer.path() + "\"):\n" + (opened.empty() ? "" : recent_log_lines(opened)) + '\n';
+}
+
 int report_error(const char* message, const char* caption, int buttons, const void* owner, const char* extra) {
     (void)owner;  // the platform's boxes stay above the game's window on their own
     try {
@@ -87,14 +89,8 @@ int report_error(const char* message, const char* caption, int buttons, const vo
             text += message;
             text += "\n\n";
         }
-        // The box quotes the log's file once this copy has one; a box shown before the copy knows
-        // whether it runs quotes nothing, since the file there may be a running copy's.
-        std::string log_path;
-        if (log_in_use(log_path)) {
-            text += "Recent log entries (\"" + log_path + "\"):\n";
-            text += recent_log_lines(log_path);
-            text += '\n';
-        }
+        // The log the untagged info channel writes to, when that channel has been used.
+        text += log_excerpt(log_info.stream());
         if (extra) text += extra;
 
         platform::MessageBoxRequest request;

@@ -3,7 +3,9 @@
 // through the platform's message boxes (logged and scripted when there is no window).
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <string>
 
 #include "base/errors/exception.hpp"
 
@@ -38,5 +40,10 @@ int show_assertion_message(const RaisePoint& point, const char* message);
 // it stands in the file; reading stops at a line longer than 258 characters, whose first 258
 // characters come last. Empty when the file cannot be read.
 std::string recent_log_lines(const std::string& path);
+
+class LogStream;
+// The error box's quote of a log: a header naming the stream's file, then its recent lines once
+// the stream has opened it (none before). Empty without a stream.
+std::string log_excerpt(LogStream* stream);
 
 }  // namespace tolva

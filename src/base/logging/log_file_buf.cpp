@@ -118,7 +118,8 @@ bool LogFileBuf::flush_pending(const char* extra, std::size_t extra_count) {
     bool is_written = false;
     if (is_held_) {
         // Bounded, since a copy that takes long to decide whether it runs must not grow without end.
-        const bool fits = held_.size() + output_.size() <= kMaxHeldBytes;
+        // Once anything is left out, all that follows is too: the file keeps an unbroken beginning.
+        const bool fits = held_left_out_ == 0 && held_.size() + output_.size() <= kMaxHeldBytes;
         if (!is_dropped_ && fits) held_ += output_;
         if (!is_dropped_ && !fits) held_left_out_ += output_.size();
         is_written = true;

@@ -36,13 +36,14 @@ bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, i
     return StringToInt(rest, number);
 }
 
-// Why "-playnum" with `count` names no demo when the newest numbered demo is `newest` (0: none).
-std::string NoSuchDemo(int count, int newest, const std::string& prefix) {
+// Why `typed` ("-playnum" and its value as given), which counts back to the `count`-th newest,
+// names no demo when the newest numbered demo is `newest` (0: none).
+std::string NoSuchDemo(const std::string& typed, int count, int newest, const std::string& prefix) {
     const int last = count % 10;
     const char* suffix = count % 100 / 10 == 1 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
     // The folder goes on a line of its own, which keeps the box narrower than the screen.
-    return "There is no such demo: -playnum=" + std::to_string(count) + " asks for the " + std::to_string(count) +
-           suffix + " newest numbered demo, and " +
+    return "There is no such demo: " + typed + " asks for the " + std::to_string(count) + suffix +
+           " newest numbered demo, and " +
            (newest == 0 ? std::string("there are none.") : "the newest is number " + std::to_string(newest) + ".") +
            "\nNumbered demos are named " + prefix + "<number>.dmo";
 }
@@ -121,17 +122,20 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         int kept = 0;
         StringToInt(value, kept);
         if (kept < 1) kept = kDefaultKeptDemos;
-        const int highest = FindNumberedDemos(kept, true);
+        // Deleted only once the rest of the command line, and the demo a playback reads, stand:
+        // a start that ends on either keeps every demo.
+        const int highest = FindNumberedDemos(kept, &mRetiredDemo);
         mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest + 1) + ".dmo");
         mNoSuchDemo.clear();
     } else if (name == "-playnum") {
         int newest = 0;
         StringToInt(value, newest);
         const int back = std::max(newest - 1, 0);
-        const int highest = FindNumberedDemos(0, false);
+        const int highest = FindNumberedDemos(0, nullptr);
         mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest - back) + ".dmo");
         // Numbers start at 1: counting back past the first names no demo at all.
-        mNoSuchDemo = highest - back < 1 ? NoSuchDemo(back + 1, highest, MakeDemoPathAbsolute(mDemoPrefix)) : "";
+        const std::string typed = value.empty() ? name : name + "=" + value;
+        mNoSuchDemo = highest - back < 1 ? NoSuchDemo(typed, back + 1, highest, MakeDemoPathAbsolute(mDemoPrefix)) : "";
         mPlayingDemo = true;
         mRecordingDemo = false;
     } else if (name == "-demofile") {
@@ -153,7 +157,7 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
     }
 }
 
-int LyraAppBase::FindNumberedDemos(int count, bool deleteOldest) {
+int LyraAppBase::FindNumberedDemos(int count, std::string* oldest) {
     // Looked for where they are written: a relative prefix names a file in the data folder. The
     // prefix may name a folder too; names on disk are matched against its last part.
     const std::string prefix = MakeDemoPathAbsolute(mDemoPrefix);
@@ -166,12 +170,18 @@ int LyraAppBase::FindNumberedDemos(int count, bool deleteOldest) {
             demos.emplace(number, folder + found.mName);
         }
     }
-    if (demos.empty()) return 0;
-    if (deleteOldest && count - 1 < static_cast<int>(demos.size())) {
-        std::error_code error;
-        std::filesystem::remove(platform::resolve_path(demos.begin()->second), error);
+    if (oldest != nullptr) {
+        const bool atTheCount = !demos.empty() && count - 1 < static_cast<int>(demos.size());
+        *oldest = atTheCount ? demos.begin()->second : std::string();
     }
-    return demos.rbegin()->first;
+    return demos.empty() ? 0 : demos.rbegin()->first;
+}
+
+void LyraAppBase::DeleteRetiredDemo() {
+    if (mRetiredDemo.empty()) return;
+    std::error_code error;
+    std::filesystem::remove(platform::resolve_path(mRetiredDemo), error);
+    mRetiredDemo.clear();
 }
 
 }  // namespace Lyra

@@ -60,14 +60,11 @@ bool LyraAppBase::ReadDemoFile(std::string* error) {
         // Named, as a missing one is: a player may keep several.
         return fail("Cannot play the demo file " + mDemoFileName + ":\n" + message);
     }
+    // Start-up seeds with it where it seeds a run of the player's own.
     mRandSeed = static_cast<int>(contents.randomSeed);
-    SeedRandom(contents.randomSeed);
     mDemoMarkers.clear();
     for (const auto& [name, updateCount] : contents.markers) mDemoMarkers.push_back(DemoMarker{name, updateCount});
     mDemoLength = contents.demoLength;
-    // What the player had, restored at shutdown however the demo sound was toggled.
-    mDemoMusicVolume = mMusicVolume;
-    mDemoSfxVolume = mSfxVolume;
     mDemoBuffer.Clear();
     mDemoBuffer.WriteBytes(contents.records.data(), static_cast<int>(contents.records.size()));
     mDemoBuffer.RewindRead();

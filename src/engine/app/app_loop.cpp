@@ -36,6 +36,10 @@ std::uint32_t Now() { return platform::clock().now_ms(); }
 
 void LyraAppBase::Run() {
     if (mShutdown) return;
+    // Only a start that got this far writes anything of the player's: one that failed leaves the
+    // settings as it found them.
+    MarkRunInProgress();
+    OnRunBegun();
     StartCursorThread();
     if (mStartLoadingThread) StartLoadingThread();
     if (mWindowSystem != nullptr && mMainWindow != 0) {

@@ -148,8 +148,7 @@ void LyraAppBase::ReadSettings() {
     if (mRegKey.empty()) return;
 
     // The start-up settings are this machine's and are no part of a demo: a recording leaves them
-    // out of its records, and a playback reads them here as the recording did (its demo is read
-    // later) and marks no run in progress, since it writes none of the player's settings.
+    // out of its records, and a playback reads them here as the recording did.
     const bool isPlayback = mPlayingDemo.exchange(false);
     const bool isRecording = std::exchange(mRecordingDemo, false);
     int number = 0;
@@ -165,12 +164,31 @@ void LyraAppBase::ReadSettings() {
     if (LoadRegistryBool("WaitForVSync", flag)) mWaitForVSync = flag;
     if (LoadRegistryBool("AllowMaximize", flag)) mAllowMaximize = flag;
     if (LoadRegistryBool("InProgress", flag)) mLastShutdownWasClean = !flag;
-    if (!mIsScreenSaver && !isPlayback) SaveRegistryBool("InProgress", true);
     mPlayingDemo = isPlayback;
+    mRecordingDemo = isRecording;
+    // Until the run begins or the settings are written, what the start writes (the display test's
+    // findings among it) waits in memory: a start that fails leaves the file as it was. A playback
+    // writes none of the player's settings anyway.
+    if (!isPlayback) OpenRegistry()->hold();
+}
+
+void LyraAppBase::MarkRunInProgress() {
+    if (mRegistry != nullptr) mRegistry->release(true);
+    // A playback writes none of the player's settings; the screensaver runs beside the game.
+    if (!mSettingsWereRead || mIsScreenSaver || mPlayingDemo) return;
+    // The mark is this machine's, as the settings read at start are: no part of a recording.
+    const bool isRecording = std::exchange(mRecordingDemo, false);
+    SaveRegistryBool("InProgress", true);
     mRecordingDemo = isRecording;
 }
 
+void LyraAppBase::AbandonStart() {
+    mSettingsWereRead = false;
+    if (mRegistry != nullptr) mRegistry->release(false);
+}
+
 void LyraAppBase::WriteSettings() {
+    if (mRegistry != nullptr) mRegistry->release(true);
     SaveRegistryInt("MusicVolume", VolumePercent(mMusicVolume));
     SaveRegistryInt("SfxVolume", VolumePercent(mSfxVolume));
     SaveRegistryBool("Muted", mMuteCount - mAutoMuteCount > 0);

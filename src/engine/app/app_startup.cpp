@@ -49,10 +49,28 @@ void LyraAppBase::Init() {
     if (mShutdown) return;
 
     if (!mCommandLineParsed) ParseCommandLine();
+    // The demo to play is read before the settings and configuration: a playback that cannot
+    // start ends with its message, having read and written none of them.
+    if (mPlayingDemo) {
+        std::string error;
+        if (!ReadDemoFile(&error)) {
+            mPlayingDemo = false;
+            ShowErrorNarrow(error);
+            RestoreResolutionAndExit(1);
+            return;
+        }
+    }
+    // The start goes on: what "-recnum" retires goes now, and no earlier.
+    DeleteRetiredDemo();
     // The settings come after the command line, which says whether they are this run's to keep: a
     // playback writes none of them.
     OnCommandLineRead();
     ReadSettings();
+    if (mPlayingDemo) {
+        // What the player had, restored at shutdown however the demo's sound was toggled.
+        mDemoMusicVolume = mMusicVolume;
+        mDemoSfxVolume = mSfxVolume;
+    }
 
     if (!OverrideChangeDir(mStartFolder) && !mStartFolder.empty()) {
         std::error_code error;
@@ -64,21 +82,9 @@ void LyraAppBase::Init() {
     }
     RegisterArchive();
 
-    mRandSeed = static_cast<int>(platform::clock().now_ms());
+    // A played demo runs on the seed it was recorded with.
+    if (!mPlayingDemo) mRandSeed = static_cast<int>(platform::clock().now_ms());
     SeedRandom(static_cast<std::uint32_t>(mRandSeed));
-
-    if (mPlayingDemo) {
-        std::string error;
-        if (!ReadDemoFile(&error)) {
-            mPlayingDemo = false;
-            // A playback that cannot start leaves the player's settings as it found them, as one
-            // that plays does.
-            mSettingsWereRead = false;
-            ShowErrorNarrow(error);
-            RestoreResolutionAndExit(1);
-            return;
-        }
-    }
     // The game seeds its own generators where games are built; nothing here draws from a
     // process-wide C generator, so it is not seeded.
 

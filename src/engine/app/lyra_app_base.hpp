@@ -146,6 +146,9 @@ public:
     // settings: app_settings.cpp
     virtual void WriteSettings();
     virtual void ReadSettings();
+    // Marks the run as in progress in the settings, so that the next start knows whether it ended;
+    // a playback and the screensaver mark nothing.
+    void MarkRunInProgress();
     // dialogs, popups and message boxes: app_dialogs.cpp
     virtual Dialog* MakeDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
                                const std::wstring& footer, int buttonMode);
@@ -173,6 +176,9 @@ public:
     virtual void ApplyCommandLineOption(const std::string& name, const std::string& value);
     // Whether the command line holds the option, read without acting on any of it.
     bool CommandLineNamesOption(const std::string& option) const;
+    // Deletes the numbered demo "-recnum" retires, if any. Start-up calls it once the whole
+    // command line stands and the demo to play has been read.
+    void DeleteRetiredDemo();
     // window: app_window.cpp
     virtual void OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam);
     // start-up: app_startup.cpp
@@ -195,6 +201,12 @@ public:
     void ReleaseInstanceLock();
     // The command line has been read (this copy runs); the engine's settings are read next.
     virtual void OnCommandLineRead() {}
+    // The run begins (Run, before its loop): a start that got this far writes the files a run
+    // keeps up to date, the run's "in progress" mark first.
+    virtual void OnRunBegun() {}
+    // An error ended the start after the settings were read: nothing of this run is the player's
+    // to keep, so nothing is written when the application goes.
+    virtual void AbandonStart();
     virtual void Run();
     virtual void Init();
     virtual void OnBeforeDisplayReset() {}
@@ -634,6 +646,9 @@ public:
     // Why the demo "-playnum" asks for is not there (fewer numbered demos than it counts back);
     // empty when it may be.
     std::string mNoSuchDemo;
+    // The oldest numbered demo, which "-recnum" deletes once the start is sure to go on; empty
+    // when it keeps them all.
+    std::string mRetiredDemo;
     Buffer mDemoBuffer;
     int mDemoLength = 0;
     std::atomic<int> mDemoMouseX{0};  // read by the cursor thread
@@ -663,9 +678,9 @@ protected:
     void SetUpDataFolder();
     std::string MakeDemoPathAbsolute(const std::string& path) const;
     // The highest number among the prefix's numbered demos (0 when none), looked for where they
-    // are written: a relative prefix in the data folder. With deleteOldest, the smallest is
-    // deleted once there are at least `count`.
-    int FindNumberedDemos(int count, bool deleteOldest);
+    // are written: a relative prefix in the data folder. With `oldest`, the path of the smallest
+    // goes there once there are at least `count`, else it is cleared.
+    int FindNumberedDemos(int count, std::string* oldest);
     bool ReadDemoFile(std::string* error);
     // Demo plumbing (app_demo_record.cpp, app_demo_play.cpp).
     void RecordDemoInput(const platform::Message& message);

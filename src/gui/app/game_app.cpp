@@ -48,10 +48,18 @@ GameApp::GameApp() {
 
 GameApp::~GameApp() {
     core::set_player_id_source(nullptr);
-    save_statistics();
+    // A start that failed played nothing: the files stay as the last run left them.
+    if (!is_start_abandoned_) save_statistics();
     playlist_ = lyra::Playlist();
     screen_system_.reset();
     profiles_.save();
+}
+
+void GameApp::AbandonStart() {
+    is_start_abandoned_ = true;
+    // Without a file, the profiles write nothing when they go.
+    profiles_.set_file(nullptr);
+    lyra::App::AbandonStart();
 }
 
 void GameApp::Init() {

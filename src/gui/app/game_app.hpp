@@ -37,6 +37,9 @@ public:
     lyra::ShellScreenSystem* create_screen_system() override;
     bool can_close() override;
 
+    // An error ended the start: neither the statistics nor the profiles are written.
+    void AbandonStart() override;
+
     void confirm_exit() { exit_confirmed_ = true; }
     void set_cursors();
     void load_statistics();
@@ -53,6 +56,7 @@ private:
     core::Session* session() const;
 
     bool exit_confirmed_ = false;
+    bool is_start_abandoned_ = false;
     core::Profiles profiles_;
     std::unique_ptr<gui::ScreenSystem> screen_system_;
     lyra::Playlist playlist_;

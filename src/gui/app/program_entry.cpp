@@ -66,9 +66,11 @@ int run_program(const ProgramSetup& setup) {
     std::filesystem::current_path(setup.program_folder, ignored);
 
     std::unique_ptr<GameApp> app;
+    bool is_started = false;
     try {
         app = setup.make_app();
         app->Init();
+        is_started = true;
         set_program_icon(*app, data_path_join(kProgramIconFile));
         const std::wstring title = lyra::skin().text("menu/window_name");
         app->mTitle = title;
@@ -77,8 +79,10 @@ int run_program(const ProgramSetup& setup) {
         }
         app->Run();
     } catch (const std::exception& error) {
+        // An error at start is no run of the player's, which writes nothing; after an error out of
+        // the run, destroying the application still writes the statistics, profiles and settings.
+        if (app != nullptr && !is_started) app->AbandonStart();
         tolva::report_exception(error, kProgramName, 0);
-        // Destroying the application still writes the statistics, profiles and user settings.
         clear_skin_caches();
         try {
             if (setup.before_app_destroyed) setup.before_app_destroyed();
@@ -88,6 +92,7 @@ int run_program(const ProgramSetup& setup) {
         }
         return -1;
     } catch (...) {
+        if (app != nullptr && !is_started) app->AbandonStart();
         show_error_box(kProgramName, "The game stopped on an unknown error.");
         try {
             if (setup.before_app_destroyed) setup.before_app_destroyed();

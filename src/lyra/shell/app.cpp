@@ -95,16 +95,25 @@ void App::Init() {
 
 void App::OnCommandLineRead() {
     // Read once this copy is known to run, and written only by a run of the player's own: a
-    // played demo's settings are the recording's, and the player's file keeps the player's.
+    // played demo's settings are the recording's, and the player's file keeps the player's. Its
+    // defaults are written when the run begins, so that a start that fails writes no file.
     impl_->saves_user_configuration = !mPlayingDemo;
-    load_configuration(config_file_paths(impl_->application_name),
-                       impl_->saves_user_configuration ? UserFileAtStart::write : UserFileAtStart::keep);
+    load_configuration(config_file_paths(impl_->application_name), UserFileAtStart::keep);
     impl_->step_ms = step_ms_from_dt(g_app_dt.get());
+}
+
+void App::OnRunBegun() {
+    if (impl_->saves_user_configuration) save_user_configuration(config_file_paths(impl_->application_name));
+}
+
+void App::AbandonStart() {
+    impl_->saves_user_configuration = false;
+    LyraAppBase::AbandonStart();
 }
 
 void App::follow_demo_with_user_configuration() {
     if (!input_follows_demo()) return;
-    // The user settings were read before the command line told of a demo, so they pass through
+    // The user settings were read from the player's file, outside the demo, so they pass through
     // it now: a recording keeps them as this run has them, a playback takes the recorded ones.
     ConfigStore& user = user_config();
     const std::string own = user.to_xml();

@@ -41,6 +41,8 @@ public:
     // copy's log alone.
     void OnRunDecided(bool runs) override;
     void OnCommandLineRead() override;
+    void OnRunBegun() override;
+    void AbandonStart() override;
     void CreateMainWindow() override;
     // The engine's update step, then the shell's tick, then the background sleep.
     bool RunUntilUpdated() override;

@@ -37,7 +37,8 @@ public:
     // Messages reach the engine through the shell only once the window is made.
     bool subclassed = false;
     // Set once the user configuration has been read for a run of the player's own, which saves it
-    // at exit; a playback, or a copy that ended before reading it, leaves the file alone.
+    // when its run begins and at exit; a playback, a copy that ended before reading it, or a start
+    // that failed leaves the file alone.
     bool saves_user_configuration = false;
     std::string application_name = "config";
     std::string properties_file = "xml/properties.xml";

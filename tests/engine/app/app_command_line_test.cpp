@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "app_fixture.hpp"
 #include "engine/support/paths.hpp"
+#include "platform/paths.hpp"
+#include "platform/registry_store.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace app_test {
@@ -129,6 +132,8 @@ TEST_F(NumberedDemos, RecnumDeletesTheOldestAndNumbersTheNext) {
     Make("lyraapp9.txt");
     Make("other7.dmo");
     app.ApplyCommandLineOption("-recnum", "3");
+    EXPECT_TRUE(Exists(1)) << "deleted only once the start goes on";
+    app.DeleteRetiredDemo();
     EXPECT_FALSE(Exists(1));
     for (int number = 2; number <= 5; ++number) EXPECT_TRUE(Exists(number)) << number;
     EXPECT_EQ(app.mDemoFileName, Named(6));
@@ -138,9 +143,11 @@ TEST_F(NumberedDemos, RecnumDeletesTheOldestAndNumbersTheNext) {
 TEST_F(NumberedDemos, RecnumKeepsFiveWhenNotToldAndDeletesNothingBelowTheCount) {
     MakeNumbered(1, 5);
     app.ApplyCommandLineOption("-recnum", "7");
+    app.DeleteRetiredDemo();
     EXPECT_TRUE(Exists(1));
     EXPECT_EQ(app.mDemoFileName, Named(6));
     app.ApplyCommandLineOption("-recnum", "0");
+    app.DeleteRetiredDemo();
     EXPECT_FALSE(Exists(1));
 }
 
@@ -171,7 +178,49 @@ TEST_F(NumberedDemos, PlaynumPastTheFirstNamesNoDemoUntilAFileIsNamed) {
     EXPECT_EQ(app.mDemoFileName, Named(1));
 }
 
-class CommandLineErrors : public AppTest {};
+// The message quotes the option as it was typed, whatever number it counts back with.
+TEST_F(NumberedDemos, NoSuchDemoQuotesTheOptionAsTyped) {
+    const struct {
+        int demos;  // numbered 1 to this
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {2, "3", "There is no such demo: -playnum=3 asks for the 3rd newest numbered demo, and the newest is number 2."},
+        {2, "12", "There is no such demo: -playnum=12 asks for the 12th newest numbered demo, and the newest is number 2."},
+        {0, "0", "There is no such demo: -playnum=0 asks for the 1st newest numbered demo, and there are none."},
+        {0, "", "There is no such demo: -playnum asks for the 1st newest numbered demo, and there are none."},
+        {0, "two", "There is no such demo: -playnum=two asks for the 1st newest numbered demo, and there are none."},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        MakeNumbered(1, c.demos);
+        app.ApplyCommandLineOption("-playnum", c.value);
+        EXPECT_EQ(app.mNoSuchDemo.substr(0, app.mNoSuchDemo.find('\n')), c.shown) << c.value;
+    }
+}
+
+class CommandLineErrors : public AppTest {
+protected:
+    // A fresh application on the same desktop, for one more start.
+    void Restart() {
+        app.reset();
+        auto windows = std::make_unique<FakeTimeDesktop>(clock);
+        desktop = windows.get();
+        app = std::make_unique<TestApp>();
+        app->SetWindowSystem(std::move(windows));
+    }
+    // The exit code Init ended with, or nothing when it started.
+    std::optional<int> Start(const std::string& line) {
+        app->SetCommandLine("zarvok " + line);
+        try {
+            app->Init();
+        } catch (const ExitRequested& exit) {
+            return exit.code;
+        }
+        return std::nullopt;
+    }
+};
 
 TEST_F(CommandLineErrors, AnUnknownOptionShowsTheLocalisedMessageAndEndsWithOne) {
     const struct {
@@ -206,6 +255,56 @@ TEST_F(CommandLineErrors, ADemoThatCannotBePlayedEndsStartUpWithItsError) {
     EXPECT_FALSE(app->mPlayingDemo);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find(".dmo"), std::string::npos);
+}
+
+// The whole command line is judged, and the demo to play read, before the oldest numbered demo
+// goes: a start that ends on either deletes none.
+TEST_F(CommandLineErrors, AStartThatFailsDeletesNoNumberedDemo) {
+    const fs::path folder = test_support::current_home().tmp() / "numbered";
+    const struct {
+        const char* line;
+        std::optional<int> exit;
+        bool keepsTheOldest;
+    } cases[] = {
+        {"-recnum=2 -recrod", 1, true},
+        {"-recnum=2 -playnum=1", 1, true},  // the demos here are no demos
+        {"-recnum=2 -play -demofile=missing.dmo", 1, true},
+        {"-recnum=2", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        Restart();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (int number = 1; number <= 3; ++number) {
+            test_support::write_file(folder / ("lyraapp" + std::to_string(number) + ".dmo"), "not a demo");
+        }
+        app->mDemoPrefix = (folder / "lyraapp").string();
+        EXPECT_EQ(Start(c.line), c.exit) << c.line;
+        EXPECT_EQ(fs::exists(folder / "lyraapp1.dmo"), c.keepsTheOldest) << c.line;
+        EXPECT_TRUE(fs::exists(folder / "lyraapp2.dmo")) << c.line;
+    }
+}
+
+// A playback that cannot start ends before the settings are read: a damaged settings file, which
+// a read keeps aside, stays where it is.
+TEST_F(CommandLineErrors, APlaybackWithoutItsDemoReadsNoSettings) {
+    const std::string settings = platform::default_registry_path();
+    const struct {
+        const char* line;
+        bool readsTheSettings;
+    } cases[] = {
+        {"-play -demofile=missing.dmo", false},
+        {"-playnum=1", false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        Restart();
+        app->mRegKey = "Tolvarin\\ZarvokTest";
+        fs::remove(settings + ".bad");
+        test_support::write_file(settings, "[damaged");
+        Start(c.line);
+        EXPECT_EQ(fs::exists(settings + ".bad"), c.readsTheSettings) << c.line;
+    }
 }
 
 }  // namespace

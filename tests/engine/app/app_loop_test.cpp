@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app_fixture.hpp"
 #include "engine/support/debug_trace.hpp"
+#include "platform/registry_store.hpp"
 #include "platform/termination_signals.hpp"
 
 namespace app_test {
@@ -221,6 +224,26 @@ TEST_F(AppLoop, RunEndsWhenTheWindowIsClosedAndReportsItsCounts) {
     EXPECT_GT(app->mUpdateCount, 0);
     EXPECT_NE(trace.find("Update Count  = " + std::to_string(app->mUpdateCount) + "\r\n"), std::string::npos);
     EXPECT_NE(trace.find("Draw Count    = "), std::string::npos);
+}
+
+// The run is marked in progress when it begins: a start that fails before it leaves the settings
+// as it found them.
+TEST_F(AppLoop, TheRunIsMarkedInProgressWhenItBeginsNotByItsStart) {
+    std::filesystem::remove(platform::default_registry_path());
+    app->mRegKey = "Tolvarin\\ZarvokTest";
+    StartWithWidget();
+    app->mStartLoadingThread = false;
+    EXPECT_FALSE(std::filesystem::exists(platform::default_registry_path())) << "the start wrote the settings";
+    std::optional<std::uint32_t> markedWhileRunning;
+    std::thread closer([&] {
+        clock.wait_until_ms(clock.now_ms() + 500, [] { return false; });
+        markedWhileRunning = platform::RegistryStore(platform::default_registry_path())
+                                 .get_dword("SOFTWARE\\Tolvarin\\ZarvokTest", "InProgress");
+        desktop->post_message(platform::Message{app->mMainWindow, platform::wm::kClose, 0, 0, 0});
+    });
+    app->Run();
+    closer.join();
+    EXPECT_EQ(markedWhileRunning, std::optional<std::uint32_t>(1u));
 }
 
 TEST_F(AppLoop, ATerminationSignalClosesTheWindowAsItsCloseButtonDoes) {

@@ -54,6 +54,7 @@ TEST(Settings, WrittenAtShutdownAndReadAtTheNextStart) {
 
     SettingsApp next;
     next.ReadSettings();
+    next.MarkRunInProgress();
     EXPECT_DOUBLE_EQ(next.mMusicVolume, 0.85);
     EXPECT_DOUBLE_EQ(next.mSfxVolume, 0.5);
     EXPECT_EQ(next.mMuteCount, 1);
@@ -122,6 +123,7 @@ TEST(Settings, TheStringTableMayNameTheRegistryKey) {
     TestApp app;
     app.SetString("RegistryKey", L"Tolvarin\\Localised");
     app.ReadSettings();
+    app.MarkRunInProgress();
     EXPECT_EQ(app.mRegKey, "Tolvarin\\Localised");
     platform::RegistryStore store(platform::default_registry_path());
     EXPECT_EQ(store.get_dword("SOFTWARE\\Tolvarin\\Localised", "InProgress"), 1u);

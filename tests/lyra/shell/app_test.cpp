@@ -207,9 +207,13 @@ TEST_F(ShellTest, F9ShowsAndHidesTheWindowAndHidingSavesTheEdits) {
 
 TEST_F(ShellTest, ConfigurationAndManagersLiveWithTheShell) {
     const tolva::lyra::ConfigFilePaths paths = tolva::lyra::config_file_paths("zarvok_shell_test");
+    std::filesystem::remove(paths.user_file);
     app->Init();
     EXPECT_NE(tolva::lyra::common_property_manager(), nullptr);
     EXPECT_NE(tolva::lyra::lang_property_manager(), nullptr);
+    // The start, which may yet fail, writes nothing; the run writes its defaults when it begins.
+    EXPECT_FALSE(std::filesystem::exists(paths.user_file));
+    app->OnRunBegun();
     ASSERT_TRUE(std::filesystem::exists(paths.user_file));
     std::filesystem::remove(paths.user_file);
     app.reset();
