@@ -218,7 +218,12 @@ void Game::check_playable() const {
         if (s.sequences_uniformity <= 0) {
             tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Way " + std::to_string(i) + " must allow runs of at least one ball.");
         }
-        if (s.sequences_size < 0) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Way " + std::to_string(i) + " has a negative chain size.");
+        // A way whose chains have no ball would roll nothing in, and its empty chains would have
+        // nothing for their creatures to stand on, in play or in a saved game.
+        if (s.sequences_size <= 0) {
+            tolva::throw_runtime_error(TOLVA_RAISE_POINT, "Way " + std::to_string(i) + " must make chains of at least one ball, not " +
+                                                              std::to_string(s.sequences_size) + ".");
+        }
     }
     if (!contour_) tolva::throw_runtime_error(TOLVA_RAISE_POINT, "The sub-level has no way-contour.");
     check_way(*contour_, "The way-contour");

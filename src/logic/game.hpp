@@ -106,6 +106,7 @@ public:
     void add_coin();
     void add_mission_progress(float percent);
     void add_score(int points) { score_ = saturating_add(score_, points); }
+    void set_score(int score) { score_ = score; }
 
     // Chains.
     using SequenceList = std::list<std::shared_ptr<Sequence>>;

@@ -27,6 +27,7 @@ public:
     void set_contour_speed(const Motion& speed) { game_->set_contour_speed(speed); }
     void set_way_settings(unsigned int index, const WaySettings& s) { game_->set_way_settings(index, s); }
     void set_stats(const GameStats& stats) { game_->set_stats(stats); }
+    void set_score(int score) { game_->set_score(score); }
     int coins() const { return game_->coins(); }
     int score() const { return game_->score(); }
     float time() const { return game_->time(); }

@@ -161,6 +161,30 @@ TEST_F(Creator, AnAutosaveThatFailsToLoadIsRemovedAndAFreshGameStarts) {
     EXPECT_EQ(desktop.removed, 2);
 }
 
+// A way whose chains would have no ball rolls nothing in and leaves an autosave of chains that are
+// not there: such a sub-level is refused before play, naming the way.
+TEST_F(Creator, ASubLevelWhoseChainsHaveNoBallIsRefusedBeforePlay) {
+    const std::string key = "sub-level/settings/way0_settings/@sequences_size";
+    const char* const sizes[] = {"0", nullptr};  // null: the attribute is missing
+    for (const char* size : sizes) {
+        SCOPED_TRACE(size != nullptr ? size : "missing");
+        gui_test::TestDesktop desktop(folder_ / "data");
+        auto keys = gui_test::test_settings().values();
+        if (size != nullptr) keys[key] = size;
+        else keys.erase(key);
+        desktop.sub_level.settings().load(tolva::orx::core::KeyMap(keys));
+        gui::SimpleGameCreator creator(desktop);
+        logic::Game game(3);
+        try {
+            creator.start_game(game);
+            ADD_FAILURE() << "the sub-level was played";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("Way 0"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("chains of at least one ball"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(Creator, WayFilesReadTheMarkedCountAndRefuseDamage) {
     const std::string path = (folder_ / "plain.way").string();
     ASSERT_TRUE(gui::write_way_file(path, gui_test::test_ways()));

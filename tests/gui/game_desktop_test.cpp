@@ -258,6 +258,39 @@ TEST_F(GameDesktop, ALostMissionShowsAgainTheTotalOfTheStartAndDropsTheCarry) {
     EXPECT_EQ(desktop->hud().score_text(), L"0") << "the restart shows the total of the failed start";
 }
 
+// A restart after a failed sub-level plays it again from the score the campaign carried into it,
+// whether the failed game was begun on this desktop or continued from its autosave on a new one.
+TEST_F(GameDesktop, ARestartAfterAFailedSubLevelBeginsWithTheScoreTheSubLevelBeganWith) {
+    for (const bool continued : {false, true}) {
+        SCOPED_TRACE(continued ? "continued from its autosave" : "begun on this desktop");
+        player().set_carry_valid(true);
+        player().set_carry({5, 2, 27290, {}});
+        start();
+        desktop->game().add_score(600);
+        desktop->update();
+        if (continued) {
+            // Leaving a running game autosaves it; the next desktop continues it.
+            desktop->save_game_if_running();
+            scene->desktop = std::make_unique<gui::GameDesktop>(scene->root.get(), system, scene->controller);
+            desktop = scene->desktop.get();
+            start();
+            ASSERT_EQ(desktop->game().score(), 27890) << "the autosave was continued";
+            while (desktop->is_paused()) desktop->resume();
+        }
+        desktop->game().mission()->set_lost();
+        desktop->update();
+        ASSERT_FALSE(player().carry_valid());
+        desktop->clear_game();
+        start();
+        EXPECT_EQ(desktop->game().score(), 27290);
+        EXPECT_EQ(desktop->hud().score_text(), L"27290") << "the total shown when the failed sub-level started";
+        desktop->update();
+        EXPECT_EQ(desktop->hud().score_text(), L"27290") << "counted once";
+        EXPECT_EQ(player().sub_level_statistics[0].score_at_start(), 27290u) << "the restart's points are its own";
+        desktop->clear_game();
+    }
+}
+
 // A game that starts from carried or saved values waits behind the pause screen, where no logic
 // step runs: the HUD shows those values from the first frame all the same, and counts the score
 // once.

@@ -2,6 +2,8 @@
 // the frame in which it reaches or passes its target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gui/render/renderer_medal.hpp"
 #include "gui/render/renderer_still.hpp"
 #include "lyra/config_store.hpp"
@@ -50,6 +52,35 @@ TEST_F(MedalTest, AMedalShrinksOnItsWayAndArrivesInTheFrameItPassesItsTarget) {
     for (int i = 0; i < 100 && desktop.list.size() > 0; ++i) desktop.frame(0.25f, nullptr);
     EXPECT_EQ(desktop.list.size(), 0u);  // the medal and its puffs have all ended
     EXPECT_EQ(arrived.size(), 1u);
+}
+
+// The flying medal's scaled picture is centred on the medal's place: halfway to its target the
+// 10 x 10 medal is drawn at twice its size, 20 x 20 about (100, 25), covering x and y from 90 and
+// 15 (it covered them from 86 and 11).
+TEST_F(MedalTest, AFlyingMedalIsDrawnCentredOnItsPlaceAtItsScale) {
+    auto medal = std::make_shared<MedalDynamicRenderer>(&desktop, [](int, int) {}, 4, 2, medal_image, PointF{100, 50});
+    desktop.add_renderer(medal);
+    Canvas canvas(200, 100);
+    Lyra::Graphics graphics(&canvas.image);
+    desktop.frame(0.25f, &graphics);
+    ASSERT_EQ(medal->position(), (PointF{100, 25}));
+    ASSERT_FLOAT_EQ(medal->scale(), 2.0f);
+    int left = canvas.image.GetWidth(), top = canvas.image.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < canvas.image.GetHeight(); ++y) {
+        for (int x = 0; x < canvas.image.GetWidth(); ++x) {
+            if (!canvas.near(x, y, 0xC0A000u)) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    // The whole picture, its middle on the medal's place; without 3D acceleration the spot rounds
+    // a grown picture's corner to the pixel to the right of and below the exact one.
+    EXPECT_EQ(right - left + 1, 20);
+    EXPECT_EQ(bottom - top + 1, 20);
+    EXPECT_NEAR(left, 90, 1);
+    EXPECT_NEAR(top, 15, 1);
 }
 
 TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsBottomRight) {

@@ -168,6 +168,8 @@ TEST(GameCore, UnplayableSubLevelsAreRefusedWithAReason) {
         {"empty bonus table", [](Game& g) { g.set_bonus_probabilities({{logic::bonus_kind::sequence_acceleration, 1}}); }},
         {"no coins per life", [](Game& g) { auto s = g.level_settings(); s.num_coins_for_life = 0; g.set_level_settings(s); }},
         {"longest run 0", [](Game& g) { auto s = g.all_way_settings()[0]; s.sequences_uniformity = 0; g.set_way_settings(0, s); }},
+        {"chains of no ball", [](Game& g) { auto s = g.all_way_settings()[0]; s.sequences_size = 0; g.set_way_settings(0, s); }},
+        {"chains of fewer than no ball", [](Game& g) { auto s = g.all_way_settings()[0]; s.sequences_size = -3; g.set_way_settings(0, s); }},
         {"way count does not match", [](Game& g) { g.set_way_settings(1, logic::WaySettings{}); }},
         {"way of one point", [](Game& g) {
              logic::WayDesc d;

@@ -26,7 +26,7 @@ std::shared_ptr<logic::Way> track() {
     return std::make_shared<logic::Way>(d);
 }
 
-void build(logic::Game& g, bool& waiting) {
+void build(logic::Game& g, bool& waiting, int chain_size = 16) {
     g.clear();
     g.set_action_callback([&waiting](const std::shared_ptr<logic::GameAction>& a) {
         if (a->type() == logic::action::life_lost) waiting = true;
@@ -44,7 +44,7 @@ void build(logic::Game& g, bool& waiting) {
     g.set_level_settings(s);
     g.set_level_colors({1, 2, 3, 4});
     logic::WaySettings w;
-    w.sequences_size = 16;
+    w.sequences_size = chain_size;
     w.sequences_uniformity = 3;
     w.sequences_dtime = 6;
     w.bonus_increment_for_seqs = 0.5f;
@@ -159,29 +159,38 @@ TEST_P(Soak, RandomPlayKeepsTheGameWhole) {
     EXPECT_GT(game.score(), 0);  // the random player did hit things
 }
 
+namespace {
+
 // Whatever play has made of a game, its save loads: into a fresh game that plays on, and whose own
 // save loads again.
-TEST_P(Soak, AGameSavedAtAnyTickLoadsPlaysOnAndLoadsAgain) {
-    logic::Game game(GetParam());
+void save_at_any_tick_loads_plays_on_and_loads_again(std::uint32_t seed, int chain_size) {
+    logic::Game game(seed);
     bool waiting = false;
-    build(game, waiting);
-    platform::CrtRandom dice(GetParam() * 13 + 5);
+    build(game, waiting, chain_size);
+    platform::CrtRandom dice(seed * 13 + 5);
     for (int tick = 0; tick < 6000 && !game.mission()->is_finished(); ++tick) {
         play_tick(game, dice, waiting);
         if (tick % 59 != 0) continue;
         bool copy_waiting = false;  // before the game, whose callback writes it, so it outlives it
-        logic::Game copy(GetParam() + 1);
-        build(copy, copy_waiting);
+        logic::Game copy(seed + 1);
+        build(copy, copy_waiting, chain_size);
         ASSERT_EQ(load_failure(copy, save_body(game)), "") << "tick " << tick;
         platform::CrtRandom copy_dice(static_cast<std::uint32_t>(tick));
         for (int t = 0; t < 30; ++t) play_tick(copy, copy_dice, copy_waiting);
         bool again_waiting = false;
-        logic::Game again(GetParam() + 2);
-        build(again, again_waiting);
+        logic::Game again(seed + 2);
+        build(again, again_waiting, chain_size);
         ASSERT_EQ(load_failure(again, save_body(copy)), "") << "tick " << tick << ", 30 ticks on";
         check_structure(again);
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
+
+}  // namespace
+
+TEST_P(Soak, AGameSavedAtAnyTickLoadsPlaysOnAndLoadsAgain) { save_at_any_tick_loads_plays_on_and_loads_again(GetParam(), 16); }
+
+// The smallest chains a sub-level may make, one ball each, come and go many times a second.
+TEST(SoakOfOneBallChains, AGameSavedAtAnyTickLoadsPlaysOnAndLoadsAgain) { save_at_any_tick_loads_plays_on_and_loads_again(2024u, 1); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(2024u, 7u, 31337u));

@@ -80,7 +80,7 @@ logic::WaySettings scaled_way_settings(logic::WaySettings w, float k) {
     return w;
 }
 
-bool SimpleGameCreator::start_game(logic::Game& game) {
+bool SimpleGameCreator::start_game(logic::Game& game, int uncarried_score) {
     game.clear();
     if (desktop_->saved_game_exists()) {
         const bool loaded = desktop_->load_game();
@@ -91,6 +91,7 @@ bool SimpleGameCreator::start_game(logic::Game& game) {
     logic::GameAccess access(game);
     create(access, game);
     if (p.carry_valid()) access.set_stats(p.carry());
+    else access.set_score(uncarried_score);
     core::Statistics& stats = mode_statistics(p);
     stats.reset();
     stats.set_coins_at_start(static_cast<std::uint32_t>(access.coins()));

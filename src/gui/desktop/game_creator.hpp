@@ -17,7 +17,9 @@ public:
 
     // A new sub-level: the autosave when there is one that loads (it is removed either way),
     // otherwise a fresh game of the current stage, started. True when the autosave was continued.
-    bool start_game(tolva::orx::logic::Game& game);
+    // A fresh game takes the player's carried values when they hold, else it begins with
+    // `uncarried_score` (the score of a failed sub-level's start, when it is played again).
+    bool start_game(tolva::orx::logic::Game& game, int uncarried_score = 0);
 
     // The part the autosave shares: callbacks, level pictures, level, colour and way settings.
     void build_level(tolva::orx::logic::GameAccess& access);

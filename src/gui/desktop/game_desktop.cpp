@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/logging/log.hpp"
 #include "core/campaign_player.hpp"
@@ -312,7 +313,7 @@ void GameDesktop::Impl_::start_game() {
     hud_.set_word(bonus_word_letters(lyra::skin().text(logic::config::kBonusWordKey), &replaced));
     if (replaced) tolva::log_warning.write("The bonus word has letters the HUD cannot spell; they show as '?'").apply(tolva::log_endl);
     strip_.reset();
-    creator_.start_game(game_);
+    creator_.start_game(game_, std::exchange(restart_score_, 0));
     const core::Stage& s = player().current_stage();
     stage_ = core::Stage(s.level() + 1, s.sub_level() + 1);
     time_mark_ = game_.time();
@@ -442,6 +443,9 @@ void GameDesktop::Impl_::on_mission_finished(int result) {
     } else {
         shown_score_ = score_at_start_;
         last_seen_score_ = 0;
+        // The carry goes with the failure, but the campaign's total stays: the game's own record
+        // of its start holds it, also for a game continued from its autosave.
+        restart_score_ = static_cast<int>(p.sub_level_statistics[m].score_at_start());
         p.set_carry_valid(false);
         p.medal_counters[m].clear_run();
         if (lost_callback) lost_callback();

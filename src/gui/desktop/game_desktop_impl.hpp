@@ -176,6 +176,8 @@ private:
     int last_seen_score_ = 0;
     int shown_score_ = 0;
     int score_at_start_ = 0;
+    // The score the game began a failed sub-level with; its restart begins with it again.
+    int restart_score_ = 0;
     MedalStrip strip_;
     // The play-time medal's norm, read once: the time is booked every step.
     const TimeNorm play_time_norm_ = medal_time_norm(medal_index::play_time);

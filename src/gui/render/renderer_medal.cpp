@@ -55,10 +55,12 @@ void MedalDynamicRenderer::update(float dt) {
     }
     const float whole = length(target_ - start_);
     const float scale = whole > 0.0f ? (start_scale_ - 1.0f) * length(to_target) / whole + 1.0f : 1.0f;
+    // The spot scales its picture about the middle of the unscaled cell, so the cell's own half
+    // places the medal's middle on its path at any scale.
     if (Lyra::Image* image = spot_.animation()) {
         const PointF half{static_cast<float>(image->GetCellWidth()) / 2.0f,
                           static_cast<float>(image->GetCellHeight()) / 2.0f};
-        spot_.set_position_float(position_ - half * scale);
+        spot_.set_position_float(position_ - half);
     }
     spot_.set_scale(scale);
     if (effect_timer_ <= 0.0f) {
