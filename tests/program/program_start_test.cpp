@@ -214,10 +214,6 @@ const StartError kStartErrors[] = {
 };
 
 TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
-    if (GetParam().damages_the_level_catalogue) {
-        GTEST_SKIP() << "the box of an error raised after the game's windows are made takes neither key nor click "
-                        "on the virtual display; the signal's test below covers this error";
-    }
     const WindowPlace box = BoxOfTheError();
     ASSERT_NE(box.window, 0u);
     x.move_pointer(box, box.width / 2, box.height / 2);
