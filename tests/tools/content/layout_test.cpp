@@ -307,5 +307,40 @@ TEST_F(LayoutTest, EveryLabelsRunTimeTextFitsItsScreen) {
     }
 }
 
+// A line of text the program writes on a screen among its buttons keeps a little air from each, so
+// that it never reads as a button's caption: the footer the main menu and the credits share, and
+// the greeting.
+TEST_F(LayoutTest, EveryRunTimeTextKeepsClearOfTheButtonsOnItsScreen) {
+    constexpr int kAir = 6;
+    struct Case {
+        const char* screen;
+        RunTimeText label;
+    } cases[] = {
+        {"main", {"menu/main/publisher_text", L"", "menu/main/welcome/font"}},
+        {"credits", {"menu/main/publisher_text", L"", "menu/main/welcome/font"}},
+        {"main", {"menu/main/welcome", L"Welcome, Maximilianus!", "", true}},
+    };
+    std::map<std::string, Box> roots;
+    for (const ScreenPlan& plan : kScreens) roots[plan.node] = screen_box(plan);
+    for (const Case& c : cases) {
+        ASSERT_EQ(roots.count(c.screen), 1U) << c.screen;
+        const Box root = roots[c.screen];
+        const RunTimeText& label = c.label;
+        Lyra::Font* font = skin->font_by_id(label.drawn_with.empty() ? label.node + "/font" : label.drawn_with);
+        ASSERT_NE(font, nullptr) << label.node;
+        const int width = font->StringWidth(label.text.empty() ? skin->text(label.node) : label.text);
+        const auto at = skin->position(label.node);
+        const int x = label.centred_on_screen ? (root.w - width) / 2 : at.x;
+        const Box kept{root.x + x - kAir, root.y + at.y - kAir, width + 2 * kAir, line_height(font) + 2 * kAir};
+        for (const std::string& button : placed_children(std::string("menu/") + c.screen)) {
+            if (!is_text_button(button) && !is_picture_button(button)) continue;
+            const std::optional<Box> box = control_box(button, root);
+            ASSERT_TRUE(box.has_value()) << button;
+            EXPECT_FALSE(kept.overlaps(*box)) << label.node << " on " << c.screen << ": " << kept << " comes within "
+                                              << kAir << " pixels of " << button << " " << *box;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace content_test
