@@ -216,13 +216,15 @@ void build_menu_screens(SkinBuilder& skin) {
     // Best results.
     skin.screen("best-results", 800, 600, backdrop("Best Results"));
     skin.text("best-results/title", "Best Results");
-    for (const auto& [part, x] : {std::pair{"name", 150}, std::pair{"score", 520}}) {
+    // The scores' x is their right edge: figures line up on their last digit.
+    for (const auto& [part, x] : {std::pair{"name", 150}, std::pair{"score", 610}}) {
         const std::string node = std::string("best-results/") + part;
         skin.position(node, x, 120);
         skin.set(node, "offset", "0,38");
         skin.color(node, 0xFFFFFF);
         skin.font(node, kFontText);
     }
+    skin.set("best-results/score", "align", "right");
     skin.position("best-results/game-stage", 380, 120);
     skin.set("best-results/game-stage", "offset", "0,38");
     const std::vector<std::string> names = {"Ada", "Milo", "June", "Pip", "Rosa", "Theo", "Ivy", "Nico", "Lola", "Bram"};

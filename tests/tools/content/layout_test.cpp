@@ -12,6 +12,7 @@
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "lyra/gui/string_spot.hpp"
 #include "lyra/gui/text_spot.hpp"
 #include "skin_fixture.hpp"
 
@@ -340,6 +341,32 @@ TEST_F(LayoutTest, EveryRunTimeTextKeepsClearOfTheButtonsOnItsScreen) {
                                               << kAir << " pixels of " << button << " " << *box;
         }
     }
+}
+
+// The best results' scores line up on their right, as figures do, so that 9500 stands under the
+// last figures of 50000; the longest name and a six-digit score keep apart on one row, and the
+// score stays inside the screen.
+TEST_F(LayoutTest, TheBestScoresLineUpOnTheRightClearOfTheNames) {
+    constexpr int kAir = 12;
+    const std::string name = "menu/best-results/name", score = "menu/best-results/score";
+    ASSERT_TRUE(has(score, "align"));
+    EXPECT_EQ(skin->get_string(score, "align"), "right");
+    // A cell as the table writes it: the line's picture from the column's x, or ending there when
+    // aligned right, with blank margins beside its letters; the span of the letters.
+    const auto inked = [&](const std::string& column, const std::wstring& text, bool flush_right) {
+        tolva::lyra::StringSpot cell;
+        cell.set_font(skin->font_by_id(column + "/font"));
+        cell.set_text(text);
+        const int width = cell.text_size().width;
+        const int margin = (width - cell.font()->StringWidth(text)) / 2;
+        const int left = skin->position(column).x - (flush_right ? width : 0);
+        return std::pair{left + margin, left + width - margin};
+    };
+    const auto [name_left, name_right] = inked(name, L"Maximilianus", false);
+    const auto [score_left, score_right] = inked(score, L"999999", true);
+    EXPECT_GE(score_left - name_right, kAir) << "the name ends at " << name_right << ", the score starts at " << score_left;
+    EXPECT_LE(score_right, kPictureWidth - kAir);
+    EXPECT_GE(name_left, kAir);
 }
 
 }  // namespace
