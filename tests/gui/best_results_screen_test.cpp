@@ -124,6 +124,35 @@ protected:
     }
 };
 
+// A score column whose node says align="right" has its x at the cells' right edge.
+class BestResultsFlushRight : public BestResults {
+protected:
+    BestResultsFlushRight() {
+        std::string skin = kInGameSkin;
+        const std::string score = "<score position=\"500,100\" offset=\"0,30\"";
+        skin.insert(skin.find(score) + score.size(), " align=\"right\"");
+        test_support::write_file(folder / "data" / "Skin.xml", skin);
+    }
+};
+
+TEST_F(BestResultsFlushRight, ScoresOfEveryLengthEndAtTheColumnsXAndNamesStillStartAtTheirs) {
+    open();
+    add("Zed", 123456);
+    add("Bo", 9500);
+    add("Al", 7);
+    BestResultsScreen* table = show();
+    ASSERT_EQ(shown(*table), (std::vector<std::wstring>{L"Zed", L"123456", L"Bo", L"9500", L"Al", L"7"}));
+    for (std::size_t row = 0; row < 3; ++row) {
+        const auto& name = *table->lines()[2 * row];
+        const auto& score = *table->lines()[2 * row + 1];
+        const int top = 100 + 30 * static_cast<int>(row);
+        EXPECT_EQ(name.position(), (tolva::math::Point2<int>(100, top))) << row;
+        EXPECT_EQ(score.position().x + score.dimensions().width, 500) << row;
+        EXPECT_EQ(score.position().y, top) << row;
+        EXPECT_EQ(score.dimensions(), score.text_size()) << row;
+    }
+}
+
 TEST_F(BestResultsWithoutDefaults, EmptyTableDisablesClear) {
     open();
     BestResultsScreen* table = show();

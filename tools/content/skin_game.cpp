@@ -112,13 +112,16 @@ void hud(SkinBuilder& skin) {
     const std::string h = "game/interface";
     skin.position(h, 14, 10);
     skin.dimensions(h, 772, 34);
+    // The texts, pictures and word share one row, their baselines level, high enough that the
+    // progress bar runs below all of them along the HUD's foot.
     // Centred: far enough in for "Stage 3-4" to stay inside the frame.
-    skin.label(h + "/stage", 62, 8, 0xFFFFFF, kFontHud);
-    skin.label(h + "/score", 250, 8, 0xFFF59D, kFontHud);
-    skin.label(h + "/lives", 470, 8, 0xFFFFFF, kFontHud);
-    skin.label(h + "/coins", 560, 8, 0xFFD740, kFontHud);
+    skin.label(h + "/stage", 62, 3, 0xFFFFFF, kFontHud);
+    skin.label(h + "/score", 250, 3, 0xFFF59D, kFontHud);
+    // Centred far enough right of the heart for two figures.
+    skin.label(h + "/lives", 480, 3, 0xFFFFFF, kFontHud);
+    skin.label(h + "/coins", 560, 3, 0xFFD740, kFontHud);
     skin.text("game/interface/stage", "Stage %stage%");
-    skin.position(h + "/life-image", 440, 6);
+    skin.position(h + "/life-image", 440, 2);
     // A heart, flat and pointed, so that it is never taken for a red ball.
     skin.image("menu/" + h + "/life-image", 24, 24, [](cairo_t* cr, double w, double hh) {
         cairo_move_to(cr, w / 2, hh - 2);
@@ -132,19 +135,22 @@ void hud(SkinBuilder& skin) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     });
-    skin.position(h + "/coin-image", 530, 6);
+    skin.position(h + "/coin-image", 530, 2);
     skin.image("menu/" + h + "/coin-image", 24, 24, [](cairo_t* cr, double w, double hh) {
         sphere(cr, w / 2, hh / 2, 10, hex(0xFFC107));
         centred_text(cr, w / 2, hh / 2, 11, "Z", hex(0xFFF8E1));
     });
-    skin.position(h + "/level-progress", 120, 26);
-    skin.image("menu/" + h + "/level-progress", 540, 5, [](cairo_t* cr, double w, double hh) {
+    // Its foot 3 pixels above the HUD's, where the points rising from a burst on the topmost ways
+    // stop.
+    skin.position(h + "/level-progress", 120, 27);
+    skin.image("menu/" + h + "/level-progress", 540, 4, [](cairo_t* cr, double w, double hh) {
         cairo_rectangle(cr, 0, 0, w, hh);
         fill_gradient(cr, cairo_pattern_create_linear(0, 0, w, 0), {{0, {0.3, 0.8, 0.3}}, {1, {1.0, 0.85, 0.2}}});
     });
     skin.text_button(h + "/menu", 680, 0, "menu", "menu", "Menu");
-    // The word is drawn from its baseline, so it sits lower than the labels, which hang from their top.
-    skin.position(h + "/word", 330, 26);
+    // The word is drawn from its baseline, the labels hang from their top: the labels' baseline
+    // lies the font's ascent below their top.
+    skin.position(h + "/word", 330, 20);
     skin.font(h + "/word", kFontHud);
     skin.color(h + "/word/active-color", 0xFFD740);
     skin.color(h + "/word/inactive-color", 0x78909C);

@@ -216,13 +216,15 @@ void build_menu_screens(SkinBuilder& skin) {
     // Best results.
     skin.screen("best-results", 800, 600, backdrop("Best Results"));
     skin.text("best-results/title", "Best Results");
-    for (const auto& [part, x] : {std::pair{"name", 150}, std::pair{"score", 520}}) {
+    // The scores' x is their right edge: figures line up on their last digit.
+    for (const auto& [part, x] : {std::pair{"name", 150}, std::pair{"score", 610}}) {
         const std::string node = std::string("best-results/") + part;
         skin.position(node, x, 120);
         skin.set(node, "offset", "0,38");
         skin.color(node, 0xFFFFFF);
         skin.font(node, kFontText);
     }
+    skin.set("best-results/score", "align", "right");
     skin.position("best-results/game-stage", 380, 120);
     skin.set("best-results/game-stage", "offset", "0,38");
     const std::vector<std::string> names = {"Ada", "Milo", "June", "Pip", "Rosa", "Theo", "Ivy", "Nico", "Lola", "Bram"};
@@ -282,7 +284,7 @@ void build_menu_screens(SkinBuilder& skin) {
     // Credits.
     skin.screen("credits", 800, 600, [](cairo_t* cr, double w, double h) {
         paint_screen(cr, w, h, kSkyTop, kSkyBottom, "Credits");
-        panel(cr, 140, 110, w - 280, 360, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
+        panel(cr, 140, 110, w - 280, 330, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
         paint_text_lines(cr, 180, 160, 18,
                          {"ZARVOK", "", "Game design, code, pictures and sounds:", "the Zarvok team", "",
                           "Every picture, sound and tune is drawn and", "synthesised by the game's own tools.", "",
@@ -291,7 +293,8 @@ void build_menu_screens(SkinBuilder& skin) {
     });
     skin.text("credits/title", "Credits");
     skin.text("credits/text", "Game design, code, pictures and sounds: the Zarvok team. Fonts: DejaVu. Thank you for playing!");
-    skin.text_button("credits/ok", 290, 500, "big", "ok", "OK");
+    // Between the panel and the footer the main menu's publisher line writes at the screen's foot.
+    skin.text_button("credits/ok", 290, 462, "big", "ok", "OK");
 }
 
 }  // namespace zarvok_content

@@ -10,6 +10,7 @@
 #include "gui/screens/confirm_remove_results_screen.hpp"
 #include "lyra/gui/control.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/skin_access.hpp"
 #include "lyra/skin.hpp"
 #include "platform/codepage.hpp"
 
@@ -28,19 +29,23 @@ int score_of(const core::ResultEntry& entry) {
     return score != nullptr ? score->score() : 0;
 }
 
-// One column's cell style and where its next cell goes.
+// One column's cell style and where its next cell goes. The node's "align" makes its x the
+// cells' right edge ("right"), as it does for a control, so that figures of any length line up.
 struct Column {
     explicit Column(const std::string& column_node)
         : node(column_node), font(lyra::skin().font_by_id(node + "/font")), color(lyra::skin().color(node)),
-          at(lyra::skin().position(node)), step(lyra::skin().offset(node)) {}
+          at(lyra::skin().position(node)), step(lyra::skin().offset(node)) {
+        std::string align;
+        flush_right = lyra::skin_access::attribute(node, "align", align) && align == "right";
+    }
 
     std::shared_ptr<lyra::StringSpot> next(const std::wstring& text) {
         auto cell = std::make_shared<lyra::StringSpot>();
         cell->set_font(font);
         cell->set_color(color);
         cell->set_text(text);
-        cell->set_position(at);
         cell->set_dimensions(cell->text_size());
+        cell->set_position({flush_right ? at.x - cell->text_size().width : at.x, at.y});
         at = at + step;
         return cell;
     }
@@ -50,6 +55,7 @@ struct Column {
     Lyra::Color color;
     math::Point2<int> at;
     math::Point2<int> step;
+    bool flush_right = false;
 };
 
 }  // namespace

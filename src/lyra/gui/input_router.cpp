@@ -14,6 +14,7 @@
 #include "lyra/gui/screen_system.hpp"
 #include "lyra/gui/skin_access.hpp"
 #include "lyra/gui/tooltip.hpp"
+#include "lyra/gui/tooltip_placement.hpp"
 #include "platform/messages.hpp"
 
 namespace tolva::lyra {
@@ -331,40 +332,39 @@ void ScreenSystem::place_tooltip(Tooltip& tooltip, int x, int y) const {
 
 namespace {
 
-// Between a tooltip and its control, and between a tooltip and the screen's edge: a frame that
-// touches either reads as part of it.
-constexpr int kTooltipGap = 4;
+// Every visible control on the owner's screen that is neither the owner, inside it, nor one that
+// holds it, in window coordinates.
+void collect_neighbours(Control* control, const Control& owner, const std::vector<const Control*>& holders,
+                        std::vector<math::Rect<int>>& out) {
+    if (control == &owner || !control->is_visible()) return;
+    const bool holds_owner = std::find(holders.begin(), holders.end(), control) != holders.end();
+    const math::Dimensions2<int> size = control->dimensions();
+    if (!holds_owner && size.width > 0 && size.height > 0) out.emplace_back(control->absolute_position(), size);
+    for (Lyra::Widget* child : control->impl()->mChildren) {
+        if (Control* child_control = Control::control_of_widget(child); child_control != nullptr) {
+            collect_neighbours(child_control, owner, holders, out);
+        }
+    }
+}
 
-// The start of a span of `length` centred on `centre`, moved inside [gap, room - gap).
-int centred_within(int centre, int length, int room) {
-    return std::max(kTooltipGap, std::min(centre - length / 2, room - kTooltipGap - length));
+std::vector<math::Rect<int>> neighbours_of(const Control& owner) {
+    std::vector<const Control*> holders;
+    Control* root = owner.parent();
+    for (Control* up = root; up != nullptr; up = up->parent()) {
+        holders.push_back(up);
+        root = up;
+    }
+    std::vector<math::Rect<int>> neighbours;
+    if (root != nullptr) collect_neighbours(root, owner, holders, neighbours);
+    return neighbours;
 }
 
 }  // namespace
 
 void ScreenSystem::place_tooltip_beside(Tooltip& tooltip, const Control& owner, math::Point2<int> point) const {
-    const math::Dimensions2<int> size = tooltip.dimensions();
-    const math::Dimensions2<int> screen = screen_dimensions();
-    const math::Point2<int> at = owner.absolute_position();
-    const math::Dimensions2<int> owner_size = owner.dimensions();
-    const bool fits_across = size.width <= screen.width - 2 * kTooltipGap;
-    const bool fits_down = size.height <= screen.height - 2 * kTooltipGap;
-    const int beside_x = centred_within(at.x + owner_size.width / 2, size.width, screen.width);
-    const int beside_y = centred_within(at.y + owner_size.height / 2, size.height, screen.height);
-    const int above = at.y - kTooltipGap - size.height;
-    const int below = at.y + owner_size.height + kTooltipGap;
-    const int right = at.x + owner_size.width + kTooltipGap;
-    const int left = at.x - kTooltipGap - size.width;
-    std::optional<math::Point2<int>> place;
-    if (fits_across && above >= kTooltipGap) {
-        place = math::Point2<int>{beside_x, above};
-    } else if (fits_across && below + size.height <= screen.height - kTooltipGap) {
-        place = math::Point2<int>{beside_x, below};
-    } else if (fits_down && right + size.width <= screen.width - kTooltipGap) {
-        place = math::Point2<int>{right, beside_y};
-    } else if (fits_down && left >= kTooltipGap) {
-        place = math::Point2<int>{left, beside_y};
-    }
+    const std::optional<math::Point2<int>> place =
+        lyra::place_tooltip_beside(tooltip.dimensions(), math::Rect<int>(owner.absolute_position(), owner.dimensions()),
+                                   screen_dimensions(), neighbours_of(owner));
     if (!place) {
         place_tooltip(tooltip, point.x, point.y);
         return;

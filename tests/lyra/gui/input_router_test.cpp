@@ -512,6 +512,46 @@ TEST_F(RouterTest, ATooltipStandsBesideItsControlInsideTheScreen) {
     }
 }
 
+TEST_F(RouterTest, ATooltipKeepsOffTheVisibleControlsOfItsScreenButNotOffThoseHoldingItsControl) {
+    // A panel holds the control (200, 200, 40 x 40) and, in some cases, a neighbour right above
+    // it; the panel itself lies under every place beside the control.
+    struct Case {
+        const char* what;
+        bool neighbour, neighbour_visible;
+        int left, top;  // where the 60 x 30 tooltip goes
+    } cases[] = {
+        {"alone: above", false, false, 190, 166},
+        {"a neighbour above: below", true, true, 190, 244},
+        {"a hidden neighbour is not in the way", true, false, 190, 166},
+    };
+    for (const Case& c : cases) {
+        HookScreen screen(system, log, "screen");
+        RecordingControl panel(log, "panel", screen.control());
+        panel.set_position({100, 100});
+        panel.set_dimensions({400, 300});
+        RecordingControl control(log, "control", &panel);
+        control.set_position({100, 100});
+        control.set_dimensions({40, 40});
+        std::unique_ptr<RecordingControl> neighbour;
+        if (c.neighbour) {
+            neighbour = std::make_unique<RecordingControl>(log, "neighbour", &panel);
+            neighbour->set_position({100, 50});
+            neighbour->set_dimensions({40, 40});
+            neighbour->set_visible(c.neighbour_visible);
+        }
+        auto tip = make_tooltip(60, 30);
+        control.set_tooltip(tip);
+        system.push_screen(&screen);
+        system.update();
+        send(wm::kMouseHover, 0, point_lparam(220, 220));
+        ASSERT_EQ(system.current_tooltip(), tip) << c.what;
+        EXPECT_EQ(tip->position(), (tolva::math::Point2<int>(c.left, c.top))) << c.what;
+        system.hide_tooltip();
+        system.pop_screen();
+        system.update();
+    }
+}
+
 TEST_F(RouterTest, TooltipIsClampedToTheScreenAndItsAnchorOffset) {
     HookScreen screen(system, log, "screen");
     auto wide = make_tooltip(900, 10);

@@ -1,6 +1,6 @@
-// The in-game HUD against the ways of every sub-level: each HUD element, measured as the HUD
-// places it (texts with the font they are drawn with, pictures at their own size, the menu
-// button at its style's size), must keep clear of every ball on every visible way, and a points
+// The in-game HUD against itself and the ways of every sub-level: each HUD element, measured as
+// the HUD places it (texts with the font they are drawn with, pictures at their own size, the menu
+// button at its style's size), keeps off the others and clear of every ball on every visible way, and a points
 // pop-up rising from a burst anywhere on a way must stay off the HUD while it is still bright.
 // A pop-up from a way's outermost point on each side, placed as the desktop places it, stays whole
 // inside the playfield below the HUD for all of its rise.
@@ -49,16 +49,24 @@ class HudClearanceTest : public InGeneratedSkin {
 protected:
     static constexpr const char* kHud = "menu/game/interface";
 
-    // A text spot of the HUD as the HUD lays it out: its box on screen.
-    Box text_box(const std::string& child, const std::wstring& text, bool centred, tolva::math::Point2<int> origin) {
+    // A text spot of the HUD as the HUD lays it out: its box on screen, with the blank margins the
+    // spot keeps beside its text or, inked only, without them.
+    Box text_box(const std::string& child, const std::wstring& text, bool centred, tolva::math::Point2<int> origin,
+                 bool inked_only = false) {
         tolva::lyra::StringSpot spot;
         spot.set_font(skin->font_by_id(std::string(kHud) + child + "/font"));
         spot.set_text(text);
         const auto size = spot.text_size();
         const auto at = skin->position(std::string(kHud) + child);
-        const float left = static_cast<float>(origin.x + at.x) - (centred ? static_cast<float>(size.width / 2) : 0.0f);
+        float left = static_cast<float>(origin.x + at.x) - (centred ? static_cast<float>(size.width / 2) : 0.0f);
+        float right = left + static_cast<float>(size.width);
+        if (inked_only) {
+            const float margin = static_cast<float>(size.width - spot.font()->StringWidth(text)) / 2.0f;
+            left += margin;
+            right -= margin;
+        }
         const float top = static_cast<float>(origin.y + at.y);
-        return {child, left, top, left + static_cast<float>(size.width), top + static_cast<float>(size.height)};
+        return {child, left, top, right, top + static_cast<float>(size.height)};
     }
     Box image_box(const std::string& child, tolva::math::Point2<int> origin) {
         const Lyra::Image* image = skin->image(std::string(kHud) + child);
@@ -82,7 +90,7 @@ protected:
     }
 
     // Every box the HUD draws in, for the widest texts it shows in this campaign.
-    std::vector<Box> hud_boxes(const core::Levels& levels) {
+    std::vector<Box> hud_boxes(const core::Levels& levels, bool inked_only = false) {
         const auto desktop = skin->position("menu/game");
         const auto hud = skin->position(kHud);
         const tolva::math::Point2<int> origin(desktop.x + hud.x, desktop.y + hud.y);
@@ -91,11 +99,11 @@ protected:
             for (unsigned s = 0; s < levels.get(l).size(); ++s) {
                 const std::string digits = core::stage_to_string(core::Stage(l + 1, s + 1));
                 boxes.push_back(text_box("/stage", skin->text(std::string(kHud) + "/stage", {{L"%stage%", std::wstring(digits.begin(), digits.end())}}),
-                                         true, origin));
+                                         true, origin, inked_only));
             }
-        boxes.push_back(text_box("/score", L"999999", true, origin));
-        boxes.push_back(text_box("/lives", L"99", true, origin));
-        boxes.push_back(text_box("/coins", L"99", false, origin));
+        boxes.push_back(text_box("/score", L"999999", true, origin, inked_only));
+        boxes.push_back(text_box("/lives", L"99", true, origin, inked_only));
+        boxes.push_back(text_box("/coins", L"99", false, origin, inked_only));
         for (const char* picture : {"/life-image", "/coin-image", "/level-progress"}) boxes.push_back(image_box(picture, origin));
         const auto menu_at = skin->position(std::string(kHud) + "/menu");
         const auto menu_size = skin->dimensions("menu/buttons/" + skin->get_string(std::string(kHud) + "/menu", "type"));
@@ -116,6 +124,20 @@ protected:
         return boxes;
     }
 };
+
+// The HUD's pieces side by side: the progress bar, the bonus word, the pictures, the texts at their
+// widest and the menu button each in a place of its own.
+TEST_F(HudClearanceTest, NoTwoHudElementsLieOnEachOther) {
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    const std::vector<Box> hud = hud_boxes(core::Levels("data/levels-xml"), true);
+    for (std::size_t i = 0; i < hud.size(); ++i)
+        for (std::size_t j = i + 1; j < hud.size(); ++j) {
+            // The stage texts of the several stages take turns in one place.
+            if (hud[i].name == hud[j].name) continue;
+            EXPECT_FALSE(hud[i].overlaps(hud[j])) << describe(hud[i]) << " lies on " << describe(hud[j]);
+        }
+}
 
 // Every point of every way on screen where a ball can be seen: the feeder ways whole, the store
 // track where it is drawn (points of layer -1 are hidden).

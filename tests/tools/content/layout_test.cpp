@@ -12,6 +12,7 @@
 #include "engine/graphics/font.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "lyra/gui/string_spot.hpp"
 #include "lyra/gui/text_spot.hpp"
 #include "skin_fixture.hpp"
 
@@ -305,6 +306,67 @@ TEST_F(LayoutTest, EveryLabelsRunTimeTextFitsItsScreen) {
         EXPECT_LE(width, own->StringWidth(words)) << label.node << " is cut on the right";
         EXPECT_LE(line_height(drawn), line_height(own)) << label.node << " is cut at the bottom";
     }
+}
+
+// A line of text the program writes on a screen among its buttons keeps a little air from each, so
+// that it never reads as a button's caption: the footer the main menu and the credits share, and
+// the greeting.
+TEST_F(LayoutTest, EveryRunTimeTextKeepsClearOfTheButtonsOnItsScreen) {
+    constexpr int kAir = 6;
+    struct Case {
+        const char* screen;
+        RunTimeText label;
+    } cases[] = {
+        {"main", {"menu/main/publisher_text", L"", "menu/main/welcome/font"}},
+        {"credits", {"menu/main/publisher_text", L"", "menu/main/welcome/font"}},
+        {"main", {"menu/main/welcome", L"Welcome, Maximilianus!", "", true}},
+    };
+    std::map<std::string, Box> roots;
+    for (const ScreenPlan& plan : kScreens) roots[plan.node] = screen_box(plan);
+    for (const Case& c : cases) {
+        ASSERT_EQ(roots.count(c.screen), 1U) << c.screen;
+        const Box root = roots[c.screen];
+        const RunTimeText& label = c.label;
+        Lyra::Font* font = skin->font_by_id(label.drawn_with.empty() ? label.node + "/font" : label.drawn_with);
+        ASSERT_NE(font, nullptr) << label.node;
+        const int width = font->StringWidth(label.text.empty() ? skin->text(label.node) : label.text);
+        const auto at = skin->position(label.node);
+        const int x = label.centred_on_screen ? (root.w - width) / 2 : at.x;
+        const Box kept{root.x + x - kAir, root.y + at.y - kAir, width + 2 * kAir, line_height(font) + 2 * kAir};
+        for (const std::string& button : placed_children(std::string("menu/") + c.screen)) {
+            if (!is_text_button(button) && !is_picture_button(button)) continue;
+            const std::optional<Box> box = control_box(button, root);
+            ASSERT_TRUE(box.has_value()) << button;
+            EXPECT_FALSE(kept.overlaps(*box)) << label.node << " on " << c.screen << ": " << kept << " comes within "
+                                              << kAir << " pixels of " << button << " " << *box;
+        }
+    }
+}
+
+// The best results' scores line up on their right, as figures do, so that 9500 stands under the
+// last figures of 50000; the longest name and a six-digit score keep apart on one row, and the
+// score stays inside the screen.
+TEST_F(LayoutTest, TheBestScoresLineUpOnTheRightClearOfTheNames) {
+    constexpr int kAir = 12;
+    const std::string name = "menu/best-results/name", score = "menu/best-results/score";
+    ASSERT_TRUE(has(score, "align"));
+    EXPECT_EQ(skin->get_string(score, "align"), "right");
+    // A cell as the table writes it: the line's picture from the column's x, or ending there when
+    // aligned right, with blank margins beside its letters; the span of the letters.
+    const auto inked = [&](const std::string& column, const std::wstring& text, bool flush_right) {
+        tolva::lyra::StringSpot cell;
+        cell.set_font(skin->font_by_id(column + "/font"));
+        cell.set_text(text);
+        const int width = cell.text_size().width;
+        const int margin = (width - cell.font()->StringWidth(text)) / 2;
+        const int left = skin->position(column).x - (flush_right ? width : 0);
+        return std::pair{left + margin, left + width - margin};
+    };
+    const auto [name_left, name_right] = inked(name, L"Maximilianus", false);
+    const auto [score_left, score_right] = inked(score, L"999999", true);
+    EXPECT_GE(score_left - name_right, kAir) << "the name ends at " << name_right << ", the score starts at " << score_left;
+    EXPECT_LE(score_right, kPictureWidth - kAir);
+    EXPECT_GE(name_left, kAir);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// Where a hover's tooltip stands among the controls of its screen: beside its own control, off the
+// others where a side has room, and where no side has, where it stood before, next to its control.
+#include "lyra/gui/tooltip_placement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace tolva::math {
+void PrintTo(const Point2<int>& point, std::ostream* out) { *out << "(" << point.x << ", " << point.y << ")"; }
+}  // namespace tolva::math
+
+namespace {
+
+using tolva::lyra::place_tooltip_beside;
+using Rect = tolva::math::Rect<int>;
+using Point = tolva::math::Point2<int>;
+using Size = tolva::math::Dimensions2<int>;
+
+Rect box(int x, int y, int width, int height) { return Rect(Point(x, y), Size(width, height)); }
+
+TEST(TooltipPlacement, ATooltipStandsOffTheOtherControlsWhereASideHasRoom) {
+    // An 800 x 600 screen; the control at (300, 300), 60 x 60; the tooltip 200 x 50. Centred
+    // above it, the tooltip would take (230, 246)..(430, 296); 4 pixels keep it off any control.
+    const Rect owner = box(300, 300, 60, 60);
+    struct Case {
+        const char* what;
+        std::vector<Rect> others;
+        Point expected;
+    } cases[] = {
+        {"alone: centred above", {}, {230, 246}},
+        {"a neighbour far off changes nothing", {box(600, 100, 60, 60)}, {230, 246}},
+        // The map's next stage up and to the right, its foot level with the control's head.
+        {"a neighbour up and to the right: slid left, still above", {box(362, 240, 60, 60)}, {158, 246}},
+        {"a neighbour up and to the left: slid right", {box(236, 240, 60, 60)}, {300, 246}},
+        {"a neighbour right above: below", {box(300, 240, 60, 56)}, {230, 364}},
+        // Sliding so far that less than half the control lies next to it would tell of the wrong one.
+        {"neighbours above on both hands: below", {box(240, 240, 56, 56), box(364, 240, 56, 56)}, {230, 364}},
+        {"neighbours above and below: right",
+         {box(300, 240, 60, 56), box(300, 364, 60, 56)},
+         {364, 305}},
+        {"neighbours above, below and right: left",
+         {box(300, 240, 60, 56), box(300, 364, 60, 56), box(364, 300, 60, 60)},
+         {96, 305}},
+        // A row of tiles with a tile on every side: the tooltip covers some wherever it goes.
+        {"crowded on every side: centred above, as before",
+         {box(300, 200, 60, 96), box(300, 364, 60, 96), box(364, 300, 220, 60), box(76, 300, 220, 60)},
+         {230, 246}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Point> at = place_tooltip_beside({200, 50}, owner, {800, 600}, c.others);
+        ASSERT_TRUE(at.has_value()) << c.what;
+        EXPECT_EQ(*at, c.expected) << c.what;
+    }
+}
+
+TEST(TooltipPlacement, ATooltipKeepsInsideTheScreenAndFitsNowhereOnAScreenTooSmall) {
+    struct Case {
+        const char* what;
+        Rect owner;
+        Size tooltip;
+        std::vector<Rect> others;
+        std::optional<Point> expected;
+    } cases[] = {
+        {"at the left edge, slid no further than the edge's gap", box(0, 300, 40, 40), {120, 30}, {}, Point{4, 266}},
+        // The free place right of the neighbour lies outside the screen; the one below is taken.
+        {"at the right edge with a neighbour above: below",
+         box(760, 300, 40, 40),
+         {120, 30},
+         {box(700, 260, 40, 36)},
+         Point{676, 344}},
+        {"as tall as the screen, with no side left for it", box(0, 0, 800, 600), {60, 30}, {}, std::nullopt},
+        {"wider than the screen", box(300, 300, 40, 40), {795, 30}, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(place_tooltip_beside(c.tooltip, c.owner, {800, 600}, c.others), c.expected) << c.what;
+    }
+}
+
+}  // namespace
