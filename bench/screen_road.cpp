@@ -283,6 +283,15 @@ struct TintedGlyphPeer {
         else
             coverage->DrawOneByOne();
     }
+    // Times the line's draw, one item a glyph.
+    void Time(benchmark::State& state) {
+        for (auto _ : state) {
+            Draw();
+            benchmark::DoNotOptimize(canvas.words.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
+    }
     pixman_blits::Canvas canvas;
     std::unique_ptr<text_line::PixmanLine> strip;
     std::unique_ptr<glyph_cache_line::Line> coverage;
@@ -319,12 +328,7 @@ void PixmanTintedGlyphs(benchmark::State& state) {
         peer.Draw();
         Report(state, ours, peer.canvas.Pixels());
     }
-    for (auto _ : state) {
-        peer.Draw();
-        benchmark::DoNotOptimize(peer.canvas.words.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
+    peer.Time(state);
 }
 
 // ---- a plain picture drawn tinted onto the screen: args layout, scale, colour, font, source ----
@@ -412,12 +416,7 @@ void PixmanPlainTinted(benchmark::State& state) {
         peer.Draw();
         Report(state, ours, peer.canvas.Pixels());
     }
-    for (auto _ : state) {
-        peer.Draw();
-        benchmark::DoNotOptimize(peer.canvas.words.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text_line::kPlayLine.size()));
+    peer.Time(state);
 }
 
 // Coloured text that keeps the strip's road, for what it costs beside the cells: drawn additive

@@ -81,17 +81,6 @@ private:
     std::optional<std::string> mOuterDisplay;
 };
 
-std::string LockFile() { return platform::user_data_folder() + "Zarvok.lock"; }
-
-// Whether a process could take the lock now: nobody holds it.
-bool IsLockFree() {
-    const int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool is_free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    close(fd);
-    return is_free;
-}
-
 // The first line of a process's file under /proc; empty once the process has gone.
 std::string ProcessLine(pid_t pid, const std::string& file) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);

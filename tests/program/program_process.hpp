@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/paths.hpp"
 #include "test_support/temp_home.hpp"
 
 extern "C" char** environ;
@@ -26,6 +28,17 @@ using namespace std::chrono_literals;
 
 inline fs::path SettingsFile() {
     return test_support::current_home().root() / "config/Tolvarin/Zarvok/registry.txt";
+}
+
+inline std::string LockFile() { return platform::user_data_folder() + "Zarvok.lock"; }
+
+// Whether a process could take the lock now: nobody holds it.
+inline bool IsLockFree() {
+    const int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool is_free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return is_free;
 }
 
 inline std::string ReadIfThere(const fs::path& path) {

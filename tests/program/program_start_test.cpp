@@ -26,22 +26,13 @@ namespace {
 
 using namespace program_test;
 
-// The program's socket goes to the per-user folder of the test's own home, never to a runtime
-// folder another test run may share.
+// Started as from a launcher without a login session: the socket lies beside the lock in the test's
+// own home whatever the runtime folder, and none is given.
 const std::vector<std::string> kOwnFolders{"XDG_RUNTIME_DIR"};
 
-std::string LockFile() { return platform::user_data_folder() + "Zarvok.lock"; }
 std::string SocketFile() { return platform::user_data_folder() + "Zarvok.sock"; }
 fs::path UserSettingsFile() { return platform::user_config_folder() + "Orbix_user.cfg.xml"; }
 
-// Whether a process could take the lock now: nobody holds it.
-bool IsLockFree() {
-    const int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool is_free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    close(fd);
-    return is_free;
-}
 
 // The text of an attribute in the user settings file, as written there.
 std::optional<std::string> AttributeText(const std::string& xml, const std::string& element, const std::string& name) {

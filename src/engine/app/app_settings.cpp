@@ -9,6 +9,7 @@
 
 #include "engine/support/debug_trace.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/display/dd_interface.hpp"
 #include "engine/resources/pak.hpp"
 #include "platform/codepage.hpp"
 #include "platform/registry_store.hpp"
