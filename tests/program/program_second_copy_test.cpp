@@ -198,7 +198,9 @@ TEST_P(ProgramStartsInOtherEnvironments, HandOverToTheCopyThatRunsOnTheSameFiles
         const std::optional<int> status = later.WaitForEnd(seconds(120));
         EXPECT_TRUE(status.has_value()) << "the later start runs beside the running copy\n"
                                         << ReadIfThere(later_terminal);
-        if (status) EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(later_terminal);
+        if (status) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(later_terminal);
+        }
         EXPECT_TRUE(WindowShows(true, seconds(5))) << "the running copy ended\n" << ReadIfThere(terminal);
         End();
         EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
