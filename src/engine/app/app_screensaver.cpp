@@ -35,6 +35,8 @@ void LyraAppBase::LogScreenSaverError(const std::string& text) {
     const bool first = mSaverErrorFirstWrite;
     mSaverErrorFirstWrite = false;
     // The first line of a run starts the file afresh; later ones are appended.
+    // The screensaver takes no lock, which would have made the per-user folder of a fresh home.
+    platform::create_folders(platform::user_data_folder());
     const std::string path = platform::user_data_folder() + kErrorFileName;
     std::FILE* file = std::fopen(path.c_str(), first ? "w" : "a+");
     if (file == nullptr) return;
