@@ -54,8 +54,6 @@ bool keep_damaged_copy(const std::string& path, const std::string& bytes) {
     // A played demo's bytes are the recording's: the player's own file is not the damaged one, and
     // the recorded run kept its copy already.
     if (lyra::demo_plays_back()) return true;
-    // A copy that no longer owns the player's files leaves them where they are.
-    if (!platform::owns_player_files()) return false;
     const std::string backup = path + ".bak";
     std::string error;
     if (platform::replace_file(backup, bytes, &error)) {
