@@ -77,16 +77,22 @@ const Road kRoads[] = {
     {"delete a file", [](const fs::path& f) { write_file(f / "slot.sav", "a saved game"); },
      [](const fs::path& f) { tolva::delete_file((f / "slot.sav").c_str()); }},
     {"relocate a file", [](const fs::path& f) { write_file(f / "from.dat", "kept here"); },
-     [](const fs::path& f) { tolva::relocate_file((f / "from.dat").c_str(), (f / "moved" / "to.dat").c_str()); }},
-    {"set a damaged progress file aside", [](const fs::path& f) { write_file(f / "results.dat", "damaged?"); },
+     [](const fs::path& f) {
+         tolva::relocate_file((f / "from.dat").c_str(), (f / "moved" / "to.dat").c_str());
+     }},
+    {"set a damaged progress file aside",
+     [](const fs::path& f) { write_file(f / "results.dat", "damaged?"); },
      [](const fs::path& f) { tolva::orx::core::set_damaged_file_aside((f / "results.dat").string()); }},
     {"keep a damaged copy", [](const fs::path& f) { write_file(f / "statistics.dat", "no header at all"); },
      [](const fs::path& f) {
          tolva::orx::core::load_progress_file((f / "statistics.dat").string(), "statistics",
                                               [](tolva::io::IStream&) {});
      }},
-    {"move a damaged settings store aside", [](const fs::path& f) { write_file(f / "registry.txt", std::string("\x00\x01\x02garbage", 10)); },
-     [](const fs::path& f) { platform::RegistryStore store((f / "registry.txt").string(), [](const std::string&) {}); }},
+    {"move a damaged settings store aside",
+     [](const fs::path& f) { write_file(f / "registry.txt", std::string("\x00\x01\x02garbage", 10)); },
+     [](const fs::path& f) {
+         platform::RegistryStore store((f / "registry.txt").string(), [](const std::string&) {});
+     }},
     {"the log's rotation",
      [](const fs::path& f) {
          write_file(f / "zarvok.log", "the log of the copy in its place");
@@ -100,7 +106,8 @@ const Road kRoads[] = {
      }},
     {"delete a retired demo",
      [](const fs::path& f) {
-         for (int number = 1; number <= 3; ++number) write_file(f / ("demo" + std::to_string(number) + ".dmo"), "demo");
+         for (int number = 1; number <= 3; ++number)
+             write_file(f / ("demo" + std::to_string(number) + ".dmo"), "demo");
      },
      [](const fs::path& f) {
          DemoStart start;
@@ -113,7 +120,8 @@ const Road kRoads[] = {
 TEST(ReplacedCopy, WritesNoneOfThePlayersFilesOnAnyRoadThatTheOwnerWritesOn) {
     for (const bool owned : {false, true}) {
         for (const Road& road : kRoads) {
-            SCOPED_TRACE(std::string(road.name) + (owned ? ", the copy that owns the files" : ", a replaced copy"));
+            SCOPED_TRACE(std::string(road.name) +
+                         (owned ? ", the copy that owns the files" : ", a replaced copy"));
             const fs::path folder = test_support::current_home().tmp() / (owned ? "owned" : "replaced") /
                                     std::to_string(&road - kRoads);
             fs::create_directories(folder);

@@ -96,7 +96,8 @@ private:
                 ptrace(PTRACE_GETREGS, thread_, nullptr, &registers);
                 // At a call's entry its result is not there yet.
                 const bool enters = static_cast<long>(registers.rax) == -ENOSYS;
-                if (enters && registers.orig_rax == SYS_fsync && IsTheFile(static_cast<int>(registers.rdi))) return true;
+                const bool syncs = enters && registers.orig_rax == SYS_fsync;
+                if (syncs && IsTheFile(static_cast<int>(registers.rdi))) return true;
             } else if ((status >> 16) == 0) {
                 // A signal on its way to the thread, passed on as it is.
                 passed_signal = WSTOPSIG(status);
