@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 std::atomic<bool> g_given_up{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a crash's signal handler reads it");
 
 // The look runs under the lock so that it is never cleared while it runs.
 std::mutex& look_mutex() {
@@ -33,6 +34,8 @@ bool owns_player_files() {
 }
 
 void give_up_player_files() { g_given_up.store(true); }
+
+bool has_given_up_player_files() { return g_given_up.load(); }
 
 void set_player_files_look(std::function<bool()> new_look) {
     std::lock_guard<std::mutex> held(look_mutex());

@@ -2,7 +2,9 @@
 // time: a copy that another one replaced while it was silent, and a copy that only runs beside the
 // owner (the screensaver), write none of them, whichever road is about to write (a save, a
 // destructor, an error's way out, a signal's). Every writer of those files asks here at the moment
-// it writes: the atomic file replacement, deletions and moves.
+// it writes: the atomic file replacement, deletions and moves, the damaged files set aside, the
+// log's opening with its previous generation, the retired demo's deletion, and a crash's log
+// listing, dump and demo.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,12 @@ bool owns_player_files();
 
 // From now on, for the rest of the process's life, owns_player_files() is false.
 void give_up_player_files();
+
+// Whether this process gave the files up for good: the one part of the answer a crash's signal
+// handler may ask for, as it runs no look (the look takes a lock and reads the lock file). A
+// replaced copy gives them up as soon as its listener or any write of its own learns it.
+// Async-signal-safe.
+bool has_given_up_player_files();
 
 // A look that owns_player_files() runs first: false while the files are not this copy's (a copy that
 // runs beside the owner), and it may give them up for good when it finds that another copy owns

@@ -16,6 +16,7 @@
 
 #include "core/profile.hpp"
 #include "core/profiles.hpp"
+#include "held_sync.hpp"
 #include "platform/paths.hpp"
 #include "started_program.hpp"
 
@@ -92,20 +93,39 @@ enum class ComesBack { resumed, told_to_end_then_resumed };
 
 class ProgramStoppedCopy : public ProgramSecondCopy, public ::testing::WithParamInterface<ComesBack> {};
 
-// The player stops the first copy (as `kill -STOP` does); a later start hears nothing from it,
-// runs in its place and adds a player. Back, the first copy ends with exit code 0, its own older
-// players unsaved; a start after that hands over to the copy in its place.
+// The player stops the first copy (as `kill -STOP` does) in the middle of saving a second player:
+// the players' file with "charlie" is written beside the old one, not yet in its place. A later
+// start hears nothing from it, runs in its place and adds a player of its own. Back, the first copy
+// ends with exit code 0 without putting its older players in place (the save it comes back into
+// looks whether the files are still its own); a start after that hands over to the copy in its place.
+// Stopped anywhere else, the copy would end at its first look at the lock when it comes back,
+// before it wrote anything, and the save's own look would go unseen.
 TEST_P(ProgramStoppedCopy, EndsWhenItComesBackWithoutWritingOverTheCopyInItsPlace) {
+    if (!HeldSync::kIsAvailable) GTEST_SKIP() << "a save is held only on x86-64";
     Start({.full_screen = false});
     PassToTheNewPlayerDialog();
     if (HasFatalFailure()) return;
     NameThePlayer("alpha");
     if (HasFatalFailure()) return;
     ASSERT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+    Press("main", "logoff");
+    ASSERT_TRUE(WaitFor(select_player, seconds(60)));
+    Press("select-player", "new-player");
+    ASSERT_TRUE(WaitFor(new_player, seconds(60)));
+    x.focus(Window());
+    x.type("charlie");
 
     const std::unique_ptr<ProgramProcess> stopped = std::move(program);
     const fs::path stopped_terminal = terminal;
-    ASSERT_EQ(kill(stopped->Pid(), SIGSTOP), 0);
+    {
+        HeldSync save(stopped->Pid(), "/.profiles.dat.tmp-");
+        if (!save.IsTraced()) GTEST_SKIP() << "the copy's save cannot be held: ptrace: " << save.TraceError();
+        x.key("Return");
+        ASSERT_TRUE(save.HoldAtTheSync(seconds(60))) << "the copy did not save its new player\n"
+                                                     << ReadIfThere(stopped_terminal);
+        ASSERT_TRUE(save.StopTheProgramAndLetGo(seconds(30)));
+    }
+    ASSERT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"}) << "the stopped copy's save was not held";
     terminal = test_support::current_home().root() / "in-its-place-terminal.txt";
     program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
     // The stopped copy keeps the last player to itself until it ends: this one asks who plays.

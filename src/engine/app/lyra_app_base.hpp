@@ -383,8 +383,8 @@ public:
     void WriteDemoFile();
     // For a crashed process (app_demo_crash.cpp): the demo being recorded, closed by a filler
     // record, written beside the demo file and renamed over it, without allocating or locking;
-    // the file's path goes into pathOut. False when nothing is recorded or the file could not be
-    // written. Signal-safe.
+    // the file's path goes into pathOut. False when nothing is recorded, the process gave up the
+    // player's files, or the file could not be written. Signal-safe.
     bool WriteDemoFileAtCrash(char* pathOut, std::size_t pathSize) const;
     // Marks the current update in the demo being recorded.
     void AddDemoMarker(const std::string& name);
