@@ -1,7 +1,10 @@
 // The trophy room as a player reads it: every grade's text names its goal with the norm's own
-// number beside the player's best, the prize places name who holds each place now, and the empty
-// room shows each medal's own picture, faded.
+// number beside the player's best, the prize places name who holds each
+// place now, the empty room shows each medal's own picture, faded, and a hovered tile's tooltip
+// hides as little of the other tiles as any place beside it can.
+#include <algorithm>
 #include <cwchar>
+#include <limits>
 #include <set>
 
 #include "base/files/text_convert.hpp"
@@ -12,6 +15,7 @@
 #include "gui/medals/medal_tiles.hpp"
 #include "gui/medals/medals.hpp"
 #include "lyra/gui/text_tooltip.hpp"
+#include "lyra/gui/tooltip_placement.hpp"
 #include "skin_fixture.hpp"
 
 namespace content_test {
@@ -110,6 +114,93 @@ TEST_F(TrophyRoomTest, TheEmptyRoomShowsEachMedalsOwnPictureUnderItsTile) {
         }
     }
     EXPECT_EQ(tiles, 57);
+}
+
+// Every tile hovered in the room as the screen builds it (every medal's three grades, the three
+// places, the OK button), empty and full: its tooltip stands inside the screen, beside its tile,
+// and hides no other control where some place beside the tile hides none, else no more than the
+// place that hides least. The places are all those the tooltip may take: kTooltipGap off a side
+// of its tile, slid along it while half the tile (or of the tooltip, when shorter) lies next to
+// it, tried pixel by pixel. What a place hides is the area of the other controls under it.
+TEST_F(TrophyRoomTest, EveryTilesTooltipHidesAsLittleOfTheOtherTilesAsAnyPlaceBesideItCan) {
+    using Rect = tolva::math::Rect<int>;
+    namespace gui = tolva::orx::gui;
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    // The tooltip's text wraps at a third of the game's window.
+    app->mWidth = 800;
+    app->mHeight = 600;
+    constexpr int kWidth = 800, kHeight = 600, kGap = tolva::lyra::kTooltipGap;
+    tolva::orx::core::Profiles profiles;
+    tolva::orx::core::SingleSession session(profiles);
+
+    struct Tile {
+        int medal, grade;
+        Rect rect;
+    };
+    std::vector<Tile> tiles;
+    for (int medal = 0; medal <= gui::medal_index::prize_place; ++medal) {
+        for (int grade = 0; grade < gui::kMedalLevels; ++grade) {
+            const std::string node = gui::medal_tile_node(medal, grade);
+            tiles.push_back({medal, grade, Rect(skin->position(node), skin->dimensions(node))});
+        }
+    }
+    ASSERT_EQ(tiles.size(), 72U);
+    const std::string ok = "menu/trophy-room/ok";
+    const Rect ok_rect(skin->position(ok), skin->dimensions("menu/buttons/" + skin->get_string(ok, "type")));
+
+    const auto hidden = [](const Rect& place, const std::vector<Rect>& others) {
+        long long area = 0;
+        for (const Rect& other : others) {
+            const long long w = std::min(place.right(), other.right()) - std::max(place.left(), other.left());
+            const long long h = std::min(place.bottom(), other.bottom()) - std::max(place.top(), other.top());
+            if (w > 0 && h > 0) area += w * h;
+        }
+        return area;
+    };
+    // The least area any place beside `owner` hides.
+    const auto least_hidden = [&](tolva::math::Dimensions2<int> size, const Rect& owner, const std::vector<Rect>& others) {
+        long long least = std::numeric_limits<long long>::max();
+        const auto try_at = [&](int x, int y) {
+            const Rect place({x, y}, size);
+            if (x < kGap || y < kGap || place.right() > kWidth - kGap || place.bottom() > kHeight - kGap) return;
+            least = std::min(least, hidden(place, others));
+        };
+        const int half_across = std::max(1, std::min(owner.width(), size.width) / 2);
+        const int half_down = std::max(1, std::min(owner.height(), size.height) / 2);
+        for (int x = owner.left() + half_across - size.width; x <= owner.right() - half_across; ++x) {
+            try_at(x, owner.top() - kGap - size.height);
+            try_at(x, owner.bottom() + kGap);
+        }
+        for (int y = owner.top() + half_down - size.height; y <= owner.bottom() - half_down; ++y) {
+            try_at(owner.right() + kGap, y);
+            try_at(owner.left() - kGap - size.width, y);
+        }
+        return least;
+    };
+
+    for (const int times_won : {0, 1}) {
+        for (const Tile& tile : tiles) {
+            gui::TrophyRoomMedalControl control(nullptr, session, tile.medal, tile.grade, times_won);
+            const auto tooltip = control.tooltip();
+            ASSERT_NE(tooltip, nullptr);
+            std::vector<Rect> others{ok_rect};
+            for (const Tile& other : tiles)
+                if (&other != &tile) others.push_back(other.rect);
+            const std::string what = gui::medal_tile_node(tile.medal, tile.grade) + (times_won ? " (won)" : "");
+            const auto at = tolva::lyra::place_tooltip_beside(tooltip->dimensions(), tile.rect, {kWidth, kHeight}, others);
+            ASSERT_TRUE(at.has_value()) << what;
+            const Rect place(*at, tooltip->dimensions());
+            EXPECT_TRUE(place.left() >= 0 && place.top() >= 0 && place.right() <= kWidth && place.bottom() <= kHeight)
+                << what << " stands off the screen at (" << place.left() << "," << place.top() << ")";
+            EXPECT_EQ(hidden(place, {tile.rect}), 0) << what << ": the tooltip lies on its own tile";
+            const long long least = least_hidden(tooltip->dimensions(), tile.rect, others);
+            EXPECT_LE(hidden(place, others), least)
+                << what << ": the tooltip " << tooltip->dimensions().width << "x" << tooltip->dimensions().height << " at ("
+                << place.left() << "," << place.top() << ") hides " << hidden(place, others)
+                << " pixels of the other controls, where a place beside the tile hides " << least;
+        }
+    }
 }
 
 }  // namespace
