@@ -1,5 +1,5 @@
 // The trophy room as a player reads it: every grade's text names its goal with the norm's own
-// number beside the player's best, the prize places name who holds each
+// number beside what the game kept of the player's count, the prize places name who holds each
 // place now, the empty room shows each medal's own picture, faded, and a hovered tile's tooltip
 // hides as little of the other tiles as any place beside it can.
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/files/text_convert.hpp"
+#include "core/campaign_player.hpp"
 #include "core/level_result.hpp"
 #include "core/profiles.hpp"
 #include "core/session.hpp"
@@ -29,7 +30,12 @@ const char* const kCountedMedals[] = {"consume_red", "consume_grey", "consume_wh
                                       "zarvoks_destroying_global", "zarvoks_back_home", "completing_sublevels",
                                       "catching_bonuses", "quick_complete_sublevels"};
 
-TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndThePlayersOwnBest) {
+// The medals whose own best the game keeps, as it counts them at every chain, combo, stage or
+// run; the others it counts only as they reach a goal.
+const std::set<std::string> kBestKept = {"chain", "combo", "zarvoks_destroying_global", "completing_sublevels",
+                                         "catching_bonuses", "quick_complete_sublevels"};
+
+TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndWhatTheGameKeptOfThePlayers) {
     for (const char* medal : kCountedMedals) {
         const std::string node = std::string("menu/trophy-room/medals/") + medal;
         const std::string norm = skin->get_string(node + "/norm", "value");
@@ -39,8 +45,30 @@ TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndThePlayersOwnBest) {
             const std::wstring to_earn = skin->text(node + std::to_string(grade) + "/@not_exist");
             EXPECT_NE(to_earn.find(L" " + std::to_wstring(goals[grade]) + L" "), std::wstring::npos)
                 << medal << grade << ": the goal " << goals[grade] << " is not named";
-            EXPECT_NE(to_earn.find(L"your best: %count%"), std::wstring::npos) << medal << grade;
+            const std::wstring kept = kBestKept.count(medal) ? L"(your best: %count%)" : L"(best goal reached: %count%)";
+            EXPECT_NE(to_earn.find(kept), std::wstring::npos) << medal << grade << ": " << tolva::narrow(to_earn);
         }
+    }
+}
+
+// What a player reads once the game has counted: a chain's best at any length, and of a medal
+// counted only at its goals, the goal reached, which stays 0 however many balls burst before it.
+TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
+    namespace gui = tolva::orx::gui;
+    tolva::orx::core::CampaignPlayer player;
+    // A chain of 2 (short of every goal); the jewels' first goal, 3, reached.
+    player.raise_medal_best(gui::medal_index::chain, 2);
+    player.raise_medal_best(tolva::orx::logic::medal::jewels, 3);
+    const struct {
+        int medal, grade;
+        const wchar_t* text;
+    } cases[] = {
+        {gui::medal_index::chain, 0, L"Make a chain of 3 bursts to earn this (your best: 2)"},
+        {tolva::orx::logic::medal::jewels, 1, L"Find 10 jewels to earn this (best goal reached: 3)"},
+        {tolva::orx::logic::medal::consume_red, 0, L"Burst 100 red balls to earn this (best goal reached: 0)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gui::medal_tooltip_text(player, 0.0f, {}, c.medal, c.grade, false), c.text) << c.medal;
     }
 }
 
@@ -48,9 +76,9 @@ TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndThePlayersOwnBest) {
 // plural ending is written in.
 TEST_F(TrophyRoomTest, AGoalOfOneIsSaidInTheSingular) {
     const std::string back_home = "menu/trophy-room/medals/zarvoks_back_home";
-    EXPECT_EQ(skin->text(back_home + "0/@not_exist"), L"Send 1 zarvok back home to earn this (your best: %count%)");
-    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home (your best: %count%)");
-    EXPECT_EQ(skin->text(back_home + "1/@not_exist"), L"Send 3 zarvoks back home to earn this (your best: %count%)");
+    EXPECT_EQ(skin->text(back_home + "0/@not_exist"), L"Send 1 zarvok back home to earn this (best goal reached: %count%)");
+    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home (best goal reached: %count%)");
+    EXPECT_EQ(skin->text(back_home + "1/@not_exist"), L"Send 3 zarvoks back home to earn this (best goal reached: %count%)");
     EXPECT_EQ(skin->text("menu/trophy-room/medals/catching_bonuses0/@not_exist"),
               L"Catch 5 bonuses in a row to earn this (your best: %count%)");
     for (const char* medal : kCountedMedals) {
