@@ -222,6 +222,10 @@ TEST_F(TrophyRoomTest, EveryTilesTooltipHidesAsLittleOfTheOtherTilesAsAnyPlaceBe
             EXPECT_TRUE(place.left() >= 0 && place.top() >= 0 && place.right() <= kWidth && place.bottom() <= kHeight)
                 << what << " stands off the screen at (" << place.left() << "," << place.top() << ")";
             EXPECT_EQ(hidden(place, {tile.rect}), 0) << what << ": the tooltip lies on its own tile";
+            // The room leaves a place that hides nothing beside every tile.
+            EXPECT_EQ(hidden(place, others), 0) << what << ": the tooltip " << tooltip->dimensions().width << "x"
+                                                << tooltip->dimensions().height << " at (" << place.left() << ","
+                                                << place.top() << ") hides some of the other tiles";
             const long long least = least_hidden(tooltip->dimensions(), tile.rect, others);
             EXPECT_LE(hidden(place, others), least)
                 << what << ": the tooltip " << tooltip->dimensions().width << "x" << tooltip->dimensions().height << " at ("
