@@ -144,8 +144,8 @@ TEST_F(TrophyRoomTest, TheEmptyRoomShowsEachMedalsOwnPictureUnderItsTile) {
     EXPECT_EQ(tiles, 57);
 }
 
-// Every tile hovered in the room as the screen builds it (every medal's three grades, the three
-// places, the OK button), empty and full: its tooltip stands inside the screen, beside its tile,
+// Every tile hovered in the room as the screen builds it (every medal's grades, the three places,
+// the OK button), empty and full: its tooltip stands inside the screen, beside its tile,
 // and hides no other control where some place beside the tile hides none, else no more than the
 // place that hides least. The places are all those the tooltip may take: kTooltipGap off a side
 // of its tile, slid along it while half the tile (or of the tooltip, when shorter) lies next to
@@ -168,12 +168,13 @@ TEST_F(TrophyRoomTest, EveryTilesTooltipHidesAsLittleOfTheOtherTilesAsAnyPlaceBe
     };
     std::vector<Tile> tiles;
     for (int medal = 0; medal <= gui::medal_index::prize_place; ++medal) {
-        for (int grade = 0; grade < gui::kMedalLevels; ++grade) {
+        const bool whole_game = medal >= gui::medal_index::game_complete && medal <= gui::medal_index::game_complete_without_lost_life;
+        for (int grade = 0; grade < (whole_game ? 1 : gui::kMedalLevels); ++grade) {
             const std::string node = gui::medal_tile_node(medal, grade);
             tiles.push_back({medal, grade, Rect(skin->position(node), skin->dimensions(node))});
         }
     }
-    ASSERT_EQ(tiles.size(), 72U);
+    ASSERT_EQ(tiles.size(), 66U);
     const std::string ok = "menu/trophy-room/ok";
     const Rect ok_rect(skin->position(ok), skin->dimensions("menu/buttons/" + skin->get_string(ok, "type")));
 
