@@ -1,5 +1,6 @@
 // The tooltip's place beside its control: the four sides in turn, each with the few places along
-// it where the tooltip's edge meets another control's gap, the one nearest the centred place kept.
+// it where the tooltip's edge meets another control's edge or gap; a free one nearest the centred
+// place wins, else the one that hides the least of the others.
 #include "lyra/gui/tooltip_placement.hpp"
 
 #include <algorithm>
