@@ -441,13 +441,15 @@ protected:
 TEST_F(TrophyRoom, ANewPlayerSeesEveryTileEmpty) {
     start_with_player();
     gui::TrophyScreen* room = open_room();
-    ASSERT_EQ(room->tiles().size(), 72u);
+    // Three grades of 21 medals and the three places; the whole-game medals have one grade.
+    ASSERT_EQ(room->tiles().size(), 66u);
+    EXPECT_EQ(count_of(*room, 20, 1), -1) << "a tile where the room draws no medal";
     for (const auto& tile : room->tiles()) {
         EXPECT_EQ(tile->times_won(), 0);
         EXPECT_FALSE(tile->shows_medal());
     }
-    EXPECT_EQ(room->tiles()[71]->medal(), 23);
-    EXPECT_EQ(room->tiles()[71]->level(), 2);
+    EXPECT_EQ(room->tiles()[65]->medal(), 23);
+    EXPECT_EQ(room->tiles()[65]->level(), 2);
     room->on_escape();
     step();
     EXPECT_FALSE(screens().contains_screen(room));
@@ -476,7 +478,8 @@ TEST_F(TrophyRoom, TheDeveloperSwitchShowsOnlyTheFirstGradeOfTheWholeGameMedals)
     for (int medal = 0; medal < 24; ++medal) {
         for (int level = 0; level < 3; ++level) {
             const bool whole_game = medal >= 20 && medal <= 22;
-            const int expected = medal == 23 ? 1 : (whole_game && level > 0 ? 0 : 2);
+            // -1: no tile at all.
+            const int expected = medal == 23 ? 1 : (whole_game && level > 0 ? -1 : 2);
             EXPECT_EQ(count_of(*room, medal, level), expected) << medal << "/" << level;
         }
     }

@@ -75,7 +75,7 @@ TEST_F(PlayfieldFrame, SoftwareRoadMatchesItsStoredHash) {
         for (int x = 0; x < 800; ++x) rgb.push_back(canvas.rgb(x, y));
     }
     write_picture("playfield_software.png", rgb, 800, 600);
-    EXPECT_EQ(hash_of(rgb), 2079955335u);
+    EXPECT_EQ(hash_of(rgb), 1796802645u);
 }
 
 TEST_F(PlayfieldFrame, ReferenceThreeDRoadMatchesItsOwnStoredHash) {
@@ -88,7 +88,7 @@ TEST_F(PlayfieldFrame, ReferenceThreeDRoadMatchesItsOwnStoredHash) {
     const std::vector<std::uint32_t> rgb = rig.Frame();
     EXPECT_GE(ball_count(), 250);
     write_picture("playfield_3d.png", rgb, 800, 600);
-    EXPECT_EQ(hash_of(rgb), 1871041989u);
+    EXPECT_EQ(hash_of(rgb), 5889349u);
     // The pictures hold textures of this device: they let go of them before it goes.
     scene.reset();
     for (const auto& [id, entry] : resources.GetImageMap()) {

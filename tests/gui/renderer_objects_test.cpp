@@ -298,10 +298,12 @@ TEST_F(ObjectsTest, AFrameOfBallsABonusAndTheShooterMatchesItsStoredPictureOnBot
     EXPECT_TRUE(software.near(16, 16, 0x400000u));  // the first cel, upright, at (20 - 4, 20 - 4)
     EXPECT_TRUE(software.near(32, 67, 0x808080u))
         << std::hex << software.rgb(32, 67);  // inside the shooter from (30, 65)
-    EXPECT_TRUE(software.near(85, 80, 0x101010u))
-        << std::hex << software.rgb(85, 80);  // its shadow, moved (0, 4), drawn under it
+    // Its shadow, the shooter's own size, lies under it moved (0, 4): it shows below the shooter
+    // only, and nowhere to its right.
+    EXPECT_TRUE(software.near(50, 77, 0x101010u)) << std::hex << software.rgb(50, 77);
+    EXPECT_EQ(software.rgb(80, 80), 0u) << std::hex << software.rgb(80, 80);
     EXPECT_EQ(software.rgb(22, 24), 0u);      // ball shadows only on the turning road
-    EXPECT_EQ(software.hash(), 2062433481u);
+    EXPECT_EQ(software.hash(), 1409858255u);
 
     desktop.accelerated = true;
     Canvas turning = draw_frame();
@@ -309,7 +311,7 @@ TEST_F(ObjectsTest, AFrameOfBallsABonusAndTheShooterMatchesItsStoredPictureOnBot
         << std::hex << turning.rgb(18, 18);  // cel 1 of 4 at angle 1.7, inside the turned picture
     EXPECT_TRUE(turning.near(22, 25, 0x101010u))
         << std::hex << turning.rgb(22, 25);  // the ball's shadow, moved (+2, +3), below the ball
-    EXPECT_EQ(turning.hash(), 2360385875u);
+    EXPECT_EQ(turning.hash(), 3034083833u);
 }
 
 }  // namespace

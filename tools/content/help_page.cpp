@@ -1,6 +1,6 @@
-// The How to Play page: the game's own pictures (the shooter with its two balls, a run of balls,
-// bonuses, a coin and the word's letters) beside what each is for, and the keys of the game,
-// painted into the page's background from the pictures already written.
+// The How to Play page: the game's own pictures (the shooter holding its balls as play shows
+// them, a run of balls, bonuses, a coin and the word's letters) beside what each is for, and the
+// keys of the game, painted into the page's background from the pictures already written.
 #include <string>
 #include <vector>
 
@@ -38,16 +38,26 @@ void bonus(cairo_t* cr, const Output& out, const std::string& name, double cx, d
 
 }  // namespace
 
+void paint_help_shooter(cairo_t* cr, const Output& out, Pt corner, const char* fired, const char* next) {
+    first_cel(cr, out, "data/images/platform/platform.png", kShooterWidth, corner.x, corner.y);
+    // The game draws a ball's cel from its centre less half its width, counted in whole pixels.
+    const double fired_x = corner.x + kShooterWidth / 2 - kBallSize / 2;
+    const double fired_y = corner.y + kShooterHeight / 2 + kShooterFiredBallShift - kBallSize / 2;
+    first_cel(cr, out, std::string("data/images/balls/ball-") + fired + ".png", kBallSize, fired_x, fired_y);
+    for (const Pt& cup : kShooterCups) {
+        first_cel(cr, out, std::string("data/images/platform/platform_ball_") + next + ".png", kBallSize,
+                  corner.x + cup.x - kBallSize / 2.0, corner.y + cup.y - kBallSize / 2.0);
+    }
+}
+
 void paint_help_page(cairo_t* cr, double w, double h, const Output& out) {
     paint_screen(cr, w, h, hex(0x4FC3F7), hex(0x1A237E), "How to Play");
     panel(cr, 60, 96, w - 120, 400, 20, hex(0xFFF8E1), hex(0xFFE0B2), hex(0x8D6E63), 3);
     const double text_x = 270;
-    // The shooter holds the ball it fires (left cup) and the next one (right cup).
-    const Pt shooter{100, 112};
-    first_cel(cr, out, "data/images/platform/platform.png", kShooterWidth, shooter.x, shooter.y);
-    ball(cr, out, "red", shooter.x + kShooterCups[0].x, shooter.y + kShooterCups[0].y);
-    ball(cr, out, "blue", shooter.x + kShooterCups[1].x, shooter.y + kShooterCups[1].y);
-    paint_text_lines(cr, 190, 180, 12, {"next"}, kInk);
+    // The shooter as play draws it: the ball it fires above its middle, the next one in both cups.
+    const Pt shooter = kHelpShooterCorner;
+    paint_help_shooter(cr, out, shooter, "red", "blue");
+    for (const Pt& cup : kShooterCups) paint_text_lines(cr, shooter.x + cup.x - 11, shooter.y + 66, 12, {"next"}, kInk);
     paint_text_lines(cr, text_x, 130, 16,
                      {"Slide the shooter with the mouse; a left click fires", "its ball. A right click takes the next ball."},
                      kInk);

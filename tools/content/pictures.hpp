@@ -24,6 +24,9 @@ inline constexpr int kShooterWidth = 136;
 inline constexpr int kShooterHeight = 48;
 inline constexpr double kShooterCupRadius = 15;
 inline constexpr Pt kShooterCups[2] = {{35, 17}, {101, 17}};
+// The ball the shooter fires stands this far below the picture's middle (negative: above it), as
+// the shipped configuration tells the game; its cups show the ball that comes next.
+inline constexpr int kShooterFiredBallShift = -20;
 // Balls are pictures this wide and high, drawn from their top left corner.
 inline constexpr int kBallSize = 25;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui_pictures.hpp"
+#include "level_plans.hpp"
 #include "output.hpp"
 #include "strips.hpp"
 
@@ -89,5 +90,10 @@ void build_main_menu_glow(SkinBuilder& skin, const Rgb& sky_top, const Rgb& sky_
 void build_game_screens(SkinBuilder& skin);
 // The How to Play page, painted from the game's pictures already written under `out`.
 void paint_help_page(cairo_t* cr, double w, double h, const Output& out);
+// Where the page shows the shooter: the top left corner of its picture.
+inline constexpr Pt kHelpShooterCorner{100, 120};
+// The shooter with its picture's top left corner at `corner`, holding a `fired` ball to fire and
+// a `next` one, each put where play puts them.
+void paint_help_shooter(cairo_t* cr, const Output& out, Pt corner, const char* fired, const char* next);
 
 }  // namespace zarvok_content

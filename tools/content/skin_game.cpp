@@ -354,10 +354,11 @@ void campaign_map(SkinBuilder& skin) {
 }
 
 // Top left corner of a medal's tile in the trophy room: eight medals to a row, the three levels of
-// one medal in a small triangle (bronze and silver side by side, gold below between them).
+// one medal in a small triangle (bronze and silver side by side, gold below between them). Between
+// two rows a band as high as a one-line tooltip and its gaps stays free.
 std::pair<int, int> trophy_tile_at(int medal, int level) {
     const int x = 40 + (medal % 8) * 90 + (level == 1 ? 44 : level == 2 ? 22 : 0);
-    const int y = 112 + (medal / 8) * 132 + (level == 2 ? 42 : 0);
+    const int y = 112 + (medal / 8) * 136 + (level == 2 ? 42 : 0);
     return {x, y};
 }
 
@@ -383,6 +384,8 @@ void trophy_room(SkinBuilder& skin) {
     });
     skin.text_button("trophy-room/ok", 290, 530, "big", "ok", "OK");
     skin.tooltip("trophy-room/tooltip");
+    // A tile's text on one line stands in the band between two rows of tiles, hiding none.
+    skin.set("trophy-room/tooltip", "max_width", "600");
     skin.color("trophy-room/medals/num", 0x4E342E);
     // The count sits in the tile's bottom right corner.
     skin.set("trophy-room/medals/num", "offset", "2,2");

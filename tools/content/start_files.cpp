@@ -26,6 +26,8 @@ void write_start_files(Output& out) {
         tolva::lyra::config_set_float(config, ball_places[i][0], static_cast<float>(kShooterCups[i].x - kBallSize / 2.0));
         tolva::lyra::config_set_float(config, ball_places[i][1], static_cast<float>(kShooterCups[i].y - kBallSize / 2.0));
     }
+    // The ball it fires stands above its middle; the How to Play page draws it there too.
+    tolva::lyra::config_set_float(config, "platform/@ball_shift", static_cast<float>(kShooterFiredBallShift));
     out.write("config/orbix.cfg.xml", config.to_xml());
 }
 

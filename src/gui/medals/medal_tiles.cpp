@@ -55,7 +55,12 @@ TrophyRoomMedalControl::TrophyRoomMedalControl(lyra::Control* parent, core::Sess
 TrophyRoomMedalControl::~TrophyRoomMedalControl() = default;
 
 std::shared_ptr<lyra::Tooltip> TrophyRoomMedalControl::tooltip() {
-    return medal_tooltip(*session_, medal_, level_, times_won_ != 0);
+    auto made = medal_tooltip(*session_, medal_, level_, times_won_ != 0);
+    // A room may give its texts a wider line, so that one line fits the band between two rows of
+    // tiles and hides none of them.
+    const int max_width = lyra::skin().get_int(kTrophyTooltipNode, "max_width", 0);
+    if (max_width > 0) made->set_max_width(max_width);
+    return made;
 }
 
 void TrophyRoomMedalControl::draw(Lyra::Graphics* graphics) {

@@ -241,8 +241,10 @@ void PlatformRenderer::draw(Lyra::Graphics* graphics) {
 void PlatformRenderer::draw_under(Lyra::Graphics* graphics) {
     const auto platform = platform_.lock();
     if (!platform || shadow_image_ == nullptr) return;
-    graphics->DrawImageAtFloat(shadow_image_, platform->position().x + shadow_offset_.x,
-                               platform->position().y + shadow_offset_.y);
+    // Centred on the shooter, as a ball's shadow on its ball, then moved by the skin's offset.
+    graphics->DrawImageAtFloat(shadow_image_,
+                               platform->position().x - static_cast<float>(shadow_image_->GetWidth()) / 2.0f + shadow_offset_.x,
+                               platform->position().y - static_cast<float>(shadow_image_->GetHeight()) / 2.0f + shadow_offset_.y);
 }
 
 }  // namespace tolva::orx::gui

@@ -37,10 +37,13 @@ TrophyScreen::TrophyScreen(ScreenSystem* system) : BasicScreen(system, kTrophyNo
     const bool all = show_all_medals;
 
     for (int medal = 0; medal < medal_index::prize_place; ++medal) {
-        for (int grade = 0; grade < kMedalLevels; ++grade) {
+        // The room draws no second or third grade of a whole-game medal: a tile there would
+        // answer a hover over the bare panel with a medal that does not exist.
+        const int grades = single_grade_medal(medal) ? 1 : kMedalLevels;
+        for (int grade = 0; grade < grades; ++grade) {
             int count = 0;
             if (all) {
-                count = single_grade_medal(medal) && grade > 0 ? 0 : 2;
+                count = 2;
             } else if (player) {
                 count = static_cast<int>(player->medal_wins({static_cast<unsigned>(medal), static_cast<unsigned>(grade)}));
             }

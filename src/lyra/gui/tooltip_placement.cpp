@@ -1,5 +1,6 @@
 // The tooltip's place beside its control: the four sides in turn, each with the few places along
-// it where the tooltip's edge meets another control's gap, the one nearest the centred place kept.
+// it where the tooltip's edge meets another control's edge or gap; a free one nearest the centred
+// place wins, else the one that hides the least of the others.
 #include "lyra/gui/tooltip_placement.hpp"
 
 #include <algorithm>
@@ -55,6 +56,43 @@ bool keeps_off(const math::Rect<int>& place, const std::vector<math::Rect<int>>&
     });
 }
 
+// How much of the other controls a tooltip there hides, in pixels: a tile whose edge it grazes
+// still shows its picture, one it lies on is gone, and the sum weighs the two as a player does.
+long long covered_area(const math::Rect<int>& place, const std::vector<math::Rect<int>>& others) {
+    long long area = 0;
+    for (const math::Rect<int>& other : others) {
+        area += static_cast<long long>(overlap({place.left(), place.right()}, {other.left(), other.right()})) *
+                overlap({place.top(), place.bottom()}, {other.top(), other.bottom()});
+    }
+    return area;
+}
+
+// The places along a side worth trying: the centred one, the ends of the slide, and those where
+// the tooltip's edge meets another control's edge or its gap. The hidden area changes linearly
+// between such places, so the least of it over the whole slide is found among them.
+std::vector<int> places_along(const Side& side, const std::vector<math::Rect<int>>& others) {
+    const int length = side.length;
+    // Slid further, the tooltip reads as its neighbour's.
+    const int least_beside = std::max(1, std::min(side.beside.length(), length) / 2);
+    std::vector<int> tried{side.centred(), side.beside.start + least_beside - length, side.beside.end - least_beside};
+    for (const math::Rect<int>& other : others) {
+        const Span blocking =
+            side.along_x ? Span{other.left(), other.right()} : Span{other.top(), other.bottom()};
+        for (const int edge : {blocking.start, blocking.end}) {
+            tried.push_back(edge);
+            tried.push_back(edge - length);
+        }
+        tried.push_back(blocking.end + kTooltipGap);
+        tried.push_back(blocking.start - kTooltipGap - length);
+    }
+    std::vector<int> places;
+    for (const int along : tried) {
+        const int inside = within(along, length, side.room);
+        if (overlap({inside, inside + length}, side.beside) >= least_beside) places.push_back(inside);
+    }
+    return places;
+}
+
 }  // namespace
 
 std::optional<math::Point2<int>> place_tooltip_beside(math::Dimensions2<int> size,
@@ -76,29 +114,38 @@ std::optional<math::Point2<int>> place_tooltip_beside(math::Dimensions2<int> siz
     if (fits_down && left >= kTooltipGap) sides.push_back(side_of(false, left, owner, size, screen));
     if (sides.empty()) return std::nullopt;
 
+    // A free place nearest its centred one, on the first side that has one.
     for (const Side& side : sides) {
-        const int length = side.length;
         const int centred = side.centred();
-        // Slid further, the tooltip reads as its neighbour's.
-        const int least_beside = std::max(1, std::min(side.beside.length(), length) / 2);
-        // A free place nearest the centred one touches the gap of some control, unless it is the
-        // centred place itself.
-        std::vector<int> tried{centred};
-        for (const math::Rect<int>& other : others) {
-            const Span blocking =
-                side.along_x ? Span{other.left(), other.right()} : Span{other.top(), other.bottom()};
-            tried.push_back(within(blocking.end + kTooltipGap, length, side.room));
-            tried.push_back(within(blocking.start - kTooltipGap - length, length, side.room));
-        }
         std::optional<int> best;
-        for (const int along : tried) {
-            if (overlap({along, along + length}, side.beside) < least_beside) continue;
+        for (const int along : places_along(side, others)) {
             if (!keeps_off(rect_at(side, along, size), others)) continue;
             if (!best || std::abs(along - centred) < std::abs(*best - centred)) best = along;
         }
         if (best) return rect_at(side, *best, size).position();
     }
-    // Every side is crowded: the tooltip stands where it always stood, next to its control.
+    // Every side is crowded, as in a room of tiles: the place that hides least of the others,
+    // the earlier side and the place nearer its centre winning a tie.
+    std::optional<math::Rect<int>> least;
+    long long least_area = 0;
+    for (const Side& side : sides) {
+        const int centred = side.centred();
+        std::optional<int> best;
+        long long best_area = 0;
+        for (const int along : places_along(side, others)) {
+            const long long area = covered_area(rect_at(side, along, size), others);
+            if (!best || area < best_area ||
+                (area == best_area && std::abs(along - centred) < std::abs(*best - centred))) {
+                best = along;
+                best_area = area;
+            }
+        }
+        if (best && (!least || best_area < least_area)) {
+            least = rect_at(side, *best, size);
+            least_area = best_area;
+        }
+    }
+    if (least) return least->position();
     return rect_at(sides.front(), sides.front().centred(), size).position();
 }
 

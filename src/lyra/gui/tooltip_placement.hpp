@@ -19,7 +19,8 @@ inline constexpr int kTooltipGap = 4;
 // off its centred place, as little as it must and never so far that less than half of the owner's
 // span (or of its own, when shorter) lies next to it, to a place that keeps kTooltipGap off every
 // rectangle of `others`; the first side with such a place wins. With no such place anywhere it
-// stands centred on the first side it fits, whatever it covers; nullopt when it fits on no side.
+// stands where it hides the least area of them (the earlier side, then the place nearer its
+// centred one, winning a tie); nullopt when it fits on no side.
 std::optional<math::Point2<int>> place_tooltip_beside(math::Dimensions2<int> size,
                                                       const math::Rect<int>& owner,
                                                       math::Dimensions2<int> screen,

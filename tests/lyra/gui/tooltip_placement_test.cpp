@@ -1,5 +1,5 @@
 // Where a hover's tooltip stands among the controls of its screen: beside its own control, off the
-// others where a side has room, and where no side has, where it stood before, next to its control.
+// others where a side has room, and where no side has, where it covers least of them.
 #include "lyra/gui/tooltip_placement.hpp"
 
 #include <gtest/gtest.h>
@@ -44,10 +44,17 @@ TEST(TooltipPlacement, ATooltipStandsOffTheOtherControlsWhereASideHasRoom) {
         {"neighbours above, below and right: left",
          {box(300, 240, 60, 56), box(300, 364, 60, 56), box(364, 300, 60, 60)},
          {96, 305}},
-        // A row of tiles with a tile on every side: the tooltip covers some wherever it goes.
-        {"crowded on every side: centred above, as before",
+        // A tile on every side: the tooltip covers some wherever it goes, and goes where it covers
+        // least. Above, slid as far left as it may (half the control beside it), it covers 30 x 50
+        // of the tile there; at either end of the right or left side 220 x 25 or more.
+        {"crowded on every side: above, slid to cover least",
          {box(300, 200, 60, 96), box(300, 364, 60, 96), box(364, 300, 220, 60), box(76, 300, 220, 60)},
-         {230, 246}},
+         {130, 246}},
+        // Above and below, wider tiles: 90 x 50 at best; left, 200 x 25; right, a small tile that
+        // the tooltip slid up covers by 20 x 15 only.
+        {"crowded on every side, least on the right: right, slid up",
+         {box(240, 200, 120, 96), box(240, 364, 120, 96), box(76, 300, 220, 60), box(364, 310, 20, 40)},
+         {364, 275}},
     };
     for (const Case& c : cases) {
         const std::optional<Point> at = place_tooltip_beside({200, 50}, owner, {800, 600}, c.others);

@@ -9,6 +9,8 @@
 #include "engine/app/lyra_app_base.hpp"
 #include "core/skin_access.hpp"
 #include "engine/resources/resource_manager.hpp"
+#include "gui/support/data_path.hpp"
+#include "gui/support/game_settings.hpp"
 #include "gui/support/skin_values.hpp"
 #include "lyra/config_store.hpp"
 #include "lyra/skin.hpp"
@@ -53,6 +55,8 @@ protected:
         tolva::lyra::app_config().read_all_values();
         app = std::make_unique<Lyra::LyraAppBase>();
         manager = std::make_unique<Lyra::ResourceManager>(app.get());
+        // The common skin is found in the configured data folder, which start-up sets first.
+        tolva::orx::set_data_path(tolva::orx::g_data_path.get());
         tolva::orx::gui::create_game_skins(manager.get());
         skin = &tolva::lyra::skin();
     }
@@ -63,6 +67,7 @@ protected:
         tolva::lyra::destroy_skins();
         tolva::lyra::reset_skin_settings();
         tolva::orx::core::set_skin_values(nullptr);
+        tolva::orx::set_data_path(std::string());
         manager.reset();
         if (app) app->CleanSharedImages();
         app.reset();

@@ -1,10 +1,14 @@
 // The trophy room as a player reads it: every grade's text names its goal with the norm's own
-// number beside the player's best, the prize places name who holds each place now, and the empty
-// room shows each medal's own picture, faded.
+// number beside what the game kept of the player's count, the prize places name who holds each
+// place now, the empty room shows each medal's own picture, faded, and a hovered tile's tooltip
+// hides as little of the other tiles as any place beside it can.
+#include <algorithm>
 #include <cwchar>
+#include <limits>
 #include <set>
 
 #include "base/files/text_convert.hpp"
+#include "core/campaign_player.hpp"
 #include "core/level_result.hpp"
 #include "core/profiles.hpp"
 #include "core/session.hpp"
@@ -12,6 +16,7 @@
 #include "gui/medals/medal_tiles.hpp"
 #include "gui/medals/medals.hpp"
 #include "lyra/gui/text_tooltip.hpp"
+#include "lyra/gui/tooltip_placement.hpp"
 #include "skin_fixture.hpp"
 
 namespace content_test {
@@ -25,7 +30,12 @@ const char* const kCountedMedals[] = {"consume_red", "consume_grey", "consume_wh
                                       "zarvoks_destroying_global", "zarvoks_back_home", "completing_sublevels",
                                       "catching_bonuses", "quick_complete_sublevels"};
 
-TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndThePlayersOwnBest) {
+// The medals whose own best the game keeps, as it counts them at every chain, combo, stage or
+// run; the others it counts only as they reach a goal.
+const std::set<std::string> kBestKept = {"chain", "combo", "zarvoks_destroying_global", "completing_sublevels",
+                                         "catching_bonuses", "quick_complete_sublevels"};
+
+TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndWhatTheGameKeptOfThePlayers) {
     for (const char* medal : kCountedMedals) {
         const std::string node = std::string("menu/trophy-room/medals/") + medal;
         const std::string norm = skin->get_string(node + "/norm", "value");
@@ -35,8 +45,30 @@ TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndThePlayersOwnBest) {
             const std::wstring to_earn = skin->text(node + std::to_string(grade) + "/@not_exist");
             EXPECT_NE(to_earn.find(L" " + std::to_wstring(goals[grade]) + L" "), std::wstring::npos)
                 << medal << grade << ": the goal " << goals[grade] << " is not named";
-            EXPECT_NE(to_earn.find(L"your best: %count%"), std::wstring::npos) << medal << grade;
+            const std::wstring kept = kBestKept.count(medal) ? L"(your best: %count%)" : L"(best goal reached: %count%)";
+            EXPECT_NE(to_earn.find(kept), std::wstring::npos) << medal << grade << ": " << tolva::narrow(to_earn);
         }
+    }
+}
+
+// What a player reads once the game has counted: a chain's best at any length, and of a medal
+// counted only at its goals, the goal reached, which stays 0 however many balls burst before it.
+TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
+    namespace gui = tolva::orx::gui;
+    tolva::orx::core::CampaignPlayer player;
+    // A chain of 2 (short of every goal); the jewels' first goal, 3, reached.
+    player.raise_medal_best(gui::medal_index::chain, 2);
+    player.raise_medal_best(tolva::orx::logic::medal::jewels, 3);
+    const struct {
+        int medal, grade;
+        const wchar_t* text;
+    } cases[] = {
+        {gui::medal_index::chain, 0, L"Make a chain of 3 bursts to earn this (your best: 2)"},
+        {tolva::orx::logic::medal::jewels, 1, L"Find 10 jewels to earn this (best goal reached: 3)"},
+        {tolva::orx::logic::medal::consume_red, 0, L"Burst 100 red balls to earn this (best goal reached: 0)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gui::medal_tooltip_text(player, 0.0f, {}, c.medal, c.grade, false), c.text) << c.medal;
     }
 }
 
@@ -44,9 +76,9 @@ TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndThePlayersOwnBest) {
 // plural ending is written in.
 TEST_F(TrophyRoomTest, AGoalOfOneIsSaidInTheSingular) {
     const std::string back_home = "menu/trophy-room/medals/zarvoks_back_home";
-    EXPECT_EQ(skin->text(back_home + "0/@not_exist"), L"Send 1 zarvok back home to earn this (your best: %count%)");
-    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home (your best: %count%)");
-    EXPECT_EQ(skin->text(back_home + "1/@not_exist"), L"Send 3 zarvoks back home to earn this (your best: %count%)");
+    EXPECT_EQ(skin->text(back_home + "0/@not_exist"), L"Send 1 zarvok back home to earn this (best goal reached: %count%)");
+    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home (best goal reached: %count%)");
+    EXPECT_EQ(skin->text(back_home + "1/@not_exist"), L"Send 3 zarvoks back home to earn this (best goal reached: %count%)");
     EXPECT_EQ(skin->text("menu/trophy-room/medals/catching_bonuses0/@not_exist"),
               L"Catch 5 bonuses in a row to earn this (your best: %count%)");
     for (const char* medal : kCountedMedals) {
@@ -110,6 +142,98 @@ TEST_F(TrophyRoomTest, TheEmptyRoomShowsEachMedalsOwnPictureUnderItsTile) {
         }
     }
     EXPECT_EQ(tiles, 57);
+}
+
+// Every tile hovered in the room as the screen builds it (every medal's grades, the three places,
+// the OK button), empty and full: its tooltip stands inside the screen, beside its tile,
+// and hides no other control where some place beside the tile hides none, else no more than the
+// place that hides least. The places are all those the tooltip may take: kTooltipGap off a side
+// of its tile, slid along it while half the tile (or of the tooltip, when shorter) lies next to
+// it, tried pixel by pixel. What a place hides is the area of the other controls under it.
+TEST_F(TrophyRoomTest, EveryTilesTooltipHidesAsLittleOfTheOtherTilesAsAnyPlaceBesideItCan) {
+    using Rect = tolva::math::Rect<int>;
+    namespace gui = tolva::orx::gui;
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    // The tooltip's text wraps at a third of the game's window.
+    app->mWidth = 800;
+    app->mHeight = 600;
+    constexpr int kWidth = 800, kHeight = 600, kGap = tolva::lyra::kTooltipGap;
+    tolva::orx::core::Profiles profiles;
+    tolva::orx::core::SingleSession session(profiles);
+
+    struct Tile {
+        int medal, grade;
+        Rect rect;
+    };
+    std::vector<Tile> tiles;
+    for (int medal = 0; medal <= gui::medal_index::prize_place; ++medal) {
+        const bool whole_game = medal >= gui::medal_index::game_complete && medal <= gui::medal_index::game_complete_without_lost_life;
+        for (int grade = 0; grade < (whole_game ? 1 : gui::kMedalLevels); ++grade) {
+            const std::string node = gui::medal_tile_node(medal, grade);
+            tiles.push_back({medal, grade, Rect(skin->position(node), skin->dimensions(node))});
+        }
+    }
+    ASSERT_EQ(tiles.size(), 66U);
+    const std::string ok = "menu/trophy-room/ok";
+    const Rect ok_rect(skin->position(ok), skin->dimensions("menu/buttons/" + skin->get_string(ok, "type")));
+
+    const auto hidden = [](const Rect& place, const std::vector<Rect>& others) {
+        long long area = 0;
+        for (const Rect& other : others) {
+            const long long w = std::min(place.right(), other.right()) - std::max(place.left(), other.left());
+            const long long h = std::min(place.bottom(), other.bottom()) - std::max(place.top(), other.top());
+            if (w > 0 && h > 0) area += w * h;
+        }
+        return area;
+    };
+    // The least area any place beside `owner` hides.
+    const auto least_hidden = [&](tolva::math::Dimensions2<int> size, const Rect& owner, const std::vector<Rect>& others) {
+        long long least = std::numeric_limits<long long>::max();
+        const auto try_at = [&](int x, int y) {
+            const Rect place({x, y}, size);
+            if (x < kGap || y < kGap || place.right() > kWidth - kGap || place.bottom() > kHeight - kGap) return;
+            least = std::min(least, hidden(place, others));
+        };
+        const int half_across = std::max(1, std::min(owner.width(), size.width) / 2);
+        const int half_down = std::max(1, std::min(owner.height(), size.height) / 2);
+        for (int x = owner.left() + half_across - size.width; x <= owner.right() - half_across; ++x) {
+            try_at(x, owner.top() - kGap - size.height);
+            try_at(x, owner.bottom() + kGap);
+        }
+        for (int y = owner.top() + half_down - size.height; y <= owner.bottom() - half_down; ++y) {
+            try_at(owner.right() + kGap, y);
+            try_at(owner.left() - kGap - size.width, y);
+        }
+        return least;
+    };
+
+    for (const int times_won : {0, 1}) {
+        for (const Tile& tile : tiles) {
+            gui::TrophyRoomMedalControl control(nullptr, session, tile.medal, tile.grade, times_won);
+            const auto tooltip = control.tooltip();
+            ASSERT_NE(tooltip, nullptr);
+            std::vector<Rect> others{ok_rect};
+            for (const Tile& other : tiles)
+                if (&other != &tile) others.push_back(other.rect);
+            const std::string what = gui::medal_tile_node(tile.medal, tile.grade) + (times_won ? " (won)" : "");
+            const auto at = tolva::lyra::place_tooltip_beside(tooltip->dimensions(), tile.rect, {kWidth, kHeight}, others);
+            ASSERT_TRUE(at.has_value()) << what;
+            const Rect place(*at, tooltip->dimensions());
+            EXPECT_TRUE(place.left() >= 0 && place.top() >= 0 && place.right() <= kWidth && place.bottom() <= kHeight)
+                << what << " stands off the screen at (" << place.left() << "," << place.top() << ")";
+            EXPECT_EQ(hidden(place, {tile.rect}), 0) << what << ": the tooltip lies on its own tile";
+            // The room leaves a place that hides nothing beside every tile.
+            EXPECT_EQ(hidden(place, others), 0) << what << ": the tooltip " << tooltip->dimensions().width << "x"
+                                                << tooltip->dimensions().height << " at (" << place.left() << ","
+                                                << place.top() << ") hides some of the other tiles";
+            const long long least = least_hidden(tooltip->dimensions(), tile.rect, others);
+            EXPECT_LE(hidden(place, others), least)
+                << what << ": the tooltip " << tooltip->dimensions().width << "x" << tooltip->dimensions().height << " at ("
+                << place.left() << "," << place.top() << ") hides " << hidden(place, others)
+                << " pixels of the other controls, where a place beside the tile hides " << least;
+        }
+    }
 }
 
 }  // namespace
