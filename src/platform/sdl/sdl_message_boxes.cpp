@@ -47,7 +47,8 @@ class SdlMessageBoxes final : public MessageBoxBackend {
 public:
     explicit SdlMessageBoxes(const sdl::SdlWindowSystem* windows) : windows_(windows) {}
 
-    MessageAnswer show(const MessageBoxRequest& request) override {
+private:
+    MessageAnswer show_box(const MessageBoxRequest& request) override {
         // Nobody could see a box on an X server that has gone.
         if (sdl::x_display_lost()) return MessageAnswer::None;
         const std::vector<SDL_MessageBoxButtonData> buttons = sdl::sdl_box_buttons(request);
@@ -83,7 +84,6 @@ public:
         return sdl::answer_for_button_id(request, button_id);
     }
 
-private:
     const sdl::SdlWindowSystem* windows_;
 };
 
