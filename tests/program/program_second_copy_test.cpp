@@ -303,8 +303,10 @@ TEST_P(ProgramStoppedCopy, BehindItsBoxEndsWhenItComesBackWithoutAnAnswer) {
     ASSERT_EQ(kill(stopped->Pid(), SIGSTOP), 0);
     terminal = test_support::current_home().root() / "in-its-place-terminal.txt";
     program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
-    PassToTheNewPlayerDialog();
-    if (HasFatalFailure()) return;
+    // The logos go by themselves: a click to pass one would land on the box in the middle of the
+    // screen and answer it.
+    ASSERT_TRUE(WaitFor(new_player, seconds(120))) << ReadIfThere(terminal);
+    ASSERT_FALSE(x.picture(*box).empty()) << "the box of the stopped copy went";
     const FileState settings = StateOf(SettingsFile());
     const FileState user_settings = StateOf(platform::user_config_folder() + "Orbix_user.cfg.xml");
 
@@ -315,6 +317,15 @@ TEST_P(ProgramStoppedCopy, BehindItsBoxEndsWhenItComesBackWithoutAnAnswer) {
     const std::optional<int> status = stopped->WaitForEnd(seconds(60));
     ASSERT_TRUE(status.has_value()) << "the copy that came back still waits on its box\n" << ReadIfThere(stopped_terminal);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(stopped_terminal);
+    // The box stood on the screen: the terminal says why it went, not that it could not be shown. A
+    // copy told to end closes its box as it was asked, and says nothing of it.
+    const std::string said = ReadIfThere(stopped_terminal);
+    EXPECT_EQ(said.find("could not be shown"), std::string::npos) << said;
+    if (GetParam() == ComesBack::resumed) {
+        EXPECT_NE(said.find("message box \"Zarvok\" closed: another copy of the game runs in this one's place\n"),
+                  std::string::npos)
+            << said;
+    }
     EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "the copy that came back wrote the engine's settings";
     EXPECT_TRUE(StateOf(platform::user_config_folder() + "Orbix_user.cfg.xml") == user_settings)
         << "the copy that came back wrote the user settings";
