@@ -38,7 +38,8 @@ TEST_F(HeadlessBoxes, LogsTitleButtonsTextAndAnswer) {
 // single-instance listener that the still main loop waits on the player.
 TEST_F(HeadlessBoxes, ABoxAskedOfTheBackEndItselfMarksTheLoopAsWaitingOnThePlayer) {
     std::vector<bool> is_waiting;
-    boxes.set_sink([&](const std::string&) { is_waiting.push_back(platform::is_waiting_on_a_players_box()); });
+    boxes.set_sink(
+        [&](const std::string&) { is_waiting.push_back(platform::is_waiting_on_a_players_box()); });
     boxes.show({"Video Stats", "Frames: 60", MessageButtons::Ok});
     EXPECT_EQ(is_waiting, std::vector<bool>{true});
     EXPECT_FALSE(platform::is_waiting_on_a_players_box()) << "the wait outlives the box";

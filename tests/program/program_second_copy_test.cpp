@@ -322,8 +322,9 @@ TEST_P(ProgramStoppedCopy, BehindItsBoxEndsWhenItComesBackWithoutAnAnswer) {
     const std::string said = ReadIfThere(stopped_terminal);
     EXPECT_EQ(said.find("could not be shown"), std::string::npos) << said;
     if (GetParam() == ComesBack::resumed) {
-        EXPECT_NE(said.find("message box \"Zarvok\" closed: another copy of the game runs in this one's place\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            said.find("message box \"Zarvok\" closed: another copy of the game runs in this one's place\n"),
+            std::string::npos)
             << said;
     }
     EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "the copy that came back wrote the engine's settings";
@@ -368,7 +369,7 @@ TEST_F(ProgramSecondCopy, BehindABoxOfTheEnginesOwnIsNoHungCopyAndALaterStartHan
                                     << ReadIfThere(later_terminal);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(later_terminal);
     EXPECT_FALSE(program->WaitForEnd(seconds(2)).has_value()) << "the copy behind its box ended\n"
-                                                               << ReadIfThere(terminal);
+                                                              << ReadIfThere(terminal);
     EXPECT_TRUE(x.window_titled("Video Stats").has_value()) << "the box went\n" << ReadIfThere(terminal);
     const std::vector<fs::path> files = GamesFiles();
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -76,8 +76,10 @@ private:
         // the terminal says why, not that the box could not be shown. SDL reports the helper's end
         // as a failure or as a box closed without a button.
         const bool is_answered = shown == 0 && button_id >= 0;
-        if (!is_answered && why_ended == HelperEnd::another_copy_in_its_place && !is_termination_requested()) {
-            std::fprintf(stderr, "message box \"%s\" closed: another copy of the game runs in this one's place\n",
+        if (!is_answered && why_ended == HelperEnd::another_copy_in_its_place &&
+            !is_termination_requested()) {
+            std::fprintf(stderr,
+                         "message box \"%s\" closed: another copy of the game runs in this one's place\n",
                          request.title.c_str());
             return MessageAnswer::None;
         }

@@ -148,11 +148,13 @@ TEST_F(AppDialogs, ABoxOfTheEnginesOwnMarksTheLoopAsWaitingOnThePlayer) {
         const char* name;
         std::function<void(Lyra::LyraAppBase&)> show;
     } ways[] = {
-        {"MessageBoxNarrow", [](Lyra::LyraAppBase& a) { a.MessageBoxNarrow("Frames: 60", "Video Stats", Lyra::MB_OK); }},
+        {"MessageBoxNarrow",
+         [](Lyra::LyraAppBase& a) { a.MessageBoxNarrow("Frames: 60", "Video Stats", Lyra::MB_OK); }},
         {"ShowErrorNarrow", [](Lyra::LyraAppBase& a) { a.ShowErrorNarrow("The font could not be read."); }},
     };
     std::vector<bool> is_waiting;
-    boxes.set_sink([&](const std::string&) { is_waiting.push_back(platform::is_waiting_on_a_players_box()); });
+    boxes.set_sink(
+        [&](const std::string&) { is_waiting.push_back(platform::is_waiting_on_a_players_box()); });
     for (const auto& way : ways) {
         is_waiting.clear();
         way.show(*app);
