@@ -68,6 +68,13 @@ void x11_send_requests(SDL_Window* window);
 // takes that message, and the server answers with an error. This wait sends no message.
 std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
 
+// Lets the keyboard fall to the window under the pointer when the window loses it by going (hidden,
+// minimised or destroyed), as the X server's own default does. Without a window manager SDL gives a
+// window it shows the keyboard such that it goes to nobody then: a box shown after the game's window
+// hid would take no key. Nothing happens unless the window holds the keyboard so, or when it is not
+// an X11 one.
+void x11_let_keyboard_fall_to_the_pointer(SDL_Window* window);
+
 // Lets the program outlive the loss of SDL's connection to the window's X server instead of being
 // ended by Xlib (see x11_display_loss.hpp). Nothing happens when the window is not an X11 one.
 void x11_outlive_connection_loss(SDL_Window* window);
