@@ -3,7 +3,8 @@
 // X11 SDL counts a full-screen request as done once it is sent, though only a window manager can
 // carry it out; these answers let the window system see a refusal. Also the pointer's place, a
 // look whether the server has sent anything and a wait for its next event, all on SDL's own
-// connection, where SDL's answers fall short or cost more.
+// connection, where SDL's answers fall short or cost more; and where the keyboard goes once a
+// window that holds it goes, which SDL leaves to nobody without a window manager.
 #pragma once
 
 #include <SDL.h>
