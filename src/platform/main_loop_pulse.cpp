@@ -27,11 +27,13 @@ void note_main_loop_turn() {
 std::uint64_t main_loop_turns() { return g_turns.load(); }
 
 bool main_loop_turned_within(std::uint32_t quiet_ms) {
-    if (g_turns.load() == 0 || g_boxes.load() > 0) return true;
+    if (g_turns.load() == 0 || is_waiting_on_a_players_box()) return true;
     return steady_ms() - g_last_turn_ms.load() < static_cast<std::int64_t>(quiet_ms);
 }
 
 WaitingOnAPlayersBox::WaitingOnAPlayersBox() { g_boxes.fetch_add(1); }
 WaitingOnAPlayersBox::~WaitingOnAPlayersBox() { g_boxes.fetch_sub(1); }
+
+bool is_waiting_on_a_players_box() { return g_boxes.load() > 0; }
 
 }  // namespace platform

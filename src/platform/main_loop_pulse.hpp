@@ -18,6 +18,7 @@ std::uint64_t main_loop_turns();
 bool main_loop_turned_within(std::uint32_t quiet_ms);
 
 // While one stands, the main thread waits on a box the player answers: the loop counts as turning.
+// Every message box back end's show() sets one up.
 class WaitingOnAPlayersBox {
 public:
     WaitingOnAPlayersBox();
@@ -25,5 +26,8 @@ public:
     WaitingOnAPlayersBox(const WaitingOnAPlayersBox&) = delete;
     WaitingOnAPlayersBox& operator=(const WaitingOnAPlayersBox&) = delete;
 };
+
+// Whether a WaitingOnAPlayersBox stands now.
+bool is_waiting_on_a_players_box();
 
 }  // namespace platform

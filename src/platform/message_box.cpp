@@ -57,7 +57,13 @@ const char* answer_name(MessageAnswer answer) {
     return "?";
 }
 
-MessageAnswer HeadlessMessageBoxes::show(const MessageBoxRequest& request) {
+MessageAnswer MessageBoxBackend::show(const MessageBoxRequest& request) {
+    // The main loop stands still behind a box; the player sees it, so the copy is not hung.
+    const WaitingOnAPlayersBox waiting;
+    return show_box(request);
+}
+
+MessageAnswer HeadlessMessageBoxes::show_box(const MessageBoxRequest& request) {
     Sink sink;
     MessageAnswer answer;
     {
@@ -111,8 +117,6 @@ MessageBoxBackend& message_box_backend() {
 void set_message_box_backend(MessageBoxBackend* backend) { g_backend.store(backend); }
 
 MessageAnswer show_message_box(const MessageBoxRequest& request) {
-    // The main loop stands still behind a box; the player sees it, so the copy is not hung.
-    const WaitingOnAPlayersBox waiting;
     return message_box_backend().show(request);
 }
 

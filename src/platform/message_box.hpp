@@ -32,10 +32,16 @@ std::vector<MessageAnswer> buttons_of(MessageButtons buttons);
 MessageAnswer default_answer(const MessageBoxRequest& request);
 const char* answer_name(MessageAnswer answer);
 
+// Every box of the program passes through show(), whoever asks for it: while it waits for the
+// player, the main loop stands still on purpose, and show() says so to the single-instance listener
+// (a later start must not take this copy for hung). Back ends draw the box in show_box().
 class MessageBoxBackend {
 public:
     virtual ~MessageBoxBackend() = default;
-    virtual MessageAnswer show(const MessageBoxRequest& request) = 0;
+    MessageAnswer show(const MessageBoxRequest& request);
+
+private:
+    virtual MessageAnswer show_box(const MessageBoxRequest& request) = 0;
 };
 
 // Shows no window: writes each box to a sink (standard error by default) and answers with the
@@ -44,8 +50,6 @@ class HeadlessMessageBoxes final : public MessageBoxBackend {
 public:
     using Sink = std::function<void(const std::string& line)>;
 
-    MessageAnswer show(const MessageBoxRequest& request) override;
-
     void script_answers(std::vector<MessageAnswer> answers);
     void set_sink(Sink sink);
     // Every box shown so far, oldest first.
@@ -53,6 +57,8 @@ public:
     void clear_shown();
 
 private:
+    MessageAnswer show_box(const MessageBoxRequest& request) override;
+
     mutable std::mutex mutex_;
     std::deque<MessageAnswer> script_;
     std::vector<MessageBoxRequest> shown_;

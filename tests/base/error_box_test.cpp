@@ -112,7 +112,7 @@ TEST_F(Boxes, AssertionWithoutLocationListsNoFileOrLine) {
 struct NestingBackend : platform::MessageBoxBackend {
     int boxes_shown = 0;
     int nested_answer = -1;
-    MessageAnswer show(const platform::MessageBoxRequest&) override {
+    MessageAnswer show_box(const platform::MessageBoxRequest&) override {
         ++boxes_shown;
         if (boxes_shown == 1) nested_answer = tolva::show_assertion_message(tolva::RaisePoint("b.cpp", 7, "g"), "inner");
         return MessageAnswer::Abort;

@@ -1,8 +1,9 @@
 // A second copy of the real program started while one runs: it ends with exit code 0, and the
 // first one's window, minimised by the player under a window manager, shows again. A copy that
 // was stopped while a later start ran in its place ends by itself when it is resumed, also from
-// behind a box of its own, and the players' file stays as the copy in its place wrote it. Starts in
-// other environments reach the running copy; the screensaver beside it writes none of its files.
+// behind a box of its own, and the players' file stays as the copy in its place wrote it. A copy
+// behind a box of the engine's own is no hung copy. Starts in other environments reach the running
+// copy; the screensaver beside it writes none of its files.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -322,8 +323,10 @@ TEST_P(ProgramStoppedCopy, BehindItsBoxEndsWhenItComesBackWithoutAnAnswer) {
     ASSERT_EQ(kill(stopped->Pid(), SIGSTOP), 0);
     terminal = test_support::current_home().root() / "in-its-place-terminal.txt";
     program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
-    PassToTheNewPlayerDialog();
-    if (HasFatalFailure()) return;
+    // The logos go by themselves: a click to pass one would land on the box in the middle of the
+    // screen and answer it.
+    ASSERT_TRUE(WaitFor(new_player, seconds(120))) << ReadIfThere(terminal);
+    ASSERT_FALSE(x.picture(*box).empty()) << "the box of the stopped copy went";
     const FileState settings = StateOf(SettingsFile());
     const FileState user_settings = StateOf(platform::user_config_folder() + "Orbix_user.cfg.xml");
 
@@ -334,11 +337,78 @@ TEST_P(ProgramStoppedCopy, BehindItsBoxEndsWhenItComesBackWithoutAnAnswer) {
     const std::optional<int> status = stopped->WaitForEnd(seconds(60));
     ASSERT_TRUE(status.has_value()) << "the copy that came back still waits on its box\n" << ReadIfThere(stopped_terminal);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(stopped_terminal);
+    // The box stood on the screen: the terminal says why it went, not that it could not be shown. A
+    // copy told to end closes its box as it was asked, and says nothing of it.
+    const std::string said = ReadIfThere(stopped_terminal);
+    EXPECT_EQ(said.find("could not be shown"), std::string::npos) << said;
+    if (GetParam() == ComesBack::resumed) {
+        EXPECT_NE(
+            said.find("message box \"Zarvok\" closed: another copy of the game runs in this one's place\n"),
+            std::string::npos)
+            << said;
+    }
     EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "the copy that came back wrote the engine's settings";
     EXPECT_TRUE(StateOf(platform::user_config_folder() + "Orbix_user.cfg.xml") == user_settings)
         << "the copy that came back wrote the user settings";
     EXPECT_TRUE(WindowShows(true, seconds(5))) << "the copy in its place ended\n" << ReadIfThere(terminal);
     End();
+}
+
+// ---- a running copy behind a box of the engine's own
+
+// The debug keys' video statistics stand in a box over the main menu past the time after which a
+// still main loop counts as hung: the player sees the box, so the copy is not hung. A later start
+// hands over to it and ends with exit code 0; the game runs on with its box, its files as they were,
+// and takes the player's answer afterwards.
+TEST_F(ProgramSecondCopy, BehindABoxOfTheEnginesOwnIsNoHungCopyAndALaterStartHandsOver) {
+    Start({.full_screen = false});
+    PassToTheNewPlayerDialog();
+    if (HasFatalFailure()) return;
+    NameThePlayer("alpha");
+    if (HasFatalFailure()) return;
+    std::optional<WindowPlace> box;
+    for (int i = 0; i < 10 && !box && !program->WaitForEnd(seconds(0)); ++i) {
+        x.focus(Window());
+        x.chord({"Control_L", "Alt_L", "d"});
+        x.key("F8");
+        for (int look = 0; look < 50 && !box; ++look) {
+            box = x.window_titled("Video Stats");
+            if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ASSERT_TRUE(box.has_value()) << "no box\n" << ReadIfThere(terminal);
+    std::vector<FileState> before;
+    for (const fs::path& file : GamesFiles()) before.push_back(StateOf(file));
+    // Longer than a still loop may stand before a later start takes its copy for hung.
+    std::this_thread::sleep_for(seconds(11));
+
+    const fs::path later_terminal = test_support::current_home().root() / "later-terminal.txt";
+    ProgramProcess later(std::vector<std::string>{}, later_terminal);
+    const std::optional<int> status = later.WaitForEnd(seconds(120));
+    ASSERT_TRUE(status.has_value()) << "the later start runs in the place of the copy behind its box\n"
+                                    << ReadIfThere(later_terminal);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(later_terminal);
+    EXPECT_FALSE(program->WaitForEnd(seconds(2)).has_value()) << "the copy behind its box ended\n"
+                                                              << ReadIfThere(terminal);
+    EXPECT_TRUE(x.window_titled("Video Stats").has_value()) << "the box went\n" << ReadIfThere(terminal);
+    const std::vector<fs::path> files = GamesFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_TRUE(StateOf(files[i]) == before[i]) << files[i] << " was written or moved";
+    }
+
+    // Answered, the box gives the game back, which has kept its player.
+    for (int i = 0; i < 12 && x.window_titled("Video Stats"); ++i) {
+        x.focus(*box);
+        x.key("Return");
+        for (int look = 0; look < 50 && x.window_titled("Video Stats"); ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    EXPECT_FALSE(x.window_titled("Video Stats").has_value()) << "the box takes no answer";
+    EXPECT_TRUE(WaitFor(main_menu, seconds(60)));
+    Keep(Playfield(), "after-the-box");
+    End();
+    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
 }
 
 }  // namespace

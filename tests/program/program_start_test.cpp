@@ -182,10 +182,18 @@ protected:
             options.push_back("-changedir=" + DataWithADamagedLevelCatalogue().string());
         }
         StartWith(options);
-        // The box carries the game's name; these errors come before any window of the program.
-        const std::optional<WindowPlace> box = WaitForBox("Zarvok");
-        if (!box) ADD_FAILURE() << "no error box\n" << ReadIfThere(terminal);
-        return box.value_or(WindowPlace{});
+        // The box carries the game's name, as the game's window does while it starts; an error at
+        // start hides that window before its box shows, and never shows it again.
+        for (int i = 0; i < 1200; ++i) {
+            if (!x.window_of(program->Pid())) {
+                const std::optional<WindowPlace> box = x.window_titled("Zarvok");
+                if (box && !x.window_of(program->Pid())) return *box;
+            }
+            if (program->WaitForEnd(std::chrono::seconds(0))) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        ADD_FAILURE() << "no error box\n" << ReadIfThere(terminal);
+        return WindowPlace{};
     }
 
     // No run of the player's: the fresh home keeps no settings or players of it.
@@ -204,18 +212,15 @@ const StartError kStartErrors[] = {
     {"DamagedLevelCatalogue", {}, false, true, true},
 };
 
+// On the bare virtual display, with no window manager to hand the box the keyboard: keys go where
+// the X server sends them, to the window under the pointer once the game's window has gone.
 TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
-    if (GetParam().damages_the_level_catalogue) {
-        GTEST_SKIP() << "the box of an error raised after the game's window is made does not always take the key "
-                        "on the bare virtual display; the signal's and the kill's tests below cover this error";
-    }
     const WindowPlace box = BoxOfTheError();
     ASSERT_NE(box.window, 0u);
     x.move_pointer(box, box.width / 2, box.height / 2);
     // The box may take a moment after it shows to listen to keys: Return again until it goes.
     std::optional<int> status;
     for (int i = 0; i < 12 && !status; ++i) {
-        x.focus(box);
         x.key("Return");
         status = program->WaitForEnd(5s);
     }

@@ -173,11 +173,12 @@ void LyraAppBase::DecideWhetherThisCopyRuns(bool isScreenSaverRun) {
             mWindowSystem->post_message(platform::Message{window, mNotifyMessage, wParam, 0, 0});
         }
     };
+    auto on_replaced = [post_notify] {
+        platform::end_forked_helper(platform::HelperEnd::another_copy_in_its_place);
+        post_notify(1);
+    };
     mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName, [post_notify] { post_notify(0); },
-                                                               [post_notify] {
-                                                                   platform::end_forked_helper();
-                                                                   post_notify(1);
-                                                               });
+                                                               on_replaced);
     if (mInstanceLock->status() == platform::SingleInstance::Status::another_running) {
         OnAlreadyRunning();
         if (mShutdown) return;

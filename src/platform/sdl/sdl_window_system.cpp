@@ -223,6 +223,7 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     }
     record.sdl = window;
     x11_outlive_connection_loss(window);
+    x11_let_keyboard_fall_to_the_pointer(window);
     record.windowed_client = {spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};
     if (!spec.full_screen) record.windowed_client = client_rect_of(window);
     // A refused full screen leaves a window of the size asked for, which the frame then fits;
@@ -278,6 +279,10 @@ void SdlWindowSystem::show_window(WindowId window, ShowCommand command) {
             if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(sdl);
             SDL_RestoreWindow(sdl);
             break;
+    }
+    // A window SDL shows takes the keyboard, which must not go to nobody once it hides again.
+    if (command != ShowCommand::hide && command != ShowCommand::minimise) {
+        x11_let_keyboard_fall_to_the_pointer(sdl);
     }
 }
 

@@ -196,6 +196,19 @@ std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int time
     return ready < 0 || watched[0].revents != 0;
 }
 
+void x11_let_keyboard_fall_to_the_pointer(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11) return;
+    QuietXErrors quiet(x11->display);
+    ::Window focus = None;
+    int revert_to = RevertToNone;
+    XGetInputFocus(x11->display, &focus, &revert_to);
+    // A window manager chose otherwise, or the window does not hold the keyboard: theirs to keep.
+    if (focus != x11->window || revert_to != RevertToNone) return;
+    // The same window keeps the keyboard, so no focus events come of it.
+    XSetInputFocus(x11->display, x11->window, RevertToPointerRoot, CurrentTime);
+}
+
 void x11_outlive_connection_loss(SDL_Window* window) {
     if (const std::optional<X11Window> x11 = x11_window_of(window)) outlive_loss_of(x11->display);
 }

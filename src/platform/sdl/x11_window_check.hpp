@@ -3,7 +3,8 @@
 // X11 SDL counts a full-screen request as done once it is sent, though only a window manager can
 // carry it out; these answers let the window system see a refusal. Also the pointer's place, a
 // look whether the server has sent anything and a wait for its next event, all on SDL's own
-// connection, where SDL's answers fall short or cost more.
+// connection, where SDL's answers fall short or cost more; and where the keyboard goes once a
+// window that holds it goes, which SDL leaves to nobody without a window manager.
 #pragma once
 
 #include <SDL.h>
@@ -67,6 +68,13 @@ void x11_send_requests(SDL_Window* window);
 // wait; a window destroyed on the first connection right after may be gone by the time the server
 // takes that message, and the server answers with an error. This wait sends no message.
 std::optional<bool> x11_wait_for_event(SDL_Window* window, int wake_fd, int timeout_ms);
+
+// Lets the keyboard fall to the window under the pointer when the window loses it by going (hidden,
+// minimised or destroyed), as the X server's own default does. Without a window manager SDL gives a
+// window it shows the keyboard such that it goes to nobody then: a box shown after the game's window
+// hid would take no key. Nothing happens unless the window holds the keyboard so, or when it is not
+// an X11 one.
+void x11_let_keyboard_fall_to_the_pointer(SDL_Window* window);
 
 // Lets the program outlive the loss of SDL's connection to the window's X server instead of being
 // ended by Xlib (see x11_display_loss.hpp). Nothing happens when the window is not an X11 one.

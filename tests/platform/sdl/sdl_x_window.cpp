@@ -1,6 +1,6 @@
 // SDL's window manager information: the X window id, the icon property the server keeps, whether
-// the window shows; a request that meets a gone window, a pointer moved by another client, and a
-// move of the window left unsent.
+// the window shows; a request that meets a gone window, a pointer moved by another client, where
+// the keys go, and a move of the window left unsent.
 #include "sdl_x_window.hpp"
 
 #include <SDL_syswm.h>
@@ -79,6 +79,17 @@ void x_move_pointer_elsewhere(int x, int y) {
     XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
     XSync(display, False);
     XCloseDisplay(display);
+}
+
+unsigned long x_keyboard_focus() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return kKeysToNobody;
+    Window focus = None;
+    int revert_to = RevertToNone;
+    XGetInputFocus(display, &focus, &revert_to);
+    XCloseDisplay(display);
+    static_assert(kKeysToNobody == None && kKeysToThePointersWindow == PointerRoot);
+    return focus;
 }
 
 void x_move_window_unsent(SDL_Window* window, int x, int y) {

@@ -32,6 +32,12 @@ unsigned long x_send_to_a_gone_window(_XDisplay* display);
 // mouse would, without a click.
 void x_move_pointer_elsewhere(int x, int y);
 
+// Where the X server sends keys now, asked over a connection of another client: a window's id, or
+// kKeysToNobody or kKeysToThePointersWindow.
+constexpr unsigned long kKeysToNobody = 0;            // Xlib's None
+constexpr unsigned long kKeysToThePointersWindow = 1;  // Xlib's PointerRoot
+unsigned long x_keyboard_focus();
+
 // Asks, over SDL's own connection, that the window move to a point of its parent, and leaves the
 // request in Xlib's buffer unsent, as a call of SDL's that does not flush would.
 void x_move_window_unsent(SDL_Window* window, int x, int y);

@@ -211,6 +211,33 @@ TEST_F(UnderAWindowManager, AMinimisedWindowIsMinimisedAndARestoreShowsItAgain) 
               after.end());
 }
 
+// The bare virtual display has no window manager to hand the keyboard on: a window the game
+// showed holds it, and once that window hides or goes, keys go to the window under the pointer (a
+// box shown then, say), as on a fresh display, not to nobody.
+TEST_F(SdlWindowTest, AWindowThatGoesLeavesTheKeysToTheWindowUnderThePointer) {
+    enum class Goes { hidden, hidden_after_shown_again, destroyed };
+    for (const Goes goes : {Goes::hidden, Goes::hidden_after_shown_again, Goes::destroyed}) {
+        SCOPED_TRACE(static_cast<int>(goes));
+        const WindowId window = open_main_window();
+        if (goes == Goes::hidden_after_shown_again) {
+            windows->show_window(window, ShowCommand::hide);
+            settle();
+            windows->show_window(window, ShowCommand::show_normal);
+            settle();
+        }
+        ASSERT_EQ(x_keyboard_focus(), x_window_of(windows->sdl_window(window)));
+        if (goes == Goes::destroyed) {
+            windows->destroy_window(window);
+        } else {
+            windows->show_window(window, ShowCommand::hide);
+        }
+        settle();
+        EXPECT_EQ(x_keyboard_focus(), kKeysToThePointersWindow);
+        if (goes != Goes::destroyed) windows->destroy_window(window);
+        settle();
+    }
+}
+
 TEST_F(SdlWindowTest, TheCloseButtonAndTheDefaultAnswerDestroyTheWindow) {
     const WindowId window = open_main_window();
     inject(window_event(sdl_id(window), SDL_WINDOWEVENT_CLOSE));
