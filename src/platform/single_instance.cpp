@@ -361,10 +361,12 @@ bool SingleInstance::wait_while_ending(const std::string& ending_mark, bool hold
             ::poll(nullptr, 0, kPollStepMs);
         }
         // A copy still there after its answer is asked again: one that still says it ends (a
-        // question of its own may stand as long as the player leaves it) is waited for on; one that
+        // question of its own may stand as long as the player leaves it) is waited for on, and so
+        // is one that no longer listens but still holds the lock (its very last steps); one that
         // says nothing more, or let the lock go, is decided on anew.
         notice.look();
-        if (ask_running_copy() != Reply::ending) return holds_lock;
+        const Reply again = ask_running_copy();
+        if (again != Reply::ending && (again != Reply::unreachable || holds_lock)) return holds_lock;
     }
 }
 
