@@ -217,7 +217,7 @@ bool SingleInstance::try_lock() {
     return false;
 }
 
-bool SingleInstance::claim_place(const std::string& seen, bool holds_lock) {
+bool SingleInstance::claim_place(const std::string& seen) {
     const std::string own_mark = new_mark();
     const std::string own = folder_ + owner_file_name(product_, own_mark);
     if (is_whole_mark(seen)) {
@@ -231,9 +231,11 @@ bool SingleInstance::claim_place(const std::string& seen, bool holds_lock) {
             error_ = "another start took the place of the copy this one found";
             return false;
         }
-    } else if (holds_lock) {
-        // Nobody marked these files yet. Only the lock's holder marks them from nothing, and every
-        // other mark comes from an existing one: another owner file there now is the running copy.
+    } else {
+        // Nobody marked these files yet (a new folder, or a lock held by a process that is no
+        // game). Two starts may each make an owner file here; one that sees another's beside its
+        // own lets its own go. Each keeps its file (or a rename of it) once it won, so at most one
+        // sees its own alone.
         const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
@@ -242,14 +244,9 @@ bool SingleInstance::claim_place(const std::string& seen, bool holds_lock) {
                 return true;
             }
             ::unlink(own.c_str());
-            error_ = "another copy marked the files as its own";
+            error_ = "another start marked the files as its own at the same time";
             return false;
         }
-    } else {
-        // The holder has not marked the files (it is a start deciding this very moment): asked
-        // again, it answers, or it marked them.
-        error_ = "the copy that holds the lock has not marked the files as its own";
-        return false;
     }
     // The files cannot be marked: this copy runs, yet a copy it replaces cannot learn it.
     error_ = "cannot mark \"" + own + "\" as the running copy's: " + std::strerror(errno);
@@ -416,7 +413,7 @@ SingleInstance::Outcome SingleInstance::meet_running_copy() {
 
 bool SingleInstance::become_holder(const std::string& seen) {
     error_.clear();
-    if (!claim_place(seen, true)) return false;
+    if (!claim_place(seen)) return false;
     status_.store(Status::holder);
     start_listening();
     release_start_lock();
@@ -425,7 +422,7 @@ bool SingleInstance::become_holder(const std::string& seen) {
 
 bool SingleInstance::take_over(const std::string& seen) {
     error_.clear();
-    if (!claim_place(seen, false)) return false;
+    if (!claim_place(seen)) return false;
     // From here on this copy runs, listening or not: the files are its own.
     status_.store(Status::taken_over);
     start_listening();

@@ -123,9 +123,9 @@ private:
     void hold_start_lock();
     void release_start_lock();
     bool try_lock();
-    // Takes the place of the copy whose mark was `seen` (from nothing, for the lock's holder that
-    // found no mark): false when another start took it first, and this one must decide again.
-    bool claim_place(const std::string& seen, bool holds_lock);
+    // Takes the place of the copy whose mark was `seen` ("": of nobody): false when another start
+    // took it first, and this one must decide again.
+    bool claim_place(const std::string& seen);
     // The mark of the copy whose owner file lies beside the lock; "" when there is none, or more.
     std::string read_mark() const;
     bool is_marked_by_another();
