@@ -1,12 +1,13 @@
-// The single-instance lock over flock(2), the running copy's mark in the lock file, the start lock
-// that lets starts decide one at a time, the decision of a start that found the lock held, and the
-// listener: a thread that polls the socket together with a stop pipe and answers each start for the
-// copy it belongs to.
+// The single-instance lock over flock(2), the running copy's mark in the name of its owner file, the
+// start lock that lets starts decide one at a time, the decision of a start that found the lock
+// held, and the listener: a thread that polls the socket together with a stop pipe and answers each
+// start for the copy it belongs to.
 #include "platform/single_instance.hpp"
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -30,16 +31,8 @@ constexpr std::string_view kComingMessage = "running-copy:coming\n";
 constexpr std::string_view kEndingMessage = "running-copy:ending\n";
 constexpr std::string_view kWaitingMessage = "running-copy:waiting\n";
 constexpr std::size_t kMaxProductBytes = 64;
-// How long a later copy waits for the first answer. The listener is a thread of its own that answers
-// at once; a copy silent this long is stopped, and the later copy runs instead.
-constexpr int kAnswerLimitMs = 5000;
 // A main loop that turned this recently is answered for at once.
 constexpr std::uint32_t kQuietMs = 1000;
-// A main loop that does not turn for this long is hung: the listener stops answering for it. Long
-// enough for anything a turning loop does in one pass on a slow, loaded machine.
-constexpr int kHungLimitMs = 10000;
-// How long a start waits for a copy that is ending to be gone; one that takes longer is hung.
-constexpr int kEndingLimitMs = 30000;
 // How long the listener waits for a connected copy's message: one that sends nothing must not keep
 // others from being heard.
 constexpr int kMessageLimitMs = 1000;
@@ -47,10 +40,9 @@ constexpr int kMessageLimitMs = 1000;
 // another copy replaced this one. A copy resumed after it was replaced learns it within this time;
 // its writes look at once, through was_replaced().
 constexpr int kWatchPeriodMs = 500;
-// How long a start waits for the starts before it to decide. One decides within one answer and one
-// hung limit; a start that holds the start lock longer was stopped while it decided, and the later
-// one decides without it rather than never. The stopped one decides again when it comes back.
-constexpr int kStartLimitMs = kAnswerLimitMs + kHungLimitMs + 5000;
+// A wait shorter than this is two starts deciding at once; a longer one is told on the terminal,
+// as the player sees no window meanwhile.
+constexpr int kSayWaitAfterMs = 1000;
 // How often a start asks again when what stands changed while it asked.
 constexpr int kMaxAsks = 4;
 constexpr int kPollStepMs = 20;
@@ -80,7 +72,33 @@ bool lock_now(int fd) {
     return result == 0;
 }
 
+SingleInstance::DecisionHook g_decision_hook = nullptr;
+
+void reach(SingleInstance::DecisionPoint point) {
+    if (g_decision_hook != nullptr) g_decision_hook(point);
+}
+
 bool is_past(std::chrono::steady_clock::time_point end) { return std::chrono::steady_clock::now() >= end; }
+
+std::chrono::steady_clock::time_point after_ms(int ms) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+// The line a start says once its wait has lasted long enough to be noticed, once for the wait.
+class WaitNotice {
+public:
+    explicit WaitNotice(std::string line) : line_(std::move(line)), say_at_(after_ms(kSayWaitAfterMs)) {}
+    void look() {
+        if (is_said_ || !is_past(say_at_)) return;
+        is_said_ = true;
+        say_on_terminal(line_);
+    }
+
+private:
+    std::string line_;
+    std::chrono::steady_clock::time_point say_at_;
+    bool is_said_ = false;
+};
 
 }  // namespace
 
@@ -88,14 +106,18 @@ std::string single_instance_socket_path(std::string_view product) {
     return user_data_folder() + std::string(product) + ".sock";
 }
 
-SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notify, ReplacedCallback on_replaced)
-    : product_(product), on_notify_(std::move(on_notify)), on_replaced_(std::move(on_replaced)) {
+void SingleInstance::set_decision_hook(DecisionHook hook) { g_decision_hook = hook; }
+
+SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notify, ReplacedCallback on_replaced,
+                               Limits limits)
+    : product_(product), limits_(limits), on_notify_(std::move(on_notify)), on_replaced_(std::move(on_replaced)) {
     if (!is_plain_product_name(product)) {
         error_ = "\"" + product_ + "\" cannot name a lock file";
         return;
     }
-    lock_path_ = user_data_folder() + product_ + ".lock";
-    start_lock_path_ = user_data_folder() + product_ + ".start.lock";
+    folder_ = user_data_folder();
+    lock_path_ = folder_ + product_ + ".lock";
+    start_lock_path_ = folder_ + product_ + ".start.lock";
     socket_path_ = single_instance_socket_path(product_);
     if (!open_lock_files()) return;
     hold_start_lock();
@@ -106,7 +128,7 @@ SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notif
     }
     // The lock's holder is gone, yet a copy that took over from it may still run, waiting for the
     // lock: it is the running copy, and this one hands over to it, or waits for it when it ends.
-    const std::string mark = read_mark();
+    const std::string seen = read_mark();
     switch (ask_running_copy()) {
         case Reply::coming:
             is_told_ = true;
@@ -115,12 +137,19 @@ SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notif
             release_start_lock();
             return;
         case Reply::ending:
-            wait_until_gone(mark, true);
+            wait_while_ending(seen, true);
             break;
         default:
             break;
     }
-    become_holder();
+    reach(DecisionPoint::claiming_the_free_lock);
+    if (!become_holder(seen)) {
+        // A copy took the place of the one this start found while it asked (it was stopped, and
+        // the next start went on without it): that copy runs and waits for the lock. This start
+        // lets it go and decides as one that found the lock held.
+        ::flock(lock_fd_, LOCK_UN);
+        status_.store(Status::another_running);
+    }
 }
 
 SingleInstance::~SingleInstance() {
@@ -159,9 +188,13 @@ bool SingleInstance::open_lock_files() {
 }
 
 void SingleInstance::hold_start_lock() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
+    const auto end = after_ms(limits_.start_ms);
+    WaitNotice notice(product_ + ": waiting for another start of the game to decide first (at most " +
+                      std::to_string((limits_.start_ms + 999) / 1000) + " s)");
     while (!lock_now(start_lock_fd_)) {
-        if (errno != EWOULDBLOCK || is_past(end)) {
+        const int error = errno;
+        notice.look();
+        if (error != EWOULDBLOCK || is_past(end)) {
             // Deciding without it beats never running; what this start finds is looked at again
             // before it runs in another's place.
             close_fd(start_lock_fd_);
@@ -184,24 +217,71 @@ bool SingleInstance::try_lock() {
     return false;
 }
 
-void SingleInstance::mark_files_as_own() {
-    mark_ = new_mark();
-    // A mark that cannot be written only means that a copy this one replaces cannot learn it.
-    if (::pwrite(lock_fd_, mark_.data(), mark_.size(), 0) == static_cast<ssize_t>(mark_.size())) {
-        [[maybe_unused]] const int ignored = ::ftruncate(lock_fd_, static_cast<off_t>(mark_.size()));
+bool SingleInstance::claim_place(const std::string& seen) {
+    const std::string own_mark = new_mark();
+    const std::string own = folder_ + owner_file_name(product_, own_mark);
+    if (is_whole_mark(seen)) {
+        // One step, which fails once another start took the place first, however long this one was
+        // stopped before it: the owner file of the copy it found is gone then.
+        if (::rename((folder_ + owner_file_name(product_, seen)).c_str(), own.c_str()) == 0) {
+            mark_ = own_mark;
+            return true;
+        }
+        if (errno == ENOENT) {
+            error_ = "another start took the place of the copy this one found";
+            return false;
+        }
+    } else {
+        // Nobody marked these files yet (a new folder, or a lock held by a process that is no
+        // game). Two starts may each make an owner file here; one that sees another's beside its
+        // own lets its own go. Each keeps its file (or a rename of it) once it won, so at most one
+        // sees its own alone.
+        const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            if (read_mark() == own_mark) {
+                mark_ = own_mark;
+                return true;
+            }
+            ::unlink(own.c_str());
+            error_ = "another start marked the files as its own at the same time";
+            return false;
+        }
     }
+    // The files cannot be marked: this copy runs, yet a copy it replaces cannot learn it.
+    error_ = "cannot mark \"" + own + "\" as the running copy's: " + std::strerror(errno);
+    return true;
 }
 
 std::string SingleInstance::read_mark() const {
-    std::string found(128, '\0');
-    const ssize_t got = ::pread(lock_fd_, found.data(), found.size(), 0);
-    found.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return found;
+    // Read while another copy renames an owner file, a folder may show both names or none: one
+    // owner file seen twice in a row is the running copy.
+    std::string last;
+    for (int looks = 0; looks < kMaxAsks; ++looks) {
+        std::string found;
+        int owner_files = 0;
+        if (DIR* folder = ::opendir(folder_.c_str())) {
+            while (const dirent* entry = ::readdir(folder)) {
+                std::string mark = mark_of_owner_file(product_, entry->d_name);
+                if (mark.empty()) continue;
+                ++owner_files;
+                found = std::move(mark);
+            }
+            ::closedir(folder);
+        }
+        if (owner_files > 1) found.clear();
+        if (looks > 0 && found == last) return found;
+        last = std::move(found);
+    }
+    return last;
 }
 
 bool SingleInstance::is_marked_by_another() {
-    // Only a whole mark of another copy counts: a file that cannot be read, or one being written
-    // this very moment, must not end the running copy.
+    // Only another copy's owner file in place of this one's counts: a folder that cannot be read,
+    // or one emptied under the running copy, must not end it.
+    if (mark_.empty()) return false;
+    struct stat own{};
+    if (::stat((folder_ + owner_file_name(product_, mark_)).c_str(), &own) == 0 || errno != ENOENT) return false;
     const std::string found = read_mark();
     return is_whole_mark(found) && found != mark_;
 }
@@ -246,14 +326,14 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
     } else if (!send_all(fd, kNotifyMessage)) {
         reply = Reply::unreachable;
         error_ = "cannot notify the running copy at \"" + socket_path_ + "\": " + std::strerror(errno);
-    } else if (!read_line(fd, pending, line, kAnswerLimitMs)) {
+    } else if (!read_line(fd, pending, line, limits_.answer_ms)) {
         error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
     } else {
         if (line == kWaitingMessage) {
             // The copy is there; its main loop is quiet. It says more once it turns.
             reply = Reply::hung;
             error_ = "the copy listening at \"" + socket_path_ + "\" is hung: its main loop does not turn";
-            if (!read_line(fd, pending, line, kHungLimitMs + kAnswerLimitMs)) line.clear();
+            if (!read_line(fd, pending, line, limits_.hung_ms + limits_.answer_ms)) line.clear();
         }
         if (line == kComingMessage) reply = Reply::coming;
         if (line == kEndingMessage) reply = Reply::ending;
@@ -263,17 +343,28 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
     return reply;
 }
 
-bool SingleInstance::wait_until_gone(const std::string& ending_mark, bool holds_lock) {
+bool SingleInstance::wait_while_ending(const std::string& ending_mark, bool holds_lock) {
     // Its last saves come after its answer; this copy reads the player's files only once it is gone.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndingLimitMs);
-    while (!is_past(end)) {
-        if (!holds_lock) holds_lock = lock_now(lock_fd_);
-        const MarkedCopy ending = look_at_marked_copy(ending_mark);
-        const bool is_gone = ending == MarkedCopy::gone || (ending == MarkedCopy::out_of_sight && holds_lock);
-        if (is_gone) return holds_lock;
-        ::poll(nullptr, 0, kPollStepMs);
+    WaitNotice notice(product_ + ": waiting for the copy that is ending (process " +
+                      std::to_string(process_of_mark(ending_mark)) + ") to close; this one starts then");
+    for (;;) {
+        const auto end = after_ms(limits_.ending_ask_ms);
+        while (!is_past(end)) {
+            notice.look();
+            if (!holds_lock) holds_lock = lock_now(lock_fd_);
+            const MarkedCopy ending = look_at_marked_copy(ending_mark);
+            const bool is_gone = ending == MarkedCopy::gone || (ending == MarkedCopy::out_of_sight && holds_lock);
+            if (is_gone) return holds_lock;
+            ::poll(nullptr, 0, kPollStepMs);
+        }
+        // A copy still there after its answer is asked again: one that still says it ends (a
+        // question of its own may stand as long as the player leaves it) is waited for on, and so
+        // is one that no longer listens but still holds the lock (its very last steps); one that
+        // says nothing more, or let the lock go, is decided on anew.
+        notice.look();
+        const Reply again = ask_running_copy();
+        if (again != Reply::ending && (again != Reply::unreachable || holds_lock)) return holds_lock;
     }
-    return false;
 }
 
 SingleInstance::Outcome SingleInstance::meet_running_copy() {
@@ -291,10 +382,13 @@ SingleInstance::Outcome SingleInstance::meet_running_copy() {
             return Outcome::handed_over;
         }
         if (reply == Reply::ending) {
-            if (!wait_until_gone(seen, false)) continue;
-            // The lock is this copy's now, and nobody else runs: asked again, nobody would answer.
-            become_holder();
-            return Outcome::runs;
+            // The lock is this copy's once the ending one is gone, and nobody else runs: asked
+            // again, nobody would answer.
+            if (wait_while_ending(seen, false)) {
+                if (become_holder(seen)) return Outcome::runs;
+                ::flock(lock_fd_, LOCK_UN);  // another start took the ending copy's place first
+            }
+            continue;
         }
         // A copy ran meanwhile in the place of the one this start asked (it was stopped while
         // it decided, or decided late): that one is asked in turn, never replaced unasked.
@@ -307,29 +401,33 @@ SingleInstance::Outcome SingleInstance::meet_running_copy() {
                 return Outcome::cannot_reach;
             }
         }
-        return take_over();
+        reach(DecisionPoint::claiming_a_silent_copys_place);
+        if (take_over(seen)) return Outcome::runs;
+        // Another start took that place first, while this one was stopped after its last look:
+        // the copy it made runs, and is asked in turn.
     }
     error_ = "the running copy changed each time this start asked";
     release_start_lock();
     return Outcome::cannot_reach;
 }
 
-void SingleInstance::become_holder() {
+bool SingleInstance::become_holder(const std::string& seen) {
     error_.clear();
+    if (!claim_place(seen)) return false;
     status_.store(Status::holder);
-    mark_files_as_own();
     start_listening();
     release_start_lock();
+    return true;
 }
 
-SingleInstance::Outcome SingleInstance::take_over() {
-    // From here on this copy runs, listening or not: the files are its own.
+bool SingleInstance::take_over(const std::string& seen) {
     error_.clear();
+    if (!claim_place(seen)) return false;
+    // From here on this copy runs, listening or not: the files are its own.
     status_.store(Status::taken_over);
-    mark_files_as_own();
     start_listening();
     release_start_lock();
-    return Outcome::runs;
+    return true;
 }
 
 bool SingleInstance::start_listening() {
@@ -433,7 +531,7 @@ void SingleInstance::answer(int copy) {
 }
 
 bool SingleInstance::wait_for_turn_or_end(std::uint64_t turns_before, int copy) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHungLimitMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.hung_ms);
     pollfd watched[2] = {{stop_read_fd_, POLLIN, 0}, {copy, POLLRDHUP, 0}};
     while (!is_past(end)) {
         if (main_loop_turns() != turns_before || is_ending_.load()) return true;

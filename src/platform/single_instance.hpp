@@ -1,13 +1,16 @@
 // One running copy of the game on a user's files. The copy that runs holds a lock file in the
-// per-user folder for its whole life, writes its mark into it (process, boot and a random part) and
-// listens on a local socket beside it. A later start finds the lock taken and asks through the
-// socket: a copy whose main loop turns answers that it comes to the front, and the start ends; a
-// copy that is ending is waited for, and the start then runs. A holder that does not answer
-// (stopped, hung, or a process that is no game) is replaced: the start listens in its place, writes
-// its mark, and becomes the holder once the silent one lets the lock go; the replaced copy, back,
-// finds another's mark and must not write the player's files any more. A start that cannot ask a
-// copy that runs neither runs beside it nor replaces it. Starts decide one at a time, under a second
-// lock file. Over flock(2) and Unix-domain stream sockets.
+// per-user folder for its whole life, names a file beside it after its mark (process, boot and a
+// random part: "<product>.owner.<mark>") and listens on a local socket beside it. A later start
+// finds the lock taken and asks through the socket: a copy whose main loop turns answers that it
+// comes to the front, and the start ends; a copy that is ending is waited for as long as it says so,
+// and the start then runs. A holder that does not answer (stopped, hung, or a process that is no
+// game) is replaced: the start renames the holder's owner file to its own, listens in its place, and
+// becomes the holder once the silent one lets the lock go; the replaced copy, back, finds its owner
+// file gone and must not write the player's files any more. The rename succeeds for one start only,
+// so a start stopped at any point of its decision cannot, back, take the place of a copy that ran
+// meanwhile. A start that cannot ask a copy that runs neither runs beside it nor replaces it. Starts
+// decide one at a time, under a second lock file; one that waits says so once on the terminal. Over
+// flock(2), rename(2) and Unix-domain stream sockets.
 #pragma once
 
 #include <atomic>
@@ -24,8 +27,35 @@ namespace platform {
 // place. Its length is no limit: a path too long for a socket address is reached through its folder.
 std::string single_instance_socket_path(std::string_view product);
 
+// How long the steps of a start's decision may take. Tests shorten them; the program keeps these.
+struct SingleInstanceLimits {
+    // A copy that does not answer a start within this is stopped.
+    int answer_ms = 5000;
+    // A main loop that does not turn for this long is hung: the listener stops answering for it.
+    // Long enough for anything a turning loop does in one pass on a slow, loaded machine.
+    int hung_ms = 10000;
+    // How long a start waits for the starts before it to decide. One decides within one answer and
+    // one hung limit; a start that holds the start lock longer was stopped while it decided, and
+    // the later one decides without it rather than never.
+    int start_ms = 20000;
+    // How long a start waits for a copy that is ending before it asks it again: one that still says
+    // it ends is waited for on, however long its last box stands.
+    int ending_ask_ms = 10000;
+};
+
 class SingleInstance {
 public:
+    using Limits = SingleInstanceLimits;
+
+    // The points of a start's decision where a stop matters, for tests that stop a start there.
+    enum class DecisionPoint {
+        claiming_a_silent_copys_place,  // about to take the place of a copy that did not answer
+        claiming_the_free_lock,         // holds the free lock, asked, about to become the holder
+    };
+    using DecisionHook = void (*)(DecisionPoint);
+    // Only tests set one; the program has none.
+    static void set_decision_hook(DecisionHook hook);
+
     // Called on the listener thread, once for each notification a later copy sends. It must be
     // thread-safe (posting a message into the window system is).
     using NotifyCallback = std::function<void()>;
@@ -52,8 +82,11 @@ public:
     // digits, '.', '_' and '-' (not starting with '.'), at most 64 bytes. A copy that gets the lock
     // first asks whoever listens on the socket (a copy that took over from a silent holder): when
     // one answers, this copy has handed over to it and is another_running. Otherwise it is the
-    // holder, removes the socket file left there and listens on a thread of this object.
-    SingleInstance(std::string_view product, NotifyCallback on_notify, ReplacedCallback on_replaced = {});
+    // holder, removes the socket file left there and listens on a thread of this object; unless a
+    // copy took the place of the one it found while it asked, which runs: then this one lets the
+    // lock go and is another_running. A start that waits for the start lock says so on stderr.
+    SingleInstance(std::string_view product, NotifyCallback on_notify, ReplacedCallback on_replaced = {},
+                   Limits limits = {});
     // Stops the listener, removes the socket file when it is still the one this copy made, and
     // releases the lock.
     ~SingleInstance();
@@ -69,13 +102,14 @@ public:
 
     // For a start that found the lock held: asks the running copy and decides from its answer,
     // again from what stands whenever that changed while it asked (a copy that ran meanwhile in the
-    // silent one's place is asked in turn). A copy that is ending is waited for; one whose answer
-    // does not come (stopped, hung) or that is no game is replaced: this copy listens in its place,
-    // marks the player's files as its own and waits on the listener thread for the lock.
+    // silent one's place is asked in turn). A copy that is ending is waited for as long as it says
+    // so (told once on stderr); one whose answer does not come (stopped, hung) or that is no game is
+    // replaced: this copy listens in its place, marks the player's files as its own and waits on
+    // the listener thread for the lock.
     Outcome meet_running_copy();
 
     // Whether another copy was started in this one's place while this one did not answer, read from
-    // the lock file now (the listener also looks every half second). A replaced copy lets the lock go.
+    // the owner files now (the listener also looks every half second). A replaced copy lets the lock go.
     bool was_replaced();
 
     // This copy has begun to end (its last saves follow): a start that asks now waits until it is
@@ -89,16 +123,20 @@ private:
     void hold_start_lock();
     void release_start_lock();
     bool try_lock();
-    void mark_files_as_own();
+    // Takes the place of the copy whose mark was `seen` ("": of nobody): false when another start
+    // took it first, and this one must decide again.
+    bool claim_place(const std::string& seen);
+    // The mark of the copy whose owner file lies beside the lock; "" when there is none, or more.
     std::string read_mark() const;
     bool is_marked_by_another();
     bool note_replacement();
     Reply ask_running_copy();
-    // Waits until the copy that said it ends is gone; true when this copy holds the lock then.
-    bool wait_until_gone(const std::string& ending_mark, bool holds_lock);
-    bool is_unreachable_copy_alive(const std::string& mark) const;
-    void become_holder();
-    Outcome take_over();
+    // Waits while the copy that said it ends is there and, asked again, still says so; says once on
+    // the terminal what it waits for. True when this copy holds the lock then.
+    bool wait_while_ending(const std::string& ending_mark, bool holds_lock);
+    // Both false when another start took the place first.
+    bool become_holder(const std::string& seen);
+    bool take_over(const std::string& seen);
     bool start_listening();
     bool is_own_socket_file() const;
     void listen();
@@ -106,15 +144,17 @@ private:
     bool wait_for_turn_or_end(std::uint64_t turns_before, int copy);
 
     std::string product_;
+    Limits limits_;
     NotifyCallback on_notify_;
     ReplacedCallback on_replaced_;
     std::atomic<Status> status_{Status::failed};
     std::atomic<bool> is_ending_{false};
     std::string error_;
+    std::string folder_;  // the per-user folder of the lock files, as it was when this object was made
     std::string lock_path_;
     std::string start_lock_path_;
     std::string socket_path_;
-    std::string mark_;  // what this copy writes into the lock file when it runs
+    std::string mark_;  // this copy's, in the name of its owner file once it runs; "" before
     int lock_fd_ = -1;
     int start_lock_fd_ = -1;  // locked while this copy decides whether it runs
     bool is_told_ = false;    // the copy that listens answered while this object was made

@@ -137,10 +137,36 @@ bool is_whole_mark(std::string_view mark) {
     return std::all_of(mark.begin(), mark.begin() + kPidDigits, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+pid_t process_of_mark(std::string_view mark) {
+    if (!is_whole_mark(mark)) return 0;
+    return static_cast<pid_t>(std::stoll(std::string(mark.substr(0, kPidDigits))));
+}
+
+std::string owner_file_name(std::string_view product, std::string_view mark) {
+    std::string name = std::string(product) + ".owner." + std::string(mark.substr(0, kMarkBytes - 1));
+    std::replace(name.begin() + static_cast<std::ptrdiff_t>(product.size()), name.end(), ' ', '_');
+    return name;
+}
+
+std::string mark_of_owner_file(std::string_view product, std::string_view file_name) {
+    const std::string prefix = std::string(product) + ".owner.";
+    if (file_name.size() != prefix.size() + kMarkBytes - 1 || file_name.substr(0, prefix.size()) != prefix) return {};
+    std::string mark(file_name.substr(prefix.size()));
+    std::replace(mark.begin(), mark.end(), '_', ' ');
+    mark += '\n';
+    return is_whole_mark(mark) ? mark : std::string();
+}
+
+void say_on_terminal(std::string line) {
+    line += '\n';
+    // Ignored when it fails: the line only tells the player why nothing shows yet.
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
 MarkedCopy look_at_marked_copy(std::string_view mark) {
     if (!is_whole_mark(mark)) return MarkedCopy::gone;
     if (mark.substr(kPidDigits + 1, kBootIdBytes) != boot_id()) return MarkedCopy::out_of_sight;
-    const pid_t pid = static_cast<pid_t>(std::stoll(std::string(mark.substr(0, kPidDigits))));
+    const pid_t pid = process_of_mark(mark);
     char state = 0;
     std::string name;
     std::string own_name;

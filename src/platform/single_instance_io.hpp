@@ -48,6 +48,19 @@ std::string new_mark();
 // Whether `mark` is one that new_mark() makes, whole.
 bool is_whole_mark(std::string_view mark);
 
+// The process a whole mark names.
+pid_t process_of_mark(std::string_view mark);
+
+// The file beside the lock whose name says which copy runs: "<product>.owner.<mark>", the mark
+// without its line's end and with '_' for its spaces. A name is the one thing a copy can take from
+// another in one step that fails when a third took it first (rename(2)).
+std::string owner_file_name(std::string_view product, std::string_view mark);
+// The whole mark an owner file's name holds, or "" when the name is no owner file of `product`.
+std::string mark_of_owner_file(std::string_view product, std::string_view file_name);
+
+// One line on the terminal (stderr), in one write so that lines of two processes do not mix.
+void say_on_terminal(std::string line);
+
 // What a whole mark says of the copy it names, seen from here.
 enum class MarkedCopy {
     gone,         // ended (or a zombie), or the number now names another program

@@ -2,17 +2,23 @@
 // reaches the first one's callback, and the lock is free again when the holder ends, also when it is
 // killed and leaves its socket file behind. A holder that falls silent is replaced by one later copy
 // only, which becomes the holder when the silent one is gone; the silent one, resumed, learns that
-// it was replaced. Children are forked before this process starts any thread, and wait on a pipe
+// it was replaced; a start stopped at any point of its decision never, back, takes the place of a
+// copy that ran meanwhile. A start that waits (for another start, for a copy that ends) says so once
+// on its terminal. Children are forked before this process starts any thread, and wait on a pipe
 // for their turn.
 #include "platform/single_instance.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <optional>
 #include <sys/un.h>
@@ -38,6 +44,16 @@ using test_support::current_home;
 
 constexpr const char* kProduct = "ZarvokTest";
 constexpr std::uint32_t kPatienceMs = 20000;  // only bounds a hang; nothing is measured
+
+// Limits short enough that a test passes them without waiting long. A copy that must be heard keeps
+// the answer limit: a loaded machine may take long to answer.
+SingleInstance::Limits short_limits() {
+    SingleInstance::Limits limits;
+    limits.hung_ms = 300;
+    limits.start_ms = 1500;  // past the second a start waits before it says so
+    limits.ending_ask_ms = 100;
+    return limits;
+}
 
 // A forked process that runs `work` when told to; work's result is its exit code.
 class ChildProcess {
@@ -140,6 +156,25 @@ int silent_holder(const ChildProcess::Link& link, Learns learns) {
     return 0;
 }
 
+// From here on this process's terminal (stderr) is the file.
+void send_terminal_to(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+}
+
+std::string text_of(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// For a start stopped at one point of its decision, as a player's `kill -STOP` may.
+template <SingleInstance::DecisionPoint kPoint>
+void stop_at(SingleInstance::DecisionPoint point) {
+    if (point == kPoint) ::raise(SIGSTOP);
+}
+
 // Waits, within the patience, until the condition holds.
 bool comes_true(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
@@ -148,6 +183,13 @@ bool comes_true(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Waits until the child has stopped.
+void wait_until_stopped(const ChildProcess& child) {
+    int stopped = 0;
+    ASSERT_EQ(::waitpid(child.pid(), &stopped, WUNTRACED), child.pid());
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << "the child ended instead: " << stopped;
 }
 
 // Waits until the silent holder has the lock and has stopped.
@@ -420,12 +462,13 @@ TEST_F(SingleInstanceTest, ACopyThatRunsButCannotBeAskedIsLeftRunningAndAStopped
 enum class Loop { turning, behind_a_box, hung };
 
 // A copy answers for a main loop that turns, or that waits on a box the player sees; one whose
-// loop stands still is hung, and the start runs in its place.
+// loop stands still is hung, and the start runs in its place. The box and the still loop are asked
+// only once the loop has stood still longer than the hung limit.
 TEST_F(SingleInstanceTest, ACopyWhoseMainLoopStandsStillIsReplacedOneBehindABoxIsNot) {
     for (const Loop loop : {Loop::turning, Loop::behind_a_box, Loop::hung}) {
         SCOPED_TRACE(static_cast<int>(loop));
         ChildProcess holder([loop](const ChildProcess::Link& link) {
-            SingleInstance running(kProduct, {});
+            SingleInstance running(kProduct, {}, {}, short_limits());
             if (running.status() != Status::holder) return 20;
             platform::note_main_loop_turn();
             std::atomic<bool> is_done{false};
@@ -437,8 +480,10 @@ TEST_F(SingleInstanceTest, ACopyWhoseMainLoopStandsStillIsReplacedOneBehindABoxI
             });
             std::optional<platform::WaitingOnAPlayersBox> box;
             if (loop == Loop::behind_a_box) box.emplace();
-            // Past the stillness that a loop doing one long pass may show.
-            if (loop == Loop::hung) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // Past the second of stillness a loop doing one long pass may show, and past the hung limit.
+            if (loop != Loop::turning) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1500, 3 * short_limits().hung_ms)));
+            }
             link.tell();
             link.wait_for_word();
             is_done.store(true);
@@ -478,6 +523,127 @@ TEST_F(SingleInstanceTest, AStartMadeWhileTheRunningCopyEndsRunsOnceItIsGone) {
     EXPECT_EQ(later.meet_running_copy(), Outcome::runs) << later.error();
     EXPECT_TRUE(fs::exists(saved)) << "the start ran before the ending copy's last save";
     EXPECT_EQ(holder.wait_for_end(), 0);
+}
+
+// The copy that ends keeps a question standing (a box after it began to end) far longer than a
+// start once waited: the start says once on the terminal that it waits for that copy, never gives
+// up, and runs as the holder once the copy is gone, after its last save.
+TEST_F(SingleInstanceTest, AStartWaitsForAnEndingCopyAsLongAsItLivesAndSaysSoOnce) {
+    const fs::path saved = current_home().root() / "last-save.txt";
+    const fs::path terminal = current_home().root() / "later-terminal.txt";
+    ChildProcess holder([&saved](const ChildProcess::Link& link) {
+        SingleInstance running(kProduct, {});
+        if (running.status() != Status::holder) return 20;
+        running.set_ending();
+        const platform::WaitingOnAPlayersBox question;
+        link.tell();
+        link.wait_for_word();
+        return platform::replace_file(saved.string(), "saved") ? 0 : 21;
+    });
+    ChildProcess later([&saved, &terminal](const ChildProcess::Link& link) {
+        if (!link.wait_for_word()) return 10;
+        send_terminal_to(terminal);
+        SingleInstance start(kProduct, {}, {}, short_limits());
+        if (start.status() != Status::another_running) return 11;
+        const Outcome outcome = start.meet_running_copy();
+        if (outcome != Outcome::runs) return 12;
+        if (!fs::exists(saved)) return 13;
+        return start.status() == Status::holder ? 0 : 14;
+    });
+    ASSERT_TRUE(holder.heard());
+    later.say_go();
+    EXPECT_TRUE(comes_true([&terminal] { return text_of(terminal).find('\n') != std::string::npos; }))
+        << "the start said nothing of its wait";
+    // Many times the time after which a start gave up on the ending copy.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40 * short_limits().ending_ask_ms));
+    holder.say_go();
+    EXPECT_EQ(holder.wait_for_end(), 0);
+    EXPECT_EQ(later.wait_for_end(), 0) << "the start gave up, or ran before the ending copy was gone";
+    const std::string said = text_of(terminal);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("ending (process " + std::to_string(holder.pid()) + ")"), std::string::npos) << said;
+}
+
+// A start that the test stops at a point of its decision, and one made while it is stopped, which
+// runs in the place of the copy that did not answer. The stopped start, back, must find that copy
+// and hand over to it, never take its place.
+class StartStoppedWhileItDecides : public SingleInstanceTest {
+protected:
+    // The start made meanwhile: waits for the stopped one's start lock (and says so on its terminal),
+    // runs, and at the word ends with 30, or 25 when it was replaced.
+    static int start_made_meanwhile(const ChildProcess::Link& link, const fs::path& terminal) {
+        if (!link.wait_for_word()) return 10;
+        send_terminal_to(terminal);
+        SingleInstance start(kProduct, {}, {}, short_limits());
+        if (start.status() != Status::another_running) return 11;
+        if (start.meet_running_copy() != Outcome::runs) return 12;
+        link.tell();
+        link.wait_for_word();
+        return start.was_replaced() ? 25 : 30;
+    }
+
+    // Runs the start made meanwhile while `stopped` is stopped, resumes `stopped`, which must hand
+    // over (exit code 0), and then ends the start made meanwhile, which must not have been replaced.
+    void meanwhile_one_runs_and_the_stopped_one_hands_over(ChildProcess& stopped) {
+        wait_until_stopped(stopped);
+        if (HasFatalFailure()) return;
+        const fs::path terminal = current_home().root() / "meanwhile-terminal.txt";
+        ChildProcess meanwhile([&terminal](const ChildProcess::Link& link) { return start_made_meanwhile(link, terminal); });
+        meanwhile.say_go();
+        ASSERT_TRUE(meanwhile.heard()) << "the start made meanwhile did not run";
+        const std::string said = text_of(terminal);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("waiting for another start"), std::string::npos) << said;
+
+        ::kill(stopped.pid(), SIGCONT);
+        EXPECT_EQ(stopped.wait_for_end(), 0) << "the stopped start did not hand over to the copy that ran meanwhile";
+        meanwhile.say_go();
+        EXPECT_EQ(meanwhile.wait_for_end(), 30) << "the copy that ran meanwhile was replaced";
+    }
+};
+
+// Stopped after its last look at what stands and before it takes the silent holder's place.
+TEST_F(StartStoppedWhileItDecides, JustBeforeItTakesASilentCopysPlace) {
+    ChildProcess silent([](const ChildProcess::Link& link) { return silent_holder(link, Learns::by_looking); });
+    ChildProcess stopped([](const ChildProcess::Link& link) {
+        if (!link.wait_for_word()) return 10;
+        SingleInstance::set_decision_hook(&stop_at<SingleInstance::DecisionPoint::claiming_a_silent_copys_place>);
+        SingleInstance start(kProduct, {});
+        if (start.status() != Status::another_running) return 11;
+        const Outcome outcome = start.meet_running_copy();
+        return outcome == Outcome::handed_over ? 0 : outcome == Outcome::runs ? 30 : 12;
+    });
+    wait_until_silent(silent);
+    if (HasFatalFailure()) return;
+    stopped.say_go();
+    meanwhile_one_runs_and_the_stopped_one_hands_over(stopped);
+    ::kill(silent.pid(), SIGCONT);
+    EXPECT_EQ(silent.wait_for_end(), 0);
+}
+
+// Stopped holding the lock its killed holder left free, after it asked whoever listens and before
+// it becomes the holder.
+TEST_F(StartStoppedWhileItDecides, HoldingTheFreeLockJustBeforeItBecomesTheHolder) {
+    ChildProcess killed([](const ChildProcess::Link& link) {
+        SingleInstance running(kProduct, {});
+        if (running.status() != Status::holder) return 20;
+        link.tell();
+        link.wait_for_word();
+        return 0;
+    });
+    ASSERT_TRUE(killed.heard());
+    ::kill(killed.pid(), SIGKILL);
+    ASSERT_EQ(killed.wait_for_end(), -SIGKILL);
+    ChildProcess stopped([](const ChildProcess::Link& link) {
+        if (!link.wait_for_word()) return 10;
+        SingleInstance::set_decision_hook(&stop_at<SingleInstance::DecisionPoint::claiming_the_free_lock>);
+        SingleInstance start(kProduct, {});
+        if (start.status() == Status::holder) return 30;
+        if (start.status() != Status::another_running) return 11;
+        return start.meet_running_copy() == Outcome::handed_over ? 0 : 12;
+    });
+    stopped.say_go();
+    meanwhile_one_runs_and_the_stopped_one_hands_over(stopped);
 }
 
 // A start stopped while it asked a silent holder: a later start runs in the silent one's place

@@ -115,6 +115,7 @@ protected:
         // The single-instance locks are the running program's, whoever plays.
         files.erase("Zarvok.lock");
         files.erase("Zarvok.start.lock");
+        std::erase_if(files, [](const auto& file) { return file.first.starts_with("Zarvok.owner."); });
         for (auto& [name, file] : FilesUnder(platform::user_config_folder())) files["settings/" + name] = file;
         return files;
     }
