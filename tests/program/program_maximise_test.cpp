@@ -62,6 +62,7 @@ TEST_F(ProgramMaximise, TheBoxIsOfferedOnlyWhenAllowedAndAMaximiseSwitchesToFull
         ASSERT_TRUE(ComesUp({}, seconds(120)));
         const WindowPlace window = WindowOfWidth(kPlayfieldWidth);
         ASSERT_NE(window.window, 0u);
+        EXPECT_EQ(x.asks_for_maximise(window), row.offered) << "the window's own hints to its frame";
         EXPECT_EQ(OffersMaximise(window), row.offered);
         if (row.offered) {
             x.maximise(window);

@@ -334,6 +334,27 @@ std::optional<bool> XSession::offers_maximise(const WindowPlace& place) {
     return offered;
 }
 
+std::optional<bool> XSession::asks_for_maximise(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return std::nullopt;
+    constexpr unsigned long kFunctionsGiven = 1ul << 0;
+    constexpr unsigned long kMaximiseFunction = 1ul << 4;
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<bool> asked;
+    if (XGetWindowProperty(display, place.window, hints, 0, 5, False, hints, &type, &format, &items, &remaining,
+                           &data) == Success &&
+        data != nullptr && format == 32 && items >= 2) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        if (values[0] & kFunctionsGiven) asked = (values[1] & kMaximiseFunction) != 0;
+    }
+    if (data != nullptr) XFree(data);
+    return asked;
+}
+
 void XSession::ask_to_close(const WindowPlace& place) {
     ::Display* display = impl_->display;
     if (display == nullptr) return;

@@ -78,6 +78,9 @@ public:
     // Whether the window manager offers to maximise the window (its maximise box); nothing while
     // it has not yet said what it offers.
     std::optional<bool> offers_maximise(const WindowPlace& place);
+    // Whether the window asks its frame for a maximise box (the maximise function of its Motif
+    // window-manager hints); nothing when it sets no such hints.
+    std::optional<bool> asks_for_maximise(const WindowPlace& place);
     // The close request a window manager sends when the player clicks the window's close box.
     void ask_to_close(const WindowPlace& place);
     // Letters and digits typed one key after the other.

@@ -20,6 +20,11 @@ constexpr int kEnterKey = 13;
 constexpr int kEscapeKey = 27;
 // Seconds between two looks in the skin for an inactive-screen drawer.
 constexpr float kDrawerLookupPeriod = 1.0f;
+// Seconds of playing time after which an animated background is drawn again. The screen is not
+// drawn at every update for it (see BasicScreen::on_activate): a slow animation (the main menu's
+// sunburst turns once in 40 s) moves by a fraction of a pixel from one update to the next, while
+// drawing its turned and filtered meshes costs more than the rest of the screen.
+constexpr float kAnimationStepSeconds = 1.0f / 30.0f;
 }  // namespace
 
 ScreenControl::ScreenControl(const std::string& skin_path, BasicScreen* screen)
@@ -98,7 +103,12 @@ EventResult ScreenControl::on_event(events::Event& event) {
 }
 
 void ScreenControl::update(float seconds) {
-    if (has_animated_background()) animation_->advance(seconds);
+    if (has_animated_background()) {
+        animation_->advance(seconds);
+        animation_time_ += seconds;
+        const float since = animation_time_ - drawn_animation_time_;
+        if (since >= kAnimationStepSeconds || since < 0.0f) mark_dirty();
+    }
     if (!inactive_drawer_ && drawers_enabled_ && screen_ != nullptr) {
         // Asked again now and then, so a drawer switched on later in the skin is picked up; not at
         // every update, as each question builds its names and walks the skin's properties anew.
@@ -131,6 +141,7 @@ void ScreenControl::draw(Lyra::Graphics* graphics) {
     if (has_animated_background()) {
         animation_->set_position(0.0f, 0.0f);
         animation_->render(graphics);
+        drawn_animation_time_ = animation_time_;
     } else if (background_ != nullptr) {
         const math::Dimensions2<int> size = dimensions();
         if (background_->GetWidth() != size.width || background_->GetHeight() != size.height) {

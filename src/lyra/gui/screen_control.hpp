@@ -54,6 +54,9 @@ private:
     BasicScreen* screen_;
     Lyra::Image* background_ = nullptr;
     std::shared_ptr<BackgroundAnimation> animation_;
+    // The animation's playing time, and the time it was last drawn at.
+    float animation_time_ = 0.0f;
+    float drawn_animation_time_ = 0.0f;
     // Keeps a background loaded by path alive.
     std::shared_ptr<Lyra::Image> background_image_;
     bool modal_ = false;

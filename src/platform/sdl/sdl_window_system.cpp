@@ -14,6 +14,7 @@
 #include "platform/sdl/window_presentation.hpp"
 #include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_error_log.hpp"
+#include "platform/sdl/x11_frame_functions.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 
 namespace platform::sdl {
@@ -211,7 +212,9 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
         return 0;
     }
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (spec.maximise_box) flags |= SDL_WINDOW_RESIZABLE;  // SDL can maximise only a resizable window
+    // SDL maximises only a resizable window, and a window manager offers no maximise on a window it
+    // may not resize: without the box the size hints hold the window at its one size.
+    if (spec.maximise_box) flags |= SDL_WINDOW_RESIZABLE;
     if (spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (spec.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // A new window has no frame yet: window managers put the frame's top-left where it is asked
@@ -224,6 +227,7 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     record.sdl = window;
     x11_outlive_connection_loss(window);
     x11_let_keyboard_fall_to_the_pointer(window);
+    x11_ask_frame_functions(window, spec.maximise_box);
     record.windowed_client = {spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};
     if (!spec.full_screen) record.windowed_client = client_rect_of(window);
     // A refused full screen leaves a window of the size asked for, which the frame then fits;

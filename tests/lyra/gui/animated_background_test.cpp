@@ -24,6 +24,7 @@ using tolva::lyra::ScreenControl;
 // The texture's red under the white vertex colour comes out as 255 * 255 / 256.
 constexpr std::uint32_t kDrawnRed = 0xFFFE0000;
 constexpr std::uint32_t kEmpty = 0;
+constexpr std::uint32_t kDrawnBlue = 0xFF0000FE;
 
 class AnimatedBackgroundTest : public ScreenSystemTest {
 protected:
@@ -37,9 +38,15 @@ protected:
         write_glide("data/anim/glide.a3d");
     }
 
-    // A 10 x 10 red square at the origin gliding 20 to the right each second, round and round.
-    void write_glide(const std::string& relative) {
+    // A 10 x 10 red square at the origin gliding 20 to the right each second, round and round;
+    // with `backdrop`, over a still blue one that covers a 40 x 20 screen.
+    void write_glide(const std::string& relative, bool backdrop = false) {
         zarvok::a3d_maker::AnimationDescription description;
+        if (backdrop) {
+            zarvok::a3d_maker::MeshDescription& back = description.meshes.emplace_back();
+            back.shape = {0, 0, 40, -20, 0};
+            back.texture = "blue.png";
+        }
         zarvok::a3d_maker::MeshDescription& square = description.meshes.emplace_back();
         square.shape = {0, 0, 10, -10, 0};
         square.texture = "glow.png";
@@ -93,6 +100,39 @@ TEST_F(AnimatedBackgroundTest, TheScreenDrawsItsAnimationAndMovesItWithItsUpdate
     EXPECT_EQ(at(later, 10, 0), kDrawnRed);
     EXPECT_EQ(at(later, 19, 9), kDrawnRed);
     EXPECT_EQ(at(later, 20, 5), kEmpty);
+}
+
+// On top, a screen with an animated background is not drawn again at every update, a hundred a
+// second, but as its animation moves on by a step; and then where the animation has got to.
+TEST_F(AnimatedBackgroundTest, TheScreenIsDrawnAgainOnlyWhenItsAnimationHasMovedOnByAStep) {
+    Picture("data/anim/blue.png", 4, 4, 0xFF0000FF);
+    write_glide("data/anim/covering.a3d", true);
+    skin_value(Which::common, "menu/glide/backgroundA3D-image", "path", "data/anim/covering.a3d");
+    skin_value(Which::main, "menu/glide", "dimensions", "40,20");
+    install_skins();
+    BasicScreen screen(&system, "menu/glide");
+    system.push_screen(&screen);
+    system.update();
+    // Opaque, as the screen's own surface is.
+    Lyra::MemoryImage canvas;
+    canvas.Create(800, 600);
+    canvas.SetImageMode(false, false);
+    manager.mScreenImage = &canvas;
+    manager.DrawFrame();
+    int drawn = 0;
+    constexpr int kUpdates = 50;
+    for (int update = 0; update < kUpdates; ++update) {
+        manager.UpdateFrame();
+        if (manager.DrawFrame()) ++drawn;
+    }
+    manager.mScreenImage = nullptr;
+    // Half a second's updates: at most one drawing per thirtieth of a second.
+    EXPECT_GE(drawn, 2);
+    EXPECT_LE(drawn, 15);
+    // Half a second on, the square has glided 10 to the right, less at most a step's way.
+    EXPECT_EQ(at(canvas, 4, 5), kDrawnBlue);
+    EXPECT_EQ(at(canvas, 15, 5), kDrawnRed);
+    EXPECT_EQ(at(canvas, 25, 5), kDrawnBlue);
 }
 
 TEST_F(AnimatedBackgroundTest, TexturesAreFoundAsTheSkinFindsItsPicturesLanguageFolderFirst) {

@@ -48,12 +48,13 @@ protected:
     }
     void TearDown() override { windows.reset(); }
 
-    WindowId open_main_window(bool full_screen = false) {
+    WindowId open_main_window(bool full_screen = false, bool maximise_box = false) {
         platform::WindowSpec spec;
         spec.title = "Zarvok test";
         spec.width = 800;
         spec.height = 600;
         spec.full_screen = full_screen;
+        spec.maximise_box = maximise_box;
         const WindowId window = windows->create_window(spec);
         EXPECT_NE(window, 0u) << windows->last_error();
         settle();

@@ -5,6 +5,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 namespace sdl_test {
 
@@ -40,6 +41,47 @@ std::vector<unsigned long> x_window_icon(SDL_Window* window) {
     }
     if (data != nullptr) XFree(data);
     return values;
+}
+
+std::vector<unsigned long> x_window_motif_hints(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    const Atom property = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom actual_type = None;
+    int actual_format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, info.info.x11.window, property, 0, 16, False, property, &actual_type,
+                           &actual_format, &count, &after, &data) == Success &&
+        actual_format == 32 && data != nullptr) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) values.push_back(longs[i] & 0xFFFFFFFFul);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+XSizeLimits x_window_size_limits(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    XSync(info.info.x11.display, False);
+    XSizeHints* hints = XAllocSizeHints();
+    long supplied = 0;
+    XSizeLimits limits;
+    if (XGetWMNormalHints(info.info.x11.display, info.info.x11.window, hints, &supplied) != 0) {
+        if (hints->flags & PMinSize) limits.minimum = SDL_Point{hints->min_width, hints->min_height};
+        if (hints->flags & PMaxSize) limits.maximum = SDL_Point{hints->max_width, hints->max_height};
+    }
+    XFree(hints);
+    return limits;
 }
 
 bool x_window_viewable(SDL_Window* window) {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <vector>
 
 struct _XDisplay;  // Xlib's Display
@@ -17,6 +18,18 @@ unsigned long x_window_of(SDL_Window* window);
 // The icon the X server holds for the window (the desktop's icon property: width, height, then
 // one 0xAARRGGBB value per pixel); empty when there is none or the window is not an X11 one.
 std::vector<unsigned long> x_window_icon(SDL_Window* window);
+
+// The Motif window-manager hints the X server holds for the window (flags, functions, decorations,
+// input mode, status); empty when there are none or the window is not an X11 one.
+std::vector<unsigned long> x_window_motif_hints(SDL_Window* window);
+
+// The smallest and largest size the window asks the window manager for (its normal size hints),
+// each absent when not asked.
+struct XSizeLimits {
+    std::optional<SDL_Point> minimum;
+    std::optional<SDL_Point> maximum;
+};
+XSizeLimits x_window_size_limits(SDL_Window* window);
 
 // Whether the X server shows the window now (mapped, with its parents).
 bool x_window_viewable(SDL_Window* window);

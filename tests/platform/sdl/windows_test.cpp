@@ -238,6 +238,51 @@ TEST_F(SdlWindowTest, AWindowThatGoesLeavesTheKeysToTheWindowUnderThePointer) {
     }
 }
 
+// The frame offers close, minimise and move, and maximise with its box only where the window asks
+// for it (the player's settings allow it, and a maximise switches to full screen); there the resize
+// comes with it, as window managers maximise only what they may resize, and elsewhere the window
+// keeps its one size. The window manager reads it from the Motif hints, which a trip to full
+// screen and back leaves as they were.
+TEST_F(UnderAWindowManager, TheFrameOffersMaximiseOnlyWhereAsked) {
+    OpenUnder(FakeWindowManager::Answer::grant);
+    struct FrameCase {
+        const char* name;
+        bool maximise_box;
+        unsigned long functions;
+        unsigned long decorations;
+    };
+    const FrameCase cases[] = {
+        // move 0x04, minimise 0x08, close 0x20; border 0x02, title 0x08, menu 0x10, minimise 0x20
+        {"without a maximise box", false, 0x2C, 0x3A},
+        // and maximise 0x10 with resize 0x02; and their box 0x40 and handles 0x04
+        {"with a maximise box", true, 0x3E, 0x7E},
+    };
+    for (const FrameCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const WindowId window = open_main_window(false, row.maximise_box);
+        SDL_Window* sdl = windows->sdl_window(window);
+        // The functions and the decorations named, each as given.
+        const std::vector<unsigned long> expected{0x3, row.functions, row.decorations, 0, 0};
+        const auto expect_frame = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(x_window_motif_hints(sdl), expected);
+            if (row.maximise_box) return;
+            const XSizeLimits limits = x_window_size_limits(sdl);
+            ASSERT_TRUE(limits.minimum && limits.maximum) << "the window's size is not held";
+            EXPECT_EQ(std::pair(limits.minimum->x, limits.minimum->y), std::pair(800, 600));
+            EXPECT_EQ(std::pair(limits.maximum->x, limits.maximum->y), std::pair(800, 600));
+        };
+        expect_frame("as made");
+        ASSERT_TRUE(windows->set_full_screen(window, true)) << windows->last_error();
+        settle();
+        ASSERT_TRUE(windows->set_full_screen(window, false)) << windows->last_error();
+        settle();
+        expect_frame("back from full screen");
+        windows->destroy_window(window);
+        settle();
+    }
+}
+
 TEST_F(SdlWindowTest, TheCloseButtonAndTheDefaultAnswerDestroyTheWindow) {
     const WindowId window = open_main_window();
     inject(window_event(sdl_id(window), SDL_WINDOWEVENT_CLOSE));
