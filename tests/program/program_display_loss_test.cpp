@@ -156,17 +156,7 @@ TEST_F(LosingTheDisplay, WithABoxStandingEndsTheProgramAndTheBoxSoThatANewStartR
     Start({});
     const ScreenLook new_player = Modal("new-player", "new-player", data_picture("menu/new-player/background"));
     ASSERT_TRUE(ComesUp({&new_player}, seconds(120))) << ReadIfThere(terminal);
-    // The debug keys' video statistics come in a box over the game's window.
-    std::optional<WindowPlace> box;
-    for (int i = 0; i < 10 && !box && !program->WaitForEnd(seconds(0)); ++i) {
-        x.focus(Window());
-        x.chord({"Control_L", "Alt_L", "d"});
-        x.key("F8");
-        for (int look = 0; look < 50 && !box; ++look) {
-            box = x.window_titled("Video Stats");
-            if (!box) std::this_thread::sleep_for(100ms);
-        }
-    }
+    const std::optional<WindowPlace> box = OpenTheVideoStatsBox();
     ASSERT_TRUE(box.has_value()) << "no box\n" << ReadIfThere(terminal);
     const std::vector<pid_t> helpers = ChildrenOf(program->Pid());
     ASSERT_FALSE(helpers.empty()) << "no copy draws the box";

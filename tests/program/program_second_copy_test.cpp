@@ -366,16 +366,7 @@ TEST_F(ProgramSecondCopy, BehindABoxOfTheEnginesOwnIsNoHungCopyAndALaterStartHan
     if (HasFatalFailure()) return;
     NameThePlayer("alpha");
     if (HasFatalFailure()) return;
-    std::optional<WindowPlace> box;
-    for (int i = 0; i < 10 && !box && !program->WaitForEnd(seconds(0)); ++i) {
-        x.focus(Window());
-        x.chord({"Control_L", "Alt_L", "d"});
-        x.key("F8");
-        for (int look = 0; look < 50 && !box; ++look) {
-            box = x.window_titled("Video Stats");
-            if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
+    const std::optional<WindowPlace> box = OpenTheVideoStatsBox();
     ASSERT_TRUE(box.has_value()) << "no box\n" << ReadIfThere(terminal);
     std::vector<FileState> before;
     for (const fs::path& file : GamesFiles()) before.push_back(StateOf(file));

@@ -114,6 +114,23 @@ protected:
         x.click(Window(), px, py);
     }
 
+    // The debug keys' video statistics, in a box of the engine's own over the game's window: the
+    // box's place, or none when it did not come (the keys are tried again, as a loaded machine may
+    // take a chord while the window has not the focus yet).
+    std::optional<WindowPlace> OpenTheVideoStatsBox() {
+        std::optional<WindowPlace> box;
+        for (int i = 0; i < 10 && !box && !program->WaitForEnd(std::chrono::seconds(0)); ++i) {
+            x.focus(Window());
+            x.chord({"Control_L", "Alt_L", "d"});
+            x.key("F8");
+            for (int look = 0; look < 50 && !box; ++look) {
+                box = x.window_titled("Video Stats");
+                if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        return box;
+    }
+
     // The screens are recognised in the playfield, whatever the window's size.
     Picture Shot() override { return Playfield(); }
 

@@ -18,22 +18,26 @@ unsigned long x_window_of(SDL_Window* window) {
     return info.info.x11.window;
 }
 
-std::vector<unsigned long> x_window_icon(SDL_Window* window) {
+namespace {
+
+// A format-32 property of the window as 32-bit values; `type` None takes the property's own atom.
+std::vector<unsigned long> x_window_longs(SDL_Window* window, const char* name, Atom type, long most) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
         return {};
     Display* display = info.info.x11.display;
     XSync(display, False);
-    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    const Atom property = XInternAtom(display, name, False);
     Atom actual_type = None;
     int actual_format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, info.info.x11.window, property, 0, 1 << 16, False, XA_CARDINAL, &actual_type,
-                           &actual_format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, info.info.x11.window, property, 0, most, False,
+                           type == None ? property : type, &actual_type, &actual_format, &count, &after,
+                           &data) == Success &&
         actual_format == 32 && data != nullptr) {
         // Format 32 arrives as longs, whatever their width, and Xlib widens them with their sign.
         const auto* longs = reinterpret_cast<const unsigned long*>(data);
@@ -43,28 +47,14 @@ std::vector<unsigned long> x_window_icon(SDL_Window* window) {
     return values;
 }
 
+}  // namespace
+
+std::vector<unsigned long> x_window_icon(SDL_Window* window) {
+    return x_window_longs(window, "_NET_WM_ICON", XA_CARDINAL, 1 << 16);
+}
+
 std::vector<unsigned long> x_window_motif_hints(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return {};
-    Display* display = info.info.x11.display;
-    XSync(display, False);
-    const Atom property = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    Atom actual_type = None;
-    int actual_format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, info.info.x11.window, property, 0, 16, False, property, &actual_type,
-                           &actual_format, &count, &after, &data) == Success &&
-        actual_format == 32 && data != nullptr) {
-        const auto* longs = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count; ++i) values.push_back(longs[i] & 0xFFFFFFFFul);
-    }
-    if (data != nullptr) XFree(data);
-    return values;
+    return x_window_longs(window, "_MOTIF_WM_HINTS", None, 16);
 }
 
 XSizeLimits x_window_size_limits(SDL_Window* window) {
