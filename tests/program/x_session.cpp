@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -33,6 +34,24 @@ void go_on_without_x_server(::Display*, void*) {}
 
 // How deep a window manager's frame nests the window it frames.
 constexpr int kFrameDepth = 3;
+
+// A format-32 property of a window as longs, or none where the window has none of that type.
+std::optional<std::vector<unsigned long>> longs_of(::Display* display, ::Window window, Atom property, Atom type,
+                                                   long most) {
+    Atom actual_type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<unsigned long>> values;
+    if (XGetWindowProperty(display, window, property, 0, most, False, type, &actual_type, &format, &items,
+                           &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.emplace(longs, longs + items);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
 
 }  // namespace
 
@@ -318,20 +337,11 @@ std::optional<bool> XSession::offers_maximise(const WindowPlace& place) {
     if (display == nullptr) return std::nullopt;
     const Atom horizontal = XInternAtom(display, "_NET_WM_ACTION_MAXIMIZE_HORZ", False);
     const Atom vertical = XInternAtom(display, "_NET_WM_ACTION_MAXIMIZE_VERT", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    std::optional<bool> offered;
-    if (XGetWindowProperty(display, place.window, XInternAtom(display, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64, False,
-                           XA_ATOM, &type, &format, &items, &remaining, &data) == Success &&
-        data != nullptr && format == 32) {
-        const auto* actions = reinterpret_cast<const Atom*>(data);
-        offered = false;
-        for (unsigned long i = 0; i < items; ++i) offered = *offered || actions[i] == horizontal || actions[i] == vertical;
-    }
-    if (data != nullptr) XFree(data);
-    return offered;
+    const auto actions =
+        longs_of(display, place.window, XInternAtom(display, "_NET_WM_ALLOWED_ACTIONS", False), XA_ATOM, 64);
+    if (!actions) return std::nullopt;
+    return std::any_of(actions->begin(), actions->end(),
+                       [&](unsigned long action) { return action == horizontal || action == vertical; });
 }
 
 std::optional<bool> XSession::asks_for_maximise(const WindowPlace& place) {
@@ -340,19 +350,9 @@ std::optional<bool> XSession::asks_for_maximise(const WindowPlace& place) {
     constexpr unsigned long kFunctionsGiven = 1ul << 0;
     constexpr unsigned long kMaximiseFunction = 1ul << 4;
     const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    std::optional<bool> asked;
-    if (XGetWindowProperty(display, place.window, hints, 0, 5, False, hints, &type, &format, &items, &remaining,
-                           &data) == Success &&
-        data != nullptr && format == 32 && items >= 2) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
-        if (values[0] & kFunctionsGiven) asked = (values[1] & kMaximiseFunction) != 0;
-    }
-    if (data != nullptr) XFree(data);
-    return asked;
+    const auto values = longs_of(display, place.window, hints, hints, 5);
+    if (!values || values->size() < 2 || ((*values)[0] & kFunctionsGiven) == 0) return std::nullopt;
+    return ((*values)[1] & kMaximiseFunction) != 0;
 }
 
 void XSession::ask_to_close(const WindowPlace& place) {
