@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <poll.h>
 #include <sstream>
 #include <unistd.h>
@@ -139,7 +140,10 @@ bool is_whole_mark(std::string_view mark) {
 
 pid_t process_of_mark(std::string_view mark) {
     if (!is_whole_mark(mark)) return 0;
-    return static_cast<pid_t>(std::stoll(std::string(mark.substr(0, kPidDigits))));
+    // Ten digits reach past the largest process number: cut down to one, such a mark would name
+    // another process (the running copy's, even), so it names none.
+    const long long number = std::stoll(std::string(mark.substr(0, kPidDigits)));
+    return number <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(number) : 0;
 }
 
 std::string owner_file_name(std::string_view product, std::string_view mark) {
