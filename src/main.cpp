@@ -63,9 +63,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarvok: no display: %s\n", error.c_str());
         return 1;
     }
-    // No sound is no reason to stop: the game runs silent and says why.
-    std::unique_ptr<platform::AudioDevice> audio = platform::make_sdl_audio_device(&error);
-    if (audio == nullptr) std::fprintf(stderr, "zarvok: no sound: %s\n", error.c_str());
+    // Opened once the copy knows it runs. No sound is no reason to stop: the game runs silent and
+    // says why.
+    const auto open_audio = [] {
+        std::string audio_error;
+        std::unique_ptr<platform::AudioDevice> audio = platform::make_sdl_audio_device(&audio_error);
+        if (audio == nullptr) std::fprintf(stderr, "zarvok: no sound: %s\n", audio_error.c_str());
+        return audio;
+    };
     // The boxes outlive the application, which may still ask a question while it ends.
     const std::unique_ptr<platform::MessageBoxBackend> boxes = platform::make_sdl_message_boxes(windows.get());
     platform::set_message_box_backend(boxes.get());
@@ -81,7 +86,7 @@ int main(int argc, char** argv) {
         app.SetMessageBoxBackend(boxes.get());
         app.SetWindowSystem(std::move(windows));
         app.SetDisplay(std::move(display));
-        app.SetAudioDevice(std::move(audio));
+        app.SetAudioDeviceMaker(open_audio);
         exitCode = Lyra::CrashCatcher::RunReportMode(app, reportMode);
     } else {
         tolva::orx::ProgramSetup setup;
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
             app->SetMessageBoxBackend(boxes.get());
             app->SetWindowSystem(std::move(windows));
             app->SetDisplay(std::move(display));
-            app->SetAudioDevice(std::move(audio));
+            app->SetAudioDeviceMaker(open_audio);
             app->SetCommandLine(Lyra::LyraAppBase::JoinCommandLine(argc, argv));
             Lyra::CrashCatcher::SetApplication(app.get());
             return app;

@@ -92,7 +92,7 @@ bool load_progress_file(const std::string& path, const std::string& what,
 bool set_damaged_file_aside(const std::string& path) {
     // In a playback the recorded run set the player's file aside already; this folder's is left be.
     if (lyra::demo_plays_back()) return true;
-    // A copy that no longer owns the player's files leaves them where they are.
+    // A copy that owns none of the player's files (the screensaver) leaves them where they are.
     if (!platform::owns_player_files()) return false;
     const std::string backup = path + ".bak";
     std::error_code error;

@@ -126,9 +126,9 @@ bool AtomicFile::commit() {
         return false;
     }
     if (const ReplaceHook hook = g_replace_hook.load()) hook(temporary_, target_);
-    // Asked at the last moment: a copy replaced while it wrote must not put its older state in place.
+    // A copy that runs beside the game (the screensaver) puts nothing in place of the game's files.
     if (!owns_player_files()) {
-        error_ = "this copy no longer owns the player's files (another copy runs in its place); \"" + target_ +
+        error_ = "this copy owns none of the player's files (it runs beside the game); \"" + target_ +
                  "\" was left as it is";
         discard();
         return false;

@@ -26,9 +26,6 @@ std::atomic<SharedWatch*> g_watch{nullptr};
 std::atomic<int> g_scopes{0};
 std::atomic<pid_t> g_program{0};
 std::atomic<bool> g_is_helper{false};
-// Only the program reads it, after its helper is gone.
-std::atomic<HelperEnd> g_why_ended{HelperEnd::none};
-static_assert(std::atomic<HelperEnd>::is_always_lock_free, "set in signal handlers");
 
 // In the child of every fork of the process; only one forked within a scope is a helper.
 extern "C" void on_forked_child() {
@@ -67,7 +64,6 @@ ForkedHelperScope::ForkedHelperScope() {
         watch->helper.store(0);
         watch->is_ending.store(false);
     }
-    g_why_ended.store(HelperEnd::none);
     g_scopes.fetch_add(1);
 }
 
@@ -79,10 +75,7 @@ ForkedHelperScope::~ForkedHelperScope() {
 
 bool is_forked_helper() { return g_is_helper.load(); }
 
-HelperEnd why_forked_helper_ended() { return g_why_ended.load(); }
-
-void end_forked_helper(HelperEnd why) {
-    g_why_ended.store(why);
+void end_forked_helper() {
     SharedWatch* watch = g_watch.load();
     if (watch == nullptr) return;
     watch->is_ending.store(true);

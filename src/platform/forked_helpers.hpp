@@ -19,18 +19,8 @@ public:
 // Whether this process is a helper copy forked within a scope.
 bool is_forked_helper();
 
-// Why the program ends a helper copy: a box whose helper was ended tells the player why it went.
-enum class HelperEnd {
-    none,
-    termination,               // the program was asked to end
-    another_copy_in_its_place  // a later start runs on the player's files instead of this copy
-};
-
 // Ends the helper copy of the scope that stands now, and one about to be forked in it.
 // Async-signal-safe: the termination handlers call it.
-void end_forked_helper(HelperEnd why);
-
-// Why the helper copy of the scope that stands now was ended; none while it was not.
-HelperEnd why_forked_helper_ended();
+void end_forked_helper();
 
 }  // namespace platform

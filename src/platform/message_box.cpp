@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/main_loop_pulse.hpp"
-
 namespace platform {
 namespace {
 
@@ -57,11 +55,7 @@ const char* answer_name(MessageAnswer answer) {
     return "?";
 }
 
-MessageAnswer MessageBoxBackend::show(const MessageBoxRequest& request) {
-    // The main loop stands still behind a box; the player sees it, so the copy is not hung.
-    const WaitingOnAPlayersBox waiting;
-    return show_box(request);
-}
+MessageAnswer MessageBoxBackend::show(const MessageBoxRequest& request) { return show_box(request); }
 
 MessageAnswer HeadlessMessageBoxes::show_box(const MessageBoxRequest& request) {
     Sink sink;

@@ -32,9 +32,8 @@ std::vector<MessageAnswer> buttons_of(MessageButtons buttons);
 MessageAnswer default_answer(const MessageBoxRequest& request);
 const char* answer_name(MessageAnswer answer);
 
-// Every box of the program passes through show(), whoever asks for it: while it waits for the
-// player, the main loop stands still on purpose, and show() says so to the single-instance listener
-// (a later start must not take this copy for hung). Back ends draw the box in show_box().
+// Every box of the program passes through show(), whoever asks for it; back ends draw the box in
+// show_box().
 class MessageBoxBackend {
 public:
     virtual ~MessageBoxBackend() = default;

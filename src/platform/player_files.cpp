@@ -1,45 +1,17 @@
-// The process-wide answer to whether the player's files are still this copy's to write: a flag that
-// only ever goes from yes to no, and the single-instance look that may turn it.
+// The process-wide answer to whether the player's files are this copy's to write.
 #include "platform/player_files.hpp"
 
 #include <atomic>
-#include <mutex>
 
 namespace platform {
 namespace {
 
-std::atomic<bool> g_given_up{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "a crash's signal handler reads it");
-
-// The look runs under the lock so that it is never cleared while it runs.
-std::mutex& look_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<bool()>& look() {
-    static std::function<bool()> current;
-    return current;
-}
+std::atomic<bool> g_owns{true};
 
 }  // namespace
 
-bool owns_player_files() {
-    if (g_given_up.load()) return false;
-    {
-        std::lock_guard<std::mutex> held(look_mutex());
-        if (look() && !look()()) return false;
-    }
-    return !g_given_up.load();
-}
+bool owns_player_files() { return g_owns.load(); }
 
-void give_up_player_files() { g_given_up.store(true); }
-
-bool has_given_up_player_files() { return g_given_up.load(); }
-
-void set_player_files_look(std::function<bool()> new_look) {
-    std::lock_guard<std::mutex> held(look_mutex());
-    look() = std::move(new_look);
-}
+void set_owns_player_files(bool owns) { g_owns.store(owns); }
 
 }  // namespace platform

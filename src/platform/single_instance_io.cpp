@@ -1,26 +1,23 @@
-// Socket addresses, messages, marks and the process a mark names, over POSIX calls and /proc.
+// Socket addresses and messages over POSIX calls, and a lock's holder from /proc.
 #include "platform/single_instance_io.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <poll.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
-
-#include "platform/guid.hpp"
 
 namespace platform::single_instance_io {
 namespace {
 
-constexpr std::size_t kPidDigits = 10;
-constexpr std::size_t kBootIdBytes = 36;
-constexpr std::size_t kRandomBytes = 38;
-constexpr std::size_t kMarkBytes = kPidDigits + 1 + kBootIdBytes + 1 + kRandomBytes + 1;
 constexpr std::size_t kLongestLine = 64;
 
 std::string file_text(const std::string& path) {
@@ -28,25 +25,6 @@ std::string file_text(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// The kernel's id of this boot, the same for every process until the machine restarts.
-std::string boot_id() {
-    std::string id = file_text("/proc/sys/kernel/random/boot_id");
-    id.resize(kBootIdBytes, '-');
-    return id;
-}
-
-// The process's state letter and its program's short name from /proc/<pid>/stat; false when the
-// process is not there.
-bool process_state(pid_t pid, char& state, std::string& name) {
-    const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t open = stat.find('(');
-    const std::size_t close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close + 2 >= stat.size()) return false;
-    name = stat.substr(open + 1, close - open - 1);
-    state = stat[close + 2];
-    return true;
 }
 
 }  // namespace
@@ -119,68 +97,45 @@ bool read_line(int fd, std::string& pending, std::string& line, int limit_ms) {
     }
 }
 
-std::string new_mark() {
-    std::string random;
-    if (!new_guid_text(random)) {
-        random = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+pid_t flock_holder_in(std::string_view lock_table, dev_t device, ino_t inode) {
+    // Each line: "<n>: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF", the device's
+    // numbers in hexadecimal; a process waiting for the lock is listed with "->" after the number.
+    std::istringstream table{std::string(lock_table)};
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, file;
+        long long pid = 0;
+        if (!(fields >> number >> kind) || kind != "FLOCK") continue;
+        if (!(fields >> mode >> access >> pid >> file) || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+        unsigned int major_number = 0, minor_number = 0;
+        unsigned long long file_inode = 0;
+        char tail = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu%c", &major_number, &minor_number, &file_inode, &tail) != 3) continue;
+        if (major_number == major(device) && minor_number == minor(device) && file_inode == inode) {
+            return static_cast<pid_t>(pid);
+        }
     }
-    random.resize(kRandomBytes, '-');
-    std::string pid = std::to_string(::getpid());
-    pid.insert(0, kPidDigits - std::min(pid.size(), kPidDigits), '0');
-    return pid + " " + boot_id() + " " + random + "\n";
+    return 0;
 }
 
-bool is_whole_mark(std::string_view mark) {
-    if (mark.size() != kMarkBytes || mark.back() != '\n' || mark[kPidDigits] != ' ' ||
-        mark[kPidDigits + 1 + kBootIdBytes] != ' ') {
-        return false;
-    }
-    return std::all_of(mark.begin(), mark.begin() + kPidDigits, [](char c) { return c >= '0' && c <= '9'; });
+pid_t flock_holder(int fd) {
+    struct stat file{};
+    if (fd < 0 || ::fstat(fd, &file) != 0) return 0;
+    return flock_holder_in(file_text("/proc/locks"), file.st_dev, file.st_ino);
 }
 
-pid_t process_of_mark(std::string_view mark) {
-    if (!is_whole_mark(mark)) return 0;
-    // Ten digits reach past the largest process number: cut down to one, such a mark would name
-    // another process (the running copy's, even), so it names none.
-    const long long number = std::stoll(std::string(mark.substr(0, kPidDigits)));
-    return number <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(number) : 0;
-}
-
-std::string owner_file_name(std::string_view product, std::string_view mark) {
-    std::string name = std::string(product) + ".owner." + std::string(mark.substr(0, kMarkBytes - 1));
-    std::replace(name.begin() + static_cast<std::ptrdiff_t>(product.size()), name.end(), ' ', '_');
+std::string process_name(pid_t pid) {
+    if (pid <= 0) return {};
+    std::string name = file_text("/proc/" + std::to_string(pid) + "/comm");
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\0')) name.pop_back();
     return name;
-}
-
-std::string mark_of_owner_file(std::string_view product, std::string_view file_name) {
-    const std::string prefix = std::string(product) + ".owner.";
-    if (file_name.size() != prefix.size() + kMarkBytes - 1 || file_name.substr(0, prefix.size()) != prefix) return {};
-    std::string mark(file_name.substr(prefix.size()));
-    std::replace(mark.begin(), mark.end(), '_', ' ');
-    mark += '\n';
-    return is_whole_mark(mark) ? mark : std::string();
 }
 
 void say_on_terminal(std::string line) {
     line += '\n';
     // Ignored when it fails: the line only tells the player why nothing shows yet.
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
-}
-
-MarkedCopy look_at_marked_copy(std::string_view mark) {
-    if (!is_whole_mark(mark)) return MarkedCopy::gone;
-    if (mark.substr(kPidDigits + 1, kBootIdBytes) != boot_id()) return MarkedCopy::out_of_sight;
-    const pid_t pid = process_of_mark(mark);
-    char state = 0;
-    std::string name;
-    std::string own_name;
-    char own_state = 0;
-    if (pid <= 0 || !process_state(pid, state, name)) return MarkedCopy::gone;
-    // A number given again to another program since the copy ended names no copy.
-    if (!process_state(::getpid(), own_state, own_name) || name != own_name) return MarkedCopy::gone;
-    if (state == 'Z' || state == 'X' || state == 'x') return MarkedCopy::gone;
-    if (state == 'T' || state == 't') return MarkedCopy::stopped;
-    return MarkedCopy::alive;
 }
 
 }  // namespace platform::single_instance_io

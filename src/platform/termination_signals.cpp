@@ -21,7 +21,7 @@ extern "C" void note_termination(int signal_number) { request_termination(signal
 void request_termination(int signal_number) {
     pending_signal.store(signal_number);
     // A box drawn by a helper copy holds the program inside the call that shows it.
-    end_forked_helper(HelperEnd::termination);
+    end_forked_helper();
 }
 
 bool install_termination_signals() {

@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/player_files.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -72,7 +71,7 @@ void let_the_second_thread_crash() {
     nanosleep(&moment, nullptr);
 }
 
-enum class Crash { BadAccess, Abort, DeepStack, StackOverflow, HangingWalk, TwoThreads, AfterTheFilesWereGivenUp };
+enum class Crash { BadAccess, Abort, DeepStack, StackOverflow, HangingWalk, TwoThreads };
 
 class CrashingChild : public ::testing::Test {
 protected:
@@ -106,8 +105,6 @@ protected:
                 tolva::set_call_stack_time_limit_for_tests(1);
                 tolva::set_call_stack_hook_for_tests(&hang_forever);
             }
-            // As a copy does that learnt another one runs in its place.
-            if (kind == Crash::AfterTheFilesWereGivenUp) platform::give_up_player_files();
             touch_protected_page();
             _exit(0);
         }
@@ -211,17 +208,6 @@ TEST_F(CrashingChild, TheDumpHoldsSignalRegistersStackAndModules) {
     }
     EXPECT_TRUE(saw_this_program);
     EXPECT_EQ(in.at, bytes.size()) << "nothing after the modules";
-}
-
-// The log and the dump are named as the copy in its place names its own: a replaced copy's crash
-// lists nothing into that log and moves and writes no dump.
-TEST_F(CrashingChild, ACopyThatGaveUpThePlayersFilesLeavesTheLogAndTheDumpAsTheyAre) {
-    test_support::write_file(log, "[] the copy in its place\n");
-    test_support::write_file(dump, "its crash");
-    EXPECT_EQ(crash(Crash::AfterTheFilesWereGivenUp), SIGSEGV);
-    EXPECT_EQ(test_support::read_file(log), "[] the copy in its place\n");
-    EXPECT_TRUE(test_support::read_file(dump) == "its crash") << "the dump was written over";
-    EXPECT_FALSE(fs::exists(folder / "game.prev.dmp"));
 }
 
 TEST(CrashDumpName, FollowsTheExecutableName) {

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "platform/main_loop_pulse.hpp"
 
 namespace {
 
@@ -32,17 +31,6 @@ TEST_F(HeadlessBoxes, AnswersFromTheScriptInOrderThenWithTheDefaultButton) {
 TEST_F(HeadlessBoxes, LogsTitleButtonsTextAndAnswer) {
     boxes.show({"Error", "Some files are corrupt.", MessageButtons::Ok});
     EXPECT_EQ(log, "message box \"Error\" [OK]: Some files are corrupt.\n  -> OK\n");
-}
-
-// A box asked of the back end itself, not through show_message_box(), still tells the
-// single-instance listener that the still main loop waits on the player.
-TEST_F(HeadlessBoxes, ABoxAskedOfTheBackEndItselfMarksTheLoopAsWaitingOnThePlayer) {
-    std::vector<bool> is_waiting;
-    boxes.set_sink(
-        [&](const std::string&) { is_waiting.push_back(platform::is_waiting_on_a_players_box()); });
-    boxes.show({"Video Stats", "Frames: 60", MessageButtons::Ok});
-    EXPECT_EQ(is_waiting, std::vector<bool>{true});
-    EXPECT_FALSE(platform::is_waiting_on_a_players_box()) << "the wait outlives the box";
 }
 
 TEST(MessageBox, DefaultAnswersFollowTheButtonSets) {

@@ -1,26 +1,29 @@
-// One running copy per user, across real processes: a second copy is refused and its notification
-// reaches the first one's callback, and the lock is free again when the holder ends, also when it is
-// killed and leaves its socket file behind. A holder that falls silent is replaced by one later copy
-// only, which becomes the holder when the silent one is gone; the silent one, resumed, learns that
-// it was replaced; a start stopped at any point of its decision never, back, takes the place of a
-// copy that ran meanwhile. A start that waits (for another start, for a copy that ends) says so once
-// on its terminal. Children are forked before this process starts any thread, and wait on a pipe
-// for their turn.
+// One running copy per user, across real processes: the process that holds the lock. A second copy
+// is refused and its notification reaches the first one's callback; the lock is free again when the
+// holder ends, also when it is killed and leaves its socket file behind. A holder that does not
+// answer stays the one copy: a later start names it and ends. Whatever else stands beside the lock
+// gives one copy. A start that waits for a copy that ends says so once on its terminal. Children
+// are forked before this process starts any thread, and wait on a pipe for their turn.
 #include "platform/single_instance.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
+#include <grp.h>
+#include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,9 +32,7 @@
 
 #include "platform/atomic_file.hpp"
 #include "platform/clock.hpp"
-#include "platform/main_loop_pulse.hpp"
 #include "platform/paths.hpp"
-#include "platform/player_files.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -45,12 +46,12 @@ using test_support::current_home;
 constexpr const char* kProduct = "ZarvokTest";
 constexpr std::uint32_t kPatienceMs = 20000;  // only bounds a hang; nothing is measured
 
-// Limits short enough that a test passes them without waiting long. A copy that must be heard keeps
-// the answer limit: a loaded machine may take long to answer.
+// Limits short enough that a test passes them without waiting long. Only starts that must find a
+// holder silent take them; a copy that must be heard keeps the answer limit, as a loaded machine may
+// take long to answer.
 SingleInstance::Limits short_limits() {
     SingleInstance::Limits limits;
-    limits.hung_ms = 300;
-    limits.start_ms = 1500;  // past the second a start waits before it says so
+    limits.answer_ms = 300;
     limits.ending_ask_ms = 100;
     return limits;
 }
@@ -121,39 +122,46 @@ int notifying_copy(const ChildProcess::Link& link) {
     return later.meet_running_copy() == Outcome::handed_over ? 0 : 12;
 }
 
-// A copy as the program starts one, when told: it hands over to the running copy (exit code 0) or,
-// hearing nothing, takes over, says so and runs until told to end (exit code 30).
-int starting_copy(const ChildProcess::Link& link) {
+// A start as the program makes one, when told: it hands over to the running copy (exit code 0),
+// finds the lock's holder silent (40), or runs, says so, and goes on until told to end (30).
+int starting_copy(const ChildProcess::Link& link, SingleInstance::Limits limits = {}) {
     if (!link.wait_for_word()) return 10;
-    SingleInstance later(kProduct, {});
-    if (later.status() != Status::another_running) return 11;
-    const Outcome outcome = later.meet_running_copy();
-    if (outcome == Outcome::handed_over) return 0;
-    if (outcome != Outcome::runs) return 12;
-    link.tell();
-    link.wait_for_word();
-    return 30;
+    SingleInstance start(kProduct, {}, limits);
+    Outcome outcome = Outcome::runs;
+    if (start.status() == Status::another_running) outcome = start.meet_running_copy();
+    else if (start.status() != Status::holder) return 11;
+    switch (outcome) {
+        case Outcome::handed_over:
+            return 0;
+        case Outcome::holder_is_silent:
+            return 40;
+        case Outcome::runs:
+            if (start.status() != Status::holder) return 13;
+            link.tell();
+            link.wait_for_word();
+            return 30;
+        case Outcome::failed:
+            break;
+    }
+    return 12;
 }
 
-// How a resumed copy learns that it was replaced: from its listener, or by looking at once, as
-// the program does when it is about to end and write.
-enum class Learns { from_listener, by_looking };
-
-// The first copy: holds the lock and listens, says so and stops, as a player's `kill -STOP` does.
-// Resumed, it must find itself replaced.
-int silent_holder(const ChildProcess::Link& link, Learns learns) {
-    platform::Signal told_replaced(platform::system_clock());
-    SingleInstance running(kProduct, {}, [&told_replaced] { told_replaced.set(); });
-    if (running.status() != Status::holder || !running.is_listening()) return 20;
-    link.tell();
-    ::raise(SIGSTOP);
-    if (learns == Learns::from_listener && !told_replaced.wait_ms(kPatienceMs)) return 21;
-    if (!running.was_replaced() || running.status() != Status::replaced) return 22;
-    // Whatever road of this copy writes now, the player's files stay as the copy in its place has them.
-    const std::string players = platform::user_data_folder() + "players.txt";
-    if (platform::replace_file(players, "older players") || fs::exists(players)) return 23;
-    if (platform::owns_player_files()) return 24;
-    return 0;
+// Of starts made with starting_copy() and told to go, one runs and each other one hands over to
+// it; the one that runs is then told to end.
+void expect_one_runs_and_the_others_hand_over(const std::vector<std::unique_ptr<ChildProcess>>& starts) {
+    std::vector<ChildProcess*> running;
+    for (const auto& start : starts) {
+        if (start->heard()) {
+            running.push_back(start.get());
+        } else {
+            EXPECT_EQ(start->wait_for_end(), 0) << "a start neither ran nor handed over";
+        }
+    }
+    EXPECT_EQ(running.size(), 1u);
+    for (ChildProcess* start : running) {
+        start->say_go();
+        EXPECT_EQ(start->wait_for_end(), 30) << "the start that ran did not end as told (31: before the last save)";
+    }
 }
 
 // From here on this process's terminal (stderr) is the file.
@@ -167,12 +175,6 @@ std::string text_of(const fs::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// For a start stopped at one point of its decision, as a player's `kill -STOP` may.
-template <SingleInstance::DecisionPoint kPoint>
-void stop_at(SingleInstance::DecisionPoint point) {
-    if (point == kPoint) ::raise(SIGSTOP);
 }
 
 // Waits, within the patience, until the condition holds.
@@ -192,14 +194,14 @@ void wait_until_stopped(const ChildProcess& child) {
     ASSERT_TRUE(WIFSTOPPED(stopped)) << "the child ended instead: " << stopped;
 }
 
-// Waits until the silent holder has the lock and has stopped.
-void wait_until_silent(const ChildProcess& silent) {
-    ASSERT_TRUE(silent.heard()) << "the first child could not take the lock";
-    int stopped = 0;
-    ASSERT_EQ(::waitpid(silent.pid(), &stopped, WUNTRACED), silent.pid());
-    ASSERT_TRUE(WIFSTOPPED(stopped));
-}
+fs::path lock_folder() { return current_home().data() / "Tolvarin" / "Zarvok"; }
 
+// The names in the folder of the lock: what a start leaves as it found.
+std::set<std::string> names_beside_the_lock() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(lock_folder())) names.insert(entry.path().filename().string());
+    return names;
+}
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -225,8 +227,8 @@ TEST_F(SingleInstanceTest, ASecondCopyIsRefusedAndItsNotificationReachesTheFirst
     SingleInstance first(kProduct, [&notified] { notified.set(); });
     ASSERT_EQ(first.status(), Status::holder) << first.error();
     ASSERT_TRUE(first.is_listening()) << first.error();
-    EXPECT_EQ(first.socket_path(), (current_home().data() / "Tolvarin" / "Zarvok" / "ZarvokTest.sock").string());
-    EXPECT_EQ(first.lock_path(), (current_home().data() / "Tolvarin" / "Zarvok" / "ZarvokTest.lock").string());
+    EXPECT_EQ(first.socket_path(), (lock_folder() / "ZarvokTest.sock").string());
+    EXPECT_EQ(first.lock_path(), (lock_folder() / "ZarvokTest.lock").string());
 
     second.say_go();
     EXPECT_EQ(second.wait_for_end(), 0);
@@ -271,105 +273,56 @@ TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenTheHolderEndsOrIsKilled) {
     }
 }
 
-// A holder that cannot answer (stopped here; hung, or a process that only inherited the lock) is
-// no running copy: a later copy hears nothing, takes its place, and a third one hands over to it.
-TEST_F(SingleInstanceTest, ALockHeldByACopyThatDoesNotAnswerIsTakenOver) {
-    ChildProcess silent([](const ChildProcess::Link& link) {
-        SingleInstance running(kProduct, {});
-        if (running.status() != Status::holder || !running.is_listening()) return 20;
-        link.tell();
-        ::raise(SIGSTOP);
-        return 0;
-    });
-    ChildProcess third(&notifying_copy);
-    wait_until_silent(silent);
-    if (HasFatalFailure()) return;
+// What holds the lock without answering.
+enum class Silent { stopped_copy, process_that_is_no_game, copy_that_does_not_listen };
 
-    platform::Signal notified(platform::system_clock());
-    SingleInstance later(kProduct, [&notified] { notified.set(); });
-    ASSERT_EQ(later.status(), Status::another_running);
-    ASSERT_EQ(later.meet_running_copy(), Outcome::runs) << later.error();
-    EXPECT_EQ(later.status(), Status::taken_over);
-    EXPECT_TRUE(later.is_listening());
-    EXPECT_EQ(later.meet_running_copy(), Outcome::failed) << "taken over once";
-
-    third.say_go();
-    EXPECT_EQ(third.wait_for_end(), 0) << "the third copy did not hear the one in the holder's place";
-    EXPECT_TRUE(notified.wait_ms(kPatienceMs));
-}
-
-// What becomes of the silent holder once a later copy took its place.
-enum class SilentHolder { resumed_told_by_listener, resumed_looking, killed };
-
-// Resumed, the silent holder finds itself replaced and lets the lock go; killed, it leaves the lock
-// free, and a start that gets it at once asks the copy in its place, which answers, and hands over.
-// Either way the copy in its place becomes the holder and keeps its socket (the resumed copy removes
-// only its own), and a third start hands over to it.
-TEST_F(SingleInstanceTest, TheCopyInASilentHolderPlaceRunsOnWhenTheHolderIsResumedOrKilled) {
-    for (const SilentHolder fate :
-         {SilentHolder::resumed_told_by_listener, SilentHolder::resumed_looking, SilentHolder::killed}) {
-        SCOPED_TRACE(static_cast<int>(fate));
-        const Learns learns = fate == SilentHolder::resumed_told_by_listener ? Learns::from_listener : Learns::by_looking;
-        ChildProcess silent([learns](const ChildProcess::Link& link) { return silent_holder(link, learns); });
-        ChildProcess third(&notifying_copy);
-        wait_until_silent(silent);
-        if (HasFatalFailure()) return;
-
-        std::atomic<int> notifications{0};
-        SingleInstance later(kProduct, [&notifications] { ++notifications; });
-        ASSERT_EQ(later.status(), Status::another_running);
-        ASSERT_EQ(later.meet_running_copy(), Outcome::runs) << later.error();
-        EXPECT_FALSE(later.was_replaced());
-
-        int starts_handed_over = 0;
-        if (fate == SilentHolder::killed) {
-            ::kill(silent.pid(), SIGKILL);
-            EXPECT_EQ(silent.wait_for_end(), -SIGKILL);
-            // At once, before the copy in the silent one's place looks for the lock (or just after).
-            SingleInstance next(kProduct, {});
-            EXPECT_EQ(next.status(), Status::another_running);
-            EXPECT_EQ(next.meet_running_copy(), Outcome::handed_over) << next.error();
-            ++starts_handed_over;
-        } else {
-            ::kill(silent.pid(), SIGCONT);
-            EXPECT_EQ(silent.wait_for_end(), 0) << "the resumed copy did not find itself replaced";
+// Whatever holds the lock is the one copy, answering or not: a later start names the process and
+// how to end it, ends, and leaves the folder as it found it. The stopped copy, resumed, still holds
+// the lock and answers the next start.
+TEST_F(SingleInstanceTest, AHolderThatDoesNotAnswerStaysTheOneCopyAndAStartNamesIt) {
+    for (const Silent silent : {Silent::stopped_copy, Silent::process_that_is_no_game, Silent::copy_that_does_not_listen}) {
+        SCOPED_TRACE(static_cast<int>(silent));
+        ChildProcess holder([silent](const ChildProcess::Link& link) {
+            if (silent == Silent::process_that_is_no_game) {
+                fs::create_directories(lock_folder());
+                const int fd = ::open((lock_folder() / "ZarvokTest.lock").c_str(), O_RDONLY | O_CREAT, 0600);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 21;
+                link.tell();
+                link.wait_for_word();
+                return 0;
+            }
+            SingleInstance running(kProduct, {});
+            if (running.status() != Status::holder || !running.is_listening()) return 20;
+            if (silent == Silent::copy_that_does_not_listen) ::unlink(running.socket_path().c_str());
+            link.tell();
+            if (silent == Silent::stopped_copy) ::raise(SIGSTOP);
+            link.wait_for_word();
+            return running.status() == Status::holder ? 0 : 22;
+        });
+        ASSERT_TRUE(holder.heard());
+        if (silent == Silent::stopped_copy) {
+            wait_until_stopped(holder);
+            if (HasFatalFailure()) return;
         }
-        EXPECT_TRUE(comes_true([&later] { return later.status() == Status::holder; }))
-            << "the copy in the silent one's place never got the lock";
-        EXPECT_TRUE(fs::exists(later.socket_path())) << "the copy in the silent one's place lost its socket";
-        third.say_go();
-        EXPECT_EQ(third.wait_for_end(), 0) << "a third start did not hand over";
-        ++starts_handed_over;
-        EXPECT_TRUE(comes_true([&] { return notifications.load() == starts_handed_over; })) << notifications.load();
-        EXPECT_FALSE(later.was_replaced());
-    }
-}
-
-// Two starts at the same moment, both hearing nothing from the silent holder: one takes over, the
-// other hands over to it.
-TEST_F(SingleInstanceTest, TwoStartsAtOnceFacingASilentHolderLeaveOneRunning) {
-    ChildProcess silent([](const ChildProcess::Link& link) { return silent_holder(link, Learns::by_looking); });
-    ChildProcess first(&starting_copy);
-    ChildProcess second(&starting_copy);
-    wait_until_silent(silent);
-    if (HasFatalFailure()) return;
-
-    first.say_go();
-    second.say_go();
-    std::vector<ChildProcess*> running;
-    for (ChildProcess* start : {&first, &second}) {
-        if (start->heard()) {
-            running.push_back(start);
-        } else {
-            EXPECT_EQ(start->wait_for_end(), 0) << "a start neither ran nor handed over";
+        const auto before = names_beside_the_lock();
+        {
+            SingleInstance later(kProduct, {}, short_limits());
+            ASSERT_EQ(later.status(), Status::another_running);
+            EXPECT_EQ(later.meet_running_copy(), Outcome::holder_is_silent);
+            const std::string number = std::to_string(holder.pid());
+            EXPECT_NE(later.error().find("(process " + number), std::string::npos) << later.error();
+            EXPECT_NE(later.error().find("`kill " + number + "`"), std::string::npos) << later.error();
+            EXPECT_EQ(later.error().find('\n'), std::string::npos) << "one line: " << later.error();
         }
-    }
-    EXPECT_EQ(running.size(), 1u);
-    ::kill(silent.pid(), SIGCONT);
-    EXPECT_EQ(silent.wait_for_end(), 0) << "the resumed copy did not find itself replaced";
-    for (ChildProcess* start : running) {
-        start->say_go();
-        EXPECT_EQ(start->wait_for_end(), 30);
+        EXPECT_EQ(names_beside_the_lock(), before) << "the start that ended changed the folder";
+        if (silent == Silent::stopped_copy) {
+            ::kill(holder.pid(), SIGCONT);
+            ChildProcess next(&notifying_copy);
+            next.say_go();
+            EXPECT_EQ(next.wait_for_end(), 0) << "the resumed copy did not answer the next start";
+        }
+        holder.say_go();
+        EXPECT_EQ(holder.wait_for_end(), 0);
     }
 }
 
@@ -394,7 +347,6 @@ TEST_F(SingleInstanceTest, EveryStartOnTheSameFilesReachesTheRunningCopyWhatever
         later.say_go();
         EXPECT_EQ(later.wait_for_end(), 0) << "the later start did not hand over";
         EXPECT_TRUE(notified.wait_ms(kPatienceMs));
-        EXPECT_FALSE(first.was_replaced());
     }
 }
 
@@ -420,86 +372,124 @@ TEST_F(SingleInstanceTest, ASocketPathLongerThanAnAddressStillListensAndAnswers)
     ::setenv("XDG_DATA_HOME", saved_data->c_str(), 1);
 }
 
-// A copy that runs but cannot be asked (its socket is gone) is neither run beside nor replaced:
-// the start ends. One that is stopped as well does not answer at all, and is replaced.
-TEST_F(SingleInstanceTest, ACopyThatRunsButCannotBeAskedIsLeftRunningAndAStoppedOneIsReplaced) {
-    for (const bool is_stopped : {false, true}) {
-        SCOPED_TRACE(is_stopped ? "stopped" : "running");
-        ChildProcess holder([is_stopped](const ChildProcess::Link& link) {
-            SingleInstance running(kProduct, {});
-            if (running.status() != Status::holder || !running.is_listening()) return 20;
-            ::unlink(running.socket_path().c_str());
-            link.tell();
-            if (is_stopped) ::raise(SIGSTOP);
-            else link.wait_for_word();
-            return running.was_replaced() == is_stopped ? 0 : 25;
-        });
-        if (is_stopped) {
-            wait_until_silent(holder);
-            if (HasFatalFailure()) return;
-        } else {
-            ASSERT_TRUE(holder.heard());
-        }
+// A socket file of the given name, bound and closed: nobody listens on it.
+void leave_dead_socket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ::close(fd);
+}
+
+struct Leftover {
+    const char* name;
+    std::function<void()> leave;
+    bool is_taken_away;  // the holder removes it
+};
+
+const Leftover kLeftovers[] = {
+    {"owner names of earlier versions, well-formed and not",
+     [] {
+         const std::string boot(36, 'b');
+         for (const char* number : {"0000099999", "0000000001", "4294971688"}) {
+             test_support::write_file(lock_folder() / ("ZarvokTest.owner." + std::string(number) + "_" + boot + "_" +
+                                                       "{11111111-2222-3333-4444-555555555555}"),
+                                      "");
+         }
+         test_support::write_file(lock_folder() / "ZarvokTest.owner.junk", "");
+     },
+     true},
+    {"an earlier version's start lock", [] { test_support::write_file(lock_folder() / "ZarvokTest.start.lock", ""); },
+     true},
+    {"a socket file nobody listens on", [] { leave_dead_socket(lock_folder() / "ZarvokTest.sock"); }, false},
+};
+
+// Names beside the lock, before the first start and while a copy runs, give one copy: the first
+// start runs and listens, the names of earlier versions go, and a later start hands over to it.
+TEST_F(SingleInstanceTest, WhateverStandsBesideTheLockLeavesOneCopy) {
+    for (const Leftover& leftover : kLeftovers) {
+        SCOPED_TRACE(leftover.name);
+        fs::create_directories(lock_folder());
+        leftover.leave();
         {
-            SingleInstance later(kProduct, {});
-            ASSERT_EQ(later.status(), Status::another_running);
-            const Outcome outcome = later.meet_running_copy();
-            if (is_stopped) {
-                EXPECT_EQ(outcome, Outcome::runs) << later.error();
-                EXPECT_EQ(later.status(), Status::taken_over);
-            } else {
-                EXPECT_EQ(outcome, Outcome::cannot_reach);
-                EXPECT_NE(later.error().find("cannot be asked"), std::string::npos) << later.error();
+            platform::Signal notified(platform::system_clock());
+            SingleInstance first(kProduct, [&notified] { notified.set(); });
+            ASSERT_EQ(first.status(), Status::holder) << first.error();
+            ASSERT_TRUE(first.is_listening()) << first.error();
+            for (const std::string& name : names_beside_the_lock()) {
+                const bool is_earlier_versions = name.find(".owner.") != std::string::npos || name == "ZarvokTest.start.lock";
+                EXPECT_FALSE(leftover.is_taken_away && is_earlier_versions) << name << " is still there";
             }
+            if (leftover.is_taken_away) leftover.leave();  // made again while the copy runs
+            ChildProcess later(&notifying_copy);
+            later.say_go();
+            EXPECT_EQ(later.wait_for_end(), 0) << "the later start did not hand over";
+            EXPECT_TRUE(notified.wait_ms(kPatienceMs));
         }
-        if (is_stopped) ::kill(holder.pid(), SIGCONT);
-        else holder.say_go();
-        EXPECT_EQ(holder.wait_for_end(), 0) << (is_stopped ? "the stopped copy was not replaced" : "the copy was replaced");
+        fs::remove_all(lock_folder());
     }
 }
 
-// How the running copy's main loop stands when a start asks it.
-enum class Loop { turning, behind_a_box, hung };
-
-// A copy answers for a main loop that turns, or that waits on a box the player sees; one whose
-// loop stands still is hung, and the start runs in its place. The box and the still loop are asked
-// only once the loop has stood still longer than the hung limit.
-TEST_F(SingleInstanceTest, ACopyWhoseMainLoopStandsStillIsReplacedOneBehindABoxIsNot) {
-    for (const Loop loop : {Loop::turning, Loop::behind_a_box, Loop::hung}) {
-        SCOPED_TRACE(static_cast<int>(loop));
-        ChildProcess holder([loop](const ChildProcess::Link& link) {
-            SingleInstance running(kProduct, {}, {}, short_limits());
-            if (running.status() != Status::holder) return 20;
-            platform::note_main_loop_turn();
-            std::atomic<bool> is_done{false};
-            std::thread turns([&is_done, loop] {
-                while (loop == Loop::turning && !is_done.load()) {
-                    platform::note_main_loop_turn();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-            });
-            std::optional<platform::WaitingOnAPlayersBox> box;
-            if (loop == Loop::behind_a_box) box.emplace();
-            // Past the second of stillness a loop doing one long pass may show, and past the hung limit.
-            if (loop != Loop::turning) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1500, 3 * short_limits().hung_ms)));
-            }
-            link.tell();
-            link.wait_for_word();
-            is_done.store(true);
-            turns.join();
-            return running.was_replaced() == (loop == Loop::hung) ? 0 : 25;
-        });
-        ASSERT_TRUE(holder.heard());
-        {
-            SingleInstance later(kProduct, {});
-            ASSERT_EQ(later.status(), Status::another_running);
-            EXPECT_EQ(later.meet_running_copy(), loop == Loop::hung ? Outcome::runs : Outcome::handed_over)
-                << later.error();
-        }
-        holder.say_go();
-        EXPECT_EQ(holder.wait_for_end(), 0);
+// Makes the folder of the lock this process's own after it drops root (the lock's owner, not root,
+// is who the player is), and the folders above it passable.
+void hand_the_folder_to(uid_t user) {
+    fs::create_directories(lock_folder());
+    for (fs::path folder = lock_folder(); folder != current_home().root().parent_path(); folder = folder.parent_path()) {
+        fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
     }
+    for (const auto& entry : fs::recursive_directory_iterator(lock_folder())) {
+        [[maybe_unused]] const int ignored = ::lchown(entry.path().c_str(), user, user);
+    }
+    [[maybe_unused]] const int ignored = ::chown(lock_folder().c_str(), user, user);
+}
+
+constexpr uid_t kPlayer = 65534;  // a user who is not root, when the test runs as root
+
+// In a child: from now on it runs as the player, whom the permissions bind.
+bool become_the_player() {
+    if (::geteuid() != 0) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kPlayer, kPlayer, kPlayer) == 0 &&
+           ::setresuid(kPlayer, kPlayer, kPlayer) == 0;
+}
+
+// A lock file the player cannot write, or a folder where none can be made: a copy still runs, and a
+// later start does not run beside it (it hands over, or, where no socket can be made either, names
+// the holder that cannot be asked).
+TEST_F(SingleInstanceTest, ALockFileThePlayerCannotWriteStillLeavesOneCopy) {
+    for (const bool is_folder_read_only : {false, true}) {
+        SCOPED_TRACE(is_folder_read_only ? "a folder the player cannot write, no lock file" : "a read-only lock file");
+        fs::create_directories(lock_folder());
+        if (!is_folder_read_only) test_support::write_file(lock_folder() / "ZarvokTest.lock", "");
+        hand_the_folder_to(kPlayer);
+        if (is_folder_read_only) fs::permissions(lock_folder(), fs::perms::owner_read | fs::perms::owner_exec);
+        else fs::permissions(lock_folder() / "ZarvokTest.lock", fs::perms::owner_read);
+
+        const auto as_player = [](const ChildProcess::Link& link) {
+            return become_the_player() ? starting_copy(link, short_limits()) : 50;
+        };
+        ChildProcess first(as_player);
+        ChildProcess second(as_player);
+        first.say_go();
+        ASSERT_TRUE(first.heard()) << "no copy runs";
+        second.say_go();
+        EXPECT_FALSE(second.heard()) << "a second copy runs beside the first";
+        EXPECT_EQ(second.wait_for_end(), is_folder_read_only ? 40 : 0);
+        first.say_go();
+        EXPECT_EQ(first.wait_for_end(), 30);
+        fs::permissions(lock_folder(), fs::perms::owner_all);
+        fs::remove_all(lock_folder());
+    }
+}
+
+// Of starts made at the same moment one runs; each other one hands over to it.
+TEST_F(SingleInstanceTest, TenStartsAtOnceLeaveOneCopy) {
+    std::vector<std::unique_ptr<ChildProcess>> starts;
+    for (int i = 0; i < 10; ++i) {
+        starts.push_back(std::make_unique<ChildProcess>([](const ChildProcess::Link& link) { return starting_copy(link); }));
+    }
+    for (const auto& start : starts) start->say_go();
+    expect_one_runs_and_the_others_hand_over(starts);
 }
 
 // A start made while the running copy ends (its last saves still to come) waits until it is gone,
@@ -521,164 +511,51 @@ TEST_F(SingleInstanceTest, AStartMadeWhileTheRunningCopyEndsRunsOnceItIsGone) {
     ASSERT_EQ(later.status(), Status::another_running);
     holder.say_go();
     EXPECT_EQ(later.meet_running_copy(), Outcome::runs) << later.error();
+    EXPECT_EQ(later.status(), Status::holder);
+    EXPECT_TRUE(later.is_listening());
     EXPECT_TRUE(fs::exists(saved)) << "the start ran before the ending copy's last save";
     EXPECT_EQ(holder.wait_for_end(), 0);
 }
 
-// The copy that ends keeps a question standing (a box after it began to end) far longer than a
-// start once waited: the start says once on the terminal that it waits for that copy, never gives
-// up, and runs as the holder once the copy is gone, after its last save.
-TEST_F(SingleInstanceTest, AStartWaitsForAnEndingCopyAsLongAsItLivesAndSaysSoOnce) {
+// The copy that ends keeps a question standing far longer than the start asks it again: each start
+// says once on the terminal that it waits for that copy, never gives up, and once the copy is gone,
+// after its last save, one of two waiting starts runs and the other hands over to it.
+TEST_F(SingleInstanceTest, StartsWaitForAnEndingCopyAsLongAsItLivesAndOneRunsThen) {
     const fs::path saved = current_home().root() / "last-save.txt";
-    const fs::path terminal = current_home().root() / "later-terminal.txt";
     ChildProcess holder([&saved](const ChildProcess::Link& link) {
         SingleInstance running(kProduct, {});
         if (running.status() != Status::holder) return 20;
         running.set_ending();
-        const platform::WaitingOnAPlayersBox question;
         link.tell();
         link.wait_for_word();
         return platform::replace_file(saved.string(), "saved") ? 0 : 21;
     });
-    ChildProcess later([&saved, &terminal](const ChildProcess::Link& link) {
-        if (!link.wait_for_word()) return 10;
-        send_terminal_to(terminal);
-        SingleInstance start(kProduct, {}, {}, short_limits());
-        if (start.status() != Status::another_running) return 11;
-        const Outcome outcome = start.meet_running_copy();
-        if (outcome != Outcome::runs) return 12;
-        if (!fs::exists(saved)) return 13;
-        return start.status() == Status::holder ? 0 : 14;
-    });
     ASSERT_TRUE(holder.heard());
-    later.say_go();
-    EXPECT_TRUE(comes_true([&terminal] { return text_of(terminal).find('\n') != std::string::npos; }))
-        << "the start said nothing of its wait";
-    // Many times the time after which a start gave up on the ending copy.
+    std::vector<fs::path> terminals;
+    std::vector<std::unique_ptr<ChildProcess>> starts;
+    for (int i = 0; i < 2; ++i) {
+        terminals.push_back(current_home().root() / ("terminal-" + std::to_string(i) + ".txt"));
+        starts.push_back(std::make_unique<ChildProcess>([&saved, terminal = terminals.back()](const ChildProcess::Link& link) {
+            send_terminal_to(terminal);
+            const int code = starting_copy(link, short_limits());
+            return code == 30 && !fs::exists(saved) ? 31 : code;
+        }));
+        starts.back()->say_go();
+    }
+    for (const fs::path& terminal : terminals) {
+        EXPECT_TRUE(comes_true([&terminal] { return text_of(terminal).find('\n') != std::string::npos; }))
+            << "a start said nothing of its wait";
+    }
+    // Many times the time after which a start asks the ending copy again.
     std::this_thread::sleep_for(std::chrono::milliseconds(40 * short_limits().ending_ask_ms));
     holder.say_go();
     EXPECT_EQ(holder.wait_for_end(), 0);
-    EXPECT_EQ(later.wait_for_end(), 0) << "the start gave up, or ran before the ending copy was gone";
-    const std::string said = text_of(terminal);
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("ending (process " + std::to_string(holder.pid()) + ")"), std::string::npos) << said;
-}
-
-// A start that the test stops at a point of its decision, and one made while it is stopped, which
-// runs in the place of the copy that did not answer. The stopped start, back, must find that copy
-// and hand over to it, never take its place.
-class StartStoppedWhileItDecides : public SingleInstanceTest {
-protected:
-    // The start made meanwhile: waits for the stopped one's start lock (and says so on its terminal),
-    // runs, and at the word ends with 30, or 25 when it was replaced.
-    static int start_made_meanwhile(const ChildProcess::Link& link, const fs::path& terminal) {
-        if (!link.wait_for_word()) return 10;
-        send_terminal_to(terminal);
-        SingleInstance start(kProduct, {}, {}, short_limits());
-        if (start.status() != Status::another_running) return 11;
-        if (start.meet_running_copy() != Outcome::runs) return 12;
-        link.tell();
-        link.wait_for_word();
-        return start.was_replaced() ? 25 : 30;
-    }
-
-    // Runs the start made meanwhile while `stopped` is stopped, resumes `stopped`, which must hand
-    // over (exit code 0), and then ends the start made meanwhile, which must not have been replaced.
-    void meanwhile_one_runs_and_the_stopped_one_hands_over(ChildProcess& stopped) {
-        wait_until_stopped(stopped);
-        if (HasFatalFailure()) return;
-        const fs::path terminal = current_home().root() / "meanwhile-terminal.txt";
-        ChildProcess meanwhile([&terminal](const ChildProcess::Link& link) { return start_made_meanwhile(link, terminal); });
-        meanwhile.say_go();
-        ASSERT_TRUE(meanwhile.heard()) << "the start made meanwhile did not run";
+    expect_one_runs_and_the_others_hand_over(starts);
+    for (const fs::path& terminal : terminals) {
         const std::string said = text_of(terminal);
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_NE(said.find("waiting for another start"), std::string::npos) << said;
-
-        ::kill(stopped.pid(), SIGCONT);
-        EXPECT_EQ(stopped.wait_for_end(), 0) << "the stopped start did not hand over to the copy that ran meanwhile";
-        meanwhile.say_go();
-        EXPECT_EQ(meanwhile.wait_for_end(), 30) << "the copy that ran meanwhile was replaced";
+        EXPECT_NE(said.find("ending (process " + std::to_string(holder.pid()) + ")"), std::string::npos) << said;
     }
-};
-
-// Stopped after its last look at what stands and before it takes the silent holder's place.
-TEST_F(StartStoppedWhileItDecides, JustBeforeItTakesASilentCopysPlace) {
-    ChildProcess silent([](const ChildProcess::Link& link) { return silent_holder(link, Learns::by_looking); });
-    ChildProcess stopped([](const ChildProcess::Link& link) {
-        if (!link.wait_for_word()) return 10;
-        SingleInstance::set_decision_hook(&stop_at<SingleInstance::DecisionPoint::claiming_a_silent_copys_place>);
-        SingleInstance start(kProduct, {});
-        if (start.status() != Status::another_running) return 11;
-        const Outcome outcome = start.meet_running_copy();
-        return outcome == Outcome::handed_over ? 0 : outcome == Outcome::runs ? 30 : 12;
-    });
-    wait_until_silent(silent);
-    if (HasFatalFailure()) return;
-    stopped.say_go();
-    meanwhile_one_runs_and_the_stopped_one_hands_over(stopped);
-    ::kill(silent.pid(), SIGCONT);
-    EXPECT_EQ(silent.wait_for_end(), 0);
-}
-
-// Stopped holding the lock its killed holder left free, after it asked whoever listens and before
-// it becomes the holder.
-TEST_F(StartStoppedWhileItDecides, HoldingTheFreeLockJustBeforeItBecomesTheHolder) {
-    ChildProcess killed([](const ChildProcess::Link& link) {
-        SingleInstance running(kProduct, {});
-        if (running.status() != Status::holder) return 20;
-        link.tell();
-        link.wait_for_word();
-        return 0;
-    });
-    ASSERT_TRUE(killed.heard());
-    ::kill(killed.pid(), SIGKILL);
-    ASSERT_EQ(killed.wait_for_end(), -SIGKILL);
-    ChildProcess stopped([](const ChildProcess::Link& link) {
-        if (!link.wait_for_word()) return 10;
-        SingleInstance::set_decision_hook(&stop_at<SingleInstance::DecisionPoint::claiming_the_free_lock>);
-        SingleInstance start(kProduct, {});
-        if (start.status() == Status::holder) return 30;
-        if (start.status() != Status::another_running) return 11;
-        return start.meet_running_copy() == Outcome::handed_over ? 0 : 12;
-    });
-    stopped.say_go();
-    meanwhile_one_runs_and_the_stopped_one_hands_over(stopped);
-}
-
-// A start stopped while it asked a silent holder: a later start runs in the silent one's place
-// meanwhile. Back, the stopped start asks again from what stands now, and hands over to that copy
-// instead of replacing it.
-TEST_F(SingleInstanceTest, AStartStoppedWhileItDecidedHandsOverToTheCopyThatRanMeanwhile) {
-    ChildProcess silent([](const ChildProcess::Link& link) { return silent_holder(link, Learns::by_looking); });
-    ChildProcess interrupted([](const ChildProcess::Link& link) {
-        if (!link.wait_for_word()) return 10;
-        SingleInstance later(kProduct, {});
-        if (later.status() != Status::another_running) return 11;
-        link.tell();
-        const Outcome outcome = later.meet_running_copy();
-        if (outcome == Outcome::handed_over) return 0;
-        return outcome == Outcome::runs ? 30 : 12;
-    });
-    wait_until_silent(silent);
-    if (HasFatalFailure()) return;
-    interrupted.say_go();
-    ASSERT_TRUE(interrupted.heard());
-    // Stopped while it waits for the silent holder's answer (or, on a slow machine, just before).
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(::kill(interrupted.pid(), SIGSTOP), 0);
-    int stopped = 0;
-    ASSERT_EQ(::waitpid(interrupted.pid(), &stopped, WUNTRACED), interrupted.pid());
-
-    SingleInstance meanwhile(kProduct, {});
-    ASSERT_EQ(meanwhile.status(), Status::another_running);
-    ASSERT_EQ(meanwhile.meet_running_copy(), Outcome::runs) << meanwhile.error();
-
-    ::kill(interrupted.pid(), SIGCONT);
-    EXPECT_EQ(interrupted.wait_for_end(), 0) << "the interrupted start did not hand over to the copy that ran";
-    EXPECT_FALSE(meanwhile.was_replaced());
-    ::kill(silent.pid(), SIGCONT);
-    EXPECT_EQ(silent.wait_for_end(), 0);
 }
 
 TEST_F(SingleInstanceTest, ProductNamesThatAreNotPlainFileNamesAreRefused) {
@@ -688,7 +565,7 @@ TEST_F(SingleInstanceTest, ProductNamesThatAreNotPlainFileNamesAreRefused) {
         EXPECT_FALSE(instance.error().empty()) << product;
         EXPECT_EQ(instance.meet_running_copy(), Outcome::failed) << product;
     }
-    EXPECT_FALSE(fs::exists(current_home().data() / "Tolvarin" / "Zarvok")) << "nothing was made";
+    EXPECT_FALSE(fs::exists(lock_folder())) << "nothing was made";
 }
 
 }  // namespace

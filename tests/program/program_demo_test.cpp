@@ -112,10 +112,8 @@ protected:
     // and the settings.
     std::map<std::string, FileState> PlayersFiles() const {
         std::map<std::string, FileState> files = FilesUnder(platform::user_data_folder());
-        // The single-instance locks are the running program's, whoever plays.
+        // The single-instance lock is the running program's, whoever plays.
         files.erase("Zarvok.lock");
-        files.erase("Zarvok.start.lock");
-        std::erase_if(files, [](const auto& file) { return file.first.starts_with("Zarvok.owner."); });
         for (auto& [name, file] : FilesUnder(platform::user_config_folder())) files["settings/" + name] = file;
         return files;
     }

@@ -1,24 +1,30 @@
 // A second copy of the real program started while one runs: it ends with exit code 0, and the
-// first one's window, minimised by the player under a window manager, shows again. A copy that
-// was stopped while a later start ran in its place ends by itself when it is resumed, also from
-// behind a box of its own, and the players' file stays as the copy in its place wrote it. A copy
-// behind a box of the engine's own is no hung copy. Starts in other environments reach the running
-// copy; the screensaver beside it writes none of its files.
+// first one's window, minimised by the player under a window manager, shows again. The copy that
+// holds the lock is the one copy whatever stands beside it, answering or not: each road gives one
+// game or a clear line, and the player's files as the running copy has them. Starts in other
+// environments reach the running copy; the screensaver beside it writes none of its files.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/profile.hpp"
 #include "core/profiles.hpp"
 #include "held_sync.hpp"
 #include "platform/paths.hpp"
+#include "platform/single_instance_io.hpp"
 #include "started_program.hpp"
 
 namespace {
@@ -87,88 +93,6 @@ TEST_F(ProgramSecondCopy, RestoresTheMinimisedFirstWindowAndEnds) {
     Keep(Playfield(), "restored");
     End();
 }
-
-// How the player brings back the copy that was stopped: it is resumed, or told to end (as
-// `kill` does) while stopped and then resumed, so that the close and its look at the lock race.
-enum class ComesBack { resumed, told_to_end_then_resumed };
-
-class ProgramStoppedCopy : public ProgramSecondCopy, public ::testing::WithParamInterface<ComesBack> {};
-
-// The player stops the first copy (as `kill -STOP` does) in the middle of saving a second player:
-// the players' file with "charlie" is written beside the old one, not yet in its place. A later
-// start hears nothing from it, runs in its place and adds a player of its own. Back, the first copy
-// ends with exit code 0 without putting its older players in place (the save it comes back into
-// looks whether the files are still its own); a start after that hands over to the copy in its place.
-// Stopped anywhere else, the copy would end at its first look at the lock when it comes back,
-// before it wrote anything, and the save's own look would go unseen.
-TEST_P(ProgramStoppedCopy, EndsWhenItComesBackWithoutWritingOverTheCopyInItsPlace) {
-    if (!HeldSync::kIsAvailable) GTEST_SKIP() << "a save is held only on x86-64";
-    Start({.full_screen = false});
-    PassToTheNewPlayerDialog();
-    if (HasFatalFailure()) return;
-    NameThePlayer("alpha");
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
-    Press("main", "logoff");
-    ASSERT_TRUE(WaitFor(select_player, seconds(60)));
-    Press("select-player", "new-player");
-    ASSERT_TRUE(WaitFor(new_player, seconds(60)));
-    x.focus(Window());
-    x.type("charlie");
-
-    const std::unique_ptr<ProgramProcess> stopped = std::move(program);
-    const fs::path stopped_terminal = terminal;
-    {
-        HeldSync save(stopped->Pid(), "/.profiles.dat.tmp-");
-        if (!save.IsTraced()) GTEST_SKIP() << "the copy's save cannot be held: ptrace: " << save.TraceError();
-        x.key("Return");
-        ASSERT_TRUE(save.HoldAtTheSync(seconds(60))) << "the copy did not save its new player\n"
-                                                     << ReadIfThere(stopped_terminal);
-        ASSERT_TRUE(save.StopTheProgramAndLetGo(seconds(30)));
-    }
-    ASSERT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"}) << "the stopped copy's save was not held";
-    terminal = test_support::current_home().root() / "in-its-place-terminal.txt";
-    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
-    // The stopped copy keeps the last player to itself until it ends: this one asks who plays.
-    ASSERT_NE(PassTheLogos(FirstLogo(), {&select_player}, seconds(120)), nullptr);
-    Press("select-player", "new-player");
-    NameThePlayer("bravo");
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(PlayersInTheFile(), (std::vector<std::string>{"alpha", "bravo"}));
-
-    if (GetParam() == ComesBack::told_to_end_then_resumed) {
-        ASSERT_EQ(kill(stopped->Pid(), SIGTERM), 0);
-    }
-    ASSERT_EQ(kill(stopped->Pid(), SIGCONT), 0);
-    std::optional<int> status = stopped->WaitForEnd(seconds(60));
-    if (!status.has_value()) {
-        ADD_FAILURE() << "the resumed copy runs beside the one in its place\n" << ReadIfThere(stopped_terminal);
-        // Ended as a logout ends it, which writes whatever it holds.
-        kill(stopped->Pid(), SIGTERM);
-        status = stopped->WaitForEnd(seconds(60));
-    }
-    ASSERT_TRUE(status.has_value()) << ReadIfThere(stopped_terminal);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(stopped_terminal);
-    EXPECT_EQ(PlayersInTheFile(), (std::vector<std::string>{"alpha", "bravo"}))
-        << "the copy that came back wrote its players over the file of the copy in its place";
-
-    const fs::path third_terminal = test_support::current_home().root() / "third-terminal.txt";
-    ProgramProcess third(std::vector<std::string>{}, third_terminal);
-    status = third.WaitForEnd(seconds(120));
-    ASSERT_TRUE(status.has_value()) << "the third copy runs beside the one in its place\n"
-                                    << ReadIfThere(third_terminal);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(third_terminal);
-    Keep(Playfield(), "in-its-place");
-    End();
-    EXPECT_EQ(PlayersInTheFile(), (std::vector<std::string>{"alpha", "bravo"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(HowItComesBack, ProgramStoppedCopy,
-                         ::testing::Values(ComesBack::resumed, ComesBack::told_to_end_then_resumed),
-                         [](const ::testing::TestParamInfo<ComesBack>& info) {
-                             return info.param == ComesBack::resumed ? "Resumed" : "ToldToEndThenResumed";
-                         });
-
 
 // ---- every start on the same files reaches the running copy, whatever its environment
 
@@ -302,104 +226,379 @@ TEST_F(ProgramSecondCopy, AScreensaverBesideTheGameLeavesTheGamesFilesAndLogAsTh
     EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
 }
 
-// ---- a replaced copy behind a box of its own
+// ---- one copy on the player's files: the lock's holder, answering or not
 
-// The first copy shows an error box that comes after it took the lock (a demo it cannot play) and
-// is stopped; a later start runs in its place. Back, the first copy ends by itself, its box
-// unanswered, with exit code 0, and leaves the settings of the copy in its place as they are.
-TEST_P(ProgramStoppedCopy, BehindItsBoxEndsWhenItComesBackWithoutAnAnswer) {
-    test_support::write_file(platform::all_users_folder() + "lyraapp.dmo", "not a demo at all");
+// Everything under the player's folders, by path: a file written, added, moved or taken away shows.
+std::map<std::string, FileState> PlayersFolders() {
+    std::map<std::string, FileState> found;
+    for (const std::string& folder : {platform::user_data_folder(), platform::user_config_folder()}) {
+        std::error_code error;
+        for (auto entry = fs::recursive_directory_iterator(folder, error);
+             !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+            const bool is_file = entry->is_regular_file(error);
+            found[entry->path().string()] = is_file ? StateOf(entry->path()) : FileState{true, 0, "(not a file)"};
+        }
+    }
+    return found;
+}
+
+// The lines a process said on its terminal.
+std::vector<std::string> LinesOf(const fs::path& terminal) {
+    std::vector<std::string> lines;
+    std::istringstream text(ReadIfThere(terminal));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+// Names beside the lock such as earlier versions wrote, or a backup, a folder sync or another
+// machine brings: well-formed owner names of processes that hold nothing, one past any process.
+void LeaveOwnerNames() {
+    const std::string boot = "0b1c2d3e-4f50-6172-8394-a5b6c7d8e9f0";
+    for (const char* number : {"0000099999", "0000000001", "4294971688"}) {
+        test_support::write_file(platform::user_data_folder() + "Zarvok.owner." + number + "_" + boot +
+                                     "_{11111111-2222-3333-4444-555555555555}",
+                                 "");
+    }
+}
+
+std::vector<std::string> OwnerNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(platform::user_data_folder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Zarvok.owner.", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// A socket file beside the lock that nobody listens on, as a copy killed while it ran leaves.
+void LeaveADeadSocket() {
+    ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = platform::user_data_folder() + "Zarvok.sock";
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    close(fd);
+}
+
+// The process the kernel names as the lock's holder now; 0 for none.
+pid_t LockHolder() {
+    const int fd = open(LockFile().c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t holder = platform::single_instance_io::flock_holder(fd);
+    if (fd >= 0) close(fd);
+    return holder;
+}
+
+enum class Road {
+    StoppedHolder,
+    NamesWhileAGameRuns,
+    NamesWhileNoneRuns,
+    SocketNobodyListensOn,
+    ReadOnlyLockFile,
+    TenStartsAtOnce,
+    StartStoppedBeforeItHoldsTheLock,
+    StartStoppedHoldingTheLock,
+    StartWhileTheCopyEnds,
+    HolderKilledThenAStart,
+};
+
+class ProgramOneCopy : public ProgramSecondCopy, public ::testing::WithParamInterface<Road> {
+protected:
+    // A user who is not root, when the test runs as root; else the test's own user.
+    static constexpr uid_t kPlayer = 65534;
+
+    struct LaterStart {
+        fs::path terminal;
+        std::unique_ptr<ProgramProcess> process;
+    };
+
+    LaterStart Later(const std::string& name, std::optional<uid_t> user = std::nullopt) {
+        LaterStart later{test_support::current_home().root() / (name + "-terminal.txt"), nullptr};
+        later.process = std::make_unique<ProgramProcess>(std::vector<std::string>{}, later.terminal,
+                                                         std::vector<std::string>{}, user);
+        return later;
+    }
+
+    // The game that runs, named "alpha", at its main menu.
+    void StartAlpha(std::optional<uid_t> user = std::nullopt) {
+        WriteScreenSettings({.full_screen = false});
+        program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{}, user);
+        PassToTheNewPlayerDialog();
+        if (!HasFatalFailure()) NameThePlayer("alpha");
+    }
+
+    // A later start ends within the time with exit code 0, having said just these lines.
+    void ExpectItEnds(LaterStart& later, const std::vector<std::string>& said_parts) {
+        const std::optional<int> status = later.process->WaitForEnd(seconds(120));
+        ASSERT_TRUE(status.has_value()) << "the later start runs beside the game\n" << ReadIfThere(later.terminal);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(later.terminal);
+        const std::vector<std::string> lines = LinesOf(later.terminal);
+        ASSERT_EQ(lines.size(), said_parts.size()) << ReadIfThere(later.terminal);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NE(lines[i].find(said_parts[i]), std::string::npos) << lines[i];
+        }
+    }
+
+    // The game runs on: its window shows, it ends as a logout ends it, saving its settings, and
+    // its player is in the players' file.
+    void ExpectTheGameGoesOnAndSaves() {
+        EXPECT_TRUE(WindowShows(true, seconds(30))) << "the game is gone\n" << ReadIfThere(terminal);
+        const FileState settings = StateOf(SettingsFile());
+        End();
+        EXPECT_FALSE(StateOf(SettingsFile()) == settings) << "the game saved no settings as it ended";
+        EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+    }
+
+    // The later start ran: it is the game now, past its logos to the main menu of the known player.
+    void TheLaterStartIsTheGame(LaterStart& later) {
+        program = std::move(later.process);
+        terminal = later.terminal;
+        ASSERT_NE(PassTheLogos(FirstLogo(), {&main_menu}, seconds(120)), nullptr) << ReadIfThere(terminal);
+    }
+
+    void StoppedHolder();
+    void NamesWhileAGameRuns();
+    void NamesWhileNoneRuns();
+    void SocketNobodyListensOn();
+    void ReadOnlyLockFile();
+    void TenStartsAtOnce();
+    void StartStoppedBeforeItHoldsTheLock();
+    void StartStoppedHoldingTheLock();
+    void StartWhileTheCopyEnds();
+    void HolderKilledThenAStart();
+};
+
+// Stopped (as `kill -STOP` does), the game still holds the lock: a later start names it and how to
+// end it, and ends, writing nothing. Resumed, the game goes on and saves.
+void ProgramOneCopy::StoppedHolder() {
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
+    const auto before = PlayersFolders();
+    LaterStart later = Later("later");
+    const std::string number = std::to_string(program->Pid());
+    ExpectItEnds(later, {"(process " + number + ", zarvok) does not answer, so this start ends; `kill -CONT " +
+                         number + "` lets a stopped copy go on, `kill " + number + "` ends it"});
+    EXPECT_TRUE(PlayersFolders() == before) << "the start that ended wrote the player's files";
+    ASSERT_EQ(kill(program->Pid(), SIGCONT), 0);
+    Keep(Playfield(), "resumed");
+    ExpectTheGameGoesOnAndSaves();
+}
+
+// Owner names of earlier versions, or any names, beside the lock of a running game change nothing:
+// the game runs on, a later start hands over and says nothing (it opens no sound device either).
+void ProgramOneCopy::NamesWhileAGameRuns() {
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    std::error_code ignored;
+    LeaveOwnerNames();
+    EXPECT_FALSE(program->WaitForEnd(seconds(4)).has_value()) << "the game ended\n" << ReadIfThere(terminal);
+    const auto before = PlayersFolders();
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {});
+    EXPECT_TRUE(PlayersFolders() == before) << "the start that handed over wrote the player's files";
+    ExpectTheGameGoesOnAndSaves();
+}
+
+// With nobody running, names beside the lock keep no start from running; the game takes them away.
+void ProgramOneCopy::NamesWhileNoneRuns() {
+    ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
+    LeaveOwnerNames();
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(OwnerNames().empty()) << OwnerNames().front();
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {});
+    ExpectTheGameGoesOnAndSaves();
+}
+
+// A socket file left by a copy that was killed: the next start runs and listens there.
+void ProgramOneCopy::SocketNobodyListensOn() {
+    LeaveADeadSocket();
+    if (HasFatalFailure()) return;
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {});
+    ExpectTheGameGoesOnAndSaves();
+}
+
+// The player (not root) makes the lock file read-only while the game runs: a later start still
+// hands over to it, as a lock needs no write access.
+void ProgramOneCopy::ReadOnlyLockFile() {
+    std::optional<uid_t> user;
+    std::optional<std::string> saved_authority;
+    if (geteuid() == 0) {
+        user = kPlayer;
+        // The player's files and the way to them are the player's; so is the display's key.
+        const fs::path root = test_support::current_home().root();
+        for (fs::path folder = root; folder != root.root_path(); folder = folder.parent_path()) {
+            fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+        }
+        WriteScreenSettings({.full_screen = false});
+        ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
+        if (const char* authority = std::getenv("XAUTHORITY")) {
+            saved_authority = authority;
+            fs::copy_file(authority, root / "Xauthority", fs::copy_options::overwrite_existing);
+            setenv("XAUTHORITY", (root / "Xauthority").c_str(), 1);
+        }
+        ASSERT_EQ(chown(root.c_str(), kPlayer, kPlayer), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            ASSERT_EQ(lchown(entry.path().c_str(), kPlayer, kPlayer), 0) << entry.path();
+        }
+    }
+    StartAlpha(user);
+    if (!HasFatalFailure()) {
+        fs::permissions(LockFile(), fs::perms::owner_read);
+        const auto before = PlayersFolders();
+        LaterStart later = Later("later", user);
+        ExpectItEnds(later, {});
+        EXPECT_TRUE(PlayersFolders() == before) << "the start that handed over wrote the player's files";
+        ExpectTheGameGoesOnAndSaves();
+    }
+    if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
+}
+
+// Ten starts at the same moment give one game; each other start hands over to it.
+void ProgramOneCopy::TenStartsAtOnce() {
     WriteScreenSettings({.full_screen = false});
-    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{"-play"});
-    std::optional<WindowPlace> box;
-    for (int i = 0; i < 1200 && !box; ++i) {
-        box = x.window_titled("Zarvok");
-        if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<LaterStart> starts;
+    for (int i = 0; i < 10; ++i) starts.push_back(Later("start-" + std::to_string(i)));
+    std::vector<LaterStart*> running;
+    for (LaterStart& start : starts) {
+        const std::optional<int> status = start.process->WaitForEnd(seconds(120));
+        if (!status) {
+            running.push_back(&start);
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(start.terminal);
+        EXPECT_TRUE(LinesOf(start.terminal).empty()) << ReadIfThere(start.terminal);
     }
-    ASSERT_TRUE(box.has_value()) << "no error box\n" << ReadIfThere(terminal);
-
-    const std::unique_ptr<ProgramProcess> stopped = std::move(program);
-    const fs::path stopped_terminal = terminal;
-    ASSERT_EQ(kill(stopped->Pid(), SIGSTOP), 0);
-    terminal = test_support::current_home().root() / "in-its-place-terminal.txt";
-    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal);
-    // The logos go by themselves: a click to pass one would land on the box in the middle of the
-    // screen and answer it.
-    ASSERT_TRUE(WaitFor(new_player, seconds(120))) << ReadIfThere(terminal);
-    ASSERT_FALSE(x.picture(*box).empty()) << "the box of the stopped copy went";
-    const FileState settings = StateOf(SettingsFile());
-    const FileState user_settings = StateOf(platform::user_config_folder() + "Orbix_user.cfg.xml");
-
-    if (GetParam() == ComesBack::told_to_end_then_resumed) {
-        ASSERT_EQ(kill(stopped->Pid(), SIGTERM), 0);
-    }
-    ASSERT_EQ(kill(stopped->Pid(), SIGCONT), 0);
-    const std::optional<int> status = stopped->WaitForEnd(seconds(60));
-    ASSERT_TRUE(status.has_value()) << "the copy that came back still waits on its box\n" << ReadIfThere(stopped_terminal);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(stopped_terminal);
-    // The box stood on the screen: the terminal says why it went, not that it could not be shown. A
-    // copy told to end closes its box as it was asked, and says nothing of it.
-    const std::string said = ReadIfThere(stopped_terminal);
-    EXPECT_EQ(said.find("could not be shown"), std::string::npos) << said;
-    if (GetParam() == ComesBack::resumed) {
-        EXPECT_NE(
-            said.find("message box \"Zarvok\" closed: another copy of the game runs in this one's place\n"),
-            std::string::npos)
-            << said;
-    }
-    EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "the copy that came back wrote the engine's settings";
-    EXPECT_TRUE(StateOf(platform::user_config_folder() + "Orbix_user.cfg.xml") == user_settings)
-        << "the copy that came back wrote the user settings";
-    EXPECT_TRUE(WindowShows(true, seconds(5))) << "the copy in its place ended\n" << ReadIfThere(terminal);
+    ASSERT_EQ(running.size(), 1u);
+    TheLaterStartIsTheGame(*running.front());
     End();
 }
 
-// ---- a running copy behind a box of the engine's own
+// Stopped before it takes the lock, a start finds, back, the game that ran meanwhile and hands over.
+void ProgramOneCopy::StartStoppedBeforeItHoldsTheLock() {
+    WriteScreenSettings({.full_screen = false});
+    LaterStart stopped = Later("stopped");
+    ASSERT_EQ(kill(stopped.process->Pid(), SIGSTOP), 0);
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(kill(stopped.process->Pid(), SIGCONT), 0);
+    ExpectItEnds(stopped, {});
+    ExpectTheGameGoesOnAndSaves();
+}
 
-// The debug keys' video statistics stand in a box over the main menu past the time after which a
-// still main loop counts as hung: the player sees the box, so the copy is not hung. A later start
-// hands over to it and ends with exit code 0; the game runs on with its box, its files as they were,
-// and takes the player's answer afterwards.
-TEST_F(ProgramSecondCopy, BehindABoxOfTheEnginesOwnIsNoHungCopyAndALaterStartHandsOver) {
-    Start({.full_screen = false});
+// Stopped as soon as it holds the lock (before it listens, or just after), a start is the one copy:
+// a start made meanwhile names it and ends, and the stopped one, back, runs.
+void ProgramOneCopy::StartStoppedHoldingTheLock() {
+    WriteScreenSettings({.full_screen = false});
+    ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
+    test_support::write_file(LockFile(), "");
+    LaterStart stopped = Later("stopped");
+    const auto end = std::chrono::steady_clock::now() + seconds(120);
+    while (LockHolder() != stopped.process->Pid() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(kill(stopped.process->Pid(), SIGSTOP), 0);
+    ASSERT_EQ(LockHolder(), stopped.process->Pid()) << "the start never held the lock";
+    LaterStart meanwhile = Later("meanwhile");
+    ExpectItEnds(meanwhile, {"(process " + std::to_string(stopped.process->Pid()) + ", zarvok) does not answer"});
+    ASSERT_EQ(kill(stopped.process->Pid(), SIGCONT), 0);
+    program = std::move(stopped.process);
+    terminal = stopped.terminal;
     PassToTheNewPlayerDialog();
-    if (HasFatalFailure()) return;
-    NameThePlayer("alpha");
-    if (HasFatalFailure()) return;
-    const std::optional<WindowPlace> box = OpenTheVideoStatsBox();
-    ASSERT_TRUE(box.has_value()) << "no box\n" << ReadIfThere(terminal);
-    std::vector<FileState> before;
-    for (const fs::path& file : GamesFiles()) before.push_back(StateOf(file));
-    // Longer than a still loop may stand before a later start takes its copy for hung.
-    std::this_thread::sleep_for(seconds(11));
+    if (!HasFatalFailure()) NameThePlayer("alpha");
+    if (!HasFatalFailure()) ExpectTheGameGoesOnAndSaves();
+}
 
-    const fs::path later_terminal = test_support::current_home().root() / "later-terminal.txt";
-    ProgramProcess later(std::vector<std::string>{}, later_terminal);
-    const std::optional<int> status = later.WaitForEnd(seconds(120));
-    ASSERT_TRUE(status.has_value()) << "the later start runs in the place of the copy behind its box\n"
-                                    << ReadIfThere(later_terminal);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(later_terminal);
-    EXPECT_FALSE(program->WaitForEnd(seconds(2)).has_value()) << "the copy behind its box ended\n"
-                                                              << ReadIfThere(terminal);
-    EXPECT_TRUE(x.window_titled("Video Stats").has_value()) << "the box went\n" << ReadIfThere(terminal);
-    const std::vector<fs::path> files = GamesFiles();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        EXPECT_TRUE(StateOf(files[i]) == before[i]) << files[i] << " was written or moved";
+// A start made while the game ends (held in its last save of the settings, as a slow disk holds it)
+// says once that it waits, waits as long as the game lives, and then runs on the files it saved.
+void ProgramOneCopy::StartWhileTheCopyEnds() {
+    if (!HeldSync::kIsAvailable) GTEST_SKIP() << "a save is held only on x86-64";
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    const pid_t ending = program->Pid();
+    LaterStart later;
+    {
+        HeldSync save(ending, "/.registry.txt.tmp-");
+        if (!save.IsTraced()) GTEST_SKIP() << "the game's save cannot be held: ptrace: " << save.TraceError();
+        ASSERT_EQ(kill(ending, SIGTERM), 0);
+        ASSERT_TRUE(save.HoldAtTheSync(seconds(60))) << "the game saved no settings as it ended\n"
+                                                     << ReadIfThere(terminal);
+        later = Later("later");
+        const std::string waiting = "Zarvok: waiting for the copy that is ending (process " + std::to_string(ending) +
+                                    ") to close; this one starts then";
+        for (int i = 0; i < 600 && LinesOf(later.terminal).empty(); ++i) std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(LinesOf(later.terminal), std::vector<std::string>{waiting});
+        // Past the time in which a silent holder would have been named.
+        EXPECT_FALSE(later.process->WaitForEnd(seconds(12)).has_value()) << ReadIfThere(later.terminal);
+        EXPECT_FALSE(x.window_of(later.process->Pid()).has_value()) << "the later start runs beside the ending game";
     }
-
-    // Answered, the box gives the game back, which has kept its player.
-    for (int i = 0; i < 12 && x.window_titled("Video Stats"); ++i) {
-        x.focus(*box);
-        x.key("Return");
-        for (int look = 0; look < 50 && x.window_titled("Video Stats"); ++look) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    EXPECT_FALSE(x.window_titled("Video Stats").has_value()) << "the box takes no answer";
-    EXPECT_TRUE(WaitFor(main_menu, seconds(60)));
-    Keep(Playfield(), "after-the-box");
+    const std::optional<int> status = program->WaitForEnd(seconds(60));
+    ASSERT_TRUE(status.has_value()) << ReadIfThere(terminal);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(terminal);
+    TheLaterStartIsTheGame(later);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(LinesOf(terminal).size(), 1u) << ReadIfThere(terminal);
     End();
     EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
 }
 
+// Killed, the game leaves the lock free: the next start runs on what it saved.
+void ProgramOneCopy::HolderKilledThenAStart() {
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(kill(program->Pid(), SIGKILL), 0);
+    ASSERT_TRUE(program->WaitForEnd(seconds(60)).has_value());
+    LaterStart later = Later("later");
+    TheLaterStartIsTheGame(later);
+    if (HasFatalFailure()) return;
+    End();
+    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+}
+
+TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
+    switch (GetParam()) {
+        case Road::StoppedHolder: return StoppedHolder();
+        case Road::NamesWhileAGameRuns: return NamesWhileAGameRuns();
+        case Road::NamesWhileNoneRuns: return NamesWhileNoneRuns();
+        case Road::SocketNobodyListensOn: return SocketNobodyListensOn();
+        case Road::ReadOnlyLockFile: return ReadOnlyLockFile();
+        case Road::TenStartsAtOnce: return TenStartsAtOnce();
+        case Road::StartStoppedBeforeItHoldsTheLock: return StartStoppedBeforeItHoldsTheLock();
+        case Road::StartStoppedHoldingTheLock: return StartStoppedHoldingTheLock();
+        case Road::StartWhileTheCopyEnds: return StartWhileTheCopyEnds();
+        case Road::HolderKilledThenAStart: return HolderKilledThenAStart();
+    }
+}
+
+const std::pair<Road, const char*> kRoads[] = {
+    {Road::StoppedHolder, "StoppedHolder"},
+    {Road::NamesWhileAGameRuns, "NamesWhileAGameRuns"},
+    {Road::NamesWhileNoneRuns, "NamesWhileNoneRuns"},
+    {Road::SocketNobodyListensOn, "SocketNobodyListensOn"},
+    {Road::ReadOnlyLockFile, "ReadOnlyLockFile"},
+    {Road::TenStartsAtOnce, "TenStartsAtOnce"},
+    {Road::StartStoppedBeforeItHoldsTheLock, "StartStoppedBeforeItHoldsTheLock"},
+    {Road::StartStoppedHoldingTheLock, "StartStoppedHoldingTheLock"},
+    {Road::StartWhileTheCopyEnds, "StartWhileTheCopyEnds"},
+    {Road::HolderKilledThenAStart, "HolderKilledThenAStart"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy,
+                         ::testing::Values(Road::StoppedHolder, Road::NamesWhileAGameRuns, Road::NamesWhileNoneRuns,
+                                           Road::SocketNobodyListensOn, Road::ReadOnlyLockFile, Road::TenStartsAtOnce,
+                                           Road::StartStoppedBeforeItHoldsTheLock, Road::StartStoppedHoldingTheLock,
+                                           Road::StartWhileTheCopyEnds, Road::HolderKilledThenAStart),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             for (const auto& [road, name] : kRoads) {
+                                 if (road == info.param) return std::string(name);
+                             }
+                             return std::string("Unnamed");
+                         });
 }  // namespace

@@ -2,17 +2,12 @@
 // the wrong kind are mended with their defaults and the game starts; an error at start ends with
 // exit code 1 once its box is answered and leaves the settings as it found them; a termination
 // signal ends the program whatever box it shows, and nothing the program started outlives it
-// holding its lock; a start that finds the lock held by something that does not answer runs; and a
-// second copy hands over to the running one, whatever its command line asks, without touching
+// holding its lock; and a second copy hands over to the running one, whatever its command line asks, without touching
 // that copy's log, settings or configuration files.
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,7 +25,6 @@ using namespace program_test;
 // own home whatever the runtime folder, and none is given.
 const std::vector<std::string> kOwnFolders{"XDG_RUNTIME_DIR"};
 
-std::string SocketFile() { return platform::user_data_folder() + "Zarvok.sock"; }
 fs::path UserSettingsFile() { return platform::user_config_folder() + "Orbix_user.cfg.xml"; }
 
 
@@ -275,49 +269,7 @@ TEST_F(ProgramStart, AnErrorBoxWithALongTextFitsTheScreenItsLinesBroken) {
     EXPECT_TRUE(program->WaitForEnd(60s).has_value()) << "still running behind its box after the signal";
 }
 
-// ---- the lock and the running copy
-
-enum class SilentHolder { LockOnly, ListensButNeverAnswers, DatagramSocket };
-
-class LockHeldBySomethingSilent : public ProgramStart, public ::testing::WithParamInterface<SilentHolder> {};
-
-TEST_P(LockHeldBySomethingSilent, AStartTakesOverInsteadOfEnding) {
-    ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
-    const int lock = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
-    int socket_fd = -1;
-    if (GetParam() != SilentHolder::LockOnly) {
-        const bool is_stream = GetParam() == SilentHolder::ListensButNeverAnswers;
-        socket_fd = socket(AF_UNIX, (is_stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
-        ASSERT_GE(socket_fd, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = SocketFile();
-        ASSERT_LT(path.size(), sizeof address.sun_path);
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-        if (is_stream) {
-            ASSERT_EQ(listen(socket_fd, 4), 0);
-        }
-    }
-
-    StartWith({});
-    EXPECT_TRUE(ShowsItsFirstScreens()) << "the start ended as a second copy\n" << ReadIfThere(terminal);
-    End();
-    if (socket_fd >= 0) close(socket_fd);
-    close(lock);
-}
-
-INSTANTIATE_TEST_SUITE_P(Program, LockHeldBySomethingSilent,
-                         ::testing::Values(SilentHolder::LockOnly, SilentHolder::ListensButNeverAnswers,
-                                           SilentHolder::DatagramSocket),
-                         [](const ::testing::TestParamInfo<SilentHolder>& info) {
-                             return std::string(info.param == SilentHolder::LockOnly                 ? "LockOnly"
-                                                : info.param == SilentHolder::ListensButNeverAnswers ? "SilentListener"
-                                                                                                    : "DatagramSocket");
-                         });
-
+// ---- a second copy
 
 // A file as the running copy keeps it: there or not, the file itself, its time and its bytes.
 struct FileAsItIs {

@@ -9,7 +9,6 @@
 #include "base/logging/log.hpp"
 #include "base/logging/program_log.hpp"
 #include "platform/paths.hpp"
-#include "platform/player_files.hpp"
 
 namespace tolva {
 namespace {
@@ -252,9 +251,6 @@ int CallStack::write(platform::SignalSafeWriter& out, const void* machine_contex
 }
 
 bool write_minidump(const platform::CrashContext& context) {
-    // The log and the dump are opened by name, and a copy that another one replaced shares those
-    // names with it: its crash leaves them as the copy in its place has them.
-    if (platform::has_given_up_player_files()) return false;
     static std::uint64_t frames[kCallStackMaxFrames];
     int frame_count = 0;
 

@@ -57,8 +57,7 @@ public:
 };
 
 // Writes the call stack into the log and the dump file for a crash; true when the dump was
-// written. A process that gave up the player's files writes neither. Signal-safe: this is what
-// the crash handler runs.
+// written. Signal-safe: this is what the crash handler runs.
 bool write_minidump(const platform::CrashContext& context);
 
 // Test seams: a hook run inside the call-stack walk (a test makes it hang), and the walk's time

@@ -162,11 +162,6 @@ bool open_in_fallback_folders(AbstractFile& file, const char* path, int mode, st
     const std::string base = parts.name.str();
     const std::string extension = parts.extension.str();
     const bool reads = (mode & open_mode::in) != 0;
-    // A copy that another one replaced opens nothing to write, in no folder: the names are the
-    // running copy's, and the generation move and the truncation would take its file from it. A log
-    // this copy opened before stays its own and is still written to: the copy in its place moved it
-    // aside as its previous generation before it began its own.
-    if ((mode & (open_mode::out | open_mode::trunc)) != 0 && !platform::owns_player_files()) return false;
 
     if (!parts.folder.empty() || (path[0] == '/' || path[0] == '\\')) {
         // Built in one go rather than overwritten: at -O3, g++ 12 reports a false overlap

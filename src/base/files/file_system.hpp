@@ -30,8 +30,6 @@ FixedPath user_app_data_folder();
 // current folder. Writing keeps one previous generation as name.prev.ext and gives way to
 // name_1.ext, name_2.ext, ... (base 36) when the name is in use. Reading never falls back past the
 // first folder. On success *opened_path (when given) receives the full path that was opened.
-// Writing asks first whether this copy still owns the player's files (platform/player_files.hpp);
-// one that does not opens nothing.
 bool open_in_fallback_folders(AbstractFile& file, const char* path, int mode,
                               std::string* opened_path = nullptr);
 

@@ -12,7 +12,6 @@
 #include "engine/support/strings.hpp"
 #include "platform/codepage.hpp"
 #include "platform/paths.hpp"
-#include "platform/player_files.hpp"
 
 namespace Lyra {
 
@@ -180,11 +179,6 @@ int LyraAppBase::FindNumberedDemos(int count, std::string* oldest) {
 
 void LyraAppBase::DeleteRetiredDemo() {
     if (mRetiredDemo.empty()) return;
-    // The numbered demos are the player's files: a copy that another one replaced leaves them be.
-    if (!platform::owns_player_files()) {
-        mRetiredDemo.clear();
-        return;
-    }
     std::error_code error;
     std::filesystem::remove(platform::resolve_path(mRetiredDemo), error);
     mRetiredDemo.clear();

@@ -9,7 +9,6 @@
 #include "engine/app/demo_file.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "platform/crash_signals.hpp"
-#include "platform/player_files.hpp"
 
 namespace Lyra {
 
@@ -77,8 +76,6 @@ std::size_t CopyPath(const std::string& path, char* out, std::size_t size) {
 
 bool LyraAppBase::WriteDemoFileAtCrash(char* pathOut, std::size_t pathSize) const {
     if (!mRecordingDemo || pathOut == nullptr || pathSize < 8) return false;
-    // The demo's name may be one the copy in this one's place took meanwhile.
-    if (platform::has_given_up_player_files()) return false;
     // The name was made absolute at start-up; only the separators are turned here.
     char temporary[4096 + 8];
     const std::size_t used = CopyPath(mDemoFileName, pathOut, pathSize < 4096 ? pathSize : 4096);

@@ -190,9 +190,6 @@ void LyraAppBase::Shutdown() {
         return;
     }
     if (mShutdown) return;
-    // The last moment before anything is written: a copy resumed after it was replaced may have
-    // been told to close before its listener looked.
-    EndIfReplaced(true);
     mAbortPass = true;
     mShutdown = true;
     // A start from now on waits until this copy is gone, rather than handing over to it.

@@ -16,7 +16,6 @@
 #include "engine/widgets/widget.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
-#include "platform/main_loop_pulse.hpp"
 #include "platform/termination_signals.hpp"
 #include "platform/thread.hpp"
 
@@ -96,9 +95,6 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
     ++mNestingDepth;
 
     if (mLoopState == LOOP_MESSAGES) {
-        // Looked at now, before any input queued while this copy was stopped is acted on.
-        EndIfReplaced(true);
-        platform::note_main_loop_turn();
         if (const int signal = platform::take_termination_request(); signal != 0) CloseForTermination(signal);
         platform::Message message;
         while (!mShutdown && mWindowSystem != nullptr && mWindowSystem->peek_message(message)) {

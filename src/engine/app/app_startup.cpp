@@ -112,6 +112,7 @@ void LyraAppBase::Init() {
     // A played demo opens with the recording's mode and refresh rate.
     if (mPlayingDemo) PlayDemoScreenState();
 
+    if (mAudioDevice == nullptr && mAudioDeviceMaker) mAudioDevice = mAudioDeviceMaker();
     if (mSoundManager == nullptr) {
         // Without an audio device the manager answers every call and plays nothing.
         mSoundManager = std::make_unique<DSoundManager>(mAudioDevice.get(), mUseFmod);
@@ -159,37 +160,37 @@ void LyraAppBase::DecideWhetherThisCopyRuns(bool isScreenSaverRun) {
     if (isScreenSaverRun) {
         // The screensaver runs beside the game and owns none of its files: it takes no lock that a
         // start would find, writes none of the player's files and moves none of the game's logs.
-        platform::set_player_files_look([] { return false; });
+        platform::set_owns_player_files(false);
         OnRunDecided(true);
         return;
     }
     mNotifyMessage = mWindowSystem->register_window_message("Notify" + mProductName);
-    // On the listener thread: only the thread-safe post reaches the window system. A notification
-    // brings the window to the front; a replacement ends a box this copy shows (its helper copy
-    // draws it) and wakes the loop, which ends this copy.
-    auto post_notify = [this](std::uintptr_t wParam) {
+    // On the listener thread: only the thread-safe post reaches the window system.
+    auto post_notify = [this] {
         const platform::WindowId window = mMainWindow;
         if (mNotifyMessage != 0 && window != 0) {
-            mWindowSystem->post_message(platform::Message{window, mNotifyMessage, wParam, 0, 0});
+            mWindowSystem->post_message(platform::Message{window, mNotifyMessage, 0, 0, 0});
         }
     };
-    auto on_replaced = [post_notify] {
-        platform::end_forked_helper(platform::HelperEnd::another_copy_in_its_place);
-        post_notify(1);
-    };
-    mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName, [post_notify] { post_notify(0); },
-                                                               on_replaced);
-    if (mInstanceLock->status() == platform::SingleInstance::Status::another_running) {
-        OnAlreadyRunning();
-        if (mShutdown) return;
-    } else if (mInstanceLock->status() == platform::SingleInstance::Status::failed) {
-        OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
+    mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName, post_notify);
+    switch (mInstanceLock->status()) {
+        case platform::SingleInstance::Status::another_running:
+            OnAlreadyRunning();
+            break;
+        case platform::SingleInstance::Status::failed:
+            // Nothing to lock with (no folder for the player's files): this copy cannot tell
+            // whether another runs, and runs.
+            std::fprintf(stderr, "%s: %s; this copy runs without looking for another\n", mProductName.c_str(),
+                         mInstanceLock->error().c_str());
+            OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
+            break;
+        case platform::SingleInstance::Status::holder:
+            if (!mInstanceLock->is_listening()) {
+                OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
+            }
+            break;
     }
-    if (mInstanceLock != nullptr && mInstanceLock->status() != platform::SingleInstance::Status::failed) {
-        // Every write of the player's files asks whether this copy still owns them, at that moment.
-        platform::SingleInstance* lock = mInstanceLock.get();
-        platform::set_player_files_look([lock] { return !lock->was_replaced(); });
-    }
+    if (mShutdown) return;
     OnRunDecided(true);
 }
 
@@ -202,19 +203,15 @@ void LyraAppBase::OnAlreadyRunning() {
     if (mInstanceLock == nullptr) return;
     switch (mInstanceLock->meet_running_copy()) {
         case platform::SingleInstance::Outcome::runs:
-            // Whatever held the lock did not answer (a stopped or hung copy, or a process that is no
-            // game) or ended meanwhile: ending here would leave the player with no game at every
-            // start. This copy runs, and later starts hand over to it.
-            OutputDebugFormat(L"The running copy did not answer or has ended; this copy runs\n");
+            // The copy that was ending is gone: this one holds the lock now.
             if (!mInstanceLock->is_listening()) {
                 OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
             }
             return;
-        case platform::SingleInstance::Outcome::cannot_reach:
-            // Running beside it, or in its place, would put two copies on the player's files.
-            std::fprintf(stderr, "zarvok: another copy runs on these files and cannot be asked to come to the front; "
-                                 "this start ends (%s)\n",
-                         mInstanceLock->error().c_str());
+        case platform::SingleInstance::Outcome::holder_is_silent:
+            // The lock's holder stays the one copy, answering or not: running beside it would put
+            // two copies on the player's files.
+            std::fprintf(stderr, "%s\n", mInstanceLock->error().c_str());
             break;
         case platform::SingleInstance::Outcome::handed_over:
         case platform::SingleInstance::Outcome::failed:
@@ -236,7 +233,7 @@ std::unique_ptr<MusicInterface> LyraAppBase::CreateMusicInterface(platform::Wind
 void LyraAppBase::RestoreResolutionAndExit(int exitCode) {
     Shutdown();
     WaitForLoadingThread();
-    ReleaseInstanceLock();
+    mInstanceLock.reset();
     std::exit(exitCode);
 }
 

@@ -4,7 +4,6 @@
 
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/widgets/dialog.hpp"
-#include "platform/main_loop_pulse.hpp"
 #include "platform/messages.hpp"
 #include "platform/termination_signals.hpp"
 
@@ -20,8 +19,6 @@ bool StillWaiting(LyraAppBase& app, Dialog* dialog) {
 bool StandStillStep(LyraAppBase& app) {
     platform::WindowSystem* windows = app.GetWindowSystem();
     if (windows == nullptr) return false;
-    app.EndIfReplaced(true);
-    platform::note_main_loop_turn();
     if (const int signal = platform::take_termination_request(); signal != 0) {
         // The window's close is left queued for the main loop, so that the program ends as it does
         // on a close, not only the dialog.

@@ -20,6 +20,7 @@
 #include "platform/paths.hpp"
 #include "platform/registry_store.hpp"
 #include "platform/screen_saver.hpp"
+#include "platform/player_files.hpp"
 #include "platform/single_instance.hpp"
 
 namespace Lyra {
@@ -116,7 +117,9 @@ LyraAppBase::~LyraAppBase() {
     if (gApplication == this) gApplication = nullptr;
     WriteDemoFile();
 
-    ReleaseInstanceLock();
+    mInstanceLock.reset();
+    // Whatever this copy was to the player's files ends with it (a screensaver owns none).
+    platform::set_owns_player_files(true);
     mPakInterface.reset();
     mRegistry.reset();
     mWindowSystem.reset();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -110,6 +111,11 @@ public:
     platform::Display* GetDisplay() const { return mPlatformDisplay.get(); }
     // The device sound effects and music play on; given before Init (none: they are silent).
     void SetAudioDevice(std::unique_ptr<platform::AudioDevice> device) { mAudioDevice = std::move(device); }
+    // Or what opens it, once this copy knows it runs (Init, before the sound manager): a start that
+    // hands over to a running copy opens no sound device. May give none (silent).
+    void SetAudioDeviceMaker(std::function<std::unique_ptr<platform::AudioDevice>()> maker) {
+        mAudioDeviceMaker = std::move(maker);
+    }
     platform::AudioDevice* GetAudioDevice() const { return mAudioDevice.get(); }
     // The process command line (program name first) that ParseCommandLine reads.
     void SetCommandLine(const std::string& commandLine) { mCommandLine = commandLine; }
@@ -183,22 +189,14 @@ public:
     virtual void OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam);
     // start-up: app_startup.cpp
     // Another copy holds the single-instance lock: tells it and ends; waits for it when it is ending
-    // and returns; ends when it runs but cannot be asked; when it does not answer, takes its place
-    // and returns.
+    // and returns; ends, saying so on the terminal, when it does not answer.
     virtual void OnAlreadyRunning();
     // Takes the single-instance lock, or hands over to the copy that holds it and ends. The
-    // screensaver, which runs beside the game, takes no lock and gives up the player's files.
+    // screensaver, which runs beside the game, takes no lock and owns none of the player's files.
     void DecideWhetherThisCopyRuns(bool isScreenSaverRun);
     // Start-up knows whether this copy runs or hands over to a running one (and then ends). It is
     // known before this copy reads its command line or writes anything.
     virtual void OnRunDecided(bool runs) { (void)runs; }
-    // Another copy was started in this one's place while this one did not answer (app_replaced.cpp):
-    // the player's files are that copy's now, so this one ends at once and writes nothing. The
-    // listener's last look counts, or, when `isLookingNow`, the lock file is read now.
-    void EndIfReplaced(bool isLookingNow = false);
-    // Lets the single-instance lock go, and with it the look at whether the player's files are this
-    // copy's. A copy replaced by then keeps from writing them for the rest of the process.
-    void ReleaseInstanceLock();
     // The command line has been read (this copy runs); the engine's settings are read next.
     virtual void OnCommandLineRead() {}
     // The run begins (Run, before its loop): a start that got this far writes the files a run
@@ -383,8 +381,8 @@ public:
     void WriteDemoFile();
     // For a crashed process (app_demo_crash.cpp): the demo being recorded, closed by a filler
     // record, written beside the demo file and renamed over it, without allocating or locking;
-    // the file's path goes into pathOut. False when nothing is recorded, the process gave up the
-    // player's files, or the file could not be written. Signal-safe.
+    // the file's path goes into pathOut. False when nothing is recorded or the file could not be
+    // written. Signal-safe.
     bool WriteDemoFileAtCrash(char* pathOut, std::size_t pathSize) const;
     // Marks the current update in the demo being recorded.
     void AddDemoMarker(const std::string& name);
@@ -507,6 +505,7 @@ public:
     bool mMuteWhenInactive = true;
     // Declared before the sound manager and music, which play on it and so must go first.
     std::unique_ptr<platform::AudioDevice> mAudioDevice;
+    std::function<std::unique_ptr<platform::AudioDevice>()> mAudioDeviceMaker;
     std::unique_ptr<SoundManager> mSoundManager;
     std::unique_ptr<MusicInterface> mMusicInterface;
 

@@ -63,25 +63,12 @@ private:
         // SDL has no topmost boxes; a box parented to the game's window shows above it anyway.
         int button_id = -1;
         int shown = -1;
-        HelperEnd why_ended = HelperEnd::none;
         {
             // On X11 SDL draws the box in a forked copy of the program and waits for it.
             const ForkedHelperScope helper;
             // A program asked to end shows no more boxes: nobody would be there to answer.
             if (is_termination_requested()) return MessageAnswer::None;
             shown = SDL_ShowMessageBox(&data, &button_id);
-            why_ended = why_forked_helper_ended();
-        }
-        // The player saw the box go unanswered when another copy came to run in this one's place:
-        // the terminal says why, not that the box could not be shown. SDL reports the helper's end
-        // as a failure or as a box closed without a button.
-        const bool is_answered = shown == 0 && button_id >= 0;
-        if (!is_answered && why_ended == HelperEnd::another_copy_in_its_place &&
-            !is_termination_requested()) {
-            std::fprintf(stderr,
-                         "message box \"%s\" closed: another copy of the game runs in this one's place\n",
-                         request.title.c_str());
-            return MessageAnswer::None;
         }
         if (shown != 0) {
             // A box's helper copy ends when its X server goes, the program's own connection

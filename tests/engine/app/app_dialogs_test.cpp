@@ -2,12 +2,10 @@
 // script, the popup bracket, and web addresses opened once while the browser comes up.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "app_fixture.hpp"
 #include "engine/widgets/dialog.hpp"
-#include "platform/main_loop_pulse.hpp"
 #include "platform/open_url.hpp"
 
 namespace app_test {
@@ -138,30 +136,6 @@ TEST_F(AppDialogs, InScreensaverModeBoxesAreLoggedNotShown) {
     EXPECT_EQ(app->MessageBoxNarrow("text", "caption", Lyra::MB_YESNO), Lyra::IDOK);
     app->ShowErrorNarrow("error");
     EXPECT_TRUE(boxes.shown().empty());
-}
-
-// The main loop stands still while a box waits for the player: whichever of the engine's functions
-// shows the box, a later start must hear that this copy is not hung, and must hear it no longer
-// once the box is answered.
-TEST_F(AppDialogs, ABoxOfTheEnginesOwnMarksTheLoopAsWaitingOnThePlayer) {
-    const struct {
-        const char* name;
-        std::function<void(Lyra::LyraAppBase&)> show;
-    } ways[] = {
-        {"MessageBoxNarrow",
-         [](Lyra::LyraAppBase& a) { a.MessageBoxNarrow("Frames: 60", "Video Stats", Lyra::MB_OK); }},
-        {"ShowErrorNarrow", [](Lyra::LyraAppBase& a) { a.ShowErrorNarrow("The font could not be read."); }},
-    };
-    std::vector<bool> is_waiting;
-    boxes.set_sink(
-        [&](const std::string&) { is_waiting.push_back(platform::is_waiting_on_a_players_box()); });
-    for (const auto& way : ways) {
-        is_waiting.clear();
-        way.show(*app);
-        EXPECT_EQ(is_waiting, std::vector<bool>{true}) << way.name;
-        EXPECT_FALSE(platform::is_waiting_on_a_players_box()) << way.name << ": the wait outlives the box";
-    }
-    boxes.set_sink([](const std::string&) {});
 }
 
 // Notes what the application looks like while a box is up.

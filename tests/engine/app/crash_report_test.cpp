@@ -27,8 +27,6 @@
 #include "engine/widgets/list_widget.hpp"
 #include "engine/graphics/font.hpp"
 #include "platform/codepage.hpp"
-#include "platform/player_files.hpp"
-#include "test_support/temp_home.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "http_test_server.hpp"
 #include "platform/message_box.hpp"
@@ -314,31 +312,6 @@ TEST(CrashDemo, TheDemoWrittenAtACrashIsTheOneTheRecordingWouldWriteClosedByAFil
         app.mRecordingDemo = false;
         EXPECT_FALSE(app.WriteDemoFileAtCrash(path, sizeof path));
     }
-}
-
-// A copy that learnt another one runs in its place writes no demo at its crash: the name may be
-// the one the copy in its place records under now. In a child, as giving the files up is for good.
-TEST(CrashDemo, ACopyThatGaveUpThePlayersFilesWritesNoDemoAtItsCrash) {
-    TempFolder folder;
-    const fs::path demo = folder.path() / "lyraapp3.dmo";
-    test_support::write_file(demo, "the demo of the copy in its place");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        platform::give_up_player_files();
-        Lyra::LyraAppBase app;
-        app.mProductVersion = "7.1";
-        app.mRecordingDemo = true;
-        app.mDemoFileName = demo.string();
-        app.mUpdateCount = 20;
-        char path[512];
-        std::_Exit(app.WriteDemoFileAtCrash(path, sizeof path) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a demo was written, status " << status;
-    EXPECT_EQ(ReadFile(demo), "the demo of the copy in its place");
-    EXPECT_FALSE(fs::exists(folder.path() / "lyraapp3.dmo.tmp"));
 }
 
 // A dialog of report mode answered from the test's script: after a few updates it types the

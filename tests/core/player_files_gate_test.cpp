@@ -1,6 +1,6 @@
-// Every road that writes the player's files asks whether this copy still owns them: a copy that
-// another one replaced leaves each file as it found it (bytes and inode, no file added or taken
-// away), while the copy that owns them writes through the very same roads.
+// Every road that writes the player's files asks whether this copy owns them: a copy that runs
+// beside the owner (the screensaver) leaves each file as it found it (bytes and inode, no file added
+// or taken away), while the copy that owns them writes through the very same roads.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,11 +11,9 @@
 #include <ostream>
 #include <string>
 
-#include "base/files/file.hpp"
 #include "base/files/file_system.hpp"
 #include "base/streams/object_stream.hpp"
 #include "core/progress_file.hpp"
-#include "engine/app/lyra_app_base.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/player_files.hpp"
 #include "platform/registry_store.hpp"
@@ -50,19 +48,14 @@ std::map<std::string, FileState> state_of(const fs::path& folder) {
     return found;
 }
 
-// The gate's look as the application sets it from the single-instance lock, for one row.
+// The gate as the application sets it, for one row.
 class GateSays {
 public:
-    explicit GateSays(bool owned) {
-        platform::set_player_files_look([owned] { return owned; });
-    }
-    ~GateSays() { platform::set_player_files_look({}); }
+    explicit GateSays(bool owned) { platform::set_owns_player_files(owned); }
+    ~GateSays() { platform::set_owns_player_files(true); }
     GateSays(const GateSays&) = delete;
     GateSays& operator=(const GateSays&) = delete;
 };
-
-// The numbered demos "-recnum" keeps; only the start-up's own deletion is used.
-class DemoStart : public Lyra::LyraAppBase {};
 
 struct Road {
     const char* name;
@@ -72,7 +65,7 @@ struct Road {
 
 const Road kRoads[] = {
     {"replace a file (the atomic commit)",
-     [](const fs::path& f) { write_file(f / "profiles.dat", "the players of the copy in its place"); },
+     [](const fs::path& f) { write_file(f / "profiles.dat", "the players of the running copy"); },
      [](const fs::path& f) { platform::replace_file((f / "profiles.dat").string(), "older players"); }},
     {"delete a file", [](const fs::path& f) { write_file(f / "slot.sav", "a saved game"); },
      [](const fs::path& f) { tolva::delete_file((f / "slot.sav").c_str()); }},
@@ -93,36 +86,14 @@ const Road kRoads[] = {
      [](const fs::path& f) {
          platform::RegistryStore store((f / "registry.txt").string(), [](const std::string&) {});
      }},
-    {"the log's rotation",
-     [](const fs::path& f) {
-         write_file(f / "zarvok.log", "the log of the copy in its place");
-         write_file(f / "zarvok.prev.log", "the log before it");
-     },
-     [](const fs::path& f) {
-         tolva::File log;
-         if (tolva::open_in_fallback_folders(log, (f / "zarvok.log").c_str(),
-                                             tolva::open_mode::out | tolva::open_mode::trunc))
-             log.write("a new log", 9);
-     }},
-    {"delete a retired demo",
-     [](const fs::path& f) {
-         for (int number = 1; number <= 3; ++number)
-             write_file(f / ("demo" + std::to_string(number) + ".dmo"), "demo");
-     },
-     [](const fs::path& f) {
-         DemoStart start;
-         start.mDemoPrefix = (f / "demo").string();
-         start.ApplyCommandLineOption("-recnum", "2");
-         start.DeleteRetiredDemo();
-     }},
 };
 
-TEST(ReplacedCopy, WritesNoneOfThePlayersFilesOnAnyRoadThatTheOwnerWritesOn) {
+TEST(CopyBesideTheOwner, WritesNoneOfThePlayersFilesOnAnyRoadThatTheOwnerWritesOn) {
     for (const bool owned : {false, true}) {
         for (const Road& road : kRoads) {
             SCOPED_TRACE(std::string(road.name) +
-                         (owned ? ", the copy that owns the files" : ", a replaced copy"));
-            const fs::path folder = test_support::current_home().tmp() / (owned ? "owned" : "replaced") /
+                         (owned ? ", the copy that owns the files" : ", a copy beside it"));
+            const fs::path folder = test_support::current_home().tmp() / (owned ? "owned" : "beside") /
                                     std::to_string(&road - kRoads);
             fs::create_directories(folder);
             road.prepare(folder);
@@ -134,7 +105,7 @@ TEST(ReplacedCopy, WritesNoneOfThePlayersFilesOnAnyRoadThatTheOwnerWritesOn) {
             if (owned) {
                 EXPECT_NE(state_of(folder), before) << "the road wrote nothing even for the owner";
             } else {
-                EXPECT_EQ(state_of(folder), before) << "written by a copy that no longer owns the files";
+                EXPECT_EQ(state_of(folder), before) << "written by a copy that does not own the files";
             }
         }
     }
