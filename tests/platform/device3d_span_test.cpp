@@ -225,6 +225,68 @@ TEST(Device3DSpans, PictureRowsAtTheirOwnSizeInEachFormMatchTheGeneralLoop) {
     }
 }
 
+// Level spans of a picture scaled on the screen, shrunk (several texels a pixel, as a picture drawn
+// small is), grown, mirrored or at its own size, each reading one texel row from its first pixel to
+// its last, in white and in flat colours, against the general loop in each form: lengths shorter
+// than a group up to past the stretches the texels are picked in, over rows wholly clear, opaque
+// or mixed, the target's edge at the span's end.
+TEST(Device3DSpans, LevelSpansAtAnyScaleInEachFormMatchTheGeneralLoop) {
+    // Texels a pixel, in 32.32 fixed point.
+    const double scales[] = {4.0, 3.0, 2.5, 1.0 + 1.0 / 3.0, 1.0, 0.75, 1.0 / 3.0, -1.0, -2.0, -4.0};
+    const int counts[] = {1, 3, 4, 7, 8, 9, 16, 31, 63, 64, 65, 100, 128, 129, 150};
+    const std::uint32_t colours[] = {0xFFFFFFFFu, 0xFF80C040u, 0x60C08040u, 0x00FFFFFFu};
+    std::mt19937 random(20261215);
+    for (const double scale : scales) {
+        for (const int count : counts) {
+            const auto step = static_cast<std::int64_t>(scale * 4294967296.0);
+            // Wide enough for the whole span and a little to either side of it.
+            const int reach = static_cast<int>(std::ceil(std::abs(scale) * count)) + 1;
+            const int w = reach + static_cast<int>(random() % 7), h = 3;
+            auto texture = create_reference_device3d()->create_texture(w, h, TextureFormat::A8R8G8B8);
+            fill_texels(*texture, random);
+            for (int row = 0; row < h; ++row) {
+                const int spare = w - reach;
+                const std::int64_t first = step > 0 ? static_cast<std::int64_t>(random() % static_cast<unsigned>(spare + 1))
+                                                    : w - 1 - static_cast<std::int64_t>(random() % static_cast<unsigned>(spare + 1));
+                const FixedRamp u{(first << 32) + static_cast<std::int64_t>(random() % (1u << 31)), step};
+                const FixedRamp v{(std::int64_t{row} << 32) + (std::int64_t{1} << 31), 0};
+                ASSERT_EQ(steady_texel_row(*texture, u, v, count), texture->expanded_row(row)) << scale << " x " << count;
+                const std::uint32_t colour = colours[random() % 4];
+                const int x = static_cast<int>(random() % 5);
+                std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count));
+                for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
+                const Colour flat = unpack(colour);
+                Attributes start, none;
+                start.r = static_cast<float>(flat.r), start.g = static_cast<float>(flat.g);
+                start.b = static_cast<float>(flat.b), start.a = static_cast<float>(flat.a);
+                const bool white = colour == 0xFFFFFFFFu;
+                std::vector<std::uint32_t> expected = target;
+                auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
+                if (white) {
+                    shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
+                                 ColourMode::White>(texture.get(), expected_row, x, count, start, none, u, v);
+                } else {
+                    shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
+                                 ColourMode::Flat>(texture.get(), expected_row, x, count, start, none, u, v);
+                }
+                InEachUnfilteredForm([&] {
+                    std::vector<std::uint32_t> drawn = target;
+                    auto* drawn_row = reinterpret_cast<std::uint8_t*>(drawn.data());
+                    if (white) {
+                        point_over_texels<TextureAddress::Clamp, ColourMode::White>(texture.get(), drawn_row, x, count,
+                                                                                   u, v, flat);
+                    } else {
+                        point_over_texels<TextureAddress::Clamp, ColourMode::Flat>(texture.get(), drawn_row, x, count,
+                                                                                  u, v, flat);
+                    }
+                    ASSERT_EQ(drawn, expected) << scale << " texels a pixel, " << count << " pixels on row " << row
+                                               << " of " << w << ", colour " << std::hex << colour;
+                });
+            }
+        }
+    }
+}
+
 TEST(Device3DSpans, EightAtATimeOver565MatchesTheGeneralLoop) {
     std::mt19937 random(20261213);
     ExpectSameAsGeneralLoop<TargetFormat::R5G6B5, TextureAddress::Clamp>(random);

@@ -310,55 +310,79 @@ inline void tinted_over_four_pixels(std::uint8_t* at, __m128i src, __m128i colou
                      modulate_lanes(_mm_unpackhi_epi8(src, zero), colour));
 }
 
+// Texels already fetched, one a pixel, over `count` X8R8G8B8 pixels from `at` on: eight at a time
+// where the processor has AVX2, then four, then one, with the arithmetic of shade_texels. Over
+// white and on a row of the texture that is wholly opaque (a backdrop) the blend gives every texel
+// as it stands, so the texels are copied.
+template <ColourMode Colours>
+void fetched_texels_over(std::uint8_t* at, const std::uint32_t* texels, int count, bool opaque, __m128i colour,
+                         const Colour& flat) {
+    static_assert(Colours != ColourMode::Varying, "one colour along the span");
+    if (Colours == ColourMode::White && opaque) {
+        std::memcpy(at, texels, 4 * static_cast<std::size_t>(count));
+        return;
+    }
+    int i = 0;
+#if ZARVOK_UNFILTERED_AVX2
+    if (unfiltered_eight_at_a_time()) {
+        i = Colours == ColourMode::White ? white_texels_over_eight(at, texels, count)
+                                         : tinted_texels_over_eight(at, texels, count, colour);
+    }
+#endif
+    for (; i + 4 <= count; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        if constexpr (Colours == ColourMode::White) packed_over_four_pixels(at + 4 * static_cast<std::ptrdiff_t>(i), src);
+        else tinted_over_four_pixels(at + 4 * static_cast<std::ptrdiff_t>(i), src, colour);
+    }
+    using Target = TargetPixel<TargetFormat::X8R8G8B8>;
+    for (; i < count; ++i) {
+        Colour t = unpack(texels[i]);
+        if constexpr (Colours == ColourMode::Flat)
+            t = {div255(t.r * flat.r), div255(t.g * flat.g), div255(t.b * flat.b), div255(t.a * flat.a)};
+        Target::write(at, i, blend<BlendMode::AlphaOver>(t, Target::read(at, i)));
+    }
+}
+
 // The commonest textured draws, a picture's texels over an X8R8G8B8 target with point sampling and
-// a white or one flat diffuse colour, four pixels at a time: the same texels and the same
-// arithmetic as shade_span, with the four channel blends of a pixel side by side in 16-bit lanes
-// (a product and its complement never pass 255 x 255, so no lane overflows).
+// a white or one flat diffuse colour: the same texels and the same arithmetic as shade_span, with
+// the four channel blends of a pixel side by side in 16-bit lanes (a product and its complement
+// never pass 255 x 255, so no lane overflows).
 template <TextureAddress Address, ColourMode Colours>
 void point_over_texels(const Texture3D* texture, std::uint8_t* row, int x, int count, FixedRamp u, FixedRamp v,
                        const Colour& flat) {
     static_assert(Colours != ColourMode::Varying, "one colour along the span");
     const __m128i colour = colour_lanes(flat);
+    std::uint8_t* const first = row + 4 * static_cast<std::ptrdiff_t>(x);
+    // A span that stays on one texel row and inside it (a picture at its own size or scaled, not
+    // turned) reads its texels straight from that row with no addressing: side by side they are
+    // loaded where they lie; otherwise they are picked into a small buffer a stretch at a time and
+    // go over from there, by the same loops.
+    if (const std::uint32_t* steady = steady_texel_row(*texture, u, v, count); steady != nullptr) {
+        const bool opaque = texture->opaque_row(static_cast<int>(v.value >> 32));
+        if (const std::uint32_t* run = side_by_side_texels(steady, u, count); run != nullptr)
+            return fetched_texels_over<Colours>(first, run, count, opaque, colour, flat);
+        constexpr int kStretch = 64;
+        alignas(32) std::uint32_t picked[kStretch];
+        for (int i = 0; i < count; i += kStretch) {
+            const int n = std::min(kStretch, count - i);
+            for (int k = 0; k < n; ++k) picked[k] = steady[u.value >> 32], u.value += u.step;
+            fetched_texels_over<Colours>(first + 4 * static_cast<std::ptrdiff_t>(i), picked, n, opaque, colour, flat);
+        }
+        return;
+    }
     const auto over = [&](std::uint8_t* at, __m128i src) {
         if constexpr (Colours == ColourMode::White) packed_over_four_pixels(at, src);
         else tinted_over_four_pixels(at, src, colour);
     };
     const int w = texture->width(), h = texture->height();
-    const std::uint32_t* steady = steady_texel_row(*texture, u, v, count);
     int i = 0;
-    // A whole span of texels side by side (a picture at its own size) is a straight run of loads,
-    // eight at a time where the processor has AVX2, and over white on an opaque row (a backdrop) a
-    // copy: opaque texels go over as they stand.
-    if (const std::uint32_t* run = side_by_side_texels(steady, u, count); run != nullptr) {
-        if (Colours == ColourMode::White && texture->opaque_row(static_cast<int>(v.value >> 32))) {
-            std::memcpy(row + 4 * static_cast<std::ptrdiff_t>(x), run, 4 * static_cast<std::size_t>(count));
-            return;
-        }
-#if ZARVOK_UNFILTERED_AVX2
-        if (unfiltered_eight_at_a_time()) {
-            std::uint8_t* at = row + 4 * static_cast<std::ptrdiff_t>(x);
-            i = Colours == ColourMode::White ? white_texels_over_eight(at, run, count)
-                                             : tinted_texels_over_eight(at, run, count, colour);
-        }
-#endif
-        for (; i + 4 <= count; i += 4)
-            over(row + 4 * static_cast<std::ptrdiff_t>(x + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i)));
-        u.value += i * u.step;
-    }
     for (; i + 4 <= count; i += 4) {
-        __m128i src;
-        if (const std::uint32_t* side = side_by_side_texels(steady, u, 4)) {
-            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(side));
-            u.value += 4 * u.step;
-        } else {
-            std::uint32_t texels[4];
-            for (std::uint32_t& texel : texels) {
-                texel = texture->sampled_argb(address<Address>(u.value >> 32, w), address<Address>(v.value >> 32, h));
-                u.value += u.step, v.value += v.step;
-            }
-            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+        std::uint32_t texels[4];
+        for (std::uint32_t& texel : texels) {
+            texel = texture->sampled_argb(address<Address>(u.value >> 32, w), address<Address>(v.value >> 32, h));
+            u.value += u.step, v.value += v.step;
         }
-        over(row + 4 * static_cast<std::ptrdiff_t>(x + i), src);
+        over(row + 4 * static_cast<std::ptrdiff_t>(x + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels)));
     }
     using Target = TargetPixel<TargetFormat::X8R8G8B8>;
     for (; i < count; ++i) {
