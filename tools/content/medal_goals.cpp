@@ -5,32 +5,35 @@ namespace zarvok_content {
 
 const MedalGoal& medal_goal(int medal) {
     // Play time counts in seconds; its goal is said in minutes. A quick stage is one finished
-    // within the grade's time; the count asks how many.
+    // within the grade's time, which the goal names; the count asks how many in one game.
     // The game counts most medals only as they reach a goal: what it keeps of them is the goal
-    // reached (0 before the first), not the player's best, which it keeps for chains, combos and
-    // the runs of stages, zarvoks and bonuses.
-    static const char* const kGoalReached = "(best goal reached: %count%)";
+    // met (0 before the first), not the player's best, which it keeps for chains, combos and the
+    // runs of stages, zarvoks and bonuses, and of a burst, the size of the biggest that met a goal.
+    // Counts of shots, jewels and zarvoks start again with each stage, and knocks with each zarvok.
+    static const char* const kGoalMet = "(highest goal met: %count%)";
+    static const char* const kBest = "(your best: %count%)";
+    // One burst: an ordinary good shot bursts 4, a lucky one 6; chains seldom hold longer runs.
     static const MedalGoal goals[24] = {
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # red ball{s}", kGoalReached},
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # grey ball{s}", kGoalReached},
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # white ball{s}", kGoalReached},
-        {{3, 5, 8}, {1, 2, 3}, "Make a chain of # burst{s}", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with red # time{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with grey # time{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with white # time{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Make # grey sniper shot{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Make # red sniper shot{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Make # white sniper shot{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Make # bank shot{s}", kGoalReached},
-        {{3, 5, 8}, {1, 2, 3}, "Make a combo of #", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Find # jewel{s}", kGoalReached},
-        {{2, 4, 6}, {1, 2, 3}, "Destroy # zarvok{s} in one stage", kGoalReached},
-        {{3, 6, 10}, {1, 2, 3}, "Destroy # zarvok{s} in a row", "(your best: %count%)"},
-        {{1, 3, 5}, {1, 2, 3}, "Send # zarvok{s} back home", kGoalReached},
-        {{1, 2, 3}, {900, 1800, 3600}, "Play for # minute{s} at a time", "(your longest: %time% min, this time: %curtime% min)"},
-        {{3, 6, 12}, {1, 2, 3}, "Complete # stage{s} in a row", "(your best: %count%)"},
-        {{5, 10, 20}, {1, 2, 3}, "Catch # bonus{es} in a row", "(your best: %count%)"},
-        {{2, 4, 8}, {90, 120, 150}, "Finish # stage{s} quickly", "(your best: %count%)"},
+        {{4, 5, 6}, {1, 2, 3}, "Clear # red ball{s} in one burst", "(your biggest red burst: %count%)"},
+        {{4, 5, 6}, {1, 2, 3}, "Clear # grey ball{s} in one burst", "(your biggest grey burst: %count%)"},
+        {{4, 5, 6}, {1, 2, 3}, "Clear # white ball{s} in one burst", "(your biggest white burst: %count%)"},
+        {{3, 5, 8}, {1, 2, 3}, "Make a chain of # burst{s}", kBest},
+        {{3, 10, 25}, {1, 2, 3}, "Knock one zarvok # time{s} with red", kGoalMet},
+        {{3, 10, 25}, {1, 2, 3}, "Knock one zarvok # time{s} with grey", kGoalMet},
+        {{3, 10, 25}, {1, 2, 3}, "Knock one zarvok # time{s} with white", kGoalMet},
+        {{3, 10, 25}, {1, 2, 3}, "Make # grey sniper shot{s} in one stage", kGoalMet},
+        {{3, 10, 25}, {1, 2, 3}, "Make # red sniper shot{s} in one stage", kGoalMet},
+        {{3, 10, 25}, {1, 2, 3}, "Make # white sniper shot{s} in one stage", kGoalMet},
+        {{3, 10, 25}, {1, 2, 3}, "Make # bank shot{s} in one stage", kGoalMet},
+        {{3, 5, 8}, {1, 2, 3}, "Make a combo of #", kBest},
+        {{3, 10, 25}, {1, 2, 3}, "Find # jewel{s} in one stage", kGoalMet},
+        {{2, 3, 4}, {1, 2, 3}, "Destroy # zarvok{s} in one stage", kGoalMet},
+        {{3, 6, 10}, {1, 2, 3}, "Destroy # zarvok{s} in a row", kBest},
+        {{1, 3, 5}, {1, 2, 3}, "Send # zarvok{s} back home in one stage", kGoalMet},
+        {{1, 2, 3}, {900, 1800, 3600}, "Play for # minute{s} at a time", "(longest: %time% min, now: %curtime% min)"},
+        {{3, 6, 12}, {1, 2, 3}, "Complete # stage{s} in a row", kBest},
+        {{5, 10, 20}, {1, 2, 3}, "Catch # bonus{es} in a row", kBest},
+        {{2, 4, 8}, {90, 120, 150}, "Finish # stage{s} within @ seconds each", "(your most in one game: %count%)"},
         {{1, 2, 3}, {1, 2, 3}, "Finish the whole game", ""},
         {{1, 2, 3}, {1, 2, 3}, "Finish the game without continues", ""},
         {{1, 2, 3}, {1, 2, 3}, "Finish the game without losing a life", ""},
@@ -45,6 +48,9 @@ std::string medal_goal_text(int medal, int grade) {
     std::string text = g.goal;
     const std::size_t at = text.find('#');
     if (at != std::string::npos) text.replace(at, 1, std::to_string(number));
+    // A goal with a time of its own names it in seconds.
+    const std::size_t time_at = text.find('@');
+    if (time_at != std::string::npos) text.replace(time_at, 1, std::to_string(g.time_s[grade]));
     // The plural ending in braces agrees with the number: "1 zarvok", "3 zarvoks".
     const std::size_t open = text.find('{'), close = text.find('}');
     if (open != std::string::npos && close != std::string::npos) {

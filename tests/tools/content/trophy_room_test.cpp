@@ -15,6 +15,7 @@
 #include "engine/resources/image_file.hpp"
 #include "gui/medals/medal_tiles.hpp"
 #include "gui/medals/medals.hpp"
+#include "gui/screens/new_player_screen.hpp"
 #include "lyra/gui/text_tooltip.hpp"
 #include "lyra/gui/tooltip_placement.hpp"
 #include "skin_fixture.hpp"
@@ -30,42 +31,86 @@ const char* const kCountedMedals[] = {"consume_red", "consume_grey", "consume_wh
                                       "zarvoks_destroying_global", "zarvoks_back_home", "completing_sublevels",
                                       "catching_bonuses", "quick_complete_sublevels"};
 
-// The medals whose own best the game keeps, as it counts them at every chain, combo, stage or
-// run; the others it counts only as they reach a goal.
-const std::set<std::string> kBestKept = {"chain", "combo", "zarvoks_destroying_global", "completing_sublevels",
-                                         "catching_bonuses", "quick_complete_sublevels"};
+// What each counted medal's text says the number beside its goal is: the player's best where the
+// game keeps it (of a burst, the biggest that met a goal), else the highest goal met; and where the
+// game counts it: in one burst, in one stage (its counts start again with each), on one zarvok, in
+// a row of stages, or in one game within the grade's own time.
+struct Wording {
+    const char* medal;
+    const wchar_t* kept;
+    const wchar_t* where;
+};
+const Wording kWordings[] = {
+    {"consume_red", L"(your biggest red burst: %count%)", L" in one burst"},
+    {"consume_grey", L"(your biggest grey burst: %count%)", L" in one burst"},
+    {"consume_white", L"(your biggest white burst: %count%)", L" in one burst"},
+    {"chain", L"(your best: %count%)", L"a chain of "},
+    {"knock_zarvok_red", L"(highest goal met: %count%)", L"Knock one zarvok "},
+    {"knock_zarvok_grey", L"(highest goal met: %count%)", L"Knock one zarvok "},
+    {"knock_zarvok_white", L"(highest goal met: %count%)", L"Knock one zarvok "},
+    {"sniper_shot_grey", L"(highest goal met: %count%)", L" in one stage"},
+    {"sniper_shot_red", L"(highest goal met: %count%)", L" in one stage"},
+    {"sniper_shot_white", L"(highest goal met: %count%)", L" in one stage"},
+    {"indirect", L"(highest goal met: %count%)", L" in one stage"},
+    {"combo", L"(your best: %count%)", L"a combo of "},
+    {"jewels", L"(highest goal met: %count%)", L" in one stage"},
+    {"zarvoks_destroying_sublevel", L"(highest goal met: %count%)", L" in one stage"},
+    {"zarvoks_destroying_global", L"(your best: %count%)", L" in a row"},
+    {"zarvoks_back_home", L"(highest goal met: %count%)", L" in one stage"},
+    {"completing_sublevels", L"(your best: %count%)", L" in a row"},
+    {"catching_bonuses", L"(your best: %count%)", L" in a row"},
+    {"quick_complete_sublevels", L"(your most in one game: %count%)", L" seconds each"},
+};
 
-TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndWhatTheGameKeptOfThePlayers) {
-    for (const char* medal : kCountedMedals) {
-        const std::string node = std::string("menu/trophy-room/medals/") + medal;
-        const std::string norm = skin->get_string(node + "/norm", "value");
-        int goals[3] = {};
-        ASSERT_EQ(std::sscanf(norm.c_str(), "%d;%d;%d", &goals[0], &goals[1], &goals[2]), 3) << medal;
+TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalWhereTheGameCountsItAndWhatTheNumberBesideItIs) {
+    for (const Wording& w : kWordings) {
+        const std::string node = std::string("menu/trophy-room/medals/") + w.medal;
+        const auto goals = tolva::orx::gui::parse_value_norm(skin->get_string(node + "/norm", "value"));
+        const auto times = tolva::orx::gui::parse_time_norm(skin->get_string(node + "/norm", "time"));
+        ASSERT_TRUE(goals && times) << w.medal;
         for (int grade = 0; grade < 3; ++grade) {
-            const std::wstring to_earn = skin->text(node + std::to_string(grade) + "/@not_exist");
-            EXPECT_NE(to_earn.find(L" " + std::to_wstring(goals[grade]) + L" "), std::wstring::npos)
-                << medal << grade << ": the goal " << goals[grade] << " is not named";
-            const std::wstring kept = kBestKept.count(medal) ? L"(your best: %count%)" : L"(best goal reached: %count%)";
-            EXPECT_NE(to_earn.find(kept), std::wstring::npos) << medal << grade << ": " << tolva::narrow(to_earn);
+            const auto g = static_cast<std::size_t>(grade);
+            for (const char* which : {"/@not_exist", "/@exist"}) {
+                const std::wstring text = skin->text(node + std::to_string(grade) + which);
+                EXPECT_NE(text.find(L" " + std::to_wstring((*goals)[g]) + L" "), std::wstring::npos)
+                    << w.medal << grade << ": the goal " << (*goals)[g] << " is not named: " << tolva::narrow(text);
+                EXPECT_NE(text.find(w.kept), std::wstring::npos) << w.medal << grade << ": " << tolva::narrow(text);
+                EXPECT_NE(text.find(w.where), std::wstring::npos) << w.medal << grade << ": " << tolva::narrow(text);
+            }
         }
+    }
+    // Each quick grade names its own time.
+    const std::string quick = "menu/trophy-room/medals/quick_complete_sublevels";
+    const auto times = tolva::orx::gui::parse_time_norm(skin->get_string(quick + "/norm", "time"));
+    ASSERT_TRUE(times);
+    for (int grade = 0; grade < 3; ++grade) {
+        const std::wstring time = L" " + std::to_wstring(static_cast<int>((*times)[static_cast<std::size_t>(grade)])) + L" seconds each";
+        EXPECT_NE(skin->text(quick + std::to_string(grade) + "/@not_exist").find(time), std::wstring::npos) << grade;
     }
 }
 
-// What a player reads once the game has counted: a chain's best at any length, and of a medal
-// counted only at its goals, the goal reached, which stays 0 however many balls burst before it.
+// What a player reads once the game has counted: a chain's best at any length, of a medal counted
+// only at its goals the goal met, which stays 0 however many balls burst before it, and of the
+// quick stages the most of that grade's time in one game.
 TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
     namespace gui = tolva::orx::gui;
     tolva::orx::core::CampaignPlayer player;
-    // A chain of 2 (short of every goal); the jewels' first goal, 3, reached.
+    // A chain of 2 (short of every goal); the jewels' first goal, 3, met; a burst of 5 red balls;
+    // three stages within 120 s in one game.
     player.raise_medal_best(gui::medal_index::chain, 2);
     player.raise_medal_best(tolva::orx::logic::medal::jewels, 3);
+    player.raise_medal_best(tolva::orx::logic::medal::consume_red, 5);
+    player.raise_quick_best(1, 3);
     const struct {
         int medal, grade;
         const wchar_t* text;
     } cases[] = {
         {gui::medal_index::chain, 0, L"Make a chain of 3 bursts to earn this (your best: 2)"},
-        {tolva::orx::logic::medal::jewels, 1, L"Find 10 jewels to earn this (best goal reached: 3)"},
-        {tolva::orx::logic::medal::consume_red, 0, L"Burst 100 red balls to earn this (best goal reached: 0)"},
+        {tolva::orx::logic::medal::jewels, 1, L"Find 10 jewels in one stage to earn this (highest goal met: 3)"},
+        {tolva::orx::logic::medal::consume_red, 2, L"Clear 6 red balls in one burst to earn this (your biggest red burst: 5)"},
+        {tolva::orx::logic::medal::consume_white, 0, L"Clear 4 white balls in one burst to earn this (your biggest white burst: 0)"},
+        {gui::medal_index::quick_complete_sublevels, 1,
+         L"Finish 4 stages within 120 seconds each to earn this (your most in one game: 3)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gui::medal_tooltip_text(player, 0.0f, {}, c.medal, c.grade, false), c.text) << c.medal;
@@ -76,9 +121,11 @@ TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
 // plural ending is written in.
 TEST_F(TrophyRoomTest, AGoalOfOneIsSaidInTheSingular) {
     const std::string back_home = "menu/trophy-room/medals/zarvoks_back_home";
-    EXPECT_EQ(skin->text(back_home + "0/@not_exist"), L"Send 1 zarvok back home to earn this (best goal reached: %count%)");
-    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home (best goal reached: %count%)");
-    EXPECT_EQ(skin->text(back_home + "1/@not_exist"), L"Send 3 zarvoks back home to earn this (best goal reached: %count%)");
+    EXPECT_EQ(skin->text(back_home + "0/@not_exist"),
+              L"Send 1 zarvok back home in one stage to earn this (highest goal met: %count%)");
+    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home in one stage (highest goal met: %count%)");
+    EXPECT_EQ(skin->text(back_home + "1/@not_exist"),
+              L"Send 3 zarvoks back home in one stage to earn this (highest goal met: %count%)");
     EXPECT_EQ(skin->text("menu/trophy-room/medals/catching_bonuses0/@not_exist"),
               L"Catch 5 bonuses in a row to earn this (your best: %count%)");
     for (const char* medal : kCountedMedals) {
@@ -86,7 +133,7 @@ TEST_F(TrophyRoomTest, AGoalOfOneIsSaidInTheSingular) {
             for (const char* which : {"/@not_exist", "/@exist"}) {
                 const std::wstring text = skin->text(std::string("menu/trophy-room/medals/") + medal +
                                                      std::to_string(grade) + which);
-                EXPECT_EQ(text.find_first_of(L"{}"), std::wstring::npos) << tolva::narrow(text);
+                EXPECT_EQ(text.find_first_of(L"{}@#"), std::wstring::npos) << tolva::narrow(text);
             }
         }
     }
@@ -142,6 +189,56 @@ TEST_F(TrophyRoomTest, TheEmptyRoomShowsEachMedalsOwnPictureUnderItsTile) {
         }
     }
     EXPECT_EQ(tiles, 57);
+}
+
+// With every number the room shows at its widest (five digits, a player name as long as the new
+// player screen takes, in wide letters), each tile's tooltip, won or not, stays one line within
+// the width the room's skin allows.
+TEST_F(TrophyRoomTest, EveryTilesTooltipStaysOneLineWithItsWidestNumbers) {
+    namespace gui = tolva::orx::gui;
+    namespace core = tolva::orx::core;
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    app->mWidth = 800;
+    app->mHeight = 600;
+    const int max_width = skin->get_int(gui::kTrophyTooltipNode, "max_width", 0);
+    ASSERT_GT(max_width, 0);
+    const std::string widest_name(gui::NewPlayerScreen::kMaxNameLength, 'W');
+    constexpr std::uint32_t kWidest = 99999;
+    core::Profiles profiles;
+    core::SingleSession session(profiles);
+    ASSERT_TRUE(session.clear_results());
+    for (int place = 0; place < gui::kMedalLevels; ++place)
+        session.add_result({widest_name, std::make_shared<core::ScoreLevelResult>(60000, core::Stage(2, 3))});
+    auto profile = std::make_shared<core::Profile>(widest_name);
+    profiles.add(profile);
+    session.set_current_profile(profile);
+    core::CampaignPlayer& player = *profile->property<core::CampaignPlayer>();
+    for (unsigned medal = 0; medal < gui::kMedalCount; ++medal) player.raise_medal_best(medal, kWidest);
+    for (unsigned grade = 0; grade < gui::kMedalLevels; ++grade) player.raise_quick_best(grade, kWidest);
+    player.raise_best_session_time(kWidest * 60.0f);
+    session.add_session_time(kWidest * 60.0f);
+
+    tolva::lyra::TextTooltip one_line(gui::kTrophyTooltipNode, L"W");
+    one_line.set_max_width(max_width);
+    const int line_height = one_line.dimensions().height;
+    for (int medal = 0; medal < gui::kMedalCount; ++medal) {
+        const bool whole_game = medal >= gui::medal_index::game_complete && medal <= gui::medal_index::game_complete_without_lost_life;
+        for (int grade = 0; grade < (whole_game ? 1 : gui::kMedalLevels); ++grade) {
+            for (const int times_won : {0, 1}) {
+                gui::TrophyRoomMedalControl tile(nullptr, session, medal, grade, times_won);
+                const auto tooltip = std::dynamic_pointer_cast<tolva::lyra::TextTooltip>(tile.tooltip());
+                ASSERT_NE(tooltip, nullptr);
+                if (medal == gui::medal_index::prize_place) {
+                    EXPECT_NE(tooltip->text().find(tolva::widen(widest_name)), std::wstring::npos) << tolva::narrow(tooltip->text());
+                } else if (!whole_game) {
+                    EXPECT_NE(tooltip->text().find(L"99999"), std::wstring::npos) << tolva::narrow(tooltip->text());
+                }
+                EXPECT_EQ(tooltip->dimensions().height, line_height)
+                    << gui::medal_tile_node(medal, grade) << " takes more than one line: " << tolva::narrow(tooltip->text());
+            }
+        }
+    }
 }
 
 // Every tile hovered in the room as the screen builds it (every medal's grades, the three places,
