@@ -32,34 +32,36 @@ const char* const kCountedMedals[] = {"consume_red", "consume_grey", "consume_wh
                                       "catching_bonuses", "quick_complete_sublevels"};
 
 // What each counted medal's text says the number beside its goal is: the player's best where the
-// game keeps it (of a burst, the biggest that met a goal), else the highest goal met; and where the
-// game counts it: in one burst, in one stage (its counts start again with each), on one zarvok, in
-// a row of stages, or in one game within the grade's own time.
+// game keeps it at every count, of a burst the biggest counted, else the highest goal met; which of
+// them the game keeps only from their first goal on, and so have a text without it until then; and
+// where the game counts it: in one burst, in one stage (its counts start again with each), on one
+// zarvok, in a row of stages, or in one game within the grade's own time.
 struct Wording {
     const char* medal;
     const wchar_t* kept;
+    bool kept_from_first_goal;
     const wchar_t* where;
 };
 const Wording kWordings[] = {
-    {"consume_red", L"(your biggest red burst: %count%)", L" in one burst"},
-    {"consume_grey", L"(your biggest grey burst: %count%)", L" in one burst"},
-    {"consume_white", L"(your biggest white burst: %count%)", L" in one burst"},
-    {"chain", L"(your best: %count%)", L"a chain of "},
-    {"knock_zarvok_red", L"(highest goal met: %count%)", L"Knock one zarvok "},
-    {"knock_zarvok_grey", L"(highest goal met: %count%)", L"Knock one zarvok "},
-    {"knock_zarvok_white", L"(highest goal met: %count%)", L"Knock one zarvok "},
-    {"sniper_shot_grey", L"(highest goal met: %count%)", L" in one stage"},
-    {"sniper_shot_red", L"(highest goal met: %count%)", L" in one stage"},
-    {"sniper_shot_white", L"(highest goal met: %count%)", L" in one stage"},
-    {"indirect", L"(highest goal met: %count%)", L" in one stage"},
-    {"combo", L"(your best: %count%)", L"a combo of "},
-    {"jewels", L"(highest goal met: %count%)", L" in one stage"},
-    {"zarvoks_destroying_sublevel", L"(highest goal met: %count%)", L" in one stage"},
-    {"zarvoks_destroying_global", L"(your best: %count%)", L" in a row"},
-    {"zarvoks_back_home", L"(highest goal met: %count%)", L" in one stage"},
-    {"completing_sublevels", L"(your best: %count%)", L" in a row"},
-    {"catching_bonuses", L"(your best: %count%)", L" in a row"},
-    {"quick_complete_sublevels", L"(your most in one game: %count%)", L" seconds each"},
+    {"consume_red", L"(biggest red burst counted: %count%)", true, L" in one burst"},
+    {"consume_grey", L"(biggest grey burst counted: %count%)", true, L" in one burst"},
+    {"consume_white", L"(biggest white burst counted: %count%)", true, L" in one burst"},
+    {"chain", L"(your best: %count%)", false, L"a chain of "},
+    {"knock_zarvok_red", L"(highest goal met: %goal%)", true, L"Knock one zarvok "},
+    {"knock_zarvok_grey", L"(highest goal met: %goal%)", true, L"Knock one zarvok "},
+    {"knock_zarvok_white", L"(highest goal met: %goal%)", true, L"Knock one zarvok "},
+    {"sniper_shot_grey", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"sniper_shot_red", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"sniper_shot_white", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"indirect", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"combo", L"(your best: %count%)", false, L"a combo of "},
+    {"jewels", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"zarvoks_destroying_sublevel", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"zarvoks_destroying_global", L"(your best: %count%)", false, L" in a row"},
+    {"zarvoks_back_home", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"completing_sublevels", L"(your best: %count%)", false, L" in a row"},
+    {"catching_bonuses", L"(your best: %count%)", false, L" in a row"},
+    {"quick_complete_sublevels", L"(your most in one game: %count%)", false, L" seconds each"},
 };
 
 TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalWhereTheGameCountsItAndWhatTheNumberBesideItIs) {
@@ -70,12 +72,21 @@ TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalWhereTheGameCountsItAndWhatTheNumbe
         ASSERT_TRUE(goals && times) << w.medal;
         for (int grade = 0; grade < 3; ++grade) {
             const auto g = static_cast<std::size_t>(grade);
-            for (const char* which : {"/@not_exist", "/@exist"}) {
-                const std::wstring text = skin->text(node + std::to_string(grade) + which);
+            for (const char* which : {"/@not_exist", "/@exist", "/@not_exist_unmet", "/@exist_unmet"}) {
+                const std::string key = node + std::to_string(grade) + which;
+                const bool unmet = std::string(which).ends_with("_unmet");
+                // Only a record kept from the first goal on has a text for before it.
+                EXPECT_EQ(skin->text_exists(key), !unmet || w.kept_from_first_goal) << key;
+                if (!skin->text_exists(key)) continue;
+                const std::wstring text = skin->text(key);
                 EXPECT_NE(text.find(L" " + std::to_wstring((*goals)[g]) + L" "), std::wstring::npos)
-                    << w.medal << grade << ": the goal " << (*goals)[g] << " is not named: " << tolva::narrow(text);
-                EXPECT_NE(text.find(w.kept), std::wstring::npos) << w.medal << grade << ": " << tolva::narrow(text);
-                EXPECT_NE(text.find(w.where), std::wstring::npos) << w.medal << grade << ": " << tolva::narrow(text);
+                    << key << ": the goal " << (*goals)[g] << " is not named: " << tolva::narrow(text);
+                if (unmet) {
+                    EXPECT_EQ(text.find(L'('), std::wstring::npos) << key << ": " << tolva::narrow(text);
+                } else {
+                    EXPECT_NE(text.find(w.kept), std::wstring::npos) << key << ": " << tolva::narrow(text);
+                }
+                EXPECT_NE(text.find(w.where), std::wstring::npos) << key << ": " << tolva::narrow(text);
             }
         }
     }
@@ -89,32 +100,41 @@ TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalWhereTheGameCountsItAndWhatTheNumbe
     }
 }
 
-// What a player reads once the game has counted: a chain's best at any length, of a medal counted
-// only at its goals the goal met, which stays 0 however many balls burst before it, and of the
-// quick stages the most of that grade's time in one game.
+// What a player reads at each count the game keeps, 0 and more: a chain's best at any length; of
+// a burst, nothing before one met a goal, then the biggest counted; of a count kept only at its
+// goals, nothing before the first, then the highest goal met, also where two jewels at once carried
+// the kept count past it; and of the quick stages the most of that grade's time in one game.
 TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
     namespace gui = tolva::orx::gui;
-    tolva::orx::core::CampaignPlayer player;
-    // A chain of 2 (short of every goal); the jewels' first goal, 3, met; a burst of 5 red balls;
-    // three stages within 120 s in one game.
-    player.raise_medal_best(gui::medal_index::chain, 2);
-    player.raise_medal_best(tolva::orx::logic::medal::jewels, 3);
-    player.raise_medal_best(tolva::orx::logic::medal::consume_red, 5);
-    player.raise_quick_best(1, 3);
+    namespace medal = tolva::orx::logic::medal;
     const struct {
-        int medal, grade;
+        int medal;
+        std::uint32_t kept;
+        int grade;
+        bool won;
         const wchar_t* text;
     } cases[] = {
-        {gui::medal_index::chain, 0, L"Make a chain of 3 bursts to earn this (your best: 2)"},
-        {tolva::orx::logic::medal::jewels, 1, L"Find 10 jewels in one stage to earn this (highest goal met: 3)"},
-        {tolva::orx::logic::medal::consume_red, 2, L"Clear 6 red balls in one burst to earn this (your biggest red burst: 5)"},
-        {tolva::orx::logic::medal::consume_white, 0, L"Clear 4 white balls in one burst to earn this (your biggest white burst: 0)"},
-        {gui::medal_index::quick_complete_sublevels, 1,
-         L"Finish 4 stages within 120 seconds each to earn this (your most in one game: 3)"},
+        {gui::medal_index::chain, 0, 0, false, L"Make a chain of 3 bursts to earn this (your best: 0)"},
+        {gui::medal_index::chain, 2, 0, false, L"Make a chain of 3 bursts to earn this (your best: 2)"},
+        {medal::consume_white, 0, 0, false, L"Clear 4 white balls in one burst to earn this"},
+        {medal::consume_red, 5, 2, false, L"Clear 6 red balls in one burst to earn this (biggest red burst counted: 5)"},
+        {medal::consume_red, 5, 0, true, L"Earned: Clear 4 red balls in one burst (biggest red burst counted: 5)"},
+        {medal::zarvoks_back_home, 0, 0, false, L"Send 1 zarvok back home in one stage to earn this"},
+        {medal::jewels, 3, 1, false, L"Find 10 jewels in one stage to earn this (highest goal met: 3)"},
+        {medal::jewels, 4, 1, false, L"Find 10 jewels in one stage to earn this (highest goal met: 3)"},
+        {medal::knock_zarvok_red, 10, 1, true, L"Earned: Knock one zarvok 10 times with red (highest goal met: 10)"},
+        // Earned by a player whose file is older than the kept counts.
+        {medal::knock_zarvok_red, 0, 0, true, L"Earned: Knock one zarvok 3 times with red"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(gui::medal_tooltip_text(player, 0.0f, {}, c.medal, c.grade, false), c.text) << c.medal;
+        tolva::orx::core::CampaignPlayer player;
+        player.raise_medal_best(static_cast<unsigned>(c.medal), c.kept);
+        EXPECT_EQ(gui::medal_tooltip_text(player, 0.0f, {}, c.medal, c.grade, c.won), c.text) << c.medal << " at " << c.kept;
     }
+    tolva::orx::core::CampaignPlayer quick;
+    quick.raise_quick_best(1, 3);
+    EXPECT_EQ(gui::medal_tooltip_text(quick, 0.0f, {}, gui::medal_index::quick_complete_sublevels, 1, false),
+              L"Finish 4 stages within 120 seconds each to earn this (your most in one game: 3)");
 }
 
 // A goal of one agrees in number ("Send 1 zarvok back home"), and no text shows the braces its
@@ -122,17 +142,19 @@ TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
 TEST_F(TrophyRoomTest, AGoalOfOneIsSaidInTheSingular) {
     const std::string back_home = "menu/trophy-room/medals/zarvoks_back_home";
     EXPECT_EQ(skin->text(back_home + "0/@not_exist"),
-              L"Send 1 zarvok back home in one stage to earn this (highest goal met: %count%)");
-    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home in one stage (highest goal met: %count%)");
+              L"Send 1 zarvok back home in one stage to earn this (highest goal met: %goal%)");
+    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home in one stage (highest goal met: %goal%)");
+    EXPECT_EQ(skin->text(back_home + "0/@not_exist_unmet"), L"Send 1 zarvok back home in one stage to earn this");
     EXPECT_EQ(skin->text(back_home + "1/@not_exist"),
-              L"Send 3 zarvoks back home in one stage to earn this (highest goal met: %count%)");
+              L"Send 3 zarvoks back home in one stage to earn this (highest goal met: %goal%)");
     EXPECT_EQ(skin->text("menu/trophy-room/medals/catching_bonuses0/@not_exist"),
               L"Catch 5 bonuses in a row to earn this (your best: %count%)");
     for (const char* medal : kCountedMedals) {
         for (int grade = 0; grade < 3; ++grade) {
-            for (const char* which : {"/@not_exist", "/@exist"}) {
-                const std::wstring text = skin->text(std::string("menu/trophy-room/medals/") + medal +
-                                                     std::to_string(grade) + which);
+            for (const char* which : {"/@not_exist", "/@exist", "/@not_exist_unmet", "/@exist_unmet"}) {
+                const std::string key = std::string("menu/trophy-room/medals/") + medal + std::to_string(grade) + which;
+                if (!skin->text_exists(key)) continue;
+                const std::wstring text = skin->text(key);
                 EXPECT_EQ(text.find_first_of(L"{}@#"), std::wstring::npos) << tolva::narrow(text);
             }
         }
@@ -232,7 +254,15 @@ TEST_F(TrophyRoomTest, EveryTilesTooltipStaysOneLineWithItsWidestNumbers) {
                 if (medal == gui::medal_index::prize_place) {
                     EXPECT_NE(tooltip->text().find(tolva::widen(widest_name)), std::wstring::npos) << tolva::narrow(tooltip->text());
                 } else if (!whole_game) {
-                    EXPECT_NE(tooltip->text().find(L"99999"), std::wstring::npos) << tolva::narrow(tooltip->text());
+                    // A count kept only at its goals names the highest, its gold one, however far
+                    // past it the kept count went.
+                    const auto goals = gui::parse_value_norm(skin->get_string(
+                        std::string("menu/trophy-room/medals/") + gui::medal_name(medal) + "/norm", "value"));
+                    ASSERT_TRUE(goals);
+                    const std::wstring gold_met = L"(highest goal met: " + std::to_wstring((*goals)[2]) + L")";
+                    EXPECT_TRUE(tooltip->text().find(L"99999") != std::wstring::npos ||
+                                tooltip->text().find(gold_met) != std::wstring::npos)
+                        << tolva::narrow(tooltip->text());
                 }
                 EXPECT_EQ(tooltip->dimensions().height, line_height)
                     << gui::medal_tile_node(medal, grade) << " takes more than one line: " << tolva::narrow(tooltip->text());
