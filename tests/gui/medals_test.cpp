@@ -222,3 +222,32 @@ TEST_F(Medals, TooltipsFillThePlaceholdersOfTheirMedal) {
     EXPECT_EQ(gui::medal_tooltip_text(p, 0.0f, names, 23, 2, true), L"third: ");
     EXPECT_EQ(gui::medal_tooltip_text(p, 0.0f, names, 20, 0, true), L"done %count%");
 }
+
+// A count kept only from its first goal on names the highest goal it reaches; short of the first,
+// the skin's text for before it stands where the skin has one, else the text with the count.
+TEST_F(Medals, ACountShortOfEveryGoalReadsTheTextForBeforeItWhereTheSkinHasOne) {
+    Write("data/en.xml",
+          "<menu><trophy-room><medals>"
+          "<consume_red0 not_exist=\"burst %count%, met %goal%\" not_exist_unmet=\"none met\" exist=\"won %goal%\" "
+          "exist_unmet=\"won, none kept\"/>"
+          "<chain0 not_exist=\"chain %count%, met %goal%\"/>"
+          "</medals></trophy-room></menu>");
+    Skin(kSkin);
+    const struct {
+        int medal;
+        std::uint32_t kept;
+        bool won;
+        const wchar_t* text;
+    } cases[] = {
+        {0, 0, false, L"none met"},           {0, 9, false, L"none met"},          {0, 10, false, L"burst 10, met 10"},
+        {0, 25, false, L"burst 25, met 20"},  {0, 4000, false, L"burst 4000, met 30"},
+        {0, 0, true, L"won, none kept"},      {0, 19, true, L"won 10"},
+        {3, 0, false, L"chain 0, met 0"},     {3, 9, false, L"chain 9, met 0"},    {3, 12, false, L"chain 12, met 10"},
+    };
+    const std::vector<std::string> names;
+    for (const auto& c : cases) {
+        tolva::orx::core::CampaignPlayer p;
+        p.raise_medal_best(static_cast<unsigned>(c.medal), c.kept);
+        EXPECT_EQ(gui::medal_tooltip_text(p, 0.0f, names, c.medal, 0, c.won), c.text) << gui::medal_name(c.medal) << " " << c.kept;
+    }
+}

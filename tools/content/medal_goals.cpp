@@ -5,36 +5,43 @@ namespace zarvok_content {
 
 const MedalGoal& medal_goal(int medal) {
     // Play time counts in seconds; its goal is said in minutes. A quick stage is one finished
-    // within the grade's time; the count asks how many.
-    // The game counts most medals only as they reach a goal: what it keeps of them is the goal
-    // reached (0 before the first), not the player's best, which it keeps for chains, combos and
-    // the runs of stages, zarvoks and bonuses.
-    static const char* const kGoalReached = "(best goal reached: %count%)";
+    // within the grade's time, which the goal names; the count asks how many in one game.
+    // The game counts most medals only as they reach a goal. Of a burst it keeps the size of the
+    // biggest that met one, so the bursts short of the first goal are never counted; of the counts
+    // of one stage or one zarvok it keeps the count that met a goal, which two jewels at once can
+    // carry one past it, so the room names the highest goal that count reaches. Before the first
+    // goal both keep 0, which is no count of the player's. Chains, combos and the runs of stages,
+    // zarvoks and bonuses are kept at every length: the player's best, 0 while there was none.
+    // Counts of shots, jewels and zarvoks start again with each stage, and knocks with each zarvok.
+    static const char* const kGoalMet = "(highest goal met: %goal%)";
+    static const char* const kBest = "(your best: %count%)";
+    constexpr bool kFromGoal = true, kAlways = false;
+    // One burst: an ordinary good shot bursts 4, a lucky one 6; chains seldom hold longer runs.
     static const MedalGoal goals[24] = {
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # red ball{s}", kGoalReached},
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # grey ball{s}", kGoalReached},
-        {{100, 400, 1500}, {1, 2, 3}, "Burst # white ball{s}", kGoalReached},
-        {{3, 5, 8}, {1, 2, 3}, "Make a chain of # burst{s}", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with red # time{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with grey # time{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Knock a zarvok's head with white # time{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Make # grey sniper shot{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Make # red sniper shot{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Make # white sniper shot{s}", kGoalReached},
-        {{3, 10, 25}, {1, 2, 3}, "Make # bank shot{s}", kGoalReached},
-        {{3, 5, 8}, {1, 2, 3}, "Make a combo of #", "(your best: %count%)"},
-        {{3, 10, 25}, {1, 2, 3}, "Find # jewel{s}", kGoalReached},
-        {{2, 4, 6}, {1, 2, 3}, "Destroy # zarvok{s} in one stage", kGoalReached},
-        {{3, 6, 10}, {1, 2, 3}, "Destroy # zarvok{s} in a row", "(your best: %count%)"},
-        {{1, 3, 5}, {1, 2, 3}, "Send # zarvok{s} back home", kGoalReached},
-        {{1, 2, 3}, {900, 1800, 3600}, "Play for # minute{s} at a time", "(your longest: %time% min, this time: %curtime% min)"},
-        {{3, 6, 12}, {1, 2, 3}, "Complete # stage{s} in a row", "(your best: %count%)"},
-        {{5, 10, 20}, {1, 2, 3}, "Catch # bonus{es} in a row", "(your best: %count%)"},
-        {{2, 4, 8}, {90, 120, 150}, "Finish # stage{s} quickly", "(your best: %count%)"},
-        {{1, 2, 3}, {1, 2, 3}, "Finish the whole game", ""},
-        {{1, 2, 3}, {1, 2, 3}, "Finish the game without continues", ""},
-        {{1, 2, 3}, {1, 2, 3}, "Finish the game without losing a life", ""},
-        {{1, 2, 3}, {1, 2, 3}, "Reach place # of the best results", "(there now: %name%)"}};
+        {{4, 5, 6}, {1, 2, 3}, "Clear # red ball{s} in one burst", "(biggest red burst counted: %count%)", kFromGoal},
+        {{4, 5, 6}, {1, 2, 3}, "Clear # grey ball{s} in one burst", "(biggest grey burst counted: %count%)", kFromGoal},
+        {{4, 5, 6}, {1, 2, 3}, "Clear # white ball{s} in one burst", "(biggest white burst counted: %count%)", kFromGoal},
+        {{3, 5, 8}, {1, 2, 3}, "Make a chain of # burst{s}", kBest, kAlways},
+        {{3, 10, 25}, {1, 2, 3}, "Knock one zarvok # time{s} with red", kGoalMet, kFromGoal},
+        {{3, 10, 25}, {1, 2, 3}, "Knock one zarvok # time{s} with grey", kGoalMet, kFromGoal},
+        {{3, 10, 25}, {1, 2, 3}, "Knock one zarvok # time{s} with white", kGoalMet, kFromGoal},
+        {{3, 10, 25}, {1, 2, 3}, "Make # grey sniper shot{s} in one stage", kGoalMet, kFromGoal},
+        {{3, 10, 25}, {1, 2, 3}, "Make # red sniper shot{s} in one stage", kGoalMet, kFromGoal},
+        {{3, 10, 25}, {1, 2, 3}, "Make # white sniper shot{s} in one stage", kGoalMet, kFromGoal},
+        {{3, 10, 25}, {1, 2, 3}, "Make # bank shot{s} in one stage", kGoalMet, kFromGoal},
+        {{3, 5, 8}, {1, 2, 3}, "Make a combo of #", kBest, kAlways},
+        {{3, 10, 25}, {1, 2, 3}, "Find # jewel{s} in one stage", kGoalMet, kFromGoal},
+        {{2, 3, 4}, {1, 2, 3}, "Destroy # zarvok{s} in one stage", kGoalMet, kFromGoal},
+        {{3, 6, 10}, {1, 2, 3}, "Destroy # zarvok{s} in a row", kBest, kAlways},
+        {{1, 3, 5}, {1, 2, 3}, "Send # zarvok{s} back home in one stage", kGoalMet, kFromGoal},
+        {{1, 2, 3}, {900, 1800, 3600}, "Play for # minute{s} at a time", "(longest: %time% min, now: %curtime% min)", kAlways},
+        {{3, 6, 12}, {1, 2, 3}, "Complete # stage{s} in a row", kBest, kAlways},
+        {{5, 10, 20}, {1, 2, 3}, "Catch # bonus{es} in a row", kBest, kAlways},
+        {{2, 4, 8}, {90, 120, 150}, "Finish # stage{s} within @ seconds each", "(your most in one game: %count%)", kAlways},
+        {{1, 2, 3}, {1, 2, 3}, "Finish the whole game", "", kAlways},
+        {{1, 2, 3}, {1, 2, 3}, "Finish the game without continues", "", kAlways},
+        {{1, 2, 3}, {1, 2, 3}, "Finish the game without losing a life", "", kAlways},
+        {{1, 2, 3}, {1, 2, 3}, "Reach place # of the best results", "(there now: %name%)", kAlways}};
     return goals[medal];
 }
 
@@ -45,6 +52,9 @@ std::string medal_goal_text(int medal, int grade) {
     std::string text = g.goal;
     const std::size_t at = text.find('#');
     if (at != std::string::npos) text.replace(at, 1, std::to_string(number));
+    // A goal with a time of its own names it in seconds.
+    const std::size_t time_at = text.find('@');
+    if (time_at != std::string::npos) text.replace(time_at, 1, std::to_string(g.time_s[grade]));
     // The plural ending in braces agrees with the number: "1 zarvok", "3 zarvoks".
     const std::size_t open = text.find('{'), close = text.find('}');
     if (open != std::string::npos && close != std::string::npos) {
@@ -53,14 +63,21 @@ std::string medal_goal_text(int medal, int grade) {
     return text;
 }
 
-std::string medal_text_to_earn(int medal, int grade) {
+namespace {
+
+std::string record_beside(int medal, bool record) {
     const std::string best = medal_goal(medal).best;
-    return medal_goal_text(medal, grade) + " to earn this" + (best.empty() ? "" : " " + best);
+    return record && !best.empty() ? " " + best : "";
 }
 
-std::string medal_text_earned(int medal, int grade) {
-    const std::string best = medal_goal(medal).best;
-    return "Earned: " + medal_goal_text(medal, grade) + (best.empty() ? "" : " " + best);
+}  // namespace
+
+std::string medal_text_to_earn(int medal, int grade, bool record) {
+    return medal_goal_text(medal, grade) + " to earn this" + record_beside(medal, record);
+}
+
+std::string medal_text_earned(int medal, int grade, bool record) {
+    return "Earned: " + medal_goal_text(medal, grade) + record_beside(medal, record);
 }
 
 }  // namespace zarvok_content

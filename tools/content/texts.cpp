@@ -32,6 +32,11 @@ void write_texts(Output& out, XmlAttributes& texts) {
             const std::string node = std::string("trophy-room/medals/") + kMedalNames[m] + std::to_string(level);
             put(node + "/@exist", medal_text_earned(m, level));
             put(node + "/@not_exist", medal_text_to_earn(m, level));
+            // Shown while the kept count has met no goal.
+            if (medal_goal(m).kept_from_first_goal) {
+                put(node + "/@exist_unmet", medal_text_earned(m, level, false));
+                put(node + "/@not_exist_unmet", medal_text_to_earn(m, level, false));
+            }
         }
     }
     put("campaign/sublevel-button/tooltip/text", "Click to play this stage");

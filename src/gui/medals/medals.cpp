@@ -83,11 +83,19 @@ std::optional<std::array<float, 3>> parse_time_norm(const std::string& text) {
     return t;
 }
 
-int medal_level_by_value(int medal, std::uint32_t v, bool range) {
-    if (!in_table(medal)) return -1;
+namespace {
+
+std::optional<std::array<std::uint32_t, 3>> medal_value_norm(int medal) {
+    if (!in_table(medal)) return std::nullopt;
     std::string text;
-    if (!tolva::lyra::skin().try_get_string(norm_node(medal), "value", text)) return -1;
-    const auto norm = parse_value_norm(text);
+    if (!tolva::lyra::skin().try_get_string(norm_node(medal), "value", text)) return std::nullopt;
+    return parse_value_norm(text);
+}
+
+}  // namespace
+
+int medal_level_by_value(int medal, std::uint32_t v, bool range) {
+    const auto norm = medal_value_norm(medal);
     if (!norm) return -1;
     const auto [t0, t1, t2] = *norm;
     if (!range) {
@@ -103,6 +111,17 @@ int medal_level_by_value(int medal, std::uint32_t v, bool range) {
     if (v >= t1) return v < t2 ? 1 : 2;
     return v >= t2 ? 2 : -1;
 }
+
+namespace {
+
+// The highest of the medal's goals that `count` reaches; 0 below the first, or without a norm.
+std::uint32_t goal_met_by(int medal, std::uint32_t count) {
+    const auto norm = medal_value_norm(medal);
+    const int level = medal_level_by_value(medal, count, true);
+    return norm && level >= 0 ? (*norm)[static_cast<std::size_t>(level)] : 0;
+}
+
+}  // namespace
 
 int medal_level_by_time(int medal, float t) {
     const TimeNorm norm = medal_time_norm(medal);
@@ -142,6 +161,7 @@ std::wstring medal_tooltip_text(const core::CampaignPlayer& p, float session_tim
         return std::wstring(text.begin(), text.end());
     };
     std::map<std::wstring, std::wstring> values;
+    bool goal_met = true;
     if (medal == medal_index::play_time) {
         values[L"%time%"] = decimal(static_cast<long long>(p.best_session_time() / 60.0f));
         values[L"%curtime%"] = decimal(static_cast<long long>(session_time / 60.0f));
@@ -152,11 +172,19 @@ std::wstring medal_tooltip_text(const core::CampaignPlayer& p, float session_tim
         const std::string name = place < best_names.size() ? best_names[place] : std::string();
         values[L"%name%"] = platform::utf8_to_wide(name);
     } else if (medal < medal_index::game_complete || medal > medal_index::game_complete_without_lost_life) {
-        values[L"%count%"] = decimal(p.medal_best(static_cast<unsigned>(medal)));
+        const std::uint32_t kept = p.medal_best(static_cast<unsigned>(medal));
+        const std::uint32_t goal = goal_met_by(medal, kept);
+        values[L"%count%"] = decimal(kept);
+        values[L"%goal%"] = decimal(goal);
+        goal_met = goal != 0;
     }
     const std::string key = std::string(tuning::kTrophyMedalsPrefix) + kNames[medal] + std::to_string(level) +
                             (won ? "/@exist" : "/@not_exist");
-    return tolva::lyra::skin().text(key, values);
+    // Most medals are kept only from their first goal on: until then the kept 0 is no count of
+    // the player's, and a skin may say so in a text of its own.
+    tolva::lyra::Skin& skin = tolva::lyra::skin();
+    const std::string unmet = key + "_unmet";
+    return skin.text(!goal_met && skin.text_exists(unmet) ? unmet : key, values);
 }
 
 std::wstring medal_tooltip_text(core::Session& session, int medal, int level, bool won) {

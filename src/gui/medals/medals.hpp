@@ -65,7 +65,9 @@ TimeNorm medal_time_norm(int medal);
 int time_norm_level_crossing(const TimeNorm& norm, float before, float after);
 
 // The tooltip of a medal level: the skin text "menu/trophy-room/medals/" + name + level +
-// "/@exist" (won) or "/@not_exist", with its placeholders filled from the player's records.
+// "/@exist" (won) or "/@not_exist", with its placeholders filled from the player's records:
+// %count% the count kept, %goal% the highest goal it reaches. While that count reaches no goal,
+// the text "/@exist_unmet" or "/@not_exist_unmet" stands instead where the skin has one.
 // `best_names` are the player names of the best results, best first.
 std::wstring medal_tooltip_text(const tolva::orx::core::CampaignPlayer& player, float session_time,
                                 const std::vector<std::string>& best_names, int medal, int level, bool won);

@@ -4,79 +4,11 @@
 #include <optional>
 #include <set>
 
-#include "aiming_player.hpp"
-#include "content_fixture.hpp"
-#include "logic/game_action.hpp"
+#include "campaign_play.hpp"
 #include "lyra/key_value_file.hpp"
 
 namespace content_test {
 namespace {
-
-struct Outcome {
-    bool won = false;
-    bool life_lost = false;
-    float time = 0;
-    float progress = 0;
-    int score = 0;
-    int shots = 0;
-};
-
-// Plays one sub-level. With `shooting` off the player only waits; otherwise it shoots where the
-// aiming player says.
-Outcome play(const core::SubLevelDescriptor& sub_level, bool shooting, float time_limit) {
-    logic::Game game(7);
-    Outcome outcome;
-    logic::Point aim(400, 300);
-    game.set_action_callback([&outcome](const std::shared_ptr<logic::GameAction>& a) {
-        if (a->type() == logic::action::life_lost || a->type() == logic::action::last_life_lost) outcome.life_lost = true;
-    });
-    game.set_cursor_callback([&aim] { return aim; });
-    build_game(game, sub_level);
-    game.check_playable();
-    game.start();
-    const float dt = 0.02f;
-    while (game.time() < time_limit) {
-        game.update(dt);
-        if (game.mission()->result() == logic::Mission::kWon) {
-            outcome.won = true;
-            break;
-        }
-        if (outcome.life_lost) break;
-        if (!shooting) continue;
-        if (const std::optional<Shot> shot = choose_shot(game)) {
-            aim = shot->aim;
-            game.move_platform(shot->x);
-            game.shoot();
-            ++outcome.shots;
-        }
-    }
-    outcome.time = game.time();
-    outcome.progress = game.mission_progress();
-    outcome.score = game.score();
-    return outcome;
-}
-
-// Both players on one sub-level, on game time.
-struct Measure {
-    std::string stage;
-    Outcome win;
-    Outcome idle;
-};
-
-// The whole campaign played once per test program: the aiming player and the idle one on every
-// sub-level in play order.
-const std::vector<Measure>& measured_campaign() {
-    static const std::vector<Measure> table = [] {
-        std::vector<Measure> rows;
-        core::Levels levels("data/levels-xml");
-        for (unsigned l = 0; l < levels.size(); ++l)
-            for (unsigned s = 0; s < levels.get(l).size(); ++s)
-                rows.push_back({std::to_string(l + 1) + "-" + std::to_string(s + 1), play(levels.get(l).get(s), true, 900),
-                                play(levels.get(l).get(s), false, 900)});
-        return rows;
-    }();
-    return table;
-}
 
 class LevelsTest : public InContentFolder {};
 

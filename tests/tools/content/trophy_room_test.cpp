@@ -15,6 +15,7 @@
 #include "engine/resources/image_file.hpp"
 #include "gui/medals/medal_tiles.hpp"
 #include "gui/medals/medals.hpp"
+#include "gui/screens/new_player_screen.hpp"
 #include "lyra/gui/text_tooltip.hpp"
 #include "lyra/gui/tooltip_placement.hpp"
 #include "skin_fixture.hpp"
@@ -30,63 +31,131 @@ const char* const kCountedMedals[] = {"consume_red", "consume_grey", "consume_wh
                                       "zarvoks_destroying_global", "zarvoks_back_home", "completing_sublevels",
                                       "catching_bonuses", "quick_complete_sublevels"};
 
-// The medals whose own best the game keeps, as it counts them at every chain, combo, stage or
-// run; the others it counts only as they reach a goal.
-const std::set<std::string> kBestKept = {"chain", "combo", "zarvoks_destroying_global", "completing_sublevels",
-                                         "catching_bonuses", "quick_complete_sublevels"};
+// What each counted medal's text says the number beside its goal is: the player's best where the
+// game keeps it at every count, of a burst the biggest counted, else the highest goal met; which of
+// them the game keeps only from their first goal on, and so have a text without it until then; and
+// where the game counts it: in one burst, in one stage (its counts start again with each), on one
+// zarvok, in a row of stages, or in one game within the grade's own time.
+struct Wording {
+    const char* medal;
+    const wchar_t* kept;
+    bool kept_from_first_goal;
+    const wchar_t* where;
+};
+const Wording kWordings[] = {
+    {"consume_red", L"(biggest red burst counted: %count%)", true, L" in one burst"},
+    {"consume_grey", L"(biggest grey burst counted: %count%)", true, L" in one burst"},
+    {"consume_white", L"(biggest white burst counted: %count%)", true, L" in one burst"},
+    {"chain", L"(your best: %count%)", false, L"a chain of "},
+    {"knock_zarvok_red", L"(highest goal met: %goal%)", true, L"Knock one zarvok "},
+    {"knock_zarvok_grey", L"(highest goal met: %goal%)", true, L"Knock one zarvok "},
+    {"knock_zarvok_white", L"(highest goal met: %goal%)", true, L"Knock one zarvok "},
+    {"sniper_shot_grey", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"sniper_shot_red", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"sniper_shot_white", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"indirect", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"combo", L"(your best: %count%)", false, L"a combo of "},
+    {"jewels", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"zarvoks_destroying_sublevel", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"zarvoks_destroying_global", L"(your best: %count%)", false, L" in a row"},
+    {"zarvoks_back_home", L"(highest goal met: %goal%)", true, L" in one stage"},
+    {"completing_sublevels", L"(your best: %count%)", false, L" in a row"},
+    {"catching_bonuses", L"(your best: %count%)", false, L" in a row"},
+    {"quick_complete_sublevels", L"(your most in one game: %count%)", false, L" seconds each"},
+};
 
-TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalAndWhatTheGameKeptOfThePlayers) {
-    for (const char* medal : kCountedMedals) {
-        const std::string node = std::string("menu/trophy-room/medals/") + medal;
-        const std::string norm = skin->get_string(node + "/norm", "value");
-        int goals[3] = {};
-        ASSERT_EQ(std::sscanf(norm.c_str(), "%d;%d;%d", &goals[0], &goals[1], &goals[2]), 3) << medal;
+TEST_F(TrophyRoomTest, EveryGradeNamesItsGoalWhereTheGameCountsItAndWhatTheNumberBesideItIs) {
+    for (const Wording& w : kWordings) {
+        const std::string node = std::string("menu/trophy-room/medals/") + w.medal;
+        const auto goals = tolva::orx::gui::parse_value_norm(skin->get_string(node + "/norm", "value"));
+        const auto times = tolva::orx::gui::parse_time_norm(skin->get_string(node + "/norm", "time"));
+        ASSERT_TRUE(goals && times) << w.medal;
         for (int grade = 0; grade < 3; ++grade) {
-            const std::wstring to_earn = skin->text(node + std::to_string(grade) + "/@not_exist");
-            EXPECT_NE(to_earn.find(L" " + std::to_wstring(goals[grade]) + L" "), std::wstring::npos)
-                << medal << grade << ": the goal " << goals[grade] << " is not named";
-            const std::wstring kept = kBestKept.count(medal) ? L"(your best: %count%)" : L"(best goal reached: %count%)";
-            EXPECT_NE(to_earn.find(kept), std::wstring::npos) << medal << grade << ": " << tolva::narrow(to_earn);
+            const auto g = static_cast<std::size_t>(grade);
+            for (const char* which : {"/@not_exist", "/@exist", "/@not_exist_unmet", "/@exist_unmet"}) {
+                const std::string key = node + std::to_string(grade) + which;
+                const bool unmet = std::string(which).ends_with("_unmet");
+                // Only a record kept from the first goal on has a text for before it.
+                EXPECT_EQ(skin->text_exists(key), !unmet || w.kept_from_first_goal) << key;
+                if (!skin->text_exists(key)) continue;
+                const std::wstring text = skin->text(key);
+                EXPECT_NE(text.find(L" " + std::to_wstring((*goals)[g]) + L" "), std::wstring::npos)
+                    << key << ": the goal " << (*goals)[g] << " is not named: " << tolva::narrow(text);
+                if (unmet) {
+                    EXPECT_EQ(text.find(L'('), std::wstring::npos) << key << ": " << tolva::narrow(text);
+                } else {
+                    EXPECT_NE(text.find(w.kept), std::wstring::npos) << key << ": " << tolva::narrow(text);
+                }
+                EXPECT_NE(text.find(w.where), std::wstring::npos) << key << ": " << tolva::narrow(text);
+            }
         }
+    }
+    // Each quick grade names its own time.
+    const std::string quick = "menu/trophy-room/medals/quick_complete_sublevels";
+    const auto times = tolva::orx::gui::parse_time_norm(skin->get_string(quick + "/norm", "time"));
+    ASSERT_TRUE(times);
+    for (int grade = 0; grade < 3; ++grade) {
+        const std::wstring time = L" " + std::to_wstring(static_cast<int>((*times)[static_cast<std::size_t>(grade)])) + L" seconds each";
+        EXPECT_NE(skin->text(quick + std::to_string(grade) + "/@not_exist").find(time), std::wstring::npos) << grade;
     }
 }
 
-// What a player reads once the game has counted: a chain's best at any length, and of a medal
-// counted only at its goals, the goal reached, which stays 0 however many balls burst before it.
+// What a player reads at each count the game keeps, 0 and more: a chain's best at any length; of
+// a burst, nothing before one met a goal, then the biggest counted; of a count kept only at its
+// goals, nothing before the first, then the highest goal met, also where two jewels at once carried
+// the kept count past it; and of the quick stages the most of that grade's time in one game.
 TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
     namespace gui = tolva::orx::gui;
-    tolva::orx::core::CampaignPlayer player;
-    // A chain of 2 (short of every goal); the jewels' first goal, 3, reached.
-    player.raise_medal_best(gui::medal_index::chain, 2);
-    player.raise_medal_best(tolva::orx::logic::medal::jewels, 3);
+    namespace medal = tolva::orx::logic::medal;
     const struct {
-        int medal, grade;
+        int medal;
+        std::uint32_t kept;
+        int grade;
+        bool won;
         const wchar_t* text;
     } cases[] = {
-        {gui::medal_index::chain, 0, L"Make a chain of 3 bursts to earn this (your best: 2)"},
-        {tolva::orx::logic::medal::jewels, 1, L"Find 10 jewels to earn this (best goal reached: 3)"},
-        {tolva::orx::logic::medal::consume_red, 0, L"Burst 100 red balls to earn this (best goal reached: 0)"},
+        {gui::medal_index::chain, 0, 0, false, L"Make a chain of 3 bursts to earn this (your best: 0)"},
+        {gui::medal_index::chain, 2, 0, false, L"Make a chain of 3 bursts to earn this (your best: 2)"},
+        {medal::consume_white, 0, 0, false, L"Clear 4 white balls in one burst to earn this"},
+        {medal::consume_red, 5, 2, false, L"Clear 6 red balls in one burst to earn this (biggest red burst counted: 5)"},
+        {medal::consume_red, 5, 0, true, L"Earned: Clear 4 red balls in one burst (biggest red burst counted: 5)"},
+        {medal::zarvoks_back_home, 0, 0, false, L"Send 1 zarvok back home in one stage to earn this"},
+        {medal::jewels, 3, 1, false, L"Find 10 jewels in one stage to earn this (highest goal met: 3)"},
+        {medal::jewels, 4, 1, false, L"Find 10 jewels in one stage to earn this (highest goal met: 3)"},
+        {medal::knock_zarvok_red, 10, 1, true, L"Earned: Knock one zarvok 10 times with red (highest goal met: 10)"},
+        // Earned by a player whose file is older than the kept counts.
+        {medal::knock_zarvok_red, 0, 0, true, L"Earned: Knock one zarvok 3 times with red"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(gui::medal_tooltip_text(player, 0.0f, {}, c.medal, c.grade, false), c.text) << c.medal;
+        tolva::orx::core::CampaignPlayer player;
+        player.raise_medal_best(static_cast<unsigned>(c.medal), c.kept);
+        EXPECT_EQ(gui::medal_tooltip_text(player, 0.0f, {}, c.medal, c.grade, c.won), c.text) << c.medal << " at " << c.kept;
     }
+    tolva::orx::core::CampaignPlayer quick;
+    quick.raise_quick_best(1, 3);
+    EXPECT_EQ(gui::medal_tooltip_text(quick, 0.0f, {}, gui::medal_index::quick_complete_sublevels, 1, false),
+              L"Finish 4 stages within 120 seconds each to earn this (your most in one game: 3)");
 }
 
 // A goal of one agrees in number ("Send 1 zarvok back home"), and no text shows the braces its
 // plural ending is written in.
 TEST_F(TrophyRoomTest, AGoalOfOneIsSaidInTheSingular) {
     const std::string back_home = "menu/trophy-room/medals/zarvoks_back_home";
-    EXPECT_EQ(skin->text(back_home + "0/@not_exist"), L"Send 1 zarvok back home to earn this (best goal reached: %count%)");
-    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home (best goal reached: %count%)");
-    EXPECT_EQ(skin->text(back_home + "1/@not_exist"), L"Send 3 zarvoks back home to earn this (best goal reached: %count%)");
+    EXPECT_EQ(skin->text(back_home + "0/@not_exist"),
+              L"Send 1 zarvok back home in one stage to earn this (highest goal met: %goal%)");
+    EXPECT_EQ(skin->text(back_home + "0/@exist"), L"Earned: Send 1 zarvok back home in one stage (highest goal met: %goal%)");
+    EXPECT_EQ(skin->text(back_home + "0/@not_exist_unmet"), L"Send 1 zarvok back home in one stage to earn this");
+    EXPECT_EQ(skin->text(back_home + "1/@not_exist"),
+              L"Send 3 zarvoks back home in one stage to earn this (highest goal met: %goal%)");
     EXPECT_EQ(skin->text("menu/trophy-room/medals/catching_bonuses0/@not_exist"),
               L"Catch 5 bonuses in a row to earn this (your best: %count%)");
     for (const char* medal : kCountedMedals) {
         for (int grade = 0; grade < 3; ++grade) {
-            for (const char* which : {"/@not_exist", "/@exist"}) {
-                const std::wstring text = skin->text(std::string("menu/trophy-room/medals/") + medal +
-                                                     std::to_string(grade) + which);
-                EXPECT_EQ(text.find_first_of(L"{}"), std::wstring::npos) << tolva::narrow(text);
+            for (const char* which : {"/@not_exist", "/@exist", "/@not_exist_unmet", "/@exist_unmet"}) {
+                const std::string key = std::string("menu/trophy-room/medals/") + medal + std::to_string(grade) + which;
+                if (!skin->text_exists(key)) continue;
+                const std::wstring text = skin->text(key);
+                EXPECT_EQ(text.find_first_of(L"{}@#"), std::wstring::npos) << tolva::narrow(text);
             }
         }
     }
@@ -142,6 +211,64 @@ TEST_F(TrophyRoomTest, TheEmptyRoomShowsEachMedalsOwnPictureUnderItsTile) {
         }
     }
     EXPECT_EQ(tiles, 57);
+}
+
+// With every number the room shows at its widest (five digits, a player name as long as the new
+// player screen takes, in wide letters), each tile's tooltip, won or not, stays one line within
+// the width the room's skin allows.
+TEST_F(TrophyRoomTest, EveryTilesTooltipStaysOneLineWithItsWidestNumbers) {
+    namespace gui = tolva::orx::gui;
+    namespace core = tolva::orx::core;
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    app->mWidth = 800;
+    app->mHeight = 600;
+    const int max_width = skin->get_int(gui::kTrophyTooltipNode, "max_width", 0);
+    ASSERT_GT(max_width, 0);
+    const std::string widest_name(gui::NewPlayerScreen::kMaxNameLength, 'W');
+    constexpr std::uint32_t kWidest = 99999;
+    core::Profiles profiles;
+    core::SingleSession session(profiles);
+    ASSERT_TRUE(session.clear_results());
+    for (int place = 0; place < gui::kMedalLevels; ++place)
+        session.add_result({widest_name, std::make_shared<core::ScoreLevelResult>(60000, core::Stage(2, 3))});
+    auto profile = std::make_shared<core::Profile>(widest_name);
+    profiles.add(profile);
+    session.set_current_profile(profile);
+    core::CampaignPlayer& player = *profile->property<core::CampaignPlayer>();
+    for (unsigned medal = 0; medal < gui::kMedalCount; ++medal) player.raise_medal_best(medal, kWidest);
+    for (unsigned grade = 0; grade < gui::kMedalLevels; ++grade) player.raise_quick_best(grade, kWidest);
+    player.raise_best_session_time(kWidest * 60.0f);
+    session.add_session_time(kWidest * 60.0f);
+
+    tolva::lyra::TextTooltip one_line(gui::kTrophyTooltipNode, L"W");
+    one_line.set_max_width(max_width);
+    const int line_height = one_line.dimensions().height;
+    for (int medal = 0; medal < gui::kMedalCount; ++medal) {
+        const bool whole_game = medal >= gui::medal_index::game_complete && medal <= gui::medal_index::game_complete_without_lost_life;
+        for (int grade = 0; grade < (whole_game ? 1 : gui::kMedalLevels); ++grade) {
+            for (const int times_won : {0, 1}) {
+                gui::TrophyRoomMedalControl tile(nullptr, session, medal, grade, times_won);
+                const auto tooltip = std::dynamic_pointer_cast<tolva::lyra::TextTooltip>(tile.tooltip());
+                ASSERT_NE(tooltip, nullptr);
+                if (medal == gui::medal_index::prize_place) {
+                    EXPECT_NE(tooltip->text().find(tolva::widen(widest_name)), std::wstring::npos) << tolva::narrow(tooltip->text());
+                } else if (!whole_game) {
+                    // A count kept only at its goals names the highest, its gold one, however far
+                    // past it the kept count went.
+                    const auto goals = gui::parse_value_norm(skin->get_string(
+                        std::string("menu/trophy-room/medals/") + gui::medal_name(medal) + "/norm", "value"));
+                    ASSERT_TRUE(goals);
+                    const std::wstring gold_met = L"(highest goal met: " + std::to_wstring((*goals)[2]) + L")";
+                    EXPECT_TRUE(tooltip->text().find(L"99999") != std::wstring::npos ||
+                                tooltip->text().find(gold_met) != std::wstring::npos)
+                        << tolva::narrow(tooltip->text());
+                }
+                EXPECT_EQ(tooltip->dimensions().height, line_height)
+                    << gui::medal_tile_node(medal, grade) << " takes more than one line: " << tolva::narrow(tooltip->text());
+            }
+        }
+    }
 }
 
 // Every tile hovered in the room as the screen builds it (every medal's grades, the three places,
