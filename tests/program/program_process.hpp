@@ -47,11 +47,12 @@ inline std::string ReadIfThere(const fs::path& path) {
 
 // The program started with this process's environment (its temporary home included), less the
 // named variables, and with the command-line arguments given; its standard output and error go to
-// one file.
+// one file. `in_the_child`, when given, runs in the child before the program replaces it (system
+// calls only); when it fails, the program is not started and the child ends with 126.
 class ProgramProcess {
 public:
     ProgramProcess(const std::vector<std::string>& unset, const fs::path& output,
-                   std::vector<std::string> options = {}) {
+                   std::vector<std::string> options = {}, bool (*in_the_child)() = nullptr) {
         std::vector<std::string> kept;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -74,6 +75,7 @@ public:
         if (mPid == 0) {
             dup2(out, STDOUT_FILENO);
             dup2(out, STDERR_FILENO);
+            if (in_the_child != nullptr && !in_the_child()) _exit(126);
             execve(program.c_str(), arguments.data(), environment.data());
             _exit(127);
         }
