@@ -4,18 +4,26 @@
 #include "base/logging/log.hpp"
 #include "lyra/config_attribute.hpp"
 #include "lyra/key_value_file.hpp"
+#include "platform/paths.hpp"
 
 namespace tolva::orx::core {
 
 bool KeyMap::load(const std::string& path) {
+    if (read(path)) return true;
+    // Half a level would be worse than none, so a malformed file counts as unreadable too.
+    if (!missing_) tolva::log_error.write("Level data " + fault_).apply(tolva::log_endl);
+    return false;
+}
+
+bool KeyMap::read(const std::string& path) {
     tolva::lyra::KeyValueFile file;
-    const bool read = file.load_key_values(path);
-    if (!read) {
-        // A missing file is a plain "no" (a folder without a level description is no level). A
-        // malformed one counts as unreadable too, since half a level would be worse than none, but
-        // that is a fault in the data and is logged.
-        if (tolva::lyra::file_exists(path))
-            tolva::log_error.write("Level data " + file.last_error()).apply(tolva::log_endl);
+    fault_.clear();
+    missing_ = false;
+    if (!file.load_key_values(path)) {
+        const std::string reason = tolva::lyra::why_unreadable(path);
+        missing_ = reason == platform::kNotFound;
+        // A file that opens yet does not read through is damaged, and the reader says where.
+        fault_ = reason.empty() ? file.last_error() : path + ": " + reason;
         return false;
     }
     values_.clear();

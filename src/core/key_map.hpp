@@ -15,8 +15,16 @@ public:
     explicit KeyMap(std::map<std::string, std::string> values) : values_(std::move(values)) {}
     KeyMap(std::initializer_list<std::pair<const std::string, std::string>> values) : values_(values) {}
 
-    // Reads an XML file; false when it cannot be read (missing, unreadable or malformed).
+    // Reads an XML file; false when it cannot be read (missing, unreadable or malformed), with
+    // fault() saying why. A file that is there but unusable is a fault in the data and is logged;
+    // a missing one is left to the caller, for whom it may simply mean "none".
     bool load(const std::string& path);
+    // As load, logging nothing.
+    bool read(const std::string& path);
+    // Why the last read failed, after the file's path: "data/a.xml: not found", "data/a.xml: line 4:
+    // Unexpected '<'"; empty after one that succeeded.
+    const std::string& fault() const { return fault_; }
+    bool missing() const { return missing_; }
 
     bool contains(const std::string& key) const { return values_.count(key) != 0; }
     std::string text(const std::string& key) const;
@@ -28,6 +36,8 @@ public:
 
 private:
     std::map<std::string, std::string> values_;
+    std::string fault_;
+    bool missing_ = false;
 };
 
 }  // namespace tolva::orx::core

@@ -6,8 +6,10 @@
 
 #include "base/files/directory_iterator.hpp"
 #include "base/errors/exception.hpp"
+#include "base/logging/log.hpp"
 #include "core/folders.hpp"
 #include "lyra/key_value_file.hpp"
+#include "platform/paths.hpp"
 
 namespace tolva::orx::core {
 
@@ -75,6 +77,21 @@ std::vector<std::string> level_folder_names(const std::string& folder) {
     return names;
 }
 
+std::string without_trailing_separator(std::string path) {
+    while (ends_with_separator(path)) path.pop_back();
+    return path;
+}
+
+// Whether a folder without a description had one: it holds XML files, as a level's folder does
+// (its sub-levels), where the folders of the levels' other data beside the levels hold none (the
+// ways) or are the graphics settings' folder that the configuration names.
+bool has_lost_its_description(const std::string& folder) {
+    const std::string graphics = without_trailing_separator(graphics_settings_folder());
+    if (platform::resolve_path(without_trailing_separator(folder)) == platform::resolve_path(graphics)) return false;
+    tolva::DirectoryIterator listing(folder + "/*.xml", tolva::DirectoryIterator::kFiles);
+    return listing.begin() != listing.end();
+}
+
 }  // namespace
 
 // ---- SubLevelDescriptor
@@ -123,7 +140,13 @@ LevelDescriptor::~LevelDescriptor() = default;
 
 bool LevelDescriptor::load(const std::string& folder) {
     KeyMap keys;
-    if (!keys.load(folder + "/level_description.xml")) return false;
+    if (!keys.read(folder + "/level_description.xml")) {
+        // Skipped without a word on screen, so the log is where whoever broke or moved the file
+        // learns which one it is and what is wrong with it.
+        if (!keys.missing() || has_lost_its_description(folder))
+            tolva::log_error.write("Level data " + keys.fault() + ", so its folder is no level").apply(tolva::log_endl);
+        return false;
+    }
     impl_->id = keys.text("level/@id");
     for (unsigned n = 0;; ++n) {
         std::string name = keys.text("level/sub-levels/@sub-level" + std::to_string(n) + "-file");

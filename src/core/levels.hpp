@@ -48,7 +48,8 @@ public:
     ~LevelDescriptor();
 
     // Reads folder + "/level_description.xml" and every sub-level it lists; false when the
-    // description cannot be read, "Sub-level file <path> not found" when a listed one cannot.
+    // description cannot be read, which the log says with the reason, "Sub-level file <path> not
+    // found" when a listed one cannot.
     bool load(const std::string& folder);
 
     std::string id() const;

@@ -37,6 +37,9 @@ std::string format_counter(int number);
 
 // Whether the file can be opened for reading through the archive-aware file layer.
 bool file_exists(const std::string& path);
+// Why it cannot ("not found", "a folder, not a file", "cannot be read (Permission denied)"...);
+// empty when it can.
+std::string why_unreadable(const std::string& path);
 // Whether a real file matches the path as a pattern; a path whose last "." is not in its file
 // name gets ".*" appended, so data/images/menu finds data/images/menu.png. Archive members are
 // not seen.

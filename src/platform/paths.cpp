@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +123,22 @@ bool path_exists(std::string_view path) {
 bool is_folder(std::string_view path) {
     struct stat info;
     return stat(resolve_path(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string why_unreadable(std::string_view path) {
+    const std::string resolved = resolve_path(path);
+    // A folder opens for reading here, and only reading from it fails.
+    struct stat info;
+    if (stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "a folder, not a file";
+    // Without O_NONBLOCK a pipe of that name would hold the question until someone writes to it.
+    const int file = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file >= 0) {
+        close(file);
+        return {};
+    }
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return std::string(kNotFound);
+    return std::string("cannot be read (") + std::strerror(error) + ")";
 }
 
 std::string program_path() {

@@ -1,7 +1,9 @@
 // The level catalogue: folder order, numbered sub-level lists, missing files and the lookups.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "error_text.hpp"
 #include "level_fixture.hpp"
 #include "log_lines.hpp"
+#include "test_support/permission_bits.hpp"
 
 namespace tolva::orx::core {
 namespace {
@@ -42,19 +45,69 @@ TEST(Levels, FoldersAreTakenInCaseInsensitiveOrderAndNonLevelsAreSkipped) {
     EXPECT_EQ(levels.get(0).get(1).graphics().background_image(), "bg.jpg");
 }
 
-TEST(Levels, AMalformedDescriptionIsLoggedWhereAMissingOneIsNot) {
+// A level folder whose description cannot be read, between two good ones.
+struct UnreadableDescription {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> spoil;  // given the description's path
+    bool needs_permission_bits;
+    const char* logged;  // the log line in full
+};
+
+void PrintTo(const UnreadableDescription& c, std::ostream* out) { *out << c.name; }
+
+class LevelWithAnUnreadableDescription : public ::testing::TestWithParam<UnreadableDescription> {};
+
+const UnreadableDescription kUnreadableDescriptions[] = {
+    {"Missing", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, false,
+     "[] error: Level data data/levels-xml/b/level_description.xml: not found, so its folder is no level"},
+    {"NotPermitted",
+     [](const std::filesystem::path& file) {
+         std::filesystem::permissions(file, std::filesystem::perms::none, std::filesystem::perm_options::replace);
+     },
+     true,
+     "[] error: Level data data/levels-xml/b/level_description.xml: cannot be read (Permission denied), so its "
+     "folder is no level"},
+    {"AFolderInItsPlace",
+     [](const std::filesystem::path& file) {
+         std::filesystem::remove(file);
+         InHome::write(file.string() + "/level_description.xml", "<file/>");
+     },
+     false,
+     "[] error: Level data data/levels-xml/b/level_description.xml: a folder, not a file, so its folder is no "
+     "level"},
+    {"Damaged",
+     [](const std::filesystem::path& file) { InHome::write(file.string(), "<file>\n<level id=\"LB\">\n<sub-levels"); },
+     false,
+     "[] error: Level data data/levels-xml/b/level_description.xml: line 3: Unexpected End of File, so its folder "
+     "is no level"},
+};
+
+TEST_P(LevelWithAnUnreadableDescription, IsSkippedAndTheLogNamesTheFileAndWhy) {
+    const UnreadableDescription& c = GetParam();
     InHome home;
     InHome::level("a", "LA", {{0, "a0"}});
-    InHome::write("data/levels-xml/broken/level_description.xml", "<file><level id=\"LB\"><sub-levels");
-    InHome::write("data/levels-xml/plain/readme.txt", "no description here");
-    unsigned size = 0;
-    const auto lines = testing::logged_lines([&] { size = Levels("data/levels-xml").size(); });
-    EXPECT_EQ(size, 1u);
-    const auto errors = testing::lines_starting_with(lines, "[] error: Level data ");
-    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(errors[0].rfind("data/levels-xml/broken/level_description.xml: ", 0), 0u) << errors[0];
-    EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    InHome::level("b", "LB", {{0, "b0"}});
+    InHome::level("c", "LC", {{0, "c0"}});
+    // Folders of the levels' other data, which have no description and need none.
+    InHome::write("data/levels-xml/ways/level01.way", "way");
+    InHome::write("data/levels-xml/empty/readme.txt", "no description here");
+    c.spoil("data/levels-xml/b/level_description.xml");
+    // Root reads past permission bits; it is held to them for the read, as a player is.
+    test_support::PermissionBitsHonoured held;
+    if (c.needs_permission_bits && !held.honoured()) {
+        GTEST_SKIP() << "this process reads files whatever their permission bits and cannot be held to them";
+    }
+    std::vector<std::string> ids;
+    const auto lines = testing::logged_lines([&] {
+        Levels levels("data/levels-xml");
+        for (unsigned i = 0; i < levels.size(); ++i) ids.push_back(levels.get(i).id());
+    });
+    EXPECT_EQ(ids, (std::vector<std::string>{"LA", "LC"}));
+    EXPECT_EQ(lines, std::vector<std::string>{c.logged});
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelWithAnUnreadableDescription, ::testing::ValuesIn(kUnreadableDescriptions),
+                         [](const ::testing::TestParamInfo<UnreadableDescription>& info) { return info.param.name; });
 
 TEST(Levels, AGapInTheSubLevelNumbersEndsTheList) {
     InHome home;

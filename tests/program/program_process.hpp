@@ -4,7 +4,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -48,11 +47,12 @@ inline std::string ReadIfThere(const fs::path& path) {
 
 // The program started with this process's environment (its temporary home included), less the
 // named variables, and with the command-line arguments given; its standard output and error go to
-// one file. Given a user, it runs as that user (this process must be root to start it so).
+// one file. `in_the_child`, when given, runs in the child before the program replaces it (system
+// calls only); when it fails, the program is not started and the child ends with 126.
 class ProgramProcess {
 public:
     ProgramProcess(const std::vector<std::string>& unset, const fs::path& output,
-                   std::vector<std::string> options = {}, std::optional<uid_t> user = std::nullopt) {
+                   std::vector<std::string> options = {}, bool (*in_the_child)() = nullptr) {
         std::vector<std::string> kept;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -75,10 +75,7 @@ public:
         if (mPid == 0) {
             dup2(out, STDOUT_FILENO);
             dup2(out, STDERR_FILENO);
-            if (user && (setgroups(0, nullptr) != 0 || setresgid(*user, *user, *user) != 0 ||
-                         setresuid(*user, *user, *user) != 0)) {
-                _exit(126);
-            }
+            if (in_the_child != nullptr && !in_the_child()) _exit(126);
             execve(program.c_str(), arguments.data(), environment.data());
             _exit(127);
         }

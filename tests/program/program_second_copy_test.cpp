@@ -3,6 +3,7 @@
 // holds the lock is the one copy whatever stands beside it, answering or not: each road gives one
 // game or a clear line, and the player's files as the running copy has them. Starts in other
 // environments reach the running copy; the screensaver beside it writes none of its files.
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -242,11 +243,17 @@ std::map<std::string, FileState> PlayersFolders() {
     return found;
 }
 
-// The lines a process said on its terminal.
+// The lines a process said on its terminal; the leak checker's closing report of the sanitized
+// build (between two rules of dashes) and blank lines are not the program's.
 std::vector<std::string> LinesOf(const fs::path& terminal) {
     std::vector<std::string> lines;
     std::istringstream text(ReadIfThere(terminal));
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    bool is_in_report = false;
+    for (std::string line; std::getline(text, line);) {
+        const bool is_rule = line.size() > 8 && line.find_first_not_of('-') == std::string::npos;
+        if (is_rule) is_in_report = !is_in_report;
+        if (!is_rule && !is_in_report && !line.empty()) lines.push_back(line);
+    }
     return lines;
 }
 
@@ -304,27 +311,36 @@ enum class Road {
     HolderKilledThenAStart,
 };
 
+// A user who is not root, for a test that runs as root.
+constexpr uid_t kPlayer = 65534;
+
+// In a started program's child: from now on it runs as the player, whom the permissions bind.
+bool BecomeThePlayer() {
+    return setgroups(0, nullptr) == 0 && setresgid(kPlayer, kPlayer, kPlayer) == 0 &&
+           setresuid(kPlayer, kPlayer, kPlayer) == 0;
+}
+
 class ProgramOneCopy : public ProgramSecondCopy, public ::testing::WithParamInterface<Road> {
 protected:
-    // A user who is not root, when the test runs as root; else the test's own user.
-    static constexpr uid_t kPlayer = 65534;
+    using InTheChild = bool (*)();
 
     struct LaterStart {
         fs::path terminal;
         std::unique_ptr<ProgramProcess> process;
     };
 
-    LaterStart Later(const std::string& name, std::optional<uid_t> user = std::nullopt) {
+    LaterStart Later(const std::string& name, InTheChild in_the_child = nullptr) {
         LaterStart later{test_support::current_home().root() / (name + "-terminal.txt"), nullptr};
         later.process = std::make_unique<ProgramProcess>(std::vector<std::string>{}, later.terminal,
-                                                         std::vector<std::string>{}, user);
+                                                         std::vector<std::string>{}, in_the_child);
         return later;
     }
 
     // The game that runs, named "alpha", at its main menu.
-    void StartAlpha(std::optional<uid_t> user = std::nullopt) {
+    void StartAlpha(InTheChild in_the_child = nullptr) {
         WriteScreenSettings({.full_screen = false});
-        program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{}, user);
+        program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{},
+                                                   in_the_child);
         PassToTheNewPlayerDialog();
         if (!HasFatalFailure()) NameThePlayer("alpha");
     }
@@ -351,11 +367,13 @@ protected:
         EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
     }
 
-    // The later start ran: it is the game now, past its logos to the main menu of the known player.
+    // The later start ran: it is the game now, past its logos to the main menu of the known player
+    // (or, after a run that was killed and so kept no last player, the choice of the known players).
     void TheLaterStartIsTheGame(LaterStart& later) {
         program = std::move(later.process);
         terminal = later.terminal;
-        ASSERT_NE(PassTheLogos(FirstLogo(), {&main_menu}, seconds(120)), nullptr) << ReadIfThere(terminal);
+        ASSERT_NE(PassTheLogos(FirstLogo(), {&main_menu, &select_player}, seconds(120)), nullptr)
+            << ReadIfThere(terminal);
     }
 
     void StoppedHolder();
@@ -428,10 +446,10 @@ void ProgramOneCopy::SocketNobodyListensOn() {
 // The player (not root) makes the lock file read-only while the game runs: a later start still
 // hands over to it, as a lock needs no write access.
 void ProgramOneCopy::ReadOnlyLockFile() {
-    std::optional<uid_t> user;
+    InTheChild as_the_player = nullptr;
     std::optional<std::string> saved_authority;
     if (geteuid() == 0) {
-        user = kPlayer;
+        as_the_player = &BecomeThePlayer;
         // The player's files and the way to them are the player's; so is the display's key.
         const fs::path root = test_support::current_home().root();
         for (fs::path folder = root; folder != root.root_path(); folder = folder.parent_path()) {
@@ -449,11 +467,11 @@ void ProgramOneCopy::ReadOnlyLockFile() {
             ASSERT_EQ(lchown(entry.path().c_str(), kPlayer, kPlayer), 0) << entry.path();
         }
     }
-    StartAlpha(user);
+    StartAlpha(as_the_player);
     if (!HasFatalFailure()) {
         fs::permissions(LockFile(), fs::perms::owner_read);
         const auto before = PlayersFolders();
-        LaterStart later = Later("later", user);
+        LaterStart later = Later("later", as_the_player);
         ExpectItEnds(later, {});
         EXPECT_TRUE(PlayersFolders() == before) << "the start that handed over wrote the player's files";
         ExpectTheGameGoesOnAndSaves();
@@ -466,18 +484,26 @@ void ProgramOneCopy::TenStartsAtOnce() {
     WriteScreenSettings({.full_screen = false});
     std::vector<LaterStart> starts;
     for (int i = 0; i < 10; ++i) starts.push_back(Later("start-" + std::to_string(i)));
+    // All but one end; each has had its time once the others are gone.
     std::vector<LaterStart*> running;
-    for (LaterStart& start : starts) {
-        const std::optional<int> status = start.process->WaitForEnd(seconds(120));
-        if (!status) {
-            running.push_back(&start);
-            continue;
+    const auto end = std::chrono::steady_clock::now() + seconds(180);
+    do {
+        running.clear();
+        for (LaterStart& start : starts) {
+            if (!start.process->WaitForEnd(seconds(0))) running.push_back(&start);
         }
+        std::this_thread::sleep_for(100ms);
+    } while (running.size() > 1 && std::chrono::steady_clock::now() < end);
+    ASSERT_EQ(running.size(), 1u);
+    for (LaterStart& start : starts) {
+        if (&start == running.front()) continue;
+        const std::optional<int> status = start.process->WaitForEnd(seconds(0));
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(start.terminal);
         EXPECT_TRUE(LinesOf(start.terminal).empty()) << ReadIfThere(start.terminal);
     }
-    ASSERT_EQ(running.size(), 1u);
-    TheLaterStartIsTheGame(*running.front());
+    program = std::move(running.front()->process);
+    terminal = running.front()->terminal;
+    PassToTheNewPlayerDialog();
     End();
 }
 
@@ -544,7 +570,12 @@ void ProgramOneCopy::StartWhileTheCopyEnds() {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(terminal);
     TheLaterStartIsTheGame(later);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(LinesOf(terminal).size(), 1u) << ReadIfThere(terminal);
+    // Said once; what the game says once it runs (no sound here) follows.
+    const std::vector<std::string> said = LinesOf(terminal);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& line) { return line.find("waiting for") != std::string::npos; }),
+              1)
+        << ReadIfThere(terminal);
     End();
     EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "data_copy.hpp"
 #include "platform/paths.hpp"
 #include "started_program.hpp"
 
@@ -146,14 +147,7 @@ fs::path ProfilesFile() { return platform::user_data_folder() + "saves/profiles.
 // The program's data with the first level's description naming a sub-level file that is not
 // there, in a folder of the test's own; a start is sent there with -changedir.
 fs::path DataWithADamagedLevelCatalogue() {
-    const fs::path data = fs::path(ZARVOK_PROGRAM).parent_path() / "data";
-    const fs::path folder = test_support::current_home().root() / "damaged-catalogue";
-    fs::remove_all(folder);
-    fs::create_directories(folder / "data");
-    for (const auto& entry : fs::directory_iterator(data)) {
-        if (entry.path().filename() != "levels-xml") fs::create_symlink(entry.path(), folder / "data" / entry.path().filename());
-    }
-    fs::copy(data / "levels-xml", folder / "data" / "levels-xml", fs::copy_options::recursive);
+    const fs::path folder = DataWithItsOwnLevels("damaged-catalogue");
     const fs::path description = folder / "data/levels-xml/level01/level_description.xml";
     std::string text = test_support::read_file(description);
     const std::size_t named = text.find("\"level01_1.xml\"");

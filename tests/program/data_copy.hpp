@@ -1,0 +1,25 @@
+// The program's data as a test may change it: a folder of the test's own whose levels are a copy
+// and whose other data are links to the program's, for a start sent there with -changedir.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "test_support/temp_home.hpp"
+
+namespace program_test {
+
+inline std::filesystem::path DataWithItsOwnLevels(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(ZARVOK_PROGRAM).parent_path() / "data";
+    const fs::path folder = test_support::current_home().root() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "data");
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().filename() != "levels-xml") fs::create_symlink(entry.path(), folder / "data" / entry.path().filename());
+    }
+    fs::copy(data / "levels-xml", folder / "data" / "levels-xml", fs::copy_options::recursive);
+    return folder;
+}
+
+}  // namespace program_test
