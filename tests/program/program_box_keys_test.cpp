@@ -84,7 +84,12 @@ TEST_P(ProgramBoxKeys, ABoxTakesTheKeysWhileItStandsAndNoneReachTheGameBehindIt)
         }
     }
 
-    // The dialog takes the player's keys again: the name ends with "z".
+    // The dialog takes the player's keys again: the name ends with "z". The game's window has the
+    // keyboard back once the program has seen its box go.
+    const unsigned long game = Window().window;
+    for (int i = 0; i < 100 && x.keyboard_focus() != game; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (WaitForAny({&new_player, &main_menu}, seconds(60)) == &new_player) {
         x.type("z");
         x.key("Return");

@@ -4,7 +4,6 @@
 #include "platform/sdl/x11_box_keyboard.hpp"
 
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -14,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "platform/sdl/x11_display_loss.hpp"
