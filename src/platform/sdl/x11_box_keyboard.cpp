@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -63,6 +65,11 @@ struct X11BoxKeyboard::Watch {
     int stop_fd = -1;
     std::thread thread;
     std::atomic<::Window> box{None};  // the box's window, once the watch gave it the keyboard
+    // The box's helper copy is forked only once the watch waits: a copy forked while the new thread
+    // still starts (and holds a lock of the allocator's, under a sanitizer) would wait for ever.
+    std::mutex mutex;
+    std::condition_variable waits;
+    bool is_waiting = false;
 
     bool is_the_box(::Window window) const {
         ::Window transient_for = None;
@@ -99,6 +106,11 @@ struct X11BoxKeyboard::Watch {
                 box.store(event.xmap.window);
             }
             pollfd watched[2] = {{connection, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+            if (!is_waiting) {
+                const std::lock_guard lock(mutex);
+                is_waiting = true;
+                waits.notify_one();
+            }
             if (poll(watched, 2, -1) < 0 && errno != EINTR) return;
             if (watched[1].revents != 0) return;
             // A server that has gone is met on the program's own connection.
@@ -161,6 +173,8 @@ X11BoxKeyboard::X11BoxKeyboard(SDL_Window* parent, const std::string& title) {
         XSelectInput(watch->display, watch->root, SubstructureNotifyMask);
         XSync(watch->display, False);
         watch->thread = std::thread([w = watch.get()] { w->run(); });
+        std::unique_lock lock(watch->mutex);
+        watch->waits.wait(lock, [&] { return watch->is_waiting; });
     }
     watch_ = std::move(watch);
 }
