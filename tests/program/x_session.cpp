@@ -239,6 +239,14 @@ bool XSession::window_manager_runs() {
     return own != 0 && named(own) == own;
 }
 
+unsigned long XSession::keyboard_focus() {
+    if (impl_->display == nullptr) return None;
+    ::Window focus = None;
+    int revert_to = RevertToNone;
+    XGetInputFocus(impl_->display, &focus, &revert_to);
+    return focus;
+}
+
 void XSession::move_pointer(const WindowPlace& place, int x, int y) { move_pointer_on_screen(place.left + x, place.top + y); }
 
 void XSession::click(const WindowPlace& place, int x, int y) {

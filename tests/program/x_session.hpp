@@ -55,6 +55,8 @@ public:
     void move_pointer_on_screen(int x, int y);
     // Whether a window manager has announced itself on the display.
     bool window_manager_runs();
+    // The window the X server sends keys to now (0 for none, 1 for the window under the pointer).
+    unsigned long keyboard_focus();
 
     // A left click at a point of the window's client area: the pointer moves there first.
     void click(const WindowPlace& place, int x, int y);

@@ -10,6 +10,7 @@
 #include "platform/sdl/message_box_buttons.hpp"
 #include "platform/sdl/sdl_window_system.hpp"
 #include "platform/sdl/x11_box_font.hpp"
+#include "platform/sdl/x11_box_keyboard.hpp"
 #include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 #include "platform/termination_signals.hpp"
@@ -61,6 +62,8 @@ private:
         data.numbuttons = static_cast<int>(buttons.size());
         data.buttons = buttons.data();
         // SDL has no topmost boxes; a box parented to the game's window shows above it anyway.
+        // Nor does SDL give the box the keys, which a bare X server would leave to the game.
+        const sdl::X11BoxKeyboard keyboard(data.window, request.title);
         int button_id = -1;
         int shown = -1;
         {

@@ -1,5 +1,6 @@
 // The broken connection's handlers. Xlib calls the first on whichever thread met the break, with
-// the connection's lock taken for good; only the main thread speaks to the X server, so the lock
+// the connection's lock taken for good; only the main thread speaks to the X server on SDL's
+// connection (a box's keyboard watch has one of its own, which it closes itself), so the lock
 // stops nobody, and the flag keeps the window system off the connection from then on.
 #include "platform/sdl/x11_display_loss.hpp"
 
