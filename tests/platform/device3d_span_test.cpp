@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <random>
+#include <sstream>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -148,6 +151,37 @@ TEST(Device3DSpans, PointOverX8R8G8B8InEachFormMatchesTheGeneralLoop) {
     });
 }
 
+// One span drawn over `target` by the general loop and by the point-over road in each unfiltered
+// form: the two must agree, in white and in flat colours.
+void expect_the_point_over_road_matches_the_general_loop(auto* texture, const std::vector<std::uint32_t>& target, int x,
+                                                         int count, FixedRamp u, FixedRamp v, std::uint32_t colour,
+                                                         const std::function<std::string()>& describe) {
+    const Colour flat = unpack(colour);
+    Attributes start, none;
+    start.r = static_cast<float>(flat.r), start.g = static_cast<float>(flat.g);
+    start.b = static_cast<float>(flat.b), start.a = static_cast<float>(flat.a);
+    const bool white = colour == 0xFFFFFFFFu;
+    std::vector<std::uint32_t> expected = target;
+    auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
+    if (white) {
+        shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
+                     ColourMode::White>(texture, expected_row, x, count, start, none, u, v);
+    } else {
+        shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
+                     ColourMode::Flat>(texture, expected_row, x, count, start, none, u, v);
+    }
+    InEachUnfilteredForm([&] {
+        std::vector<std::uint32_t> drawn = target;
+        auto* drawn_row = reinterpret_cast<std::uint8_t*>(drawn.data());
+        if (white) {
+            point_over_texels<TextureAddress::Clamp, ColourMode::White>(texture, drawn_row, x, count, u, v, flat);
+        } else {
+            point_over_texels<TextureAddress::Clamp, ColourMode::Flat>(texture, drawn_row, x, count, u, v, flat);
+        }
+        ASSERT_EQ(drawn, expected) << describe();
+    });
+}
+
 // A picture's rows at its own size (texels side by side, one a pixel) in white and in flat
 // colours, against the general loop in each form: runs shorter than a group, one group and longer
 // ones with every remainder, some starting inside the texel row and all ending at the target's
@@ -192,33 +226,11 @@ TEST(Device3DSpans, PictureRowsAtTheirOwnSizeInEachFormMatchTheGeneralLoop) {
                 for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
                 const FixedRamp u{(std::int64_t{run.first} << 32) + (std::int64_t{1} << 31), std::int64_t{1} << 32};
                 const FixedRamp v{std::int64_t{1} << 31, 0};
-                const Colour flat = unpack(colour);
-                Attributes start, step;
-                start.r = static_cast<float>(flat.r), start.g = static_cast<float>(flat.g);
-                start.b = static_cast<float>(flat.b), start.a = static_cast<float>(flat.a);
-                const bool white = colour == 0xFFFFFFFFu;
-                std::vector<std::uint32_t> expected = target;
-                auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
-                if (white) {
-                    shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
-                                 ColourMode::White>(texture.get(), expected_row, run.x, run.count, start, step, u, v);
-                } else {
-                    shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
-                                 ColourMode::Flat>(texture.get(), expected_row, run.x, run.count, start, step, u, v);
-                }
-                InEachUnfilteredForm([&] {
-                    std::vector<std::uint32_t> drawn = target;
-                    auto* drawn_row = reinterpret_cast<std::uint8_t*>(drawn.data());
-                    if (white) {
-                        point_over_texels<TextureAddress::Clamp, ColourMode::White>(texture.get(), drawn_row, run.x,
-                                                                                   run.count, u, v, flat);
-                    } else {
-                        point_over_texels<TextureAddress::Clamp, ColourMode::Flat>(texture.get(), drawn_row, run.x,
-                                                                                  run.count, u, v, flat);
-                    }
-                    ASSERT_EQ(drawn, expected) << run.count << " texels from " << run.first << " of " << run.width
-                                               << ", row kind " << static_cast<int>(row) << ", colour " << std::hex
-                                               << colour;
+                expect_the_point_over_road_matches_the_general_loop(texture.get(), target, run.x, run.count, u, v, colour, [&] {
+                    std::ostringstream said;
+                    said << run.count << " texels from " << run.first << " of " << run.width << ", row kind "
+                         << static_cast<int>(row) << ", colour " << std::hex << colour;
+                    return said.str();
                 });
             }
         }
@@ -255,32 +267,11 @@ TEST(Device3DSpans, LevelSpansAtAnyScaleInEachFormMatchTheGeneralLoop) {
                 const int x = static_cast<int>(random() % 5);
                 std::vector<std::uint32_t> target(static_cast<std::size_t>(x + count));
                 for (std::uint32_t& pixel : target) pixel = static_cast<std::uint32_t>(random());
-                const Colour flat = unpack(colour);
-                Attributes start, none;
-                start.r = static_cast<float>(flat.r), start.g = static_cast<float>(flat.g);
-                start.b = static_cast<float>(flat.b), start.a = static_cast<float>(flat.a);
-                const bool white = colour == 0xFFFFFFFFu;
-                std::vector<std::uint32_t> expected = target;
-                auto* expected_row = reinterpret_cast<std::uint8_t*>(expected.data());
-                if (white) {
-                    shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
-                                 ColourMode::White>(texture.get(), expected_row, x, count, start, none, u, v);
-                } else {
-                    shade_texels<TargetFormat::X8R8G8B8, Sampling::Point, TextureAddress::Clamp, BlendMode::AlphaOver,
-                                 ColourMode::Flat>(texture.get(), expected_row, x, count, start, none, u, v);
-                }
-                InEachUnfilteredForm([&] {
-                    std::vector<std::uint32_t> drawn = target;
-                    auto* drawn_row = reinterpret_cast<std::uint8_t*>(drawn.data());
-                    if (white) {
-                        point_over_texels<TextureAddress::Clamp, ColourMode::White>(texture.get(), drawn_row, x, count,
-                                                                                   u, v, flat);
-                    } else {
-                        point_over_texels<TextureAddress::Clamp, ColourMode::Flat>(texture.get(), drawn_row, x, count,
-                                                                                  u, v, flat);
-                    }
-                    ASSERT_EQ(drawn, expected) << scale << " texels a pixel, " << count << " pixels on row " << row
-                                               << " of " << w << ", colour " << std::hex << colour;
+                expect_the_point_over_road_matches_the_general_loop(texture.get(), target, x, count, u, v, colour, [&] {
+                    std::ostringstream said;
+                    said << scale << " texels a pixel, " << count << " pixels on row " << row << " of " << w
+                         << ", colour " << std::hex << colour;
+                    return said.str();
                 });
             }
         }

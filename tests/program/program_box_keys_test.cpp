@@ -23,16 +23,6 @@ enum class Desktop { bare, openbox };
 
 class ProgramBoxKeys : public StartedProgramTest, public ::testing::WithParamInterface<Desktop> {
 protected:
-    // The players in the players' file, in name order.
-    static std::vector<std::string> PlayersInTheFile() {
-        tolva::orx::core::Profiles profiles;
-        profiles.set_file((platform::user_data_folder() + "saves/profiles.dat").c_str());
-        std::vector<std::string> names;
-        for (unsigned i = 0; i < profiles.size(); ++i) names.push_back(profiles.at(i)->name());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     // Whether the box has gone within a few seconds.
     bool BoxGoes() {
         for (int look = 0; look < 50; ++look) {

@@ -64,16 +64,6 @@ protected:
         ASSERT_TRUE(WaitFor(main_menu, seconds(60)));
     }
 
-    // The players in the players' file, in name order.
-    static std::vector<std::string> PlayersInTheFile() {
-        tolva::orx::core::Profiles profiles;
-        profiles.set_file((platform::user_data_folder() + "saves/profiles.dat").c_str());
-        std::vector<std::string> names;
-        for (unsigned i = 0; i < profiles.size(); ++i) names.push_back(profiles.at(i)->name());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     ScreenLook main_menu, loading, new_player, select_player;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/profile.hpp"
+#include "core/profiles.hpp"
 #include "lyra/key_value_file.hpp"
 #include "platform/paths.hpp"
 #include "program_process.hpp"
@@ -71,6 +74,16 @@ inline Picture PlayfieldOf(const Picture& shot) {
         }
     }
     return playfield;
+}
+
+// The players in the players' file, in name order.
+inline std::vector<std::string> PlayersInTheFile() {
+    tolva::orx::core::Profiles profiles;
+    profiles.set_file((platform::user_data_folder() + "saves/profiles.dat").c_str());
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < profiles.size(); ++i) names.push_back(profiles.at(i)->name());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class StartedProgramTest : public ScreenWatchTest {
