@@ -310,7 +310,10 @@ bool BecomeThePlayer() {
            setresuid(kPlayer, kPlayer, kPlayer) == 0;
 }
 
-class ProgramOneCopy : public ProgramSecondCopy, public ::testing::WithParamInterface<Road> {
+// A road and its name among the test's rows.
+using RoadRow = std::pair<Road, const char*>;
+
+class ProgramOneCopy : public ProgramSecondCopy, public ::testing::WithParamInterface<RoadRow> {
 protected:
     using InTheChild = bool (*)();
 
@@ -400,7 +403,6 @@ void ProgramOneCopy::StoppedHolder() {
 void ProgramOneCopy::NamesWhileAGameRuns() {
     StartAlpha();
     if (HasFatalFailure()) return;
-    std::error_code ignored;
     LeaveOwnerNames();
     EXPECT_FALSE(program->WaitForEnd(seconds(4)).has_value()) << "the game ended\n" << ReadIfThere(terminal);
     const auto before = PlayersFolders();
@@ -584,7 +586,7 @@ void ProgramOneCopy::HolderKilledThenAStart() {
 }
 
 TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
-    switch (GetParam()) {
+    switch (GetParam().first) {
         case Road::StoppedHolder: return StoppedHolder();
         case Road::NamesWhileAGameRuns: return NamesWhileAGameRuns();
         case Road::NamesWhileNoneRuns: return NamesWhileNoneRuns();
@@ -598,7 +600,7 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
     }
 }
 
-const std::pair<Road, const char*> kRoads[] = {
+const RoadRow kRoads[] = {
     {Road::StoppedHolder, "StoppedHolder"},
     {Road::NamesWhileAGameRuns, "NamesWhileAGameRuns"},
     {Road::NamesWhileNoneRuns, "NamesWhileNoneRuns"},
@@ -611,15 +613,7 @@ const std::pair<Road, const char*> kRoads[] = {
     {Road::HolderKilledThenAStart, "HolderKilledThenAStart"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy,
-                         ::testing::Values(Road::StoppedHolder, Road::NamesWhileAGameRuns, Road::NamesWhileNoneRuns,
-                                           Road::SocketNobodyListensOn, Road::ReadOnlyLockFile, Road::TenStartsAtOnce,
-                                           Road::StartStoppedBeforeItHoldsTheLock, Road::StartStoppedHoldingTheLock,
-                                           Road::StartWhileTheCopyEnds, Road::HolderKilledThenAStart),
-                         [](const ::testing::TestParamInfo<Road>& info) {
-                             for (const auto& [road, name] : kRoads) {
-                                 if (road == info.param) return std::string(name);
-                             }
-                             return std::string("Unnamed");
-                         });
+INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<RoadRow>& info) { return std::string(info.param.second); });
+
 }  // namespace
