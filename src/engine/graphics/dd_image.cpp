@@ -288,7 +288,7 @@ void DDImage::DeleteNonSurfaceData() {
     Free(mNativeAlpha);
     Free(mRLAdditive);
     Free(mRLAlpha);
-    mKeyedPicture.reset();
+    DropKeyedForms();
     Free(mPalette);
     Free(mPaletteIndices);
 }

@@ -20,6 +20,7 @@
 #include "engine/graphics/dd_image_formats.hpp"
 #include "engine/graphics/glyph_cells.hpp"
 #include "engine/graphics/graphics.hpp"
+#include "engine/graphics/keyed_span_copy.hpp"
 
 namespace Lyra {
 
@@ -73,43 +74,12 @@ void WalkRuns(const Target<F>& t, const Placement& p, const std::uint8_t* runs, 
 }
 
 // Moves the spans of a keyed picture that lie in the placement from its pixels (of the target's
-// size, rows `pitch` bytes apart) into the target: each span cut to the placement moves whole with
-// the library's copy, and where the placement takes whole rows lying back to back in both, rows
-// that show throughout move as one block.
+// size, rows `pitch` bytes apart) into the target.
 template <typename F>
 void CopySpans(const Target<F>& target, const Placement& p, const KeyedSpans& spans, const std::uint8_t* bits,
                std::ptrdiff_t pitch) {
-    constexpr std::ptrdiff_t kBytes = sizeof(typename F::Pixel);
-    // Held in locals: the copies could otherwise be taken to write over the tables.
-    const KeyedSpans::Span* const spanAt = spans.spans.data();
-    const std::uint32_t* const rowFirst = spans.rowFirst.data();
-    const std::ptrdiff_t destPitch = target.rows.pitchBytes;
-    const int left = p.sx, right = p.sx + p.width;
-    const std::ptrdiff_t rowBytes = p.width * kBytes;
-    const bool rowsJoin = p.sx == 0 && p.width == spans.width && pitch == rowBytes && destPitch == rowBytes;
-    std::uint8_t* d = target.rows.bits + p.dy * destPitch + (p.dx - left) * kBytes;
-    const std::uint8_t* s = bits + p.sy * pitch;
-    for (int sy = p.sy, end = p.sy + p.height; sy < end;) {
-        if (rowsJoin && spans.Whole(sy)) {
-            int rows = 1;
-            while (sy + rows < end && spans.Whole(sy + rows)) ++rows;
-            std::memcpy(d + left * kBytes, s, static_cast<std::size_t>(rows * rowBytes));
-            sy += rows;
-            d += rows * destPitch;
-            s += rows * pitch;
-            continue;
-        }
-        for (const KeyedSpans::Span *k = spanAt + rowFirst[sy], *last = spanAt + rowFirst[sy + 1];
-             k != last && k->begin < right; ++k) {
-            const int from = std::max(k->begin, left), to = std::min(k->end, right);
-            if (from < to)
-                kernels::CopyBytes(d + from * kBytes, s + from * kBytes,
-                                   static_cast<std::size_t>((to - from) * kBytes));
-        }
-        ++sy;
-        d += destPitch;
-        s += pitch;
-    }
+    CopyKeyedSpans(target.rows.bits, target.rows.pitchBytes, static_cast<int>(sizeof(typename F::Pixel)), p, spans,
+                   bits, pitch);
 }
 
 // A keyed surface picture copied surface to surface by the spans where it shows (see

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "engine/graphics/dd_image_formats.hpp"
@@ -66,47 +65,6 @@ inline void CopyNative(Pixel* d, const std::uint32_t* n, int count) {
     }
 #endif
     for (; j < count; ++j) d[j] = static_cast<Pixel>(n[j]);
-}
-
-// A span of whole pixels between surfaces of one layout. Spans are mostly a few dozen pixels, where
-// the call into the library's copy would cost as much as the bytes: those are moved here, the first
-// and last pieces stored whole wherever they fall so that no length needs a tail loop, and the
-// stores between them on 16-byte boundaries, so that none straddles a cache line.
-inline void CopyBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
-    constexpr std::size_t kInline = 256;
-    if (n > kInline) {
-        std::memcpy(d, s, n);
-        return;
-    }
-    const auto move = [d, s](std::size_t at, auto piece) {
-        decltype(piece) v;
-        std::memcpy(&v, s + at, sizeof v);
-        std::memcpy(d + at, &v, sizeof v);
-    };
-#if defined(__SSE2__)
-    if (n >= 16) {
-        const auto move16 = [d, s](std::size_t at) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
-        };
-        move16(0);
-        for (std::size_t at = 16 - (reinterpret_cast<std::uintptr_t>(d) & 15); at + 16 < n; at += 16) move16(at);
-        move16(n - 16);
-        return;
-    }
-#endif
-    if (n >= 8) {
-        move(0, std::uint64_t{});
-        move(n - 8, std::uint64_t{});
-    } else if (n >= 4) {
-        move(0, std::uint32_t{});
-        move(n - 4, std::uint32_t{});
-    } else if (n >= 2) {
-        move(0, std::uint16_t{});
-        move(n - 2, std::uint16_t{});
-    } else if (n == 1) {
-        *d = *s;
-    }
 }
 
 // A partial pixel over d: d scaled by 256 - a, plus the premultiplied source. The 16-bit layouts

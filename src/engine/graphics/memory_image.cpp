@@ -158,7 +158,7 @@ void MemoryImage::OnPixelsChanged() {
     Free(mNativeAlpha);
     Free(mRLAlpha);
     Free(mRLAdditive);
-    mKeyedPicture.reset();
+    DropKeyedForms();
 }
 
 void MemoryImage::UpdateTransparencyFlags() {
@@ -299,7 +299,7 @@ void MemoryImage::DeleteSoftwareBuffers() {
     Free(mNativeAlpha);
     Free(mRLAdditive);
     Free(mRLAlpha);
-    mKeyedPicture.reset();
+    DropKeyedForms();
 }
 
 void MemoryImage::DeleteNativeData() {
@@ -307,7 +307,7 @@ void MemoryImage::DeleteNativeData() {
     // RLAlpha does not depend on the display format and stays.
     Free(mNativeAlpha);
     Free(mRLAdditive);
-    mKeyedPicture.reset();
+    DropKeyedForms();
 }
 
 void MemoryImage::DeleteTextureBuffers() { RemoveImageFromDisplay(mApp, this); }

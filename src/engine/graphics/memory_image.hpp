@@ -46,6 +46,10 @@ public:
     // for the display passed, again when another one asks, and dropped with NativeAlpha. Null when
     // there is no picture to read.
     const KeyedPicture* GetKeyedPicture(NativeDisplay* display);
+    // For the copy of a picture onto a memory image: where its words are opaque, when each is
+    // opaque or clear, so that moving those spans draws what the blend would. Null when a word is
+    // partial or there are no words; found once and kept until the pixels change.
+    const KeyedSpans* GetOpaqueWordSpans();
     virtual void DropPixelCopies();
     virtual void DeleteSoftwareBuffers();
     virtual void DeleteTextureBuffers();
@@ -149,9 +153,16 @@ public:
     std::uint8_t* mRLAlpha = nullptr;
     std::uint8_t* mRLAdditive = nullptr;
     std::unique_ptr<KeyedPicture> mKeyedPicture;
+    // What GetOpaqueWordSpans found: the spans, or empty ones when a word is partial.
+    std::unique_ptr<KeyedSpans> mOpaqueWordSpans;
     bool mFlagsStale = false;
     LyraAppBase* mApp = nullptr;
 
+    // Drops the keyed copy's forms of the picture (made again when next asked for).
+    void DropKeyedForms() {
+        mKeyedPicture.reset();
+        mOpaqueWordSpans.reset();
+    }
     // Pixels of a width x height picture, 0 for a negative extent.
     std::size_t PixelCount() const;
     // The words NativeAlpha holds: one per pixel; for a palettised picture one per colour, then

@@ -1,6 +1,7 @@
-// The plain blit of a source rect into a memory image: the normal blit with its four ways (white
-// over-blend, grey or coloured modulation, and the copy of opaque runs onto an opaque picture) and
-// the additive blit, each pixel loop chosen once per call. The placement is cut to both images.
+// The plain blit of a source rect into a memory image: the normal blit with its ways (white
+// over-blend, grey or coloured modulation, and onto an opaque picture the white blend in vectors, or
+// for a picture of only opaque and clear words, as keyed pictures are, the move of its opaque spans)
+// and the additive blit, each pixel loop chosen once per call. The placement is cut to both images.
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
@@ -8,6 +9,7 @@
 
 #include "engine/graphics/blit_placement.hpp"
 #include "engine/graphics/dd_image.hpp"
+#include "engine/graphics/keyed_span_copy.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/graphics/memory_image_blit_wide.hpp"
 #include "engine/graphics/over_blend.hpp"
@@ -175,12 +177,26 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     std::uint32_t* dest = GetBits();
     if (runsWay && !palettized) {
-        // Words are blended whole rows at a time in vectors, which needs no run table.
-        if (area.width > 0 && area.height > 0)
-            memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(area.dy) * area.destStride + area.dx,
-                                               area.destStride,
-                                               words + static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx,
-                                               area.sourceStride, area.width, area.height);
+        if (area.width <= 0 || area.height <= 0) {
+            OnPixelsChanged();
+            return;
+        }
+        // A picture of only opaque and clear words, as a keyed one is, moves its opaque spans whole:
+        // over an opaque picture that is what the blend gives, without a test per pixel. A picture
+        // drawn onto itself keeps the blend's row by row order.
+        if (const KeyedSpans* spans = words != nullptr && from != this ? from->GetOpaqueWordSpans() : nullptr) {
+            constexpr int kWordBytes = 4;
+            CopyKeyedSpans(reinterpret_cast<std::uint8_t*>(dest), std::ptrdiff_t{mWidth} * kWordBytes, kWordBytes,
+                           Placement{area.sx, area.sy, area.dx, area.dy, area.width, area.height}, *spans,
+                           reinterpret_cast<const std::uint8_t*>(words), std::ptrdiff_t{from->mWidth} * kWordBytes);
+            OnPixelsChanged();
+            return;
+        }
+        // Other words are blended whole rows at a time in vectors, which needs no run table.
+        memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(area.dy) * area.destStride + area.dx,
+                                           area.destStride,
+                                           words + static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx,
+                                           area.sourceStride, area.width, area.height);
         OnPixelsChanged();
         return;
     }

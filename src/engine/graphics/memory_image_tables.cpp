@@ -2,6 +2,7 @@
 // out in the display's channels, alpha kept in the top byte), the run lengths RLAlpha and
 // RLAdditive, which let a blitter copy or skip up to 255 pixels of one class in one step, and a
 // keyed picture's spans, which let the keyed copy move every visible span of a row whole.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -148,6 +149,21 @@ const KeyedPicture* MemoryImage::GetKeyedPicture(NativeDisplay* display) {
     }
     mKeyedPicture = std::move(made);
     return mKeyedPicture.get();
+}
+
+const KeyedSpans* MemoryImage::GetOpaqueWordSpans() {
+    if (mOpaqueWordSpans == nullptr) {
+        const std::uint32_t* words = mBits;
+        if (words == nullptr) return nullptr;
+        const std::size_t pixels = PixelCount();
+        const bool opaqueOrClear = std::all_of(words, words + pixels, [](std::uint32_t w) {
+            const std::uint32_t alpha = w >> 24;
+            return alpha == 0 || alpha == 255;
+        });
+        mOpaqueWordSpans = std::make_unique<KeyedSpans>(opaqueOrClear ? KeyedSpans::Find(words, mWidth, mHeight)
+                                                                      : KeyedSpans{});
+    }
+    return mOpaqueWordSpans->Empty() ? nullptr : mOpaqueWordSpans.get();
 }
 
 }  // namespace Lyra

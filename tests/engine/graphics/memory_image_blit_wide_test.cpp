@@ -1,7 +1,8 @@
 // The white blit onto an opaque memory image drawn in each vector width (128-bit, and 256-bit where
 // the processor offers AVX2) against its one-pixel rule: random pictures of see-through, opaque and
-// partial runs, every alpha against the extreme channel values, odd widths, sources read from inside
-// a wider picture and placements cut on every side.
+// partial runs, and keyed ones of see-through and opaque runs only (which move by their spans), every
+// alpha against the extreme channel values, odd widths, sources read from inside a wider picture and
+// placements cut on every side; and a keyed picture that changes between draws.
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -64,29 +65,54 @@ void ExpectEachWidthFollowsTheRule(MemoryImage& source, const Rect& area, int x,
 TEST(MemoryImageBlitWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
     std::mt19937 random(20261213);
     std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
-    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 33, 61, 64, 67};
+    // Past 64 pixels a keyed span is long enough for the wide move, which 300 takes through several
+    // whole cache lines.
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 33, 61, 64, 67, 130, 300};
     struct Place {
         int x, y;
     };
     // At 9 the picture is cut on the right, at -5, -2 on the left and top.
     const Place places[] = {{0, 0}, {3, 1}, {-5, -2}, {9, 2}};
-    for (const int width : widths) {
-        const int height = 5;
-        // The drawn area lies inside a picture two pixels wider on each side, so rows are read
-        // from the middle of longer ones.
-        const int sourceWidth = width + 4;
-        MemoryImage source(nullptr);
-        Fill(source, sourceWidth, height + 1, RandomPicture(random, sourceWidth, height + 1));
-        for (const Place& place : places) {
-            SCOPED_TRACE("width " + std::to_string(width) + " at " + std::to_string(place.x) + "," +
-                         std::to_string(place.y));
-            const int destWidth = width + 4, destHeight = height + 1;
-            Words before;
-            for (int i = 0; i < destWidth * destHeight; ++i) before.push_back(0xFF000000u | colour(random));
-            ExpectEachWidthFollowsTheRule(source, Rect(2, 1, width, height), place.x, place.y, destWidth, destHeight,
-                                          before);
+    for (const bool keyed : {false, true})
+        for (const int width : widths) {
+            const int height = 5;
+            // The drawn area lies inside a picture two pixels wider on each side, so rows are read
+            // from the middle of longer ones.
+            const int sourceWidth = width + 4;
+            MemoryImage source(nullptr);
+            Fill(source, sourceWidth, height + 1,
+                 keyed ? random_pictures::KeyedPicture(random, sourceWidth, height + 1)
+                       : RandomPicture(random, sourceWidth, height + 1));
+            for (const Place& place : places) {
+                SCOPED_TRACE(std::string(keyed ? "keyed" : "any alpha") + " width " + std::to_string(width) + " at " +
+                             std::to_string(place.x) + "," + std::to_string(place.y));
+                const int destWidth = width + 4, destHeight = height + 1;
+                Words before;
+                for (int i = 0; i < destWidth * destHeight; ++i) before.push_back(0xFF000000u | colour(random));
+                ExpectEachWidthFollowsTheRule(source, Rect(2, 1, width, height), place.x, place.y, destWidth,
+                                              destHeight, before);
+            }
         }
-    }
+}
+
+TEST(MemoryImageBlitWide, AKeyedPictureThatChangesDrawsAsItIsNow) {
+    // Drawn once (its spans found), then changed three ways and drawn again: another keyed picture
+    // set whole, one partial word written into its words, and that word made opaque again.
+    std::mt19937 random(151226);
+    const int width = 140, height = 6;
+    MemoryImage source(nullptr);
+    Fill(source, width, height, random_pictures::KeyedPicture(random, width, height));
+    Words before(static_cast<std::size_t>(width) * height, 0xFF336699u);
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, height), 0, 0, width, height, before);
+    Fill(source, width, height, random_pictures::KeyedPicture(random, width, height));
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, height), 0, 0, width, height, before);
+    const std::size_t middle = static_cast<std::size_t>(width) * 3 + 70;
+    source.GetBits()[middle] = 0x80FFFFFFu;
+    source.OnPixelsChanged();
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, height), 0, 0, width, height, before);
+    source.GetBits()[middle] = 0xFF0000FFu;
+    source.OnPixelsChanged();
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, height), 0, 0, width, height, before);
 }
 
 TEST(MemoryImageBlitWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {

@@ -1,0 +1,144 @@
+// Moving a keyed picture's visible spans: the span walk, the inline move of a short span and the
+// wide move of a long one. The wide move is compiled for AVX2 alone and chosen at run time under
+// the same cap as the blends' wide forms, so that tests draw with each.
+#include "engine/graphics/keyed_span_copy.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/graphics/dd_image_blit_wide.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if ZARVOK_BLIT_AVX2
+#include <immintrin.h>
+#endif
+
+namespace Lyra {
+
+namespace {
+
+// Up to this many bytes the call into the library's copy, or the set-up of the wide move, costs as
+// much as the bytes.
+constexpr std::size_t kInlineBytes = 256;
+
+// A span of at most kInlineBytes: the first and last pieces stored whole wherever they fall, so
+// that no length needs a tail loop, and the stores between them on 16-byte boundaries, so that none
+// straddles a cache line.
+inline void CopyShort(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    const auto move = [d, s](std::size_t at, auto piece) {
+        decltype(piece) v;
+        std::memcpy(&v, s + at, sizeof v);
+        std::memcpy(d + at, &v, sizeof v);
+    };
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const auto move16 = [d, s](std::size_t at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+        };
+        move16(0);
+        for (std::size_t at = 16 - (reinterpret_cast<std::uintptr_t>(d) & 15); at + 16 < n; at += 16) move16(at);
+        move16(n - 16);
+        return;
+    }
+#endif
+    if (n >= 8) {
+        move(0, std::uint64_t{});
+        move(n - 8, std::uint64_t{});
+    } else if (n >= 4) {
+        move(0, std::uint32_t{});
+        move(n - 4, std::uint32_t{});
+    } else if (n >= 2) {
+        move(0, std::uint16_t{});
+        move(n - 2, std::uint16_t{});
+    } else if (n == 1) {
+        *d = *s;
+    }
+}
+
+#if ZARVOK_BLIT_AVX2
+// A span of more than 64 bytes. The span's first and last 64 bytes are stored whole wherever they
+// fall; between them every store is aligned and each cache line of the target is written by two
+// stores that fill it. The library's copy, which stores unaligned where source and target are not
+// aligned alike, straddles a line with every other store on a span that starts mid-line, as keyed
+// spans mostly do.
+__attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* s) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+}
+
+__attribute__((target("avx2"))) void CopyLongAvx2(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    const __m256i first0 = Load32(s), first1 = Load32(s + 32), last0 = Load32(s + n - 64), last1 = Load32(s + n - 32);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), first0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), first1);
+    for (std::size_t at = 64 - (reinterpret_cast<std::uintptr_t>(d) & 63); at + 64 < n; at += 64) {
+        const __m256i a = Load32(s + at), b = Load32(s + at + 32);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d + at), a);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d + at + 32), b);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 64), last0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last1);
+}
+#endif
+
+// The move chosen once per copy: the wide form's test stays out of the span loop.
+using LongMove = void (*)(std::uint8_t*, const std::uint8_t*, std::size_t);
+
+void CopyLongLibrary(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    std::memcpy(d, s, n);
+}
+
+LongMove ChosenLongMove() {
+#if ZARVOK_BLIT_AVX2
+    if (surface_pixels::BlendVectorWidth() == surface_pixels::VectorWidth::k256) return CopyLongAvx2;
+#endif
+    return CopyLongLibrary;
+}
+
+inline void CopyWith(LongMove longMove, std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    if (n > kInlineBytes) longMove(d, s, n);
+    else CopyShort(d, s, n);
+}
+
+}  // namespace
+
+void CopySpanBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    CopyWith(ChosenLongMove(), d, s, n);
+}
+
+void CopyKeyedSpans(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes, const Placement& p,
+                    const KeyedSpans& spans, const std::uint8_t* source, std::ptrdiff_t sourcePitch) {
+    const LongMove longMove = ChosenLongMove();
+    const std::ptrdiff_t bytes = pixelBytes;
+    // Held in locals: the copies could otherwise be taken to write over the tables.
+    const KeyedSpans::Span* const spanAt = spans.spans.data();
+    const std::uint32_t* const rowFirst = spans.rowFirst.data();
+    const int left = p.sx, right = p.sx + p.width;
+    const std::ptrdiff_t rowBytes = p.width * bytes;
+    const bool rowsJoin = p.sx == 0 && p.width == spans.width && sourcePitch == rowBytes && destPitch == rowBytes;
+    std::uint8_t* d = dest + p.dy * destPitch + (p.dx - left) * bytes;
+    const std::uint8_t* s = source + p.sy * sourcePitch;
+    for (int sy = p.sy, end = p.sy + p.height; sy < end;) {
+        if (rowsJoin && spans.Whole(sy)) {
+            int rows = 1;
+            while (sy + rows < end && spans.Whole(sy + rows)) ++rows;
+            CopyWith(longMove, d + left * bytes, s, static_cast<std::size_t>(rows * rowBytes));
+            sy += rows;
+            d += rows * destPitch;
+            s += rows * sourcePitch;
+            continue;
+        }
+        for (const KeyedSpans::Span *k = spanAt + rowFirst[sy], *last = spanAt + rowFirst[sy + 1];
+             k != last && k->begin < right; ++k) {
+            const int from = std::max(k->begin, left), to = std::min(k->end, right);
+            if (from < to)
+                CopyWith(longMove, d + from * bytes, s + from * bytes, static_cast<std::size_t>((to - from) * bytes));
+        }
+        ++sy;
+        d += destPitch;
+        s += sourcePitch;
+    }
+}
+
+}  // namespace Lyra
