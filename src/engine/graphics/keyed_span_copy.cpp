@@ -59,15 +59,14 @@ inline void CopyShort(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
 }
 
 #if ZARVOK_BLIT_AVX2
-// A span of more than 64 bytes. The span's first and last 64 bytes are stored whole wherever they
-// fall; between them every store is aligned and each cache line of the target is written by two
-// stores that fill it. The library's copy, which stores unaligned where source and target are not
-// aligned alike, straddles a line with every other store on a span that starts mid-line, as keyed
-// spans mostly do.
 __attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* s) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
 }
 
+// A span of more than 64 bytes. The span's first and last 64 bytes are stored whole wherever they
+// fall; between them every store is aligned and each cache line of the target is written by two
+// stores that fill it. On spans of the lengths keyed pictures have (a few hundred bytes to a few
+// kilobytes, starting anywhere in a line) this measured faster than the library's copy.
 __attribute__((target("avx2"))) void CopyLongAvx2(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
     const __m256i first0 = Load32(s), first1 = Load32(s + 32), last0 = Load32(s + n - 64), last1 = Load32(s + n - 32);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), first0);
