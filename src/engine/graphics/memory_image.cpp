@@ -304,10 +304,10 @@ void MemoryImage::DeleteSoftwareBuffers() {
 
 void MemoryImage::DeleteNativeData() {
     if (mBits == nullptr && mPaletteIndices == nullptr) GetBits();
-    // RLAlpha does not depend on the display format and stays.
+    // RLAlpha and the opaque words' spans do not depend on the display format and stay.
     Free(mNativeAlpha);
     Free(mRLAdditive);
-    DropKeyedForms();
+    mKeyedPicture.reset();
 }
 
 void MemoryImage::DeleteTextureBuffers() { RemoveImageFromDisplay(mApp, this); }
