@@ -91,20 +91,21 @@ bool KeyValueFile::load_key_values(const std::string& path) {
     return true;
 }
 
-std::string why_unreadable(const std::string& path) {
+bool file_exists(const std::string& path) {
     // Opening a folder for reading succeeds here, unlike where the data was made; a folder is no file.
-    if (!platform::is_folder(path)) {
-        if (PakFile* file = PakOpen(path, "r")) {
-            PakClose(file);
-            return {};
-        }
-    }
+    if (platform::is_folder(path)) return false;
+    PakFile* file = PakOpen(path, "r");
+    if (!file) return false;
+    PakClose(file);
+    return true;
+}
+
+std::string why_unreadable(const std::string& path) {
+    if (file_exists(path)) return {};
     // No archive holds it: the file system says why.
     const std::string reason = platform::why_unreadable(path);
     return reason.empty() ? "cannot be opened" : reason;
 }
-
-bool file_exists(const std::string& path) { return why_unreadable(path).empty(); }
 
 }  // namespace tolva::lyra
 
