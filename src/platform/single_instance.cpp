@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/crash_report_lock.hpp"
 #include "platform/paths.hpp"
 #include "platform/single_instance_io.hpp"
 
@@ -123,6 +124,7 @@ SingleInstance::~SingleInstance() {
         if (is_own_socket_file()) ::unlink(socket_path_.c_str());
         close_fd(socket_fd_);
     }
+    withdraw_lock_from_crash_report(lock_fd_, folder_fd_);
     // The lock file stays: removing it would let a copy that opened it a moment ago lock a file
     // that no longer has a name while a third copy locks a new one.
     close_fd(lock_fd_);
@@ -185,6 +187,8 @@ pid_t SingleInstance::holder_process() const {
 void SingleInstance::become_holder() {
     status_ = Status::holder;
     error_.clear();
+    // A crash of this copy hands the lock on to the copy that shows the report.
+    offer_lock_to_crash_report(lock_fd_, folder_fd_);
     remove_leftovers();
     start_listening();
 }
@@ -239,6 +243,10 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
             if (send_all(fd, kNotifyMessage) && read_line(fd, pending, line, limits_.answer_ms)) {
                 if (line == kComingMessage) reply = Reply::coming;
                 if (line == kEndingMessage) reply = Reply::ending;
+                if (line == kShowingReportMessage) {
+                    reply = Reply::showing_report;
+                    error_ = crash_report_holder_line(product_, listening_process(fd));
+                }
             }
             if (reply == Reply::silent) error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
             close_fd(fd);
@@ -279,6 +287,7 @@ bool SingleInstance::wait_while_ending() {
                 if (ending != 0 && holder_process() == ending) continue;
                 return false;
             case Reply::coming:
+            case Reply::showing_report:
                 return false;
         }
     }
@@ -304,6 +313,8 @@ SingleInstance::Outcome SingleInstance::meet_running_copy() {
                 continue;
             case Reply::silent:
                 error_ = silent_holder_line();
+                return Outcome::holder_is_silent;
+            case Reply::showing_report:
                 return Outcome::holder_is_silent;
         }
     }

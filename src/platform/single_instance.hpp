@@ -51,7 +51,8 @@ public:
     enum class Outcome {
         handed_over,      // the running copy answered and comes to the front: this start ends
         runs,             // the copy that was ending is gone: this one holds the lock now and runs
-        holder_is_silent, // the lock's holder cannot be asked: this start ends; error() is the line to say
+        holder_is_silent, // the lock's holder cannot be asked, or shows a crash report: this start ends;
+                          // error() is the line to say
         failed,           // there was nothing to decide: this object runs itself or failed
     };
 
@@ -83,7 +84,7 @@ public:
     void set_ending() { is_ending_.store(true); }
 
 private:
-    enum class Reply { coming, ending, silent, lock_came_free };
+    enum class Reply { coming, ending, silent, lock_came_free, showing_report };
     enum class LockTry { held, busy, unavailable };
 
     bool open_lock_files();

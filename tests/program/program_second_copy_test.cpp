@@ -4,6 +4,7 @@
 // game or a clear line, and the player's files as the running copy has them. Starts in other
 // environments reach the running copy; the screensaver beside it writes none of its files.
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -23,6 +25,8 @@
 
 #include "core/profile.hpp"
 #include "core/profiles.hpp"
+#include "engine/app/crash_report_windows.hpp"
+#include "held_end.hpp"
 #include "held_sync.hpp"
 #include "platform/paths.hpp"
 #include "platform/single_instance_io.hpp"
@@ -299,6 +303,7 @@ enum class Road {
     StartStoppedHoldingTheLock,
     StartWhileTheCopyEnds,
     HolderKilledThenAStart,
+    CrashedCopySlowToDie,
 };
 
 // A user who is not root, for a test that runs as root.
@@ -379,6 +384,7 @@ protected:
     void StartStoppedHoldingTheLock();
     void StartWhileTheCopyEnds();
     void HolderKilledThenAStart();
+    void CrashedCopySlowToDie();
 };
 
 // Stopped (as `kill -STOP` does), the game still holds the lock: a later start names it and how to
@@ -585,6 +591,93 @@ void ProgramOneCopy::HolderKilledThenAStart() {
     EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
 }
 
+// The running copy of the program that a process started and then left: its child, once that
+// process has ended, is this process's.
+std::optional<pid_t> ProgramChildOf(pid_t parent) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, command, state;
+        pid_t its_parent = 0;
+        if (!(stat >> pid >> command >> state >> its_parent) || its_parent != parent) continue;
+        std::error_code ignored;
+        if (fs::equivalent(entry.path() / "exe", ZARVOK_PROGRAM, ignored)) return static_cast<pid_t>(std::stol(name));
+    }
+    return std::nullopt;
+}
+
+// The game crashes and its process is slow to end (held where its crash ends it, as writing a core
+// dump holds it). The lock passes to the copy that shows the report without a gap: a start while the
+// crashed process lives, and one after it is gone, each say that a report stands and end; closing the
+// report leaves the player's settings as the game had them; then a start runs.
+void ProgramOneCopy::CrashedCopySlowToDie() {
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    // The report's copy is this process's child once the crashed process has ended.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+    struct NoLongerReaper {
+        ~NoLongerReaper() { prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0); }
+    } no_longer_reaper;
+    const FileState settings = StateOf(SettingsFile());
+    ASSERT_TRUE(settings.exists) << "the game wrote no settings";
+    const pid_t crashed = program->Pid();
+    std::optional<pid_t> report;
+    struct Ender {
+        std::optional<pid_t>& pid;
+        ~Ender() {
+            if (!pid) return;
+            kill(*pid, SIGKILL);
+            waitpid(*pid, nullptr, 0);
+        }
+    } ender{report};
+    {
+        HeldEnd held(crashed);
+        if (!held.IsTraced()) GTEST_SKIP() << "the crashed game cannot be held: ptrace: " << held.TraceError();
+        ASSERT_TRUE(held.CrashAndHoldAtTheEnd(seconds(60))) << "the game did not crash\n" << ReadIfThere(terminal);
+        for (int i = 0; i < 600 && !report; ++i) {
+            report = ProgramChildOf(crashed);
+            if (!report) std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_TRUE(report.has_value()) << "no report started\n" << ReadIfThere(terminal);
+        for (int i = 0; i < 600 && !x.window_of(*report); ++i) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(x.window_of(*report).has_value()) << "the report shows no window\n" << ReadIfThere(terminal);
+        LaterStart during = Later("during");
+        const std::string line = "Zarvok: a copy that crashed is showing its report (process " +
+                                 std::to_string(*report) +
+                                 ") and holds the player's files until the report is closed; this start ends";
+        ExpectItEnds(during, {line});
+        held.LetItEnd();
+        const std::optional<int> status = program->WaitForEnd(seconds(60));
+        ASSERT_TRUE(status.has_value()) << "the crashed game does not end";
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << *status;
+        LaterStart after = Later("after");
+        ExpectItEnds(after, {line});
+    }
+    EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "the player's settings changed while the report stood";
+
+    const std::optional<WindowPlace> window = x.window_of(*report);
+    ASSERT_TRUE(window.has_value()) << "the report is gone";
+    x.click(*window, window->width / 2, Lyra::CrashReportWindows::ErrorWindowButtonTop(window->height) + 12);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 600 && ended == 0; ++i) {
+        ended = waitpid(*report, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(ended, *report) << "Close Now did not end the report";
+    report.reset();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "closing the report wrote the player's settings:\n"
+                                                      << ReadIfThere(SettingsFile());
+
+    LaterStart next = Later("next");
+    TheLaterStartIsTheGame(next);
+    if (HasFatalFailure()) return;
+    End();
+    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+}
+
 TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
     switch (GetParam().first) {
         case Road::StoppedHolder: return StoppedHolder();
@@ -597,6 +690,7 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
         case Road::StartStoppedHoldingTheLock: return StartStoppedHoldingTheLock();
         case Road::StartWhileTheCopyEnds: return StartWhileTheCopyEnds();
         case Road::HolderKilledThenAStart: return HolderKilledThenAStart();
+        case Road::CrashedCopySlowToDie: return CrashedCopySlowToDie();
     }
 }
 
@@ -611,6 +705,7 @@ const RoadRow kRoads[] = {
     {Road::StartStoppedHoldingTheLock, "StartStoppedHoldingTheLock"},
     {Road::StartWhileTheCopyEnds, "StartWhileTheCopyEnds"},
     {Road::HolderKilledThenAStart, "HolderKilledThenAStart"},
+    {Road::CrashedCopySlowToDie, "CrashedCopySlowToDie"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy, ::testing::ValuesIn(kRoads),

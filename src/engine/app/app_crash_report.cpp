@@ -14,6 +14,9 @@
 #include "engine/app/crash_report_windows.hpp"
 #include "engine/app/crash_upload.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/support/debug_trace.hpp"
+#include "platform/codepage.hpp"
+#include "platform/crash_report_lock.hpp"
 #include "platform/message_box.hpp"
 
 namespace Lyra {
@@ -64,6 +67,7 @@ bool CrashCatcher::FindReportModeOptions(int argc, const char* const* argv, Repo
         if (valueOf(kCrashReportOption, out.crashFile)) found = true;
         else if (valueOf(kCrashHostOption, out.submitHost)) continue;
         else if (valueOf(kCrashAttachOption, out.attachmentPath)) continue;
+        else if (valueOf(kCrashLockOption, out.passedLock)) continue;
         else if (word == kCrashHadAppOption) out.hadApplication = true;
     }
     return found && !out.crashFile.empty();
@@ -128,8 +132,15 @@ int CrashCatcher::RunReportMode(LyraAppBase& application, const ReportModeOption
     SetSubmitHost(options.submitHost);
     if (options.hadApplication) application.CopyToClipboard(report.text);
 
-    // Report mode draws in a window of its own; the crashed copy may still hold the single-instance
-    // lock while it ends.
+    // The crashed copy's lock, kept open for this copy, is held until the report ends, so no game
+    // runs beside it however long the crashed process takes to end; a start meanwhile hears that a
+    // report stands and ends.
+    const platform::CrashReportLock lock(application.mProductName, options.passedLock);
+    if (!lock.error().empty()) {
+        OutputDebugFormat(L"Crash report: %ls\n", platform::utf8_to_wide(lock.error()).c_str());
+    }
+    // Report mode draws in a window of its own. It takes no lock of its own and owns none of the
+    // player's files: the settings it reads stay as the player has them.
     if (!application.mInitialized) {
         application.mSingleInstance = false;
         application.Init();

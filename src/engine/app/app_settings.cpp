@@ -12,6 +12,7 @@
 #include "engine/display/dd_interface.hpp"
 #include "engine/resources/pak.hpp"
 #include "platform/codepage.hpp"
+#include "platform/player_files.hpp"
 #include "platform/registry_store.hpp"
 
 namespace Lyra {
@@ -171,6 +172,9 @@ void LyraAppBase::ReadSettings() {
     // findings among it) waits in memory: a start that fails leaves the file as it was. A playback
     // writes none of the player's settings anyway.
     if (!isPlayback) OpenRegistry()->hold();
+    // A copy that owns none of the player's files (the screensaver, the crash report) keeps what it
+    // would write in memory for good: it owns no value of the settings.
+    if (!isPlayback && !platform::owns_player_files()) OpenRegistry()->release(false);
 }
 
 void LyraAppBase::MarkRunInProgress() {

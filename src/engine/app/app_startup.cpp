@@ -157,9 +157,10 @@ void LyraAppBase::RegisterArchive() {
 }
 
 void LyraAppBase::DecideWhetherThisCopyRuns(bool isScreenSaverRun) {
-    if (isScreenSaverRun) {
+    if (isScreenSaverRun || !mSingleInstance) {
         // The screensaver runs beside the game and owns none of its files: it takes no lock that a
-        // start would find, writes none of the player's files and moves none of the game's logs.
+        // start would find, writes none of the player's files and moves none of the game's logs. So
+        // does the crash report's copy, whose lock is the crashed copy's, passed on to it.
         platform::set_owns_player_files(false);
         OnRunDecided(true);
         return;
@@ -195,11 +196,6 @@ void LyraAppBase::DecideWhetherThisCopyRuns(bool isScreenSaverRun) {
 }
 
 void LyraAppBase::OnAlreadyRunning() {
-    if (!mSingleInstance) {
-        // Running beside the running copy, this one holds nothing that later starts wait for.
-        mInstanceLock.reset();
-        return;
-    }
     if (mInstanceLock == nullptr) return;
     switch (mInstanceLock->meet_running_copy()) {
         case platform::SingleInstance::Outcome::runs:

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/app/lyra_app_base.hpp"
+#include "platform/crash_report_lock.hpp"
 #include "platform/paths.hpp"
 
 extern char** environ;
@@ -62,9 +63,11 @@ struct Prepared {
     char version[kMaxText] = {};
     char submitHost[kMaxText] = {};
     char attachment[kMaxPath] = {};
-    // The arguments of report mode, rebuilt whenever one of their sources changes.
-    char arguments[5][kMaxPath + 32] = {};
-    char* argv[6] = {};
+    // The arguments of report mode, rebuilt whenever one of their sources changes; the last place is
+    // for the lock's descriptors, which the fresh copy adds.
+    char arguments[6][kMaxPath + 32] = {};
+    char* argv[7] = {};
+    char lockDescriptors[32] = {};
 };
 
 Prepared gPrepared;
@@ -435,12 +438,22 @@ void CrashCatcher::OnCrashSignal(const platform::CrashContext& context) {
     }
 
     // A bare fork: the C library's fork runs handlers registered by others, which a crashed
-    // process must not. The copy only restores the signal mask and becomes report mode.
+    // process must not. The copy only restores the signal mask, keeps the single-instance lock open
+    // for report mode (so that no game starts while the report stands, however long this process
+    // takes to end) and becomes report mode. It writes into its own copy of the prepared buffers.
     const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
     if (child == 0) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        Prepared& p = gPrepared;
+        if (platform::keep_lock_across_exec(p.lockDescriptors, sizeof p.lockDescriptors)) {
+            int count = 0;
+            while (p.argv[count] != nullptr) ++count;
+            p.argv[count] = p.arguments[count];
+            JoinText(p.arguments[count], sizeof p.arguments[0], {kCrashLockOption, "=", p.lockDescriptors});
+            p.argv[count + 1] = nullptr;
+        }
         execve(gPrepared.program, gPrepared.argv, environ);
         _exit(127);
     }

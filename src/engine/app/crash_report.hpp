@@ -21,6 +21,7 @@ inline constexpr char kCrashReportOption[] = "-crashreport";    // the report fi
 inline constexpr char kCrashHostOption[] = "-crashhost";        // the submit host
 inline constexpr char kCrashAttachOption[] = "-crashattach";    // the attachment file
 inline constexpr char kCrashHadAppOption[] = "-crashhadapp";    // the crashed process had an application
+inline constexpr char kCrashLockOption[] = "-crashlock";        // the lock's descriptors, kept open for it
 // Set in tests: report mode only writes this file (the report's title) and ends.
 inline constexpr char kCrashReportProbeVariable[] = "ZARVOK_CRASH_REPORT_PROBE";
 inline constexpr char kCrashFileName[] = "crash.txt";
@@ -73,6 +74,7 @@ public:
         std::string submitHost;
         std::string attachmentPath;
         bool hadApplication = false;
+        std::string passedLock;  // the crashed copy's lock descriptors, "L,F"
     };
     static bool FindReportModeOptions(int argc, const char* const* argv, ReportModeOptions& out);
     static bool ReadCrashFile(const std::string& path, CrashReportText& report);

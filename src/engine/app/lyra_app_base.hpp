@@ -513,6 +513,8 @@ public:
     bool mSettingsWereRead = false;
     bool mLastShutdownWasClean = true;
     bool mCommandLineParsed = false;
+    // False: this copy takes no single-instance lock and owns none of the player's files; it runs
+    // beside the game (the screensaver) or under a lock passed on to it (the crash report).
     bool mSingleInstance = true;
     bool mAllowExtendedChars = true;
     std::unique_ptr<platform::SingleInstance> mInstanceLock;
