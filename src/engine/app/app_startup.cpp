@@ -22,9 +22,21 @@
 #include "platform/forked_helpers.hpp"
 #include "platform/paths.hpp"
 #include "platform/player_files.hpp"
+#include "platform/save_leftovers.hpp"
 #include "platform/single_instance.hpp"
 
 namespace Lyra {
+namespace {
+
+// What saves cut off by a kill or a power cut left in the player's folders. Only the lock's holder
+// looks, once it holds the lock: no other copy of the game writes there then.
+void RemoveInterruptedSaves() {
+    for (const std::string& removed : platform::remove_interrupted_saves(platform::player_folders())) {
+        OutputDebugFormat(L"Removed what an interrupted save left: %ls\n", platform::utf8_to_wide(removed).c_str());
+    }
+}
+
+}  // namespace
 
 void LyraAppBase::Init() {
     mMainThreadId = std::this_thread::get_id();
@@ -186,6 +198,7 @@ void LyraAppBase::DecideWhetherThisCopyRuns(bool isScreenSaverRun) {
             OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
             break;
         case platform::SingleInstance::Status::holder:
+            RemoveInterruptedSaves();
             if (!mInstanceLock->is_listening()) {
                 OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
             }
@@ -200,6 +213,7 @@ void LyraAppBase::OnAlreadyRunning() {
     switch (mInstanceLock->meet_running_copy()) {
         case platform::SingleInstance::Outcome::runs:
             // The copy that was ending is gone: this one holds the lock now.
+            RemoveInterruptedSaves();
             if (!mInstanceLock->is_listening()) {
                 OutputDebugFormat(L"Single instance: %ls\n", platform::utf8_to_wide(mInstanceLock->error()).c_str());
             }
