@@ -18,8 +18,13 @@ namespace {
 
 const std::string kNumNode = std::string(tuning::kTrophyMedalsPrefix) + "num";
 
+// The room and the strip show a medal's text alike: on one line where the skin gives a wider one
+// than the third of the window a text tooltip wraps at, so that it fits the band beside a row of
+// medals, between two rows of tiles or in the strip's own row, and hides none of them.
 std::shared_ptr<lyra::TextTooltip> medal_tooltip(core::Session& session, int medal, int level, bool won) {
     auto made = std::make_shared<lyra::TextTooltip>(kTrophyTooltipNode, std::wstring());
+    const int max_width = lyra::skin().get_int(kTrophyTooltipNode, "max_width", 0);
+    if (max_width > 0) made->set_max_width(max_width);
     made->set_text(medal_tooltip_text(session, medal, level, won));
     return made;
 }
@@ -55,12 +60,7 @@ TrophyRoomMedalControl::TrophyRoomMedalControl(lyra::Control* parent, core::Sess
 TrophyRoomMedalControl::~TrophyRoomMedalControl() = default;
 
 std::shared_ptr<lyra::Tooltip> TrophyRoomMedalControl::tooltip() {
-    auto made = medal_tooltip(*session_, medal_, level_, times_won_ != 0);
-    // A room may give its texts a wider line, so that one line fits the band between two rows of
-    // tiles and hides none of them.
-    const int max_width = lyra::skin().get_int(kTrophyTooltipNode, "max_width", 0);
-    if (max_width > 0) made->set_max_width(max_width);
-    return made;
+    return medal_tooltip(*session_, medal_, level_, times_won_ != 0);
 }
 
 void TrophyRoomMedalControl::draw(Lyra::Graphics* graphics) {
@@ -84,7 +84,10 @@ std::shared_ptr<lyra::Control> make_resting_medal_tooltip_area(lyra::Control* de
     auto area = std::make_shared<lyra::Control>(desktop, std::string());
     area->set_position(top_left);
     area->set_dimensions(size);
-    area->set_tooltip(medal_tooltip(session, medal, level, true));
+    auto tooltip = medal_tooltip(session, medal, level, true);
+    // Beside its medal in the strip's rows, where no way runs: below them the topmost ways begin.
+    tooltip->set_preferred_area(medal_rows_area(lyra::skin(), MedalStrip::kCells));
+    area->set_tooltip(std::move(tooltip));
     return area;
 }
 

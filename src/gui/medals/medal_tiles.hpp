@@ -46,7 +46,8 @@ private:
 };
 
 // The invisible child of the game desktop over a medal resting in the strip (top left and size
-// of its picture) that carries the medal's tooltip, worded as won.
+// of its picture) that carries the medal's tooltip, worded as won: one line, as in the trophy
+// room, that stands beside the medal in the strip's rows wherever it fits there.
 std::shared_ptr<lyra::Control> make_resting_medal_tooltip_area(lyra::Control* desktop, core::Session& session, int medal,
                                                               int level, math::Point2<int> top_left,
                                                               math::Dimensions2<int> size);

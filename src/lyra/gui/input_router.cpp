@@ -362,9 +362,17 @@ std::vector<math::Rect<int>> neighbours_of(const Control& owner) {
 }  // namespace
 
 void ScreenSystem::place_tooltip_beside(Tooltip& tooltip, const Control& owner, math::Point2<int> point) const {
-    const std::optional<math::Point2<int>> place =
-        lyra::place_tooltip_beside(tooltip.dimensions(), math::Rect<int>(owner.absolute_position(), owner.dimensions()),
-                                   screen_dimensions(), neighbours_of(owner));
+    const math::Rect<int> owner_rect(owner.absolute_position(), owner.dimensions());
+    const std::vector<math::Rect<int>> neighbours = neighbours_of(owner);
+    std::optional<math::Point2<int>> place;
+    if (const std::optional<math::Rect<int>>& area = tooltip.preferred_area()) {
+        const math::Dimensions2<int> screen = screen_dimensions();
+        const math::Rect<int> on_screen(std::max(area->left(), 0), std::max(area->top(), 0),
+                                        std::min(area->right(), screen.width), std::min(area->bottom(), screen.height));
+        if (on_screen.width() > 0 && on_screen.height() > 0)
+            place = lyra::place_tooltip_within(tooltip.dimensions(), owner_rect, on_screen, neighbours);
+    }
+    if (!place) place = lyra::place_tooltip_beside(tooltip.dimensions(), owner_rect, screen_dimensions(), neighbours);
     if (!place) {
         place_tooltip(tooltip, point.x, point.y);
         return;

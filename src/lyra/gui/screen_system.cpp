@@ -22,8 +22,12 @@ ScreenSystem::ScreenSystem(Lyra::WidgetManager* widget_manager, ResourceManager*
 
 ScreenSystem::~ScreenSystem() = default;
 
+// A tooltip tells of a control of the screen that was on top: a screen opened over that one (a
+// panel over the playfield, a dialog) or the screen's own going leaves it telling of nothing the
+// player can point at, even while the pointer rests where its control was.
 void ScreenSystem::on_push_screen(screens::Screen* screen) {
     stack_changed_ = true;
+    hide_tooltip();
     auto* basic = dynamic_cast<BasicScreen*>(screen);
     if (basic == nullptr) return;
     basic->before_attach();
@@ -34,6 +38,7 @@ void ScreenSystem::on_push_screen(screens::Screen* screen) {
 void ScreenSystem::on_push_modal_screen(screens::Screen* screen) {
     ProfileTimer timer("ScreenSystem::on_push_modal_screen(screens::Screen* screen)");
     stack_changed_ = true;
+    hide_tooltip();
     auto* basic = dynamic_cast<BasicScreen*>(screen);
     if (basic == nullptr) return;
     basic->before_attach();
@@ -62,6 +67,7 @@ void ScreenSystem::shield(Control& control) {
 
 void ScreenSystem::on_pop_screen() {
     stack_changed_ = true;
+    hide_tooltip();
     auto* basic = dynamic_cast<BasicScreen*>(top_screen());
     if (basic == nullptr) return;
     widget_manager_->RemoveWidget(basic->control()->impl());

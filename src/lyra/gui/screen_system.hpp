@@ -90,9 +90,9 @@ private:
     // is still the one under the point; for one shown at a point, the point is on it.
     bool tooltip_still_belongs(math::Point2<int> point) const;
     void place_tooltip(Tooltip& tooltip, int x, int y) const;
-    // Beside the owner, inside the screen, off the other controls of its screen where there is
-    // room (see lyra/gui/tooltip_placement.hpp); where no side has room, as place_tooltip at the
-    // point.
+    // Beside the owner, inside the tooltip's preferred area where it fits there, else inside the
+    // screen, off the other controls of its screen where there is room (see
+    // lyra/gui/tooltip_placement.hpp); where no side has room, as place_tooltip at the point.
     void place_tooltip_beside(Tooltip& tooltip, const Control& owner, math::Point2<int> point) const;
     math::Dimensions2<int> screen_dimensions() const;
     void forget_tooltip();

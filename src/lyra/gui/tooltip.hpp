@@ -5,8 +5,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/values/rect.hpp"
 #include "lyra/gui/control.hpp"
 
 namespace Lyra {
@@ -53,6 +55,12 @@ public:
     math::Point2<int> placement_offset(int distance) const;
     void place_at(math::Point2<int> anchor, int distance);
 
+    // A part of the window (window coordinates) where a hover's tooltip stands beside its control
+    // whenever it fits there, as a band its owner keeps free for it; only where it fits in no
+    // place of it does the router take the rest of the screen. None: the whole screen.
+    void set_preferred_area(std::optional<math::Rect<int>> area) { preferred_area_ = area; }
+    const std::optional<math::Rect<int>>& preferred_area() const { return preferred_area_; }
+
     // Whether the tooltip's widget is its manager's popup widget.
     bool is_shown() const;
     // Takes the tooltip off its manager's popup.
@@ -62,6 +70,7 @@ public:
 private:
     std::string frame_skin_path_;
     math::Point2<int> anchor_offset_;
+    std::optional<math::Rect<int>> preferred_area_;
     std::unique_ptr<TooltipFrame> frame_;
     std::shared_ptr<Control> content_;
 };

@@ -21,9 +21,9 @@ int overlap(Span a, Span b) {
     return std::max(0, std::min(a.end, b.end) - std::max(a.start, b.start));
 }
 
-// The start of a span of `length` moved inside [gap, room - gap).
-int within(int start, int length, int room) {
-    return std::max(kTooltipGap, std::min(start, room - kTooltipGap - length));
+// The start of a span of `length` moved inside [room start + gap, room end - gap).
+int within(int start, int length, Span room) {
+    return std::max(room.start + kTooltipGap, std::min(start, room.end - kTooltipGap - length));
 }
 
 // One side of the owner: the tooltip's fixed coordinate across the side and the axis it slides on.
@@ -32,14 +32,14 @@ struct Side {
     int fixed = 0;        // top for above and below, left for right and left
     Span beside;          // the owner's span on that axis
     int length = 0;       // the tooltip's
-    int room = 0;         // the screen's
+    Span room;            // the area's
     int centred() const { return within(beside.start + beside.length() / 2 - length / 2, length, room); }
 };
 
 Side side_of(bool along_x, int fixed, const math::Rect<int>& owner, math::Dimensions2<int> size,
-             math::Dimensions2<int> screen) {
-    if (along_x) return {true, fixed, {owner.left(), owner.right()}, size.width, screen.width};
-    return {false, fixed, {owner.top(), owner.bottom()}, size.height, screen.height};
+             const math::Rect<int>& area) {
+    if (along_x) return {true, fixed, {owner.left(), owner.right()}, size.width, {area.left(), area.right()}};
+    return {false, fixed, {owner.top(), owner.bottom()}, size.height, {area.top(), area.bottom()}};
 }
 
 math::Rect<int> rect_at(const Side& side, int along, math::Dimensions2<int> size) {
@@ -99,19 +99,26 @@ std::optional<math::Point2<int>> place_tooltip_beside(math::Dimensions2<int> siz
                                                       const math::Rect<int>& owner,
                                                       math::Dimensions2<int> screen,
                                                       const std::vector<math::Rect<int>>& others) {
-    const bool fits_across = size.width <= screen.width - 2 * kTooltipGap;
-    const bool fits_down = size.height <= screen.height - 2 * kTooltipGap;
+    return place_tooltip_within(size, owner, math::Rect<int>({0, 0}, screen), others);
+}
+
+std::optional<math::Point2<int>> place_tooltip_within(math::Dimensions2<int> size,
+                                                      const math::Rect<int>& owner,
+                                                      const math::Rect<int>& area,
+                                                      const std::vector<math::Rect<int>>& others) {
+    const bool fits_across = size.width <= area.width() - 2 * kTooltipGap;
+    const bool fits_down = size.height <= area.height() - 2 * kTooltipGap;
     const int above = owner.top() - kTooltipGap - size.height;
     const int below = owner.bottom() + kTooltipGap;
     const int right = owner.right() + kTooltipGap;
     const int left = owner.left() - kTooltipGap - size.width;
     std::vector<Side> sides;
-    if (fits_across && above >= kTooltipGap) sides.push_back(side_of(true, above, owner, size, screen));
-    if (fits_across && below + size.height <= screen.height - kTooltipGap)
-        sides.push_back(side_of(true, below, owner, size, screen));
-    if (fits_down && right + size.width <= screen.width - kTooltipGap)
-        sides.push_back(side_of(false, right, owner, size, screen));
-    if (fits_down && left >= kTooltipGap) sides.push_back(side_of(false, left, owner, size, screen));
+    if (fits_across && above >= area.top() + kTooltipGap) sides.push_back(side_of(true, above, owner, size, area));
+    if (fits_across && below + size.height <= area.bottom() - kTooltipGap)
+        sides.push_back(side_of(true, below, owner, size, area));
+    if (fits_down && right + size.width <= area.right() - kTooltipGap)
+        sides.push_back(side_of(false, right, owner, size, area));
+    if (fits_down && left >= area.left() + kTooltipGap) sides.push_back(side_of(false, left, owner, size, area));
     if (sides.empty()) return std::nullopt;
 
     // A free place nearest its centred one, on the first side that has one.

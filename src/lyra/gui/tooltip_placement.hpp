@@ -25,5 +25,10 @@ std::optional<math::Point2<int>> place_tooltip_beside(math::Dimensions2<int> siz
                                                       const math::Rect<int>& owner,
                                                       math::Dimensions2<int> screen,
                                                       const std::vector<math::Rect<int>>& others);
+// The same within `area` of the screen instead of the whole of it: kTooltipGap inside its edges.
+std::optional<math::Point2<int>> place_tooltip_within(math::Dimensions2<int> size,
+                                                      const math::Rect<int>& owner,
+                                                      const math::Rect<int>& area,
+                                                      const std::vector<math::Rect<int>>& others);
 
 }  // namespace tolva::lyra

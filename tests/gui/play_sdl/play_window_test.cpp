@@ -3,8 +3,10 @@
 // aiming player's choice read from the running game and the left button shoots. One player wins
 // the first sub-level and reaches the statistics page with the next stage booked; another never
 // shoots and sees the lost-life notice with one life fewer. A third chases a falling bonus and
-// sees its name in the language. The playfield, points pop-ups at its edges, the statistics page,
-// the notice and the bonus name are kept as screenshots.
+// sees its name in the language. A fourth rests the pointer on a medal won in play, reads its
+// tooltip beside the medal row, and pauses and opens the in-game menu with the pointer still there.
+// The playfield, points pop-ups at its edges, the statistics page, the notice, the bonus name and
+// the medal's tooltip, alone and under the pause and menu panels, are kept as screenshots.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "core/campaign_player.hpp"
 #include "core/levels.hpp"
 #include "core/profile.hpp"
+#include "engine/graphics/image.hpp"
 #include "engine/resources/image_file.hpp"
 #include "game_window_fixture.hpp"
 #include "gui/app/loading_screen.hpp"
@@ -28,6 +31,10 @@
 #include "gui/desktop/game_desktop_impl.hpp"
 #include "gui/render/renderer_still.hpp"
 #include "gui/desktop/lose_life_screen.hpp"
+#include "gui/medals/medal_tiles.hpp"
+#include "gui/medals/medals.hpp"
+#include "gui/screens/game_break_screen.hpp"
+#include "gui/screens/game_pause_screen.hpp"
 #include "gui/screens/campaign_screen.hpp"
 #include "gui/screens/continue_saved_game_screen.hpp"
 #include "gui/screens/game_screen.hpp"
@@ -45,6 +52,7 @@
 #include "lyra/gui/control.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/text_tooltip.hpp"
 #include "lyra/skin.hpp"
 
 namespace play_sdl_test {
@@ -314,6 +322,70 @@ TEST_F(PlayWindow, APlayerWhoNeverShootsLosesALife) {
     const BackgroundSeen seen = background_seen(notice);
     EXPECT_GT(seen.share, 0.3) << "the playfield shows under the notice";
     EXPECT_LT(seen.dimming, 0.9) << "dimmed by the notice over it";
+}
+
+// A medal won in play comes to rest in the row at the top of the playfield; the pointer rests on
+// it until the router shows its tooltip: the text on one line, beside the medal inside the row,
+// not over the ways below it. Space with the pointer still there opens the pause panel and the
+// tooltip goes; so it does when Escape opens the in-game menu.
+TEST_F(PlayWindow, AMedalsTooltipStaysInItsRowAndGoesWhenAPanelOpensOverThePlayfield) {
+    gui::GameScreen* screen = walk_to_first_sub_level("Hoverer");
+    ASSERT_NE(screen, nullptr);
+    gui::GameDesktop& desktop = *screen->desktop();
+    ASSERT_TRUE(run_until([&] { return desktop.is_game_running() && !desktop.is_paused(); }, 10));
+    const int medal = gui::medal_index::combo;
+    desktop.medal_strip().add_medal(medal, 0);
+    const gui::MedalStrip::Cell& cell = desktop.medal_strip().cell(medal, 0);
+    ASSERT_TRUE(run_until([&] { return cell.resting != nullptr; }, 10)) << "the medal did not come to rest";
+
+    tolva::lyra::TextTooltip one_line(gui::kTrophyTooltipNode, L"W");
+    one_line.set_max_width(tolva::lyra::skin().get_int(gui::kTrophyTooltipNode, "max_width", 0));
+    const tolva::math::Rect<int> row = gui::medal_rows_area(tolva::lyra::skin(), gui::MedalStrip::kCells);
+    const auto shown = [&] { return screens().current_tooltip(); };
+    // Onto the medal from elsewhere on the playfield, then at rest until the tooltip shows.
+    const auto hover_the_medal = [&] {
+        move_pointer(400, 300);
+        run_until([] { return false; }, 0.2);
+        move_pointer(static_cast<float>(cell.x), static_cast<float>(cell.y));
+        return run_until([&] { return shown() != nullptr; }, 5);
+    };
+
+    ASSERT_TRUE(hover_the_medal()) << "no tooltip while the pointer rests on the medal";
+    const auto tooltip = std::dynamic_pointer_cast<tolva::lyra::TextTooltip>(shown());
+    ASSERT_NE(tooltip, nullptr);
+    const tolva::math::Rect<int> at(tooltip->position(), tooltip->dimensions());
+    const std::string text = tolva::narrow(tooltip->text());
+    std::printf("the medal's tooltip \"%s\" stands at (%d, %d), %d x %d\n", text.c_str(), at.left(), at.top(), at.width(),
+                at.height());
+    EXPECT_NE(text.find("combo of 3"), std::string::npos) << text;
+    EXPECT_EQ(at.height(), one_line.dimensions().height) << "\"" << text << "\" takes more than one line";
+    EXPECT_TRUE(at.left() >= row.left() && at.top() >= row.top() && at.right() <= row.right() && at.bottom() <= row.bottom())
+        << "the tooltip at (" << at.left() << ", " << at.top() << ") leaves the medal row " << row.left() << "," << row.top()
+        << "-" << row.right() << "," << row.bottom();
+    Lyra::Image* picture = gui::medal_picture(medal, 0);
+    ASSERT_NE(picture, nullptr);
+    const tolva::math::Rect<int> own({cell.x - picture->GetWidth() / 2, cell.y - picture->GetHeight() / 2},
+                                     {picture->GetWidth(), picture->GetHeight()});
+    EXPECT_TRUE(at.left() >= own.right() || at.right() <= own.left() || at.top() >= own.bottom() || at.bottom() <= own.top())
+        << "the tooltip lies on its medal";
+    keep_shot("play-medal-tooltip");
+
+    push(sdl_test::key(window_id(), SDL_SCANCODE_SPACE, SDLK_SPACE, true));
+    push(sdl_test::key(window_id(), SDL_SCANCODE_SPACE, SDLK_SPACE, false));
+    ASSERT_TRUE(run_until([&] { return top<gui::GamePauseScreen>() != nullptr; }, 5)) << "Space opened no pause panel";
+    keep_shot("play-medal-pause");
+    EXPECT_EQ(shown(), nullptr) << "the tooltip stays over the pause panel";
+    EXPECT_FALSE(tooltip->is_shown());
+
+    push(sdl_test::key(window_id(), SDL_SCANCODE_SPACE, SDLK_SPACE, true));
+    push(sdl_test::key(window_id(), SDL_SCANCODE_SPACE, SDLK_SPACE, false));
+    ASSERT_TRUE(run_until([&] { return top<gui::GameScreen>() == screen && !desktop.is_paused(); }, 5));
+    ASSERT_TRUE(hover_the_medal()) << "no tooltip on the medal after the pause";
+    push(sdl_test::key(window_id(), SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true));
+    push(sdl_test::key(window_id(), SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false));
+    ASSERT_TRUE(run_until([&] { return top<gui::GameBreakScreen>() != nullptr; }, 5)) << "Escape opened no in-game menu";
+    keep_shot("play-medal-menu");
+    EXPECT_EQ(shown(), nullptr) << "the tooltip stays over the in-game menu";
 }
 
 }  // namespace

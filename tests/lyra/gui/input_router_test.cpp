@@ -581,4 +581,53 @@ TEST_F(RouterTest, ScreensBelowTheTopmostRootShowNoTooltip) {
     EXPECT_EQ(system.current_tooltip(), nullptr);
 }
 
+// The pointer rests on a control whose tooltip shows; then the stack changes without a move: a
+// dialog or a screen opened over it, or its own screen gone. The tooltip goes with the change.
+TEST_F(RouterTest, ATooltipGoesWhenAScreenOpensOverItsControlOrItsScreenGoes) {
+    enum class Change { dialog_opened, screen_pushed, own_screen_popped };
+    const struct {
+        const char* what;
+        Change change;
+    } cases[] = {
+        {"a dialog opened over it", Change::dialog_opened},
+        {"a screen pushed over it", Change::screen_pushed},
+        {"its own screen popped", Change::own_screen_popped},
+    };
+    for (const auto& c : cases) {
+        HookScreen below(system, log, "below");
+        HookScreen screen(system, log, "screen");
+        HookScreen over(system, log, "over");
+        RecordingControl medal(log, "medal", screen.control());
+        medal.set_position({100, 100});
+        medal.set_dimensions({40, 40});
+        auto tip = make_tooltip(60, 30);
+        medal.set_tooltip(tip);
+        system.push_screen(&below);
+        system.push_screen(&screen);
+        system.update();
+        send(wm::kMouseHover, 0, point_lparam(120, 120));
+        ASSERT_EQ(system.current_tooltip(), tip) << c.what;
+        ASSERT_EQ(manager.mPopupWidget, tip->impl()) << c.what;
+
+        switch (c.change) {
+        case Change::dialog_opened:
+            system.push_modal_screen(&over);
+            break;
+        case Change::screen_pushed:
+            system.push_screen(&over);
+            break;
+        case Change::own_screen_popped:
+            system.pop_screen();
+            break;
+        }
+        system.update();
+        EXPECT_EQ(system.current_tooltip(), nullptr) << c.what;
+        EXPECT_EQ(manager.mPopupWidget, nullptr) << c.what;
+        while (!system.stack_empty()) {
+            system.pop_screen();
+            system.update();
+        }
+    }
+}
+
 }  // namespace

@@ -86,4 +86,30 @@ TEST(TooltipPlacement, ATooltipKeepsInsideTheScreenAndFitsNowhereOnAScreenTooSma
     }
 }
 
+// Within a band of the screen, as a strip of medals 54 pixels high keeps one for its tooltips: the
+// same sides and rules, kTooltipGap inside the band's edges instead of the screen's.
+TEST(TooltipPlacement, WithinAnAreaATooltipKeepsInsideItOrFitsNowhere) {
+    const Rect band = box(29, 45, 756, 54);
+    struct Case {
+        const char* what;
+        Rect owner;
+        Size tooltip;
+        std::vector<Rect> others;
+        std::optional<Point> expected;
+    } cases[] = {
+        // Above and below leave the band; on the right it stands level with the medal's middle.
+        {"the first medal: right of it", box(32, 48, 48, 48), {300, 37}, {}, Point{84, 54}},
+        {"neighbours on both hands: the right, hiding no more than the left would",
+         box(400, 48, 48, 48),
+         {300, 37},
+         {box(346, 48, 48, 48), box(454, 48, 48, 48)},
+         Point{452, 54}},
+        {"too wide for either hand", box(400, 48, 48, 48), {400, 37}, {}, std::nullopt},
+        {"higher than the band", box(32, 48, 48, 48), {300, 50}, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tolva::lyra::place_tooltip_within(c.tooltip, c.owner, band, c.others), c.expected) << c.what;
+    }
+}
+
 }  // namespace
