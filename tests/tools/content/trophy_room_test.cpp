@@ -11,10 +11,12 @@
 #include <set>
 
 #include "base/files/text_convert.hpp"
+#include "content/skin_builder.hpp"
 #include "core/campaign_player.hpp"
 #include "core/level_result.hpp"
 #include "core/profiles.hpp"
 #include "core/session.hpp"
+#include "engine/graphics/font.hpp"
 #include "engine/resources/image_file.hpp"
 #include "gui/medals/medal_tiles.hpp"
 #include "gui/medals/medals.hpp"
@@ -343,6 +345,72 @@ TEST_F(TrophyRoomTest, EveryTilesTooltipStaysOneLineWithItsWidestNumbers) {
                 }
                 EXPECT_EQ(tooltip->dimensions().height, line_height)
                     << gui::medal_tile_node(medal, grade) << " takes more than one line: " << tolva::narrow(tooltip->text());
+            }
+        }
+    }
+}
+
+// Every count of wins the room can show, at the widest a player keeps, stands clear of every
+// medal of the room (the box round its picture's painted pixels), of every other count and inside
+// the screen. The place tiles show no count: a place is held or not.
+TEST_F(TrophyRoomTest, EveryCountStandsClearOfEveryMedalAtTheWidestCountAPlayerKeeps) {
+    using Rect = tolva::math::Rect<int>;
+    namespace gui = tolva::orx::gui;
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    Lyra::Font* font = skin->find_font("menu/game/medals/font");
+    ASSERT_NE(font, nullptr);
+    // The widest of the counts with as many digits as the most a player keeps.
+    const std::size_t digits = std::to_string(tolva::orx::core::CampaignPlayer::kMostMedalWins).size();
+    std::wstring widest;
+    for (wchar_t d = L'0'; d <= L'9'; ++d) {
+        const std::wstring count(digits, d);
+        if (font->StringWidth(count) > font->StringWidth(widest)) widest = count;
+    }
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return std::min(a.right(), b.right()) > std::max(a.left(), b.left()) &&
+               std::min(a.bottom(), b.bottom()) > std::max(a.top(), b.top());
+    };
+    struct Tile {
+        std::string node;
+        Rect medal, count;
+    };
+    std::vector<Tile> tiles;
+    for (int medal = 0; medal <= gui::medal_index::prize_place; ++medal) {
+        const bool whole_game = medal >= gui::medal_index::game_complete && medal <= gui::medal_index::game_complete_without_lost_life;
+        for (int grade = 0; grade < (whole_game ? 1 : gui::kMedalLevels); ++grade) {
+            const std::string node = gui::medal_tile_node(medal, grade);
+            const tolva::math::Point2<int> at = skin->position(node);
+            const std::string id = "menu/game/medals/" + gui::medal_name(medal) + std::to_string(grade);
+            const std::string picture = "data/images/gui/" + zarvok_content::SkinBuilder::file_name(id) + ".png";
+            std::unique_ptr<ImageLib::Image> image(ImageLib::LoadImageFile(picture, false));
+            ASSERT_NE(image, nullptr) << picture;
+            Rect painted(image->GetWidth(), image->GetHeight(), 0, 0);
+            for (int y = 0; y < image->GetHeight(); ++y)
+                for (int x = 0; x < image->GetWidth(); ++x)
+                    if (image->GetBits()[y * image->GetWidth() + x] >> 24 != 0) painted.grow(x, y, x + 1, y + 1);
+            ASSERT_LT(painted.left(), painted.right()) << picture << " paints nothing";
+            Rect count = gui::TrophyRoomMedalControl::count_box(grade, widest);
+            ASSERT_GT(count.width(), 0) << node;
+            painted.set_position(painted.position() + at);
+            count.set_position(count.position() + at);
+            tiles.push_back({node, painted, medal == gui::medal_index::prize_place ? Rect() : count});
+        }
+    }
+    ASSERT_EQ(tiles.size(), 66U);
+    for (const Tile& tile : tiles) {
+        if (tile.count.width() == 0) continue;
+        const std::string where = tile.node + "'s count " + tolva::narrow(widest) + " at (" + std::to_string(tile.count.left()) +
+                                  "," + std::to_string(tile.count.top()) + ")-(" + std::to_string(tile.count.right()) + "," +
+                                  std::to_string(tile.count.bottom()) + ")";
+        EXPECT_TRUE(tile.count.left() >= 0 && tile.count.top() >= 0 && tile.count.right() <= 800 && tile.count.bottom() <= 600)
+            << where << " stands off the screen";
+        for (const Tile& other : tiles) {
+            EXPECT_FALSE(overlap(tile.count, other.medal))
+                << where << " covers the medal of " << other.node << " at (" << other.medal.left() << "," << other.medal.top()
+                << ")-(" << other.medal.right() << "," << other.medal.bottom() << ")";
+            if (&other != &tile) {
+                EXPECT_FALSE(overlap(tile.count, other.count)) << where << " covers the count of " << other.node;
             }
         }
     }
