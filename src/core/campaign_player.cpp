@@ -2,6 +2,8 @@
 // version of that body.
 #include "core/campaign_player.hpp"
 
+#include <algorithm>
+
 #include "base/streams/object_stream.hpp"
 #include "core/shared_io.hpp"
 #include "core/stream_forms.hpp"
@@ -239,9 +241,12 @@ void CampaignPlayer::read(tolva::io::IStream& in) {
     mode = stored_mode < kModes ? stored_mode : 0;
     campaign_finished = finished != 0;
     if (version < 11) return;
-    for (auto& grades : medal_wins_)
-        for (auto& wins : grades)
+    for (auto& grades : medal_wins_) {
+        for (auto& wins : grades) {
             if (!in.read_u32(wins)) return;
+            wins = std::min(wins, kMostMedalWins);
+        }
+    }
     if (version < 12) return;
     for (auto& counters : medal_counters) {
         std::uint8_t counters_version = 0;

@@ -65,7 +65,14 @@ public:
     Statistics& statistics(const std::string& sub_level_id) { return sub_level_bests_[sub_level_id]; }
     const std::map<std::string, Statistics>& sub_level_bests() const { return sub_level_bests_; }
 
-    void add_medal_win(std::pair<unsigned, unsigned> kind_grade) { ++medal_wins_[kind_grade.first][kind_grade.second]; }
+    // A grade's wins are kept up to this many, also from a file that holds more: the trophy room
+    // has room for three digits beside each medal, and the most frequent grade comes some thirty
+    // times in a whole campaign.
+    static constexpr std::uint32_t kMostMedalWins = 999;
+    void add_medal_win(std::pair<unsigned, unsigned> kind_grade) {
+        std::uint32_t& wins = medal_wins_[kind_grade.first][kind_grade.second];
+        if (wins < kMostMedalWins) ++wins;
+    }
     std::uint32_t medal_wins(std::pair<unsigned, unsigned> kind_grade) const {
         return medal_wins_[kind_grade.first][kind_grade.second];
     }

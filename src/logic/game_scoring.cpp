@@ -65,7 +65,7 @@ void Game::destroy_balls(const std::vector<std::shared_ptr<Ball>>& balls, bool c
                                                      {kGrey, medal::consume_grey}};
         for (const auto& [color, index] : colour_medals) {
             if (!is_majority_color(balls, color)) continue;
-            const int level = medal_level(index, static_cast<unsigned int>(n), true);
+            const int level = medal_level(index, static_cast<unsigned int>(n), medal::earns_highest_goal_only(index));
             if (level >= 0) {
                 candidate = index;
                 candidate_level = level;

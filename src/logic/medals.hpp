@@ -26,6 +26,13 @@ inline constexpr int indirect = 10;
 inline constexpr int jewels = 12;
 inline constexpr int zarvoks_destroying_sublevel = 13;
 inline constexpr int zarvoks_back_home = 15;
+
+// A burst earns only the highest goal of its medal it reaches (a burst of 6 earns the 6-ball grade,
+// not the 4- or 5-ball one); every other count earns each goal it meets on its way up. The trophy
+// room's words say the same.
+constexpr bool earns_highest_goal_only(int medal) {
+    return medal == consume_red || medal == consume_grey || medal == consume_white;
+}
 }  // namespace medal
 
 // The view's medal thresholds. Exact mode (at_least false): the index of the threshold equal to the

@@ -148,6 +148,30 @@ TEST(CampaignPlayer, AStoredModeBeyondTheTwoModesReadsAsTheCampaign) {
     }
 }
 
+// A grade's wins stop at the most the trophy room has room for, whether won one by one or read
+// from a file that holds more.
+TEST(CampaignPlayer, AGradesWinsStopAtTheMostTheTrophyRoomShows) {
+    register_core_factories();
+    constexpr std::uint32_t most = CampaignPlayer::kMostMedalWins;
+    for (const std::uint32_t stored : {1u, most - 1, most, most + 1, 0xFFFFFFFFu}) {
+        Bytes body = body_of_version(13);
+        const Bytes marker = cat({kModeAndFinished, kMedalWins});
+        auto at = std::search(body.begin(), body.end(), marker.begin(), marker.end());
+        ASSERT_NE(at, body.end());
+        // Grade 2 of medal 1 is the sixth count.
+        at += static_cast<long>(kModeAndFinished.size()) + 20;
+        for (int byte = 0; byte < 4; ++byte) at[byte] = static_cast<std::uint8_t>(stored >> (8 * byte));
+        std::stringbuf buffer(as_string(body), std::ios::in | std::ios::binary);
+        tolva::io::IStream in(&buffer);
+        CampaignPlayer c;
+        c.read(in);
+        EXPECT_TRUE(in.ok());
+        EXPECT_EQ(c.medal_wins({1, 2}), std::min(stored, most)) << stored;
+        c.add_medal_win({1, 2});
+        EXPECT_EQ(c.medal_wins({1, 2}), std::min(stored, most - 1) + 1) << stored;
+    }
+}
+
 TEST(CampaignPlayer, ATruncatedBodyStopsWithoutInventingValues) {
     register_core_factories();
     const Bytes full = body_of_version(13);

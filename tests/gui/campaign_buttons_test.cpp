@@ -49,7 +49,7 @@ protected:
             "<level><image position=\"10,10\" shine_dynamic_play_time=\"1\"/></level>"
             "<sub position=\"10,10\" dimensions=\"10,10\"><image position=\"10,10\" shine_dynamic_play_time=\"1\"/>"
             "<animation position=\"30,10\" play_time=\"1\"/></sub>"
-            "<trophy-room><medals><num color=\"255,0,0\" offset=\"2,3\"/>"
+            "<trophy-room><medals><num color=\"255,0,0\"><level1 offset=\"12,31\" align=\"right\"/></num>"
             "<chain><level1 position=\"0,0\" dimensions=\"40,30\"/></chain></medals></trophy-room>",
             "<trophy-room><medals><chain1 exist=\"Chains of %count%\" not_exist=\"No chain of %count% yet\"/>"
             "</medals></trophy-room>");
@@ -237,8 +237,9 @@ TEST_F(MedalTiles, ATileShowsItsMedalWhenWonAndTheCountFromTwoOn) {
     } cases[] = {
         {0, 0, {}, L"No chain of 7 yet"},
         {1, kRecord, {}, L"Chains of 7"},
-        // Right-aligned: 40 - 10 - 2 across, 30 - 3 down.
-        {2, kRecord, {"2@28,27"}, L"Chains of 7"},
+        // Where the skin puts the second grade's count, below the tile, clear of its medal: its
+        // right end at 12 (one digit is 10 wide), its top at 31 and so its baseline 16 lower.
+        {2, kRecord, {"2@2,47"}, L"Chains of 7"},
     };
     for (const Case& c : cases) {
         texts.clear();

@@ -15,12 +15,13 @@ const MedalGoal& medal_goal(int medal) {
     // Counts of shots, jewels and zarvoks start again with each stage, and knocks with each zarvok.
     static const char* const kGoalMet = "(highest goal met: %goal%)";
     static const char* const kBest = "(your best: %count%)";
-    constexpr bool kFromGoal = true, kAlways = false;
-    // One burst: an ordinary good shot bursts 4, a lucky one 6; chains seldom hold longer runs.
+    constexpr bool kFromGoal = true, kAlways = false, kHighestOnly = true;
+    // One burst: an ordinary good shot bursts 4, a lucky one 6; chains seldom hold longer runs. A
+    // burst earns only the highest goal it reaches.
     static const MedalGoal goals[24] = {
-        {{4, 5, 6}, {1, 2, 3}, "Clear # red ball{s} in one burst", "(biggest red burst counted: %count%)", kFromGoal},
-        {{4, 5, 6}, {1, 2, 3}, "Clear # grey ball{s} in one burst", "(biggest grey burst counted: %count%)", kFromGoal},
-        {{4, 5, 6}, {1, 2, 3}, "Clear # white ball{s} in one burst", "(biggest white burst counted: %count%)", kFromGoal},
+        {{4, 5, 6}, {1, 2, 3}, "Clear # red ball{s} in one burst", "(biggest red burst: %count%)", kFromGoal, kHighestOnly},
+        {{4, 5, 6}, {1, 2, 3}, "Clear # grey ball{s} in one burst", "(biggest grey burst: %count%)", kFromGoal, kHighestOnly},
+        {{4, 5, 6}, {1, 2, 3}, "Clear # white ball{s} in one burst", "(biggest white burst: %count%)", kFromGoal, kHighestOnly},
         {{3, 5, 8}, {1, 2, 3}, "Make a chain of # burst{s}", kBest, kAlways},
         {{3, 10, 25}, {1, 2, 3}, "Knock one zarvok # time{s} with red", kGoalMet, kFromGoal},
         {{3, 10, 25}, {1, 2, 3}, "Knock one zarvok # time{s} with grey", kGoalMet, kFromGoal},
@@ -45,20 +46,38 @@ const MedalGoal& medal_goal(int medal) {
     return goals[medal];
 }
 
+namespace {
+
+// The counts that earn a grade, in words. Where a value earns only the highest goal it reaches, a
+// grade below the top is earned only short of the next goal ("exactly 5", "4 to 6"), and the top
+// one by any count from its goal on ("6 or more"); elsewhere a count earns every goal it meets on
+// its way up, and the goal alone says it.
+std::string counts_earning(const MedalGoal& g, int grade, int number) {
+    const std::string from = std::to_string(number);
+    if (!g.highest_goal_only) return from;
+    if (grade == 2) return from + " or more";
+    const int last = g.value[grade + 1] - 1;
+    return last == number ? "exactly " + from : from + " to " + std::to_string(last);
+}
+
+}  // namespace
+
 std::string medal_goal_text(int medal, int grade) {
     const MedalGoal& g = medal_goal(medal);
     // Play time is counted in seconds and said in minutes; the prize places count from 1.
     const int number = medal == 16 ? g.time_s[grade] / 60 : medal == 23 ? grade + 1 : g.value[grade];
+    const std::string counts = counts_earning(g, grade, number);
     std::string text = g.goal;
     const std::size_t at = text.find('#');
-    if (at != std::string::npos) text.replace(at, 1, std::to_string(number));
+    if (at != std::string::npos) text.replace(at, 1, counts);
     // A goal with a time of its own names it in seconds.
     const std::size_t time_at = text.find('@');
     if (time_at != std::string::npos) text.replace(time_at, 1, std::to_string(g.time_s[grade]));
-    // The plural ending in braces agrees with the number: "1 zarvok", "3 zarvoks".
+    // The plural ending in braces agrees with the number: "1 zarvok", "3 zarvoks", "1 or more balls".
+    const bool one = counts == "1" || counts == "exactly 1";
     const std::size_t open = text.find('{'), close = text.find('}');
     if (open != std::string::npos && close != std::string::npos) {
-        text.replace(open, close - open + 1, number == 1 ? "" : text.substr(open + 1, close - open - 1));
+        text.replace(open, close - open + 1, one ? "" : text.substr(open + 1, close - open - 1));
     }
     return text;
 }

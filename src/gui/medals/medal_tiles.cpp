@@ -17,6 +17,7 @@ namespace tolva::orx::gui {
 namespace {
 
 const std::string kNumNode = std::string(tuning::kTrophyMedalsPrefix) + "num";
+constexpr const char* kCountFontNode = "menu/game/medals/font";
 
 // The room and the strip show a medal's text alike: on one line where the skin gives a wider one
 // than the third of the window a text tooltip wraps at, so that it fits the band beside a row of
@@ -49,6 +50,8 @@ TrophyRoomMedalControl::TrophyRoomMedalControl(lyra::Control* parent, core::Sess
       level_(level),
       times_won_(times_won),
       session_(&session) {
+    // The count stands beside the medal, outside the tile: inside it, it would cover the medal.
+    impl()->mClip = false;
     if (times_won_ > 0) {
         // Shown still: the room does not advance it.
         medal_animation_.set_animation(medal_picture(medal, level));
@@ -63,16 +66,29 @@ std::shared_ptr<lyra::Tooltip> TrophyRoomMedalControl::tooltip() {
     return medal_tooltip(*session_, medal_, level_, times_won_ != 0);
 }
 
+math::Rect<int> TrophyRoomMedalControl::count_box(int level, const std::wstring& count) {
+    Lyra::Font* font = lyra::skin().find_font(kCountFontNode);
+    if (font == nullptr) return {};
+    // Each grade's count has a place of its own: the tiles of one medal stand close together, and
+    // only beside their feet is there room for a number. The offset is the top of the line at its
+    // left end, or at its right end where it is aligned to the right.
+    const std::string place = kNumNode + "/level" + std::to_string(level);
+    const math::Point2<int> at = lyra::skin().offset(place);
+    const int width = font->StringWidth(count);
+    const int left = lyra::skin().get_string(place, "align") == "right" ? at.x - width : at.x;
+    return {{left, at.y}, {width, font->GetAscent() + font->GetDescent()}};
+}
+
 void TrophyRoomMedalControl::draw(Lyra::Graphics* graphics) {
     medal_animation_.render(graphics);
     const math::Dimensions2<int> size = dimensions();
     if (times_won_ > 1) {
-        if (Lyra::Font* font = lyra::skin().find_font("menu/game/medals/font")) {
+        if (Lyra::Font* font = lyra::skin().find_font(kCountFontNode)) {
             const std::wstring count = std::to_wstring(times_won_);
-            const math::Point2<int> offset = lyra::skin().offset(kNumNode);
+            const math::Rect<int> box = count_box(level_, count);
             graphics->SetFont(font);
             graphics->SetColor(lyra::skin().color(kNumNode));
-            graphics->DrawString(count, size.width - font->StringWidth(count) - offset.x, size.height - offset.y);
+            graphics->DrawString(count, box.left(), box.top() + font->GetAscent());
         }
     }
     if (tuning::draw_control_rect) draw_control_frame(graphics, 0, 0, size.width, size.height);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/values/point2.hpp"
+#include "base/values/rect.hpp"
 #include "lyra/gui/animation_spot.hpp"
 #include "lyra/gui/control.hpp"
 
@@ -31,6 +32,10 @@ public:
     // A new tooltip each time it is asked for, so its text follows the player's records.
     std::shared_ptr<lyra::Tooltip> tooltip() override;
     void draw(Lyra::Graphics* graphics) override;
+
+    // The line of a count of wins, in the tile's coordinates: beside its medal, clear of every
+    // medal of the room, where the skin places each grade's count; empty without the count's font.
+    static math::Rect<int> count_box(int level, const std::wstring& count);
 
     int medal() const { return medal_; }
     int level() const { return level_; }

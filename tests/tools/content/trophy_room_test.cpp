@@ -3,15 +3,20 @@
 // place now, the empty room shows each medal's own picture, faded, and a hovered tile's tooltip
 // hides as little of the other tiles as any place beside it can.
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
+#include <cwctype>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "base/files/text_convert.hpp"
+#include "content/skin_builder.hpp"
 #include "core/campaign_player.hpp"
 #include "core/level_result.hpp"
 #include "core/profiles.hpp"
 #include "core/session.hpp"
+#include "engine/graphics/font.hpp"
 #include "engine/resources/image_file.hpp"
 #include "gui/medals/medal_tiles.hpp"
 #include "gui/medals/medals.hpp"
@@ -43,9 +48,9 @@ struct Wording {
     const wchar_t* where;
 };
 const Wording kWordings[] = {
-    {"consume_red", L"(biggest red burst counted: %count%)", true, L" in one burst"},
-    {"consume_grey", L"(biggest grey burst counted: %count%)", true, L" in one burst"},
-    {"consume_white", L"(biggest white burst counted: %count%)", true, L" in one burst"},
+    {"consume_red", L"(biggest red burst: %count%)", true, L" in one burst"},
+    {"consume_grey", L"(biggest grey burst: %count%)", true, L" in one burst"},
+    {"consume_white", L"(biggest white burst: %count%)", true, L" in one burst"},
     {"chain", L"(your best: %count%)", false, L"a chain of "},
     {"knock_zarvok_red", L"(highest goal met: %goal%)", true, L"Knock one zarvok "},
     {"knock_zarvok_grey", L"(highest goal met: %goal%)", true, L"Knock one zarvok "},
@@ -116,9 +121,10 @@ TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
     } cases[] = {
         {gui::medal_index::chain, 0, 0, false, L"Make a chain of 3 bursts to earn this (your best: 0)"},
         {gui::medal_index::chain, 2, 0, false, L"Make a chain of 3 bursts to earn this (your best: 2)"},
-        {medal::consume_white, 0, 0, false, L"Clear 4 white balls in one burst to earn this"},
-        {medal::consume_red, 5, 2, false, L"Clear 6 red balls in one burst to earn this (biggest red burst counted: 5)"},
-        {medal::consume_red, 5, 0, true, L"Earned: Clear 4 red balls in one burst (biggest red burst counted: 5)"},
+        {medal::consume_white, 0, 0, false, L"Clear exactly 4 white balls in one burst to earn this"},
+        {medal::consume_red, 5, 2, false, L"Clear 6 or more red balls in one burst to earn this (biggest red burst: 5)"},
+        {medal::consume_red, 6, 1, false, L"Clear exactly 5 red balls in one burst to earn this (biggest red burst: 6)"},
+        {medal::consume_red, 5, 0, true, L"Earned: Clear exactly 4 red balls in one burst (biggest red burst: 5)"},
         {medal::zarvoks_back_home, 0, 0, false, L"Send 1 zarvok back home in one stage to earn this"},
         {medal::jewels, 3, 1, false, L"Find 10 jewels in one stage to earn this (highest goal met: 3)"},
         {medal::jewels, 4, 1, false, L"Find 10 jewels in one stage to earn this (highest goal met: 3)"},
@@ -135,6 +141,79 @@ TEST_F(TrophyRoomTest, ATilesTooltipCallsTheCountByWhatTheGameKept) {
     quick.raise_quick_best(1, 3);
     EXPECT_EQ(gui::medal_tooltip_text(quick, 0.0f, {}, gui::medal_index::quick_complete_sublevels, 1, false),
               L"Finish 4 stages within 120 seconds each to earn this (your most in one game: 3)");
+}
+
+// What a grade's words ask of a count: "exactly N", "N to M", "N or more", or a bare "N", which a
+// player reads as N or more, since doing more did what was asked. The goal's number is the first
+// one in the text; nullopt where the text names none.
+struct Asked {
+    std::uint64_t least, most;
+    bool takes(std::uint64_t count) const { return count >= least && count <= most; }
+};
+std::optional<Asked> asked_by(const std::wstring& text) {
+    const std::size_t at = text.find_first_of(L"0123456789");
+    if (at == std::wstring::npos) return std::nullopt;
+    std::size_t end = at;
+    const auto number_from = [&text](std::size_t from, std::size_t& past) {
+        past = text.find_first_not_of(L"0123456789", from);
+        if (past == std::wstring::npos) past = text.size();
+        return std::stoull(text.substr(from, past - from));
+    };
+    const std::uint64_t n = number_from(at, end);
+    const std::wstring rest = text.substr(end);
+    if (at >= 8 && text.compare(at - 8, 8, L"exactly ") == 0) return Asked{n, n};
+    if (rest.starts_with(L" or more")) return Asked{n, std::numeric_limits<std::uint64_t>::max()};
+    if (rest.starts_with(L" to ") && rest.size() > 4 && std::iswdigit(rest[4])) {
+        std::size_t past = 0;
+        return Asked{n, number_from(end + 4, past)};
+    }
+    return Asked{n, std::numeric_limits<std::uint64_t>::max()};
+}
+
+// For every medal counted against its goals and each of its grades, with every count the game can
+// keep (0, each count up to past the gold goal, and far past it), a player whose count is that and
+// who earned what that count earns reads a text whose goal takes the count exactly when the grade
+// is earned, and that says "Earned" then: no grade reads as done by the count beside it while the
+// count does not earn it. A burst earns only the highest goal it reaches (a burst of 6 earns the
+// 6-ball grade, not the 4- or 5-ball one); any other count earns each goal it met on its way up.
+// Play time is left out: it is counted in seconds and its goals said in minutes, and it only grows.
+TEST_F(TrophyRoomTest, NoGradeReadsAsDoneByACountThatDoesNotEarnIt) {
+    namespace gui = tolva::orx::gui;
+    namespace medal = tolva::orx::logic::medal;
+    int highest_only = 0;
+    for (int m = 0; m <= gui::medal_index::quick_complete_sublevels; ++m) {
+        if (m == gui::medal_index::play_time) continue;
+        const std::string norm = std::string("menu/trophy-room/medals/") + gui::medal_name(m) + "/norm";
+        const auto goals = gui::parse_value_norm(skin->get_string(norm, "value"));
+        ASSERT_TRUE(goals) << gui::medal_name(m);
+        const bool range = medal::earns_highest_goal_only(m);
+        highest_only += range ? 1 : 0;
+        std::vector<std::uint32_t> counts{1000, 99999, std::numeric_limits<std::uint32_t>::max()};
+        for (std::uint32_t v = 0; v <= (*goals)[2] + 2; ++v) counts.push_back(v);
+        for (const std::uint32_t count : counts) {
+            for (int grade = 0; grade < gui::kMedalLevels; ++grade) {
+                bool earned = false;
+                if (range) {
+                    earned = gui::medal_level_by_value(m, count, true) == grade;
+                } else {
+                    // Counted one at a time, a count met each goal at or below it.
+                    for (std::uint32_t u = 0; u <= std::min(count, (*goals)[2]) && !earned; ++u)
+                        earned = gui::medal_level_by_value(m, u, false) == grade;
+                }
+                tolva::orx::core::CampaignPlayer player;
+                player.raise_medal_best(static_cast<unsigned>(m), count);
+                player.raise_quick_best(static_cast<unsigned>(grade), count);
+                const std::wstring text = gui::medal_tooltip_text(player, 0.0f, {}, m, grade, earned);
+                const auto asked = asked_by(text);
+                ASSERT_TRUE(asked) << tolva::narrow(text);
+                EXPECT_EQ(asked->takes(count), earned)
+                    << gui::medal_name(m) << " grade " << grade << " with a count of " << count << " is "
+                    << (earned ? "earned" : "not earned") << ", yet reads: " << tolva::narrow(text);
+                EXPECT_EQ(text.starts_with(L"Earned: "), earned) << tolva::narrow(text);
+            }
+        }
+    }
+    EXPECT_EQ(highest_only, 3) << "the three burst medals earn only the highest goal a burst reaches";
 }
 
 // A goal of one agrees in number ("Send 1 zarvok back home"), and no text shows the braces its
@@ -266,6 +345,72 @@ TEST_F(TrophyRoomTest, EveryTilesTooltipStaysOneLineWithItsWidestNumbers) {
                 }
                 EXPECT_EQ(tooltip->dimensions().height, line_height)
                     << gui::medal_tile_node(medal, grade) << " takes more than one line: " << tolva::narrow(tooltip->text());
+            }
+        }
+    }
+}
+
+// Every count of wins the room can show, at the widest a player keeps, stands clear of every
+// medal of the room (the box round its picture's painted pixels), of every other count and inside
+// the screen. The place tiles show no count: a place is held or not.
+TEST_F(TrophyRoomTest, EveryCountStandsClearOfEveryMedalAtTheWidestCountAPlayerKeeps) {
+    using Rect = tolva::math::Rect<int>;
+    namespace gui = tolva::orx::gui;
+    ASSERT_TRUE(skin->load_resources("Init"));
+    ASSERT_TRUE(skin->load_resources("Common"));
+    Lyra::Font* font = skin->find_font("menu/game/medals/font");
+    ASSERT_NE(font, nullptr);
+    // The widest of the counts with as many digits as the most a player keeps.
+    const std::size_t digits = std::to_string(tolva::orx::core::CampaignPlayer::kMostMedalWins).size();
+    std::wstring widest;
+    for (wchar_t d = L'0'; d <= L'9'; ++d) {
+        const std::wstring count(digits, d);
+        if (font->StringWidth(count) > font->StringWidth(widest)) widest = count;
+    }
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return std::min(a.right(), b.right()) > std::max(a.left(), b.left()) &&
+               std::min(a.bottom(), b.bottom()) > std::max(a.top(), b.top());
+    };
+    struct Tile {
+        std::string node;
+        Rect medal, count;
+    };
+    std::vector<Tile> tiles;
+    for (int medal = 0; medal <= gui::medal_index::prize_place; ++medal) {
+        const bool whole_game = medal >= gui::medal_index::game_complete && medal <= gui::medal_index::game_complete_without_lost_life;
+        for (int grade = 0; grade < (whole_game ? 1 : gui::kMedalLevels); ++grade) {
+            const std::string node = gui::medal_tile_node(medal, grade);
+            const tolva::math::Point2<int> at = skin->position(node);
+            const std::string id = "menu/game/medals/" + gui::medal_name(medal) + std::to_string(grade);
+            const std::string picture = "data/images/gui/" + zarvok_content::SkinBuilder::file_name(id) + ".png";
+            std::unique_ptr<ImageLib::Image> image(ImageLib::LoadImageFile(picture, false));
+            ASSERT_NE(image, nullptr) << picture;
+            Rect painted(image->GetWidth(), image->GetHeight(), 0, 0);
+            for (int y = 0; y < image->GetHeight(); ++y)
+                for (int x = 0; x < image->GetWidth(); ++x)
+                    if (image->GetBits()[y * image->GetWidth() + x] >> 24 != 0) painted.grow(x, y, x + 1, y + 1);
+            ASSERT_LT(painted.left(), painted.right()) << picture << " paints nothing";
+            Rect count = gui::TrophyRoomMedalControl::count_box(grade, widest);
+            ASSERT_GT(count.width(), 0) << node;
+            painted.set_position(painted.position() + at);
+            count.set_position(count.position() + at);
+            tiles.push_back({node, painted, medal == gui::medal_index::prize_place ? Rect() : count});
+        }
+    }
+    ASSERT_EQ(tiles.size(), 66U);
+    for (const Tile& tile : tiles) {
+        if (tile.count.width() == 0) continue;
+        const std::string where = tile.node + "'s count " + tolva::narrow(widest) + " at (" + std::to_string(tile.count.left()) +
+                                  "," + std::to_string(tile.count.top()) + ")-(" + std::to_string(tile.count.right()) + "," +
+                                  std::to_string(tile.count.bottom()) + ")";
+        EXPECT_TRUE(tile.count.left() >= 0 && tile.count.top() >= 0 && tile.count.right() <= 800 && tile.count.bottom() <= 600)
+            << where << " stands off the screen";
+        for (const Tile& other : tiles) {
+            EXPECT_FALSE(overlap(tile.count, other.medal))
+                << where << " covers the medal of " << other.node << " at (" << other.medal.left() << "," << other.medal.top()
+                << ")-(" << other.medal.right() << "," << other.medal.bottom() << ")";
+            if (&other != &tile) {
+                EXPECT_FALSE(overlap(tile.count, other.count)) << where << " covers the count of " << other.node;
             }
         }
     }
