@@ -123,7 +123,7 @@ void write_sounds(Output& out) {
         if (name == "sequence_roll") {
             float top = 0;
             for (float v : s) top = std::max(top, std::fabs(v));
-            for (float& v : s) v = v * 0.5f / top;
+            for (float& v : s) v = static_cast<float>(v * kRollingLoopPeak / top);
         } else {
             finish(s);
         }
