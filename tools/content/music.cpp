@@ -45,28 +45,33 @@ std::vector<std::int8_t> drum_sample(int length, const std::function<double(int,
     return data;
 }
 
+// An instrument's volume (0 to 64) or a volume command's, made at the mix's headroom as every
+// sound of the game is (synth.hpp); the renderer scales by it exactly, where smaller samples would
+// lose bits.
+int leveled(int volume) { return std::max(1, static_cast<int>(std::lround(volume * kMixHeadroom))); }
+
 module_maker::Song meadow_march() {
     using module_maker::SongSample;
     module_maker::Song song;
     song.title = "meadow march";
     // 1 lead (soft square with a touch of sine), 2 bass (triangle, an octave lower through its
     // longer cycle), 3 arpeggio (thin pulse), 4 kick, 5 snare, 6 hat.
-    song.samples.push_back(SongSample{"lead", cycle_sample(32, 4, [](double p) { return 0.6 * std::tanh(3 * std::sin(2 * M_PI * p)) + 0.3 * std::sin(4 * M_PI * p); }), 52, 0, 128});
-    song.samples.push_back(SongSample{"bass", cycle_sample(64, 2, [](double p) { return 4 * std::fabs(p - 0.5) - 1; }), 60, 0, 128});
-    song.samples.push_back(SongSample{"arp", cycle_sample(32, 4, [](double p) { return p < 0.25 ? 0.7 : -0.3; }), 26, 0, 128});
+    song.samples.push_back(SongSample{"lead", cycle_sample(32, 4, [](double p) { return 0.6 * std::tanh(3 * std::sin(2 * M_PI * p)) + 0.3 * std::sin(4 * M_PI * p); }), leveled(52), 0, 128});
+    song.samples.push_back(SongSample{"bass", cycle_sample(64, 2, [](double p) { return 4 * std::fabs(p - 0.5) - 1; }), leveled(60), 0, 128});
+    song.samples.push_back(SongSample{"arp", cycle_sample(32, 4, [](double p) { return p < 0.25 ? 0.7 : -0.3; }), leveled(26), 0, 128});
     song.samples.push_back(SongSample{"kick", drum_sample(2400, [](int i, std::uint32_t&) {
         const double t = i / 8287.0;
         return std::sin(2 * M_PI * (120 * t - 300 * t * t)) * std::exp(-t * 14);
-    }), 64, 0, 0});
+    }), leveled(64), 0, 0});
     song.samples.push_back(SongSample{"snare", drum_sample(1800, [](int i, std::uint32_t& s) {
         s = s * 1664525u + 1013904223u;
         const double t = i / 8287.0;
         return (((s >> 9) / 4194304.0) * 2 - 1) * std::exp(-t * 20) * 0.8 + std::sin(2 * M_PI * 190 * t) * std::exp(-t * 30) * 0.4;
-    }), 40, 0, 0});
+    }), leveled(40), 0, 0});
     song.samples.push_back(SongSample{"hat", drum_sample(400, [](int i, std::uint32_t& s) {
         s = s * 1664525u + 1013904223u;
         return (((s >> 9) / 4194304.0) * 2 - 1) * std::exp(-i / 60.0);
-    }), 22, 0, 0});
+    }), leveled(22), 0, 0});
 
     // Four bars of sixteen rows each; a note every two rows, "." holds.
     const std::vector<std::vector<std::string>> melodies = {
@@ -97,7 +102,7 @@ module_maker::Song meadow_march() {
                 pattern.cells[bar * 16 + row][1] = {2, per, 0, 0};
             for (int step = 0; step < 8; ++step) {
                 const int tone = period(tones[static_cast<std::size_t>(step % 3)]) / 2;  // an octave up
-                pattern.cells[bar * 16 + step * 2 + 1][2] = {3, tone, 0xC, 0x18};
+                pattern.cells[bar * 16 + step * 2 + 1][2] = {3, tone, 0xC, leveled(0x18)};
             }
             for (int row : {0, 8}) pattern.cells[bar * 16 + row][3] = {4, 428, 0, 0};
             for (int row : {4, 12}) pattern.cells[bar * 16 + row][3] = {5, 428, 0, 0};
@@ -129,7 +134,7 @@ Samples evening_glow() {
     const std::vector<double> bells = {784, 659, 523, 587, 659, 523, 440, 392, 523, 587, 659, 784, 880, 784, 659, 523};
     for (std::size_t i = 0; i < bells.size(); ++i)
         add_voice(s, Voice{i * bar / 2 + 0.2, 1.6, bells[i], 0, 0.003, 0.5, 0.22, 3.5, 1.8, 0, 0});
-    finish(s, 0.7);
+    finish(s, kMusicPeak);
     return s;
 }
 

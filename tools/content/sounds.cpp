@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <map>
+#include <tuple>
 
 #include "parts.hpp"
 #include "skin_builder.hpp"
@@ -35,12 +36,15 @@ std::map<std::string, std::function<Samples()>> recipes() {
         add_voice(s, Voice{0, 0.5, 160, 60, 0.01, 0.15, 0.8, 0.5, 2, 0.2});
         return s;
     };
-    for (const auto& [name, gain] : {std::pair{"lightning", 0.6}, std::pair{"lightning_intensive", 0.9}}) {
-        const double g = gain;
-        r[name] = [g] {
+    // Every sound is brought to one peak level, so the intensive lightning differs by its shape, not
+    // its gain: more crackles over a deeper rumble.
+    for (const auto& [name, crackles, rumble] : {std::tuple{"lightning", 6, 90.0}, std::tuple{"lightning_intensive", 8, 60.0}}) {
+        const int n = crackles;
+        const double low = rumble;
+        r[name] = [n, low] {
             Samples s;
-            for (int k = 0; k < 6; ++k) add_voice(s, Voice{k * 0.045, 0.12, 3000.0 - k * 300, 800, 0.001, 0.03, g, 0, 0, 0.9}, k + 3);
-            add_voice(s, Voice{0, 0.4, 90, 50, 0.005, 0.12, g * 0.6, 0, 0, 0.3});
+            for (int k = 0; k < n; ++k) add_voice(s, Voice{k * 0.045, 0.12, 3000.0 - k * 300, 800, 0.001, 0.03, 0.6, 0, 0, 0.9}, k + 3);
+            add_voice(s, Voice{0, 0.4, low, low * 0.55, 0.005, 0.12, 0.36, 0, 0, 0.3});
             return s;
         };
     }
@@ -119,7 +123,7 @@ void write_sounds(Output& out) {
         if (name == "sequence_roll") {
             float top = 0;
             for (float v : s) top = std::max(top, std::fabs(v));
-            for (float& v : s) v = v * 0.5f / top;
+            for (float& v : s) v = static_cast<float>(v * kRollingLoopPeak / top);
         } else {
             finish(s);
         }
