@@ -38,6 +38,9 @@ constexpr int kSayWaitAfterMs = 1000;
 // How often a start asks again when the lock changed hands while it asked.
 constexpr int kMaxAsks = 4;
 constexpr int kPollStepMs = 20;
+// How long the listener gives a termination signal taken by another thread to be noted before it
+// answers that this copy comes to the front.
+constexpr int kAskedToEndGraceMs = 100;
 
 bool is_plain_product_name(std::string_view product) {
     if (product.empty() || product.size() > kMaxProductBytes || product.front() == '.') return false;
@@ -421,6 +424,10 @@ void SingleInstance::listen() {
 
 void SingleInstance::answer(int copy) {
     if (!receive(copy, kNotifyMessage, kMessageLimitMs)) return;
+    // A stopped copy sent `kill` and then continued wakes all its threads at once: the thread that
+    // takes the signal may not have noted it yet when this one reads the start's message. A moment's
+    // grace lets it, so that a copy about to end does not promise to come to the front.
+    if (!is_ending_.load() && !is_asked_to_end()) ::poll(nullptr, 0, kAskedToEndGraceMs);
     if (is_ending_.load() || is_asked_to_end()) {
         send_all(copy, kEndingMessage);
         return;

@@ -307,6 +307,7 @@ enum class Road {
     HolderKilledWhileAsked,
     StoppedHolderEndedWhileAsked,
     LockHandedToAChildOfAGoneProcess,
+    FolderThePlayerCannotWrite,
 };
 
 // The text between the n-th pair of backquotes in a line: a command it advises; "" when none.
@@ -447,6 +448,29 @@ protected:
         EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
     }
 
+    // As root, the player's files, the way to them and the display's key become the player's, and
+    // the programs started are to run as the player (whom permissions bind); the lock file is there.
+    InTheChild ThePlayersFilesAreThePlayers(std::optional<std::string>& saved_authority) {
+        WriteScreenSettings({.full_screen = false});
+        EXPECT_TRUE(platform::create_folders(platform::user_data_folder()));
+        test_support::write_file(LockFile(), "");
+        if (geteuid() != 0) return nullptr;
+        const fs::path root = test_support::current_home().root();
+        for (fs::path folder = root; folder != root.root_path(); folder = folder.parent_path()) {
+            fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+        }
+        if (const char* authority = std::getenv("XAUTHORITY")) {
+            saved_authority = authority;
+            fs::copy_file(authority, root / "Xauthority", fs::copy_options::overwrite_existing);
+            setenv("XAUTHORITY", (root / "Xauthority").c_str(), 1);
+        }
+        EXPECT_EQ(chown(root.c_str(), kPlayer, kPlayer), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            EXPECT_EQ(lchown(entry.path().c_str(), kPlayer, kPlayer), 0) << entry.path();
+        }
+        return &BecomeThePlayer;
+    }
+
     void StoppedHolder();
     void NamesWhileAGameRuns();
     void NamesWhileNoneRuns();
@@ -463,6 +487,7 @@ protected:
     void HolderKilledWhileAsked();
     void StoppedHolderEndedWhileAsked();
     void LockHandedToAChildOfAGoneProcess();
+    void FolderThePlayerCannotWrite();
 };
 
 // The line of a start that finds the game stopped.
@@ -498,6 +523,7 @@ void ProgramOneCopy::StoppedHolderEndedAsItsLineSays() {
     if (!HasFatalFailure()) IntoTheFirstLevel();
     if (HasFatalFailure()) return;
     ASSERT_FALSE(fs::exists(Autosaves()) && !fs::is_empty(Autosaves())) << "a game saved before it was stopped";
+    Keep(Playfield(), "level-before-the-stop");
     ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
     LaterStart later = Later("later");
     ExpectItEnds(later, {StoppedLine(program->Pid())});
@@ -534,6 +560,7 @@ void ProgramOneCopy::FolderAtTheSocketsName() {
                          ", zarvok) runs but cannot be asked to come to the front, as a folder stands at \"" +
                          socket.string() + "\", where it would listen; this start ends"});
     EXPECT_EQ(ReadIfThere(socket / "kept.txt"), "the player's");
+    Keep(Playfield(), "runs-on-unasked");
     ExpectTheGameGoesOnAndSaves();
 }
 
@@ -550,6 +577,7 @@ void ProgramOneCopy::HolderKilledWhileAsked() {
     ASSERT_TRUE(program->WaitForEnd(seconds(60)).has_value());
     TheLaterStartIsTheGame(later);
     if (HasFatalFailure()) return;
+    Keep(Playfield(), "the-start-runs");
     for (const std::string& line : LinesOf(terminal)) {
         EXPECT_EQ(line.find("this start ends"), std::string::npos) << line;
     }
@@ -571,6 +599,7 @@ void ProgramOneCopy::StoppedHolderEndedWhileAsked() {
     ExpectTheGameEndedAndSaved();
     TheLaterStartIsTheGame(later);
     if (HasFatalFailure()) return;
+    Keep(Playfield(), "the-start-runs");
     for (const std::string& line : LinesOf(terminal)) {
         EXPECT_EQ(line.find("this start ends"), std::string::npos) << line;
     }
@@ -657,29 +686,10 @@ void ProgramOneCopy::SocketNobodyListensOn() {
 // The player (not root) makes the lock file read-only while the game runs: a later start still
 // hands over to it, as a lock needs no write access.
 void ProgramOneCopy::ReadOnlyLockFile() {
-    InTheChild as_the_player = nullptr;
     std::optional<std::string> saved_authority;
-    if (geteuid() == 0) {
-        as_the_player = &BecomeThePlayer;
-        // The player's files and the way to them are the player's; so is the display's key.
-        const fs::path root = test_support::current_home().root();
-        for (fs::path folder = root; folder != root.root_path(); folder = folder.parent_path()) {
-            fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
-        }
-        WriteScreenSettings({.full_screen = false});
-        ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
-        if (const char* authority = std::getenv("XAUTHORITY")) {
-            saved_authority = authority;
-            fs::copy_file(authority, root / "Xauthority", fs::copy_options::overwrite_existing);
-            setenv("XAUTHORITY", (root / "Xauthority").c_str(), 1);
-        }
-        ASSERT_EQ(chown(root.c_str(), kPlayer, kPlayer), 0);
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            ASSERT_EQ(lchown(entry.path().c_str(), kPlayer, kPlayer), 0) << entry.path();
-        }
-    }
-    StartAlpha(as_the_player);
-    if (!HasFatalFailure()) {
+    const InTheChild as_the_player = ThePlayersFilesAreThePlayers(saved_authority);
+    if (!HasFailure()) StartAlpha(as_the_player);
+    if (!HasFailure()) {
         fs::permissions(LockFile(), fs::perms::owner_read);
         const auto before = PlayersFolders();
         LaterStart later = Later("later", as_the_player);
@@ -687,6 +697,33 @@ void ProgramOneCopy::ReadOnlyLockFile() {
         EXPECT_TRUE(PlayersFolders() == before) << "the start that handed over wrote the player's files";
         ExpectTheGameGoesOnAndSaves();
     }
+    if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
+}
+
+// The per-user folder is one the player cannot write: the game runs (on the lock it finds there) but
+// can make no socket, and a later start says so and why at once, and ends; the game runs on.
+void ProgramOneCopy::FolderThePlayerCannotWrite() {
+    std::optional<std::string> saved_authority;
+    const InTheChild as_the_player = ThePlayersFilesAreThePlayers(saved_authority);
+    const std::string folder = platform::user_data_folder();
+    if (!HasFailure()) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{},
+                                                   as_the_player);
+        const auto end = std::chrono::steady_clock::now() + seconds(120);
+        while (LockHolder() != program->Pid() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(LockHolder(), program->Pid()) << "the game took no lock\n" << ReadIfThere(terminal);
+        LaterStart later = Later("later", as_the_player);
+        ExpectItEnds(later, {"Zarvok: the copy that holds the player's files (process " +
+                             std::to_string(program->Pid()) +
+                             ", zarvok) runs but cannot be asked to come to the front, as it cannot make its socket in \"" +
+                             folder + "\", which cannot be written; this start ends"});
+        EXPECT_TRUE(WindowShows(true, seconds(30))) << "the game is gone\n" << ReadIfThere(terminal);
+        End();
+    }
+    fs::permissions(folder, fs::perms::owner_all);
     if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
 }
 
@@ -844,6 +881,7 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
         case Road::HolderKilledWhileAsked: return HolderKilledWhileAsked();
         case Road::StoppedHolderEndedWhileAsked: return StoppedHolderEndedWhileAsked();
         case Road::LockHandedToAChildOfAGoneProcess: return LockHandedToAChildOfAGoneProcess();
+        case Road::FolderThePlayerCannotWrite: return FolderThePlayerCannotWrite();
     }
 }
 
@@ -864,6 +902,7 @@ const RoadRow kRoads[] = {
     {Road::HolderKilledWhileAsked, "HolderKilledWhileAsked"},
     {Road::StoppedHolderEndedWhileAsked, "StoppedHolderEndedWhileAsked"},
     {Road::LockHandedToAChildOfAGoneProcess, "LockHandedToAChildOfAGoneProcess"},
+    {Road::FolderThePlayerCannotWrite, "FolderThePlayerCannotWrite"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy, ::testing::ValuesIn(kRoads),

@@ -134,10 +134,10 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
 }
 
 void LyraAppBase::CloseForTermination(int signal) {
-    OutputDebugFormat(L"Signal %d: closing\r\n", signal);
     // Such a close asks nothing, so this copy ends from now on: a start that asks it meanwhile waits
-    // for it to be gone instead of handing over to it.
+    // for it to be gone instead of handing over to it. First, as the request was only just taken.
     if (mInstanceLock != nullptr) mInstanceLock->set_ending();
+    OutputDebugFormat(L"Signal %d: closing\r\n", signal);
     // The window's own close, through the window system's queue like the one its button sends, so
     // that everything a close does at its end happens here too. Its first parameter marks it as a
     // close that asks nothing: a logout or a kill cannot wait for an answer, and the application
