@@ -439,13 +439,11 @@ protected:
 
     static fs::path Autosaves() { return fs::path(platform::user_data_folder()) / "saves/autosave"; }
 
-    // The game ended with exit code 0 as a close ends it: its settings say no run is in progress.
-    void ExpectTheGameEndedAndSaved() {
+    // The game ended with exit code 0, as a close ends it.
+    void ExpectTheGameEnded() {
         const std::optional<int> status = program->WaitForEnd(seconds(60));
         ASSERT_TRUE(status.has_value()) << "the game still runs\n" << ReadIfThere(terminal);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(terminal);
-        const std::string settings = ReadIfThere(SettingsFile());
-        EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
     }
 
     // As root, the player's files, the way to them and the display's key become the player's, and
@@ -530,7 +528,9 @@ void ProgramOneCopy::StoppedHolderEndedAsItsLineSays() {
     const std::vector<std::string> said = LinesOf(later.terminal);
     ASSERT_FALSE(said.empty());
     ASSERT_TRUE(TypeAtTheShell(Advice(said.front(), 1))) << Advice(said.front(), 1);
-    ExpectTheGameEndedAndSaved();
+    ExpectTheGameEnded();
+    const std::string settings = ReadIfThere(SettingsFile());
+    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
     EXPECT_TRUE(fs::exists(Autosaves()) && !fs::is_empty(Autosaves())) << "the level in progress was not saved\n"
                                                                        << ReadIfThere(terminal);
 }
@@ -596,7 +596,8 @@ void ProgramOneCopy::StoppedHolderEndedWhileAsked() {
     if (HasFatalFailure()) return;
     const std::string number = std::to_string(program->Pid());
     ASSERT_TRUE(TypeAtTheShell("kill " + number + "; kill -CONT " + number));
-    ExpectTheGameEndedAndSaved();
+    // What it saved is the later start's to read and rewrite as soon as it is gone.
+    ExpectTheGameEnded();
     TheLaterStartIsTheGame(later);
     if (HasFatalFailure()) return;
     Keep(Playfield(), "the-start-runs");
