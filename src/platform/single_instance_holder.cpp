@@ -79,7 +79,8 @@ bool carries_flock_in(std::string_view fdinfo, dev_t device, ino_t inode) {
         if (first == "lock:") {
             in_locks = true;
             if (!(fields >> first)) continue;
-        } else if (!in_locks || first.empty() || first.back() != ':' || number_in(first.substr(0, first.size() - 1)) < 0) {
+        } else if (!in_locks || first.empty() || first.back() != ':' ||
+                   number_in(first.substr(0, first.size() - 1)) < 0) {
             in_locks = false;
             continue;
         }

@@ -19,8 +19,9 @@ std::string silent_holder_line(const SilentHolder& silent) {
     const std::string number = std::to_string(holder.pid);
     // A process of another program that holds the lock is no copy, and nothing says it saves.
     const bool is_copy = !holder.name.empty() && holder.name == silent.program_name;
-    const std::string who = std::string(is_copy ? "the copy" : "the process") + " that holds the player's files (process " +
-                            number + (holder.name.empty() ? "" : ", " + holder.name) + ")";
+    const std::string who = std::string(is_copy ? "the copy" : "the process") +
+                            " that holds the player's files (process " + number +
+                            (holder.name.empty() ? "" : ", " + holder.name) + ")";
     switch (holder.state) {
         case ProcessState::stopped:
             // A stopped process acts on a signal to end only once it is continued.

@@ -121,12 +121,17 @@ struct FdinfoCase {
 
 // The file looked for: device 254:0 (listed "fe:00"), inode 10953426.
 const FdinfoCase kFdinfos[] = {
-    {"the file's flock", "pos:\t0\nflags:\t0100000\nmnt_id:\t27\nino:\t10953426\nlock:\t1: FLOCK  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n", true},
+    {"the file's flock",
+     "pos:\t0\nflags:\t0100000\nmnt_id:\t27\nino:\t10953426\n"
+     "lock:\t1: FLOCK  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n",
+     true},
     {"no lock", "pos:\t0\nflags:\t0100000\nmnt_id:\t27\nino:\t10953426\n", false},
     {"another file's flock", "pos:\t0\nlock:\t1: FLOCK  ADVISORY  WRITE 27958 fe:00:10953427 0 EOF\n", false},
     {"a record lock", "pos:\t0\nlock:\t1: POSIX  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n", false},
     {"waited for, not held", "pos:\t0\nlock:\t1: -> FLOCK  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n", false},
-    {"second of two lines", "pos:\t0\nlock:\t1: POSIX  ADVISORY  WRITE 1 fe:00:10953426 0 EOF\n2: FLOCK  ADVISORY  WRITE 2 fe:00:10953426 0 EOF\n", true},
+    {"second of two lines",
+     "pos:\t0\nlock:\t1: POSIX  ADVISORY  WRITE 1 fe:00:10953426 0 EOF\n2: FLOCK  ADVISORY  WRITE 2 fe:00:10953426 0 EOF\n",
+     true},
     {"a field that only looks like a lock", "pos:\t0\n1: FLOCK  ADVISORY  WRITE 2 fe:00:10953426 0 EOF\n", false},
 };
 

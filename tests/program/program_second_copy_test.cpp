@@ -719,8 +719,8 @@ void ProgramOneCopy::FolderThePlayerCannotWrite() {
         LaterStart later = Later("later", as_the_player);
         ExpectItEnds(later, {"Zarvok: the copy that holds the player's files (process " +
                              std::to_string(program->Pid()) +
-                             ", zarvok) runs but cannot be asked to come to the front, as it cannot make its socket in \"" +
-                             folder + "\", which cannot be written; this start ends"});
+                             ", zarvok) runs but cannot be asked to come to the front, as it cannot make its "
+                             "socket in \"" + folder + "\", which cannot be written; this start ends"});
         EXPECT_TRUE(WindowShows(true, seconds(30))) << "the game is gone\n" << ReadIfThere(terminal);
         End();
     }
