@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +15,10 @@
 
 #include "platform/crash_report_lock.hpp"
 #include "platform/paths.hpp"
+#include "platform/single_instance_holder.hpp"
 #include "platform/single_instance_io.hpp"
+#include "platform/single_instance_lines.hpp"
+#include "platform/termination_signals.hpp"
 
 namespace platform {
 namespace {
@@ -35,6 +39,9 @@ constexpr int kSayWaitAfterMs = 1000;
 // How often a start asks again when the lock changed hands while it asked.
 constexpr int kMaxAsks = 4;
 constexpr int kPollStepMs = 20;
+// How long the listener gives a termination signal taken by another thread to be noted before it
+// answers that this copy comes to the front.
+constexpr int kAskedToEndGraceMs = 100;
 
 bool is_plain_product_name(std::string_view product) {
     if (product.empty() || product.size() > kMaxProductBytes || product.front() == '.') return false;
@@ -64,6 +71,31 @@ bool is_past(std::chrono::steady_clock::time_point end) { return std::chrono::st
 
 std::chrono::steady_clock::time_point after_ms(int ms) {
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+bool is_empty_folder(const std::string& path) {
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr) return false;
+    bool is_empty = true;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") is_empty = false;
+    }
+    ::closedir(folder);
+    return is_empty;
+}
+
+// Whether this process has been asked to end: the request noted by the termination handlers, or a
+// signal that will be one as soon as a thread takes it (a stopped copy sent `kill` and then
+// continued has it pending at first).
+bool is_asked_to_end() {
+    if (is_termination_requested()) return true;
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) return false;
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        if (::sigismember(&pending, signal_number) == 1) return true;
+    }
+    return false;
 }
 
 // The line a start says once its wait has lasted long enough to be noticed, once for the wait.
@@ -208,17 +240,21 @@ void SingleInstance::remove_leftovers() const {
 }
 
 std::string SingleInstance::silent_holder_line() const {
-    const pid_t holder = holder_process();
-    if (holder == 0) {
-        return product_ + ": another copy holds the player's files in \"" + folder_ +
-               "\" and cannot be asked to come to the front (it may run on another machine sharing that "
-               "folder); this start ends";
+    SilentHolder silent{product_, process_name(::getpid()), folder_, socket_path_, lock_holder(lock_fd_), no_listener_};
+    if (silent.holder.took_it == 0) silent.holder = lock_holder(folder_fd_);
+    return single_instance_io::silent_holder_line(silent);
+}
+
+single_instance_io::NoListener SingleInstance::why_nobody_listens() const {
+    // The holder makes its socket in the folder, and clears only an empty folder at its name.
+    if (::access(folder_.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
+        return NoListener::folder_not_writable;
     }
-    const std::string number = std::to_string(holder);
-    const std::string name = process_name(holder);
-    return product_ + ": the copy that holds the player's files (process " + number +
-           (name.empty() ? "" : ", " + name) + ") does not answer, so this start ends; `kill -CONT " + number +
-           "` lets a stopped copy go on, `kill " + number + "` ends it";
+    struct stat found{};
+    if (::lstat(socket_path_.c_str(), &found) == 0 && S_ISDIR(found.st_mode) && !is_empty_folder(socket_path_)) {
+        return NoListener::folder_at_socket;
+    }
+    return NoListener::unknown;
 }
 
 SingleInstance::Reply SingleInstance::ask_running_copy() {
@@ -230,6 +266,7 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
     // A holder that has just taken the lock begins listening in a moment; one in its last steps
     // has stopped listening and lets the lock go in a moment.
     const auto end = after_ms(limits_.answer_ms);
+    no_listener_ = NoListener::unknown;
     for (;;) {
         if (try_locks() == LockTry::held) return Reply::lock_came_free;
         int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -248,12 +285,20 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
                     error_ = crash_report_holder_line(product_, listening_process(fd));
                 }
             }
-            if (reply == Reply::silent) error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
             close_fd(fd);
-            return reply;
+            if (reply != Reply::silent) return reply;
+            error_ = "the copy listening at \"" + socket_path_ + "\" does not answer";
+            // Silent for the whole time, it does not answer; closed before that, it may be ending
+            // this moment (killed, say), and the lock is looked at again.
+            if (is_past(end)) return Reply::silent;
+            ::poll(nullptr, 0, kPollStepMs);
+            continue;
         }
         error_ = "nobody listens at \"" + socket_path_ + "\": " + std::strerror(errno);
         close_fd(fd);
+        // Where the holder cannot have made its socket, waiting for it to listen is waiting for nothing.
+        no_listener_ = why_nobody_listens();
+        if (no_listener_ != NoListener::unknown) return Reply::silent;
         if (is_past(end)) return Reply::silent;
         ::poll(nullptr, 0, kPollStepMs);
     }
@@ -264,7 +309,7 @@ bool SingleInstance::wait_while_ending() {
     const pid_t ending = holder_process();
     WaitNotice notice(product_ + ": waiting for the copy that is ending" +
                       (ending != 0 ? " (process " + std::to_string(ending) + ")" : std::string()) +
-                      " to close; this one starts then");
+                      " to close; then this start runs, or hands over to the copy that runs by then");
     for (;;) {
         const auto end = after_ms(limits_.ending_ask_ms);
         while (!is_past(end)) {
@@ -312,6 +357,11 @@ SingleInstance::Outcome SingleInstance::meet_running_copy() {
                 }
                 continue;
             case Reply::silent:
+                // A holder that ended while it was asked leaves the lock free: this start runs then.
+                if (try_locks() == LockTry::held) {
+                    become_holder();
+                    return Outcome::runs;
+                }
                 error_ = silent_holder_line();
                 return Outcome::holder_is_silent;
             case Reply::showing_report:
@@ -334,6 +384,9 @@ bool SingleInstance::start_listening() {
         return false;
     }
     // Only the lock's holder binds or removes the socket file: one there belongs to a copy that is gone.
+    // An empty folder at its name is cleared as well; one that holds anything stays the player's.
+    struct stat standing{};
+    if (::lstat(socket_path_.c_str(), &standing) == 0 && S_ISDIR(standing.st_mode)) ::rmdir(socket_path_.c_str());
     ::unlink(socket_path_.c_str());
     struct stat made{};
     if (::bind(socket_fd_, address.get(), address.size()) != 0 || ::listen(socket_fd_, 8) != 0 ||
@@ -382,7 +435,11 @@ void SingleInstance::listen() {
 
 void SingleInstance::answer(int copy) {
     if (!receive(copy, kNotifyMessage, kMessageLimitMs)) return;
-    if (is_ending_.load()) {
+    // A stopped copy sent `kill` and then continued wakes all its threads at once: the thread that
+    // takes the signal may not have noted it yet when this one reads the start's message. A moment's
+    // grace lets it, so that a copy about to end does not promise to come to the front.
+    if (!is_ending_.load() && !is_asked_to_end()) ::poll(nullptr, 0, kAskedToEndGraceMs);
+    if (is_ending_.load() || is_asked_to_end()) {
         send_all(copy, kEndingMessage);
         return;
     }

@@ -3,8 +3,9 @@
 // listens on a local socket beside it. A later start finds the lock taken and asks through the
 // socket: a copy that runs answers that it comes to the front, and the start ends; a copy that is
 // ending is waited for as long as it lives, and the start then runs. A holder that does not answer
-// (stopped, hung, a process that is no game, a copy on another machine sharing the folder) stays
-// the one copy: the start says so on the terminal and ends. The kernel frees the lock however its
+// (stopped, one that cannot listen, a process that is no game, a copy on another machine sharing
+// the folder) stays the one copy: the start says so on the terminal, as its state and the folder
+// tell, and ends. The kernel frees the lock however its
 // holder ends, so nothing stale can keep a start from running. Over flock(2) and Unix-domain stream
 // sockets.
 #pragma once
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <sys/types.h>
 #include <thread>
+
+#include "platform/single_instance_lines.hpp"
 
 namespace platform {
 
@@ -103,6 +106,8 @@ private:
     void become_holder();
     void remove_leftovers() const;
     std::string silent_holder_line() const;
+    // Why nobody listens at the socket's name, where that can be told without waiting.
+    single_instance_io::NoListener why_nobody_listens() const;
     bool start_listening();
     bool is_own_socket_file() const;
     void listen();
@@ -113,6 +118,7 @@ private:
     NotifyCallback on_notify_;
     Status status_ = Status::failed;
     std::atomic<bool> is_ending_{false};
+    single_instance_io::NoListener no_listener_ = single_instance_io::NoListener::unknown;
     std::string error_;
     std::string folder_;  // the per-user folder of the lock file, as it was when this object was made
     std::string lock_path_;

@@ -1,7 +1,10 @@
 // The process a start names when the lock's holder does not answer, read from the kernel's lock
 // table: the line of the very file (its device and inode), never a waiter's, a record lock's or
-// another file's.
+// another file's; when the process that took the lock is gone, the one that carries it now; its
+// state; and the line the start says for each.
 #include "platform/single_instance_io.hpp"
+#include "platform/single_instance_holder.hpp"
+#include "platform/single_instance_lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "test_support/temp_home.hpp"
@@ -79,6 +83,156 @@ TEST(SingleInstanceHolder, AChildHoldingTheLockIsNamedByItsProcessNumber) {
     ::close(fd);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+struct StateCase {
+    const char* stat_line;
+    io::ProcessState state;
+};
+
+const StateCase kStates[] = {
+    {"4321 (zarvok) S 1 4321 4321 0 -1", io::ProcessState::running},
+    {"4321 (zarvok) R 1", io::ProcessState::running},
+    {"4321 (zarvok) D 1", io::ProcessState::running},
+    {"4321 (zarvok) T 1 4321", io::ProcessState::stopped},
+    {"4321 (zarvok) t 1 4321", io::ProcessState::traced},
+    // A name may hold spaces and parentheses: the state follows the last ')'.
+    {"4321 (a) T (b) S 1", io::ProcessState::running},
+    {"4321 (a) S (b) T 1", io::ProcessState::stopped},
+    {"4321 (zarvok) Z 1", io::ProcessState::unknown},
+    {"4321 (zarvok) X 1", io::ProcessState::unknown},
+    {"4321 (zarvok)", io::ProcessState::unknown},
+    {"4321 (zarvok)T", io::ProcessState::unknown},
+    {"", io::ProcessState::unknown},
+};
+
+TEST(SingleInstanceHolder, TheStateOfAProcessIsTheLetterAfterItsName) {
+    for (const StateCase& row : kStates) {
+        SCOPED_TRACE(row.stat_line);
+        EXPECT_EQ(io::process_state_in(row.stat_line), row.state);
+    }
+}
+
+struct FdinfoCase {
+    const char* name;
+    const char* fdinfo;
+    bool carries;
+};
+
+// The file looked for: device 254:0 (listed "fe:00"), inode 10953426.
+const FdinfoCase kFdinfos[] = {
+    {"the file's flock",
+     "pos:\t0\nflags:\t0100000\nmnt_id:\t27\nino:\t10953426\n"
+     "lock:\t1: FLOCK  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n",
+     true},
+    {"no lock", "pos:\t0\nflags:\t0100000\nmnt_id:\t27\nino:\t10953426\n", false},
+    {"another file's flock", "pos:\t0\nlock:\t1: FLOCK  ADVISORY  WRITE 27958 fe:00:10953427 0 EOF\n", false},
+    {"a record lock", "pos:\t0\nlock:\t1: POSIX  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n", false},
+    {"waited for, not held", "pos:\t0\nlock:\t1: -> FLOCK  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n", false},
+    {"second of two lines",
+     "pos:\t0\nlock:\t1: POSIX  ADVISORY  WRITE 1 fe:00:10953426 0 EOF\n2: FLOCK  ADVISORY  WRITE 2 fe:00:10953426 0 EOF\n",
+     true},
+    {"a field that only looks like a lock", "pos:\t0\n1: FLOCK  ADVISORY  WRITE 2 fe:00:10953426 0 EOF\n", false},
+};
+
+TEST(SingleInstanceHolder, AnOpenFileCarriesTheLockOnlyWhereItsInfoListsItsFlock) {
+    for (const FdinfoCase& row : kFdinfos) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(io::carries_flock_in(row.fdinfo, makedev(254, 0), 10953426), row.carries);
+    }
+}
+
+// A process takes the lock and hands the locked file to a child, then ends, as `flock FILE sleep`
+// whose flock is killed does: the lock table lists the process that is gone, the start names the
+// child that holds the lock, in its state.
+TEST(SingleInstanceHolder, TheChildThatCarriesTheLockIsNamedWhenTheProcessThatTookItIsGone) {
+    const std::string path = (test_support::current_home().tmp() / "handed.lock").string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t taker = ::fork();
+    if (taker == 0) {
+        const int own = ::open(path.c_str(), O_RDONLY);
+        if (own < 0 || ::flock(own, LOCK_EX) != 0) _exit(1);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::raise(SIGSTOP);
+            ::pause();
+            _exit(0);
+        }
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &child, sizeof child);
+        _exit(0);
+    }
+    pid_t child = 0;
+    ASSERT_EQ(::read(ready[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+    ASSERT_EQ(::waitpid(taker, nullptr, 0), taker);
+    // The child stops itself; it is no child of this process, so its state is read from /proc.
+    for (int i = 0; i < 20000 && io::process_state(child) != io::ProcessState::stopped; ++i) ::usleep(1000);
+    const io::LockHolder holder = io::lock_holder(fd);
+    EXPECT_EQ(holder.took_it, taker);
+    EXPECT_EQ(holder.pid, child);
+    EXPECT_EQ(holder.name, io::process_name(::getpid()));
+    EXPECT_EQ(holder.state, io::ProcessState::stopped);
+    ::kill(child, SIGKILL);
+    for (int i = 0; i < 20000 && io::flock_holder(fd) != 0; ++i) ::usleep(1000);
+    EXPECT_EQ(io::lock_holder(fd).pid, 0) << "the lock goes with its last carrier";
+    ::close(fd);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+struct LineCase {
+    const char* name;
+    io::LockHolder holder;
+    io::NoListener why;
+    const char* line;
+};
+
+const LineCase kLines[] = {
+    {"a stopped copy", {42, 42, "zarvok", io::ProcessState::stopped}, io::NoListener::unknown,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) is stopped, so this start ends; "
+     "`kill -CONT 42` lets it go on, `kill 42; kill -CONT 42` ends it, saving as it ends"},
+    {"a stopped process of another program", {42, 42, "sleep", io::ProcessState::stopped}, io::NoListener::unknown,
+     "Zarvok: the process that holds the player's files (process 42, sleep) is stopped, so this start ends; "
+     "`kill -CONT 42` lets it go on, `kill 42; kill -CONT 42` ends it"},
+    {"a stopped copy that also cannot listen", {42, 42, "zarvok", io::ProcessState::stopped},
+     io::NoListener::folder_at_socket,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) is stopped, so this start ends; "
+     "`kill -CONT 42` lets it go on, `kill 42; kill -CONT 42` ends it, saving as it ends"},
+    {"a traced copy", {42, 42, "zarvok", io::ProcessState::traced}, io::NoListener::unknown,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) is held by a debugger, so this start "
+     "ends; it goes on when the debugger lets it go"},
+    {"a copy that runs and does not answer", {42, 42, "zarvok", io::ProcessState::running}, io::NoListener::unknown,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but does not answer, so this start "
+     "ends; `kill 42` asks it to end"},
+    {"a child that was handed the lock", {43, 42, "sleep", io::ProcessState::running}, io::NoListener::unknown,
+     "Zarvok: the process that holds the player's files (process 43, sleep) runs but does not answer, so this "
+     "start ends; `kill 43` asks it to end"},
+    {"a holder whose state is gone", {42, 42, "", io::ProcessState::unknown}, io::NoListener::unknown,
+     "Zarvok: the process that holds the player's files (process 42) does not answer, so this start ends; "
+     "`kill 42` asks it to end"},
+    {"a copy in a folder it cannot write", {42, 42, "zarvok", io::ProcessState::running},
+     io::NoListener::folder_not_writable,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but cannot be asked to come to "
+     "the front, as it cannot make its socket in \"/d/\", which cannot be written; this start ends"},
+    {"a copy with a folder at its socket's name", {42, 42, "zarvok", io::ProcessState::running},
+     io::NoListener::folder_at_socket,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but cannot be asked to come to "
+     "the front, as a folder stands at \"/d/Zarvok.sock\", where it would listen; this start ends"},
+    {"a holder that cannot be named", {0, 42, "", io::ProcessState::unknown}, io::NoListener::unknown,
+     "Zarvok: a process this start cannot name holds the player's files in \"/d/\" (process 42, which took the "
+     "lock, has ended and handed it on); this start ends"},
+    {"none listed on this machine", {0, 0, "", io::ProcessState::unknown}, io::NoListener::unknown,
+     "Zarvok: another copy holds the player's files in \"/d/\" and cannot be asked to come to the front (it may "
+     "run on another machine sharing that folder); this start ends"},
+};
+
+TEST(SingleInstanceHolder, TheLineOfAStartSaysWhatIsTrueOfTheHoldersState) {
+    for (const LineCase& row : kLines) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(io::silent_holder_line({"Zarvok", "zarvok", "/d/", "/d/Zarvok.sock", row.holder, row.why}), row.line);
+    }
 }
 
 }  // namespace

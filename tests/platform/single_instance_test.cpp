@@ -277,7 +277,7 @@ TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenTheHolderEndsOrIsKilled) {
 enum class Silent { stopped_copy, process_that_is_no_game, copy_that_does_not_listen };
 
 // Whatever holds the lock is the one copy, answering or not: a later start names the process and
-// how to end it, ends, and leaves the folder as it found it. The stopped copy, resumed, still holds
+// how to end it in its state, ends, and leaves the folder as it found it. The stopped copy, resumed, still holds
 // the lock and answers the next start.
 TEST_F(SingleInstanceTest, AHolderThatDoesNotAnswerStaysTheOneCopyAndAStartNamesIt) {
     for (const Silent silent : {Silent::stopped_copy, Silent::process_that_is_no_game, Silent::copy_that_does_not_listen}) {
@@ -311,7 +311,12 @@ TEST_F(SingleInstanceTest, AHolderThatDoesNotAnswerStaysTheOneCopyAndAStartNames
             EXPECT_EQ(later.meet_running_copy(), Outcome::holder_is_silent);
             const std::string number = std::to_string(holder.pid());
             EXPECT_NE(later.error().find("(process " + number), std::string::npos) << later.error();
-            EXPECT_NE(later.error().find("`kill " + number + "`"), std::string::npos) << later.error();
+            // A stopped one acts on a kill only once it is continued.
+            const std::string advice = silent == Silent::stopped_copy
+                                           ? "`kill -CONT " + number + "` lets it go on, `kill " + number +
+                                                 "; kill -CONT " + number + "` ends it"
+                                           : "`kill " + number + "` asks it to end";
+            EXPECT_NE(later.error().find(advice), std::string::npos) << later.error();
             EXPECT_EQ(later.error().find('\n'), std::string::npos) << "one line: " << later.error();
         }
         EXPECT_EQ(names_beside_the_lock(), before) << "the start that ended changed the folder";

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -301,10 +302,50 @@ enum class Road {
     TenStartsAtOnce,
     StartStoppedBeforeItHoldsTheLock,
     StartStoppedHoldingTheLock,
-    StartWhileTheCopyEnds,
+    StartsWhileTheCopyEnds,
     HolderKilledThenAStart,
     CrashedCopySlowToDie,
+    StoppedHolderEndedAsItsLineSays,
+    EmptyFolderAtTheSocketsName,
+    FolderAtTheSocketsName,
+    HolderKilledWhileAsked,
+    StoppedHolderEndedWhileAsked,
+    LockHandedToAChildOfAGoneProcess,
+    FolderThePlayerCannotWrite,
 };
+
+// The text between the n-th pair of backquotes in a line: a command it advises; "" when none.
+std::string Advice(const std::string& line, std::size_t n) {
+    std::vector<std::string> commands;
+    for (std::size_t open = line.find('`'); open != std::string::npos;) {
+        const std::size_t close = line.find('`', open + 1);
+        if (close == std::string::npos) break;
+        commands.push_back(line.substr(open + 1, close - open - 1));
+        open = line.find('`', close + 1);
+    }
+    return n < commands.size() ? commands[n] : std::string();
+}
+
+// A command as a player types it at a shell prompt; true when the shell ran it and it succeeded.
+bool TypeAtTheShell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether a connection waits, not yet taken, in the queue of the socket at `path`: the kernel's
+// table of local sockets lists it with the socket's name, in the state of one still connecting.
+bool IsAConnectionQueuedAt(const std::string& path) {
+    std::ifstream table("/proc/net/unix");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string number, references, protocol, flags, type, state, inode, name;
+        if (fields >> number >> references >> protocol >> flags >> type >> state >> inode >> name && name == path &&
+            state == "02") {
+            return true;
+        }
+    }
+    return false;
+}
 
 // A user who is not root, for a test that runs as root.
 constexpr uid_t kPlayer = 65534;
@@ -374,6 +415,64 @@ protected:
             << ReadIfThere(terminal);
     }
 
+    // The later start has asked the stopped game: its connection waits in the game's queue.
+    void WaitUntilItAsks(LaterStart& later) {
+        const std::string socket = platform::user_data_folder() + "Zarvok.sock";
+        const auto end = std::chrono::steady_clock::now() + seconds(60);
+        while (!IsAConnectionQueuedAt(socket) && std::chrono::steady_clock::now() < end) {
+            ASSERT_FALSE(later.process->WaitForEnd(seconds(0)).has_value()) << ReadIfThere(later.terminal);
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_TRUE(IsAConnectionQueuedAt(socket)) << "the later start never asked\n" << ReadIfThere(later.terminal);
+    }
+
+    // The game that runs goes from its main menu into the first level, which it saves as it ends.
+    void IntoTheFirstLevel() {
+        const ScreenLook campaign{"campaign-map", data_picture("menu/campaign/background")};
+        const ScreenLook help{"help", data_picture("menu/help/background")};
+        const ScreenLook playfield{"playfield-1-1", data_picture_file("data/gui/backgrounds/level01_1.png"), 14, 10};
+        full_screens = {&main_menu, &loading, &campaign, &help, &playfield};
+        Press("main", "play");
+        ASSERT_TRUE(WaitFor(campaign, seconds(60))) << ReadIfThere(terminal);
+        Press("campaign", "start");
+        ASSERT_TRUE(WaitFor(help, seconds(30))) << ReadIfThere(terminal);
+        Press("help", "ok");
+        ASSERT_TRUE(WaitFor(playfield, seconds(60))) << ReadIfThere(terminal);
+        full_screens = {&main_menu, &loading};
+    }
+
+    static fs::path Autosaves() { return fs::path(platform::user_data_folder()) / "saves/autosave"; }
+
+    // The game ended with exit code 0, as a close ends it.
+    void ExpectTheGameEnded() {
+        const std::optional<int> status = program->WaitForEnd(seconds(60));
+        ASSERT_TRUE(status.has_value()) << "the game still runs\n" << ReadIfThere(terminal);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(terminal);
+    }
+
+    // As root, the player's files, the way to them and the display's key become the player's, and
+    // the programs started are to run as the player (whom permissions bind); the lock file is there.
+    InTheChild ThePlayersFilesAreThePlayers(std::optional<std::string>& saved_authority) {
+        WriteScreenSettings({.full_screen = false});
+        EXPECT_TRUE(platform::create_folders(platform::user_data_folder()));
+        test_support::write_file(LockFile(), "");
+        if (geteuid() != 0) return nullptr;
+        const fs::path root = test_support::current_home().root();
+        for (fs::path folder = root; folder != root.root_path(); folder = folder.parent_path()) {
+            fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+        }
+        if (const char* authority = std::getenv("XAUTHORITY")) {
+            saved_authority = authority;
+            fs::copy_file(authority, root / "Xauthority", fs::copy_options::overwrite_existing);
+            setenv("XAUTHORITY", (root / "Xauthority").c_str(), 1);
+        }
+        EXPECT_EQ(chown(root.c_str(), kPlayer, kPlayer), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            EXPECT_EQ(lchown(entry.path().c_str(), kPlayer, kPlayer), 0) << entry.path();
+        }
+        return &BecomeThePlayer;
+    }
+
     void StoppedHolder();
     void NamesWhileAGameRuns();
     void NamesWhileNoneRuns();
@@ -382,26 +481,175 @@ protected:
     void TenStartsAtOnce();
     void StartStoppedBeforeItHoldsTheLock();
     void StartStoppedHoldingTheLock();
-    void StartWhileTheCopyEnds();
+    void StartsWhileTheCopyEnds();
     void HolderKilledThenAStart();
     void CrashedCopySlowToDie();
+    void StoppedHolderEndedAsItsLineSays();
+    void EmptyFolderAtTheSocketsName();
+    void FolderAtTheSocketsName();
+    void HolderKilledWhileAsked();
+    void StoppedHolderEndedWhileAsked();
+    void LockHandedToAChildOfAGoneProcess();
+    void FolderThePlayerCannotWrite();
 };
 
-// Stopped (as `kill -STOP` does), the game still holds the lock: a later start names it and how to
-// end it, and ends, writing nothing. Resumed, the game goes on and saves.
+// The line of a start that finds the game stopped.
+std::string StoppedLine(pid_t game) {
+    const std::string number = std::to_string(game);
+    return "Zarvok: the copy that holds the player's files (process " + number +
+           ", zarvok) is stopped, so this start ends; `kill -CONT " + number + "` lets it go on, `kill " + number +
+           "; kill -CONT " + number + "` ends it, saving as it ends";
+}
+
+// Stopped (as `kill -STOP` does), the game still holds the lock: a later start says it is stopped
+// and how to let it go on or end it, and ends, writing nothing. Let go on as the line says, the game
+// goes on and saves.
 void ProgramOneCopy::StoppedHolder() {
     StartAlpha();
     if (HasFatalFailure()) return;
     ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
     const auto before = PlayersFolders();
     LaterStart later = Later("later");
-    const std::string number = std::to_string(program->Pid());
-    ExpectItEnds(later, {"(process " + number + ", zarvok) does not answer, so this start ends; `kill -CONT " +
-                         number + "` lets a stopped copy go on, `kill " + number + "` ends it"});
+    ExpectItEnds(later, {StoppedLine(program->Pid())});
     EXPECT_TRUE(PlayersFolders() == before) << "the start that ended wrote the player's files";
-    ASSERT_EQ(kill(program->Pid(), SIGCONT), 0);
+    const std::vector<std::string> said = LinesOf(later.terminal);
+    ASSERT_FALSE(said.empty());
+    ASSERT_TRUE(TypeAtTheShell(Advice(said.front(), 0))) << Advice(said.front(), 0);
     Keep(Playfield(), "resumed");
     ExpectTheGameGoesOnAndSaves();
+}
+
+// Stopped in a level, the game is ended as the later start's line says: typed as printed, the
+// advice ends it as a close does, with its settings written and the level saved.
+void ProgramOneCopy::StoppedHolderEndedAsItsLineSays() {
+    StartAlpha();
+    if (!HasFatalFailure()) IntoTheFirstLevel();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(fs::exists(Autosaves()) && !fs::is_empty(Autosaves())) << "a game saved before it was stopped";
+    Keep(Playfield(), "level-before-the-stop");
+    ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {StoppedLine(program->Pid())});
+    const std::vector<std::string> said = LinesOf(later.terminal);
+    ASSERT_FALSE(said.empty());
+    ASSERT_TRUE(TypeAtTheShell(Advice(said.front(), 1))) << Advice(said.front(), 1);
+    ExpectTheGameEnded();
+    const std::string settings = ReadIfThere(SettingsFile());
+    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
+    EXPECT_TRUE(fs::exists(Autosaves()) && !fs::is_empty(Autosaves())) << "the level in progress was not saved\n"
+                                                                       << ReadIfThere(terminal);
+}
+
+// An empty folder where the game listens is cleared by the game, as a dead socket is: a later start
+// hands over to it and says nothing.
+void ProgramOneCopy::EmptyFolderAtTheSocketsName() {
+    const fs::path socket = platform::user_data_folder() + "Zarvok.sock";
+    fs::create_directories(socket);
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {});
+    ExpectTheGameGoesOnAndSaves();
+}
+
+// A folder holding something where the game would listen stays: the game runs but cannot be asked,
+// and a later start says so and why, and ends without waiting for an answer that cannot come.
+void ProgramOneCopy::FolderAtTheSocketsName() {
+    const fs::path socket = platform::user_data_folder() + "Zarvok.sock";
+    fs::create_directories(socket);
+    test_support::write_file(socket / "kept.txt", "the player's");
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {"Zarvok: the copy that holds the player's files (process " + std::to_string(program->Pid()) +
+                         ", zarvok) runs but cannot be asked to come to the front, as a folder stands at \"" +
+                         socket.string() + "\", where it would listen; this start ends"});
+    EXPECT_EQ(ReadIfThere(socket / "kept.txt"), "the player's");
+    Keep(Playfield(), "runs-on-unasked");
+    ExpectTheGameGoesOnAndSaves();
+}
+
+// Killed while a later start waits for its answer (stopped, it could not give one), the game leaves
+// the lock free: the start runs, on what the game saved, instead of refusing.
+void ProgramOneCopy::HolderKilledWhileAsked() {
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
+    LaterStart later = Later("later");
+    WaitUntilItAsks(later);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(kill(program->Pid(), SIGKILL), 0);
+    ASSERT_TRUE(program->WaitForEnd(seconds(60)).has_value());
+    TheLaterStartIsTheGame(later);
+    if (HasFatalFailure()) return;
+    Keep(Playfield(), "the-start-runs");
+    for (const std::string& line : LinesOf(terminal)) {
+        EXPECT_EQ(line.find("this start ends"), std::string::npos) << line;
+    }
+    End();
+    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+}
+
+// Ended as the stopped-copy line says while a later start waits for its answer, the game answers as
+// a copy that ends: the start waits until it is gone, after its saves, and then runs.
+void ProgramOneCopy::StoppedHolderEndedWhileAsked() {
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
+    LaterStart later = Later("later");
+    WaitUntilItAsks(later);
+    if (HasFatalFailure()) return;
+    const std::string number = std::to_string(program->Pid());
+    ASSERT_TRUE(TypeAtTheShell("kill " + number + "; kill -CONT " + number));
+    // What it saved is the later start's to read and rewrite as soon as it is gone.
+    ExpectTheGameEnded();
+    TheLaterStartIsTheGame(later);
+    if (HasFatalFailure()) return;
+    Keep(Playfield(), "the-start-runs");
+    for (const std::string& line : LinesOf(terminal)) {
+        EXPECT_EQ(line.find("this start ends"), std::string::npos) << line;
+    }
+    End();
+    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+}
+
+// `flock Zarvok.lock sleep 600`, its flock killed: the lock table lists a process that is gone, and
+// the sleep holds the lock. A start names the sleep and how to end it; typed as printed, the advice
+// frees the lock and the next start runs.
+void ProgramOneCopy::LockHandedToAChildOfAGoneProcess() {
+    WriteScreenSettings({.full_screen = false});
+    ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
+    const pid_t taker = fork();
+    if (taker == 0) {
+        execlp("flock", "flock", LockFile().c_str(), "sleep", "600", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(taker, 0);
+    const auto end = std::chrono::steady_clock::now() + seconds(60);
+    pid_t sleeper = 0;
+    while (sleeper == 0 && std::chrono::steady_clock::now() < end) {
+        std::ifstream children("/proc/" + std::to_string(taker) + "/task/" + std::to_string(taker) + "/children");
+        children >> sleeper;
+        if (sleeper == 0 || LockHolder() != taker) sleeper = 0, std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(sleeper, 0) << "flock did not take the lock and start its command";
+    ASSERT_EQ(kill(taker, SIGKILL), 0);
+    ASSERT_EQ(waitpid(taker, nullptr, 0), taker);
+    ASSERT_FALSE(IsLockFree()) << "the sleep let the lock go";
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {"Zarvok: the process that holds the player's files (process " + std::to_string(sleeper) +
+                         ", sleep) runs but does not answer, so this start ends; `kill " + std::to_string(sleeper) +
+                         "` asks it to end"});
+    const std::vector<std::string> said = LinesOf(later.terminal);
+    const bool typed = !said.empty() && TypeAtTheShell(Advice(said.front(), 0));
+    if (!typed) kill(sleeper, SIGKILL);
+    ASSERT_TRUE(typed) << ReadIfThere(later.terminal);
+    for (int i = 0; i < 6000 && !IsLockFree(); ++i) std::this_thread::sleep_for(10ms);
+    LaterStart next = Later("next");
+    program = std::move(next.process);
+    terminal = next.terminal;
+    PassToTheNewPlayerDialog();
+    End();
 }
 
 // Owner names of earlier versions, or any names, beside the lock of a running game change nothing:
@@ -444,29 +692,10 @@ void ProgramOneCopy::SocketNobodyListensOn() {
 // The player (not root) makes the lock file read-only while the game runs: a later start still
 // hands over to it, as a lock needs no write access.
 void ProgramOneCopy::ReadOnlyLockFile() {
-    InTheChild as_the_player = nullptr;
     std::optional<std::string> saved_authority;
-    if (geteuid() == 0) {
-        as_the_player = &BecomeThePlayer;
-        // The player's files and the way to them are the player's; so is the display's key.
-        const fs::path root = test_support::current_home().root();
-        for (fs::path folder = root; folder != root.root_path(); folder = folder.parent_path()) {
-            fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
-        }
-        WriteScreenSettings({.full_screen = false});
-        ASSERT_TRUE(platform::create_folders(platform::user_data_folder()));
-        if (const char* authority = std::getenv("XAUTHORITY")) {
-            saved_authority = authority;
-            fs::copy_file(authority, root / "Xauthority", fs::copy_options::overwrite_existing);
-            setenv("XAUTHORITY", (root / "Xauthority").c_str(), 1);
-        }
-        ASSERT_EQ(chown(root.c_str(), kPlayer, kPlayer), 0);
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            ASSERT_EQ(lchown(entry.path().c_str(), kPlayer, kPlayer), 0) << entry.path();
-        }
-    }
-    StartAlpha(as_the_player);
-    if (!HasFatalFailure()) {
+    const InTheChild as_the_player = ThePlayersFilesAreThePlayers(saved_authority);
+    if (!HasFailure()) StartAlpha(as_the_player);
+    if (!HasFailure()) {
         fs::permissions(LockFile(), fs::perms::owner_read);
         const auto before = PlayersFolders();
         LaterStart later = Later("later", as_the_player);
@@ -474,6 +703,33 @@ void ProgramOneCopy::ReadOnlyLockFile() {
         EXPECT_TRUE(PlayersFolders() == before) << "the start that handed over wrote the player's files";
         ExpectTheGameGoesOnAndSaves();
     }
+    if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
+}
+
+// The per-user folder is one the player cannot write: the game runs (on the lock it finds there) but
+// can make no socket, and a later start says so and why at once, and ends; the game runs on.
+void ProgramOneCopy::FolderThePlayerCannotWrite() {
+    std::optional<std::string> saved_authority;
+    const InTheChild as_the_player = ThePlayersFilesAreThePlayers(saved_authority);
+    const std::string folder = platform::user_data_folder();
+    if (!HasFailure()) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{},
+                                                   as_the_player);
+        const auto end = std::chrono::steady_clock::now() + seconds(120);
+        while (LockHolder() != program->Pid() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(LockHolder(), program->Pid()) << "the game took no lock\n" << ReadIfThere(terminal);
+        LaterStart later = Later("later", as_the_player);
+        ExpectItEnds(later, {"Zarvok: the copy that holds the player's files (process " +
+                             std::to_string(program->Pid()) +
+                             ", zarvok) runs but cannot be asked to come to the front, as it cannot make its "
+                             "socket in \"" + folder + "\", which cannot be written; this start ends"});
+        EXPECT_TRUE(WindowShows(true, seconds(30))) << "the game is gone\n" << ReadIfThere(terminal);
+        End();
+    }
+    fs::permissions(folder, fs::perms::owner_all);
     if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
 }
 
@@ -531,7 +787,7 @@ void ProgramOneCopy::StartStoppedHoldingTheLock() {
     ASSERT_EQ(kill(stopped.process->Pid(), SIGSTOP), 0);
     ASSERT_EQ(LockHolder(), stopped.process->Pid()) << "the start never held the lock";
     LaterStart meanwhile = Later("meanwhile");
-    ExpectItEnds(meanwhile, {"(process " + std::to_string(stopped.process->Pid()) + ", zarvok) does not answer"});
+    ExpectItEnds(meanwhile, {StoppedLine(stopped.process->Pid())});
     ASSERT_EQ(kill(stopped.process->Pid(), SIGCONT), 0);
     program = std::move(stopped.process);
     terminal = stopped.terminal;
@@ -540,33 +796,55 @@ void ProgramOneCopy::StartStoppedHoldingTheLock() {
     if (!HasFatalFailure()) ExpectTheGameGoesOnAndSaves();
 }
 
-// A start made while the game ends (held in its last save of the settings, as a slow disk holds it)
-// says once that it waits, waits as long as the game lives, and then runs on the files it saved.
-void ProgramOneCopy::StartWhileTheCopyEnds() {
+// Starts made while the game ends (held in its last save of the settings, as a slow disk holds it)
+// each say once that they wait, and promise no more than holds: they wait as long as the game
+// lives; then one runs on the files it saved and the others hand over to that one.
+void ProgramOneCopy::StartsWhileTheCopyEnds() {
     if (!HeldSync::kIsAvailable) GTEST_SKIP() << "a save is held only on x86-64";
     StartAlpha();
     if (HasFatalFailure()) return;
     const pid_t ending = program->Pid();
-    LaterStart later;
+    std::vector<LaterStart> later;
     {
         HeldSync save(ending, "/.registry.txt.tmp-");
         if (!save.IsTraced()) GTEST_SKIP() << "the game's save cannot be held: ptrace: " << save.TraceError();
         ASSERT_EQ(kill(ending, SIGTERM), 0);
         ASSERT_TRUE(save.HoldAtTheSync(seconds(60))) << "the game saved no settings as it ended\n"
                                                      << ReadIfThere(terminal);
-        later = Later("later");
+        for (int i = 0; i < 3; ++i) later.push_back(Later("later-" + std::to_string(i)));
         const std::string waiting = "Zarvok: waiting for the copy that is ending (process " + std::to_string(ending) +
-                                    ") to close; this one starts then";
-        for (int i = 0; i < 600 && LinesOf(later.terminal).empty(); ++i) std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(LinesOf(later.terminal), std::vector<std::string>{waiting});
+                                    ") to close; then this start runs, or hands over to the copy that runs by then";
+        for (LaterStart& start : later) {
+            for (int i = 0; i < 600 && LinesOf(start.terminal).empty(); ++i) std::this_thread::sleep_for(100ms);
+            EXPECT_EQ(LinesOf(start.terminal), std::vector<std::string>{waiting});
+        }
         // Past the time in which a silent holder would have been named.
-        EXPECT_FALSE(later.process->WaitForEnd(seconds(12)).has_value()) << ReadIfThere(later.terminal);
-        EXPECT_FALSE(x.window_of(later.process->Pid()).has_value()) << "the later start runs beside the ending game";
+        for (LaterStart& start : later) {
+            EXPECT_FALSE(start.process->WaitForEnd(seconds(4)).has_value()) << ReadIfThere(start.terminal);
+            EXPECT_FALSE(x.window_of(start.process->Pid()).has_value()) << "a later start runs beside the ending game";
+        }
     }
     const std::optional<int> status = program->WaitForEnd(seconds(60));
     ASSERT_TRUE(status.has_value()) << ReadIfThere(terminal);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(terminal);
-    TheLaterStartIsTheGame(later);
+    // One runs; the others hand over to it, having said only that they waited.
+    std::vector<LaterStart*> running;
+    const auto end = std::chrono::steady_clock::now() + seconds(180);
+    do {
+        running.clear();
+        for (LaterStart& start : later) {
+            if (!start.process->WaitForEnd(seconds(0))) running.push_back(&start);
+        }
+        std::this_thread::sleep_for(100ms);
+    } while (running.size() > 1 && std::chrono::steady_clock::now() < end);
+    ASSERT_EQ(running.size(), 1u);
+    for (LaterStart& start : later) {
+        if (&start == running.front()) continue;
+        const std::optional<int> ended = start.process->WaitForEnd(seconds(0));
+        EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended << "\n" << ReadIfThere(start.terminal);
+        EXPECT_EQ(LinesOf(start.terminal).size(), 1u) << ReadIfThere(start.terminal);
+    }
+    TheLaterStartIsTheGame(*running.front());
     if (HasFatalFailure()) return;
     // Said once; what the game says once it runs (no sound here) follows.
     const std::vector<std::string> said = LinesOf(terminal);
@@ -688,9 +966,16 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
         case Road::TenStartsAtOnce: return TenStartsAtOnce();
         case Road::StartStoppedBeforeItHoldsTheLock: return StartStoppedBeforeItHoldsTheLock();
         case Road::StartStoppedHoldingTheLock: return StartStoppedHoldingTheLock();
-        case Road::StartWhileTheCopyEnds: return StartWhileTheCopyEnds();
+        case Road::StartsWhileTheCopyEnds: return StartsWhileTheCopyEnds();
         case Road::HolderKilledThenAStart: return HolderKilledThenAStart();
         case Road::CrashedCopySlowToDie: return CrashedCopySlowToDie();
+        case Road::StoppedHolderEndedAsItsLineSays: return StoppedHolderEndedAsItsLineSays();
+        case Road::EmptyFolderAtTheSocketsName: return EmptyFolderAtTheSocketsName();
+        case Road::FolderAtTheSocketsName: return FolderAtTheSocketsName();
+        case Road::HolderKilledWhileAsked: return HolderKilledWhileAsked();
+        case Road::StoppedHolderEndedWhileAsked: return StoppedHolderEndedWhileAsked();
+        case Road::LockHandedToAChildOfAGoneProcess: return LockHandedToAChildOfAGoneProcess();
+        case Road::FolderThePlayerCannotWrite: return FolderThePlayerCannotWrite();
     }
 }
 
@@ -703,9 +988,16 @@ const RoadRow kRoads[] = {
     {Road::TenStartsAtOnce, "TenStartsAtOnce"},
     {Road::StartStoppedBeforeItHoldsTheLock, "StartStoppedBeforeItHoldsTheLock"},
     {Road::StartStoppedHoldingTheLock, "StartStoppedHoldingTheLock"},
-    {Road::StartWhileTheCopyEnds, "StartWhileTheCopyEnds"},
+    {Road::StartsWhileTheCopyEnds, "StartsWhileTheCopyEnds"},
     {Road::HolderKilledThenAStart, "HolderKilledThenAStart"},
     {Road::CrashedCopySlowToDie, "CrashedCopySlowToDie"},
+    {Road::StoppedHolderEndedAsItsLineSays, "StoppedHolderEndedAsItsLineSays"},
+    {Road::EmptyFolderAtTheSocketsName, "EmptyFolderAtTheSocketsName"},
+    {Road::FolderAtTheSocketsName, "FolderAtTheSocketsName"},
+    {Road::HolderKilledWhileAsked, "HolderKilledWhileAsked"},
+    {Road::StoppedHolderEndedWhileAsked, "StoppedHolderEndedWhileAsked"},
+    {Road::LockHandedToAChildOfAGoneProcess, "LockHandedToAChildOfAGoneProcess"},
+    {Road::FolderThePlayerCannotWrite, "FolderThePlayerCannotWrite"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy, ::testing::ValuesIn(kRoads),

@@ -16,6 +16,7 @@
 #include "engine/widgets/widget.hpp"
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
+#include "platform/single_instance.hpp"
 #include "platform/termination_signals.hpp"
 #include "platform/thread.hpp"
 
@@ -133,6 +134,9 @@ bool LyraAppBase::ProcessOneStep(bool* updated) {
 }
 
 void LyraAppBase::CloseForTermination(int signal) {
+    // Such a close asks nothing, so this copy ends from now on: a start that asks it meanwhile waits
+    // for it to be gone instead of handing over to it. First, as the request was only just taken.
+    if (mInstanceLock != nullptr) mInstanceLock->set_ending();
     OutputDebugFormat(L"Signal %d: closing\r\n", signal);
     // The window's own close, through the window system's queue like the one its button sends, so
     // that everything a close does at its end happens here too. Its first parameter marks it as a

@@ -142,7 +142,7 @@ void LyraAppBase::Init() {
 }
 
 void LyraAppBase::SetUpDataFolder() {
-    // Files shared by all users go to the game's all-users folder.
+    // Files shared by all players of this user go to the all-users folder inside the per-user folder.
     SetAppDataFolder(platform::all_users_folder());
     mDemoFileName = MakeDemoPathAbsolute(mDemoFileName);
 }

@@ -1,0 +1,41 @@
+// Who holds the single-instance lock, and in what state, as far as this machine's kernel tells: the
+// process listed in the lock table may have ended while a child it passed the locked file to holds
+// the lock on, so the holders are looked up by the open files that carry the lock.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform::single_instance_io {
+
+enum class ProcessState {
+    unknown,  // not readable: gone, or hidden from this process
+    running,  // running or waiting, as any live process does
+    stopped,  // stopped by a signal (kill -STOP, Ctrl+Z): it acts on nothing until continued
+    traced,   // held by a debugger or tracer
+};
+
+// The state in a line laid out as /proc/<pid>/stat: the letter after the program's name, which is
+// in parentheses and may itself hold any character.
+ProcessState process_state_in(std::string_view stat_line);
+ProcessState process_state(pid_t pid);
+
+// Whether a text laid out as /proc/<pid>/fdinfo/<fd> shows a flock(2) lock (held, not waited for)
+// on the file of `device` and `inode` carried by that open file.
+bool carries_flock_in(std::string_view fdinfo, dev_t device, ino_t inode);
+// The processes whose open files carry a flock(2) lock on that file, in increasing order; only
+// those whose descriptors this process may read are seen.
+std::vector<pid_t> processes_carrying_flock(dev_t device, ino_t inode);
+
+// The holder of the lock on the file open at `fd`, as a start names it.
+struct LockHolder {
+    pid_t pid = 0;         // the process that holds it now; 0 when none can be named
+    pid_t took_it = 0;     // the process the lock table lists as having taken it; 0 for none listed
+    std::string name;      // the short name of pid's program; "" when unknown
+    ProcessState state = ProcessState::unknown;
+};
+LockHolder lock_holder(int fd);
+
+}  // namespace platform::single_instance_io
