@@ -165,7 +165,9 @@ TEST_F(MixHeadroom, ABurstOverTheLoudestMusicNeverReachesFullScale) {
                 EXPECT_LT(peak, kFullScale);
                 // Still the game's sound, not a whisper: at full volumes a burst comes within 12 dB of
                 // full scale.
-                if (&volumes == &full) EXPECT_GT(peak, kFullScale / 4);
+                if (&volumes == &full) {
+                    EXPECT_GT(peak, kFullScale / 4);
+                }
             }
         }
     }
