@@ -4,10 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,20 +24,6 @@ std::atomic<int> g_offered_folder_fd{-1};
 // How long the listener waits for a start's question: one that sends nothing must not keep others
 // from being answered.
 constexpr int kQuestionLimitMs = 1000;
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-// flock without waiting; true when this descriptor holds the lock now. On a descriptor that holds it
-// already this changes nothing.
-bool lock_now(int fd) {
-    int result;
-    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    return result == 0;
-}
 
 // Signal-safe: the decimal digits of a descriptor number (or "-1") at `out`, within `end`.
 char* put_number(char* out, const char* end, int number) {
@@ -137,19 +120,7 @@ CrashReportLock::CrashReportLock(std::string_view product, std::string_view pass
 }
 
 CrashReportLock::~CrashReportLock() {
-    if (listener_.joinable()) {
-        close_fd(stop_write_fd_);
-        listener_.join();
-    }
-    close_fd(stop_read_fd_);
-    close_fd(stop_write_fd_);
-    if (socket_fd_ >= 0) {
-        struct stat found{};
-        if (::lstat(socket_path_.c_str(), &found) == 0 && found.st_dev == socket_device_ &&
-            found.st_ino == socket_inode_)
-            ::unlink(socket_path_.c_str());
-        close_fd(socket_fd_);
-    }
+    listener_.stop();
     close_fd(lock_fd_);
     close_fd(folder_fd_);
 }
@@ -194,57 +165,16 @@ void CrashReportLock::take_when_free() {
 }
 
 void CrashReportLock::start_listening() {
-    SocketAddress address(socket_path_);
-    if (!address.ok()) {
-        error_ = address.error();
-        return;
-    }
-    socket_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket_fd_ < 0) {
-        error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
-        return;
-    }
     // The lock's holder alone binds there: the socket of the crashed copy, alive or not, is no longer
     // the one a start reaches.
-    ::unlink(socket_path_.c_str());
-    struct stat made{};
-    if (::bind(socket_fd_, address.get(), address.size()) != 0 || ::listen(socket_fd_, 8) != 0 ||
-        ::stat(socket_path_.c_str(), &made) != 0) {
-        error_ = "cannot listen on \"" + socket_path_ + "\": " + std::strerror(errno);
-        close_fd(socket_fd_);
-        return;
-    }
-    socket_device_ = made.st_dev;
-    socket_inode_ = made.st_ino;
-    ::chmod(socket_path_.c_str(), 0600);
-    int stop[2];
-    if (::pipe2(stop, O_CLOEXEC) != 0) {
-        error_ = std::string("cannot make the listener's stop pipe: ") + std::strerror(errno);
-        return;
-    }
-    stop_read_fd_ = stop[0];
-    stop_write_fd_ = stop[1];
-    listener_ = std::thread([this] { listen(); });
-}
-
-void CrashReportLock::listen() {
-    pollfd watched[2] = {{socket_fd_, POLLIN, 0}, {stop_read_fd_, POLLIN, 0}};
-    for (;;) {
-        const int ready = ::poll(watched, 2, -1);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (watched[1].revents != 0) return;
-        if (watched[0].revents & (POLLERR | POLLNVAL)) return;
-        if (!(watched[0].revents & POLLIN)) continue;
-        int start = ::accept4(socket_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (start < 0) continue;
-        // Whatever the start asks, the answer is the same: nothing here comes to the front.
-        std::string pending, question;
-        if (read_line(start, pending, question, kQuestionLimitMs)) send_all(start, kShowingReportMessage);
-        close_fd(start);
-    }
+    listener_.start(socket_path_, LocalListener::Clears::socket_file,
+                    [](int start) {
+                        // Whatever the start asks, the answer is the same: nothing here comes to the front.
+                        std::string pending, question;
+                        if (read_line(start, pending, question, kQuestionLimitMs))
+                            send_all(start, kShowingReportMessage);
+                    },
+                    error_);
 }
 
 }  // namespace platform

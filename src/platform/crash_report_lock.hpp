@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include <thread>
+
+#include "platform/local_listener.hpp"
 
 namespace platform {
 
@@ -48,7 +49,7 @@ public:
     CrashReportLock& operator=(const CrashReportLock&) = delete;
 
     bool holds() const { return lock_fd_ >= 0 || folder_fd_ >= 0; }
-    bool is_listening() const { return listener_.joinable(); }
+    bool is_listening() const { return listener_.is_listening(); }
     // Why it holds or listens not; empty when it does both.
     const std::string& error() const { return error_; }
 
@@ -56,7 +57,6 @@ private:
     void adopt(std::string_view passed);
     void take_when_free();
     void start_listening();
-    void listen();
 
     std::string folder_;
     std::string lock_path_;
@@ -64,12 +64,7 @@ private:
     std::string error_;
     int lock_fd_ = -1;
     int folder_fd_ = -1;
-    int socket_fd_ = -1;
-    dev_t socket_device_ = 0;
-    ino_t socket_inode_ = 0;
-    int stop_read_fd_ = -1;
-    int stop_write_fd_ = -1;
-    std::thread listener_;
+    LocalListener listener_;
 };
 
 }  // namespace platform

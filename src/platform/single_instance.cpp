@@ -1,5 +1,5 @@
 // The single-instance lock over flock(2), the decision of a start that found it held, and the
-// listener: a thread that polls the socket together with a stop pipe and answers each start.
+// holder's answer to each start that asks through its listener.
 #include "platform/single_instance.hpp"
 
 #include <cerrno>
@@ -51,20 +51,6 @@ bool is_plain_product_name(std::string_view product) {
         if (!is_allowed) return false;
     }
     return true;
-}
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-// flock without waiting: true when this descriptor holds the lock now; false with errno
-// EWOULDBLOCK when another holds it.
-bool lock_now(int fd) {
-    int result;
-    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    return result == 0;
 }
 
 bool is_past(std::chrono::steady_clock::time_point end) { return std::chrono::steady_clock::now() >= end; }
@@ -144,18 +130,8 @@ SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notif
 }
 
 SingleInstance::~SingleInstance() {
-    if (listener_.joinable()) {
-        close_fd(stop_write_fd_);  // the listener sees the pipe's end and returns
-        listener_.join();
-    }
-    close_fd(stop_read_fd_);
-    close_fd(stop_write_fd_);
-    if (socket_fd_ >= 0) {
-        // Removed only while it is the one this copy made: once the lock is free, a start may have
-        // made its own there.
-        if (is_own_socket_file()) ::unlink(socket_path_.c_str());
-        close_fd(socket_fd_);
-    }
+    // Stopped before the lock goes: the listener answers for the holder until then.
+    listener_.stop();
     withdraw_lock_from_crash_report(lock_fd_, folder_fd_);
     // The lock file stays: removing it would let a copy that opened it a moment ago lock a file
     // that no longer has a name while a third copy locks a new one.
@@ -373,64 +349,8 @@ SingleInstance::Outcome SingleInstance::meet_running_copy() {
 }
 
 bool SingleInstance::start_listening() {
-    SocketAddress address(socket_path_);
-    if (!address.ok()) {
-        error_ = address.error();
-        return false;
-    }
-    socket_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket_fd_ < 0) {
-        error_ = std::string("cannot make a local socket: ") + std::strerror(errno);
-        return false;
-    }
-    // Only the lock's holder binds or removes the socket file: one there belongs to a copy that is gone.
-    // An empty folder at its name is cleared as well; one that holds anything stays the player's.
-    struct stat standing{};
-    if (::lstat(socket_path_.c_str(), &standing) == 0 && S_ISDIR(standing.st_mode)) ::rmdir(socket_path_.c_str());
-    ::unlink(socket_path_.c_str());
-    struct stat made{};
-    if (::bind(socket_fd_, address.get(), address.size()) != 0 || ::listen(socket_fd_, 8) != 0 ||
-        ::stat(socket_path_.c_str(), &made) != 0) {
-        error_ = "cannot listen on \"" + socket_path_ + "\": " + std::strerror(errno);
-        close_fd(socket_fd_);
-        return false;
-    }
-    socket_device_ = made.st_dev;
-    socket_inode_ = made.st_ino;
-    ::chmod(socket_path_.c_str(), 0600);  // only this user's copies may notify; failing that, the folder's mode holds
-    int stop[2];
-    if (::pipe2(stop, O_CLOEXEC) != 0) {
-        error_ = std::string("cannot make the listener's stop pipe: ") + std::strerror(errno);
-        return false;
-    }
-    stop_read_fd_ = stop[0];
-    stop_write_fd_ = stop[1];
-    listener_ = std::thread([this] { listen(); });
-    return true;
-}
-
-bool SingleInstance::is_own_socket_file() const {
-    struct stat found{};
-    return ::lstat(socket_path_.c_str(), &found) == 0 && found.st_dev == socket_device_ &&
-           found.st_ino == socket_inode_;
-}
-
-void SingleInstance::listen() {
-    pollfd watched[2] = {{socket_fd_, POLLIN, 0}, {stop_read_fd_, POLLIN, 0}};
-    for (;;) {
-        const int ready = ::poll(watched, 2, -1);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (watched[1].revents != 0) return;
-        if (watched[0].revents & (POLLERR | POLLNVAL)) return;
-        if (!(watched[0].revents & POLLIN)) continue;
-        int copy = ::accept4(socket_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (copy < 0) continue;
-        answer(copy);
-        close_fd(copy);
-    }
+    return listener_.start(socket_path_, LocalListener::Clears::socket_file_or_empty_folder,
+                           [this](int copy) { answer(copy); }, error_);
 }
 
 void SingleInstance::answer(int copy) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include <thread>
 
+#include "platform/local_listener.hpp"
 #include "platform/single_instance_lines.hpp"
 
 namespace platform {
@@ -72,7 +72,7 @@ public:
 
     Status status() const { return status_; }
     // Whether this copy listens for notifications; when not, error() says why (the lock is still held).
-    bool is_listening() const { return listener_.joinable(); }
+    bool is_listening() const { return listener_.is_listening(); }
     const std::string& error() const { return error_; }
     const std::string& lock_path() const { return lock_path_; }
     const std::string& socket_path() const { return socket_path_; }
@@ -109,8 +109,6 @@ private:
     // Why nobody listens at the socket's name, where that can be told without waiting.
     single_instance_io::NoListener why_nobody_listens() const;
     bool start_listening();
-    bool is_own_socket_file() const;
-    void listen();
     void answer(int copy);
 
     std::string product_;
@@ -125,12 +123,7 @@ private:
     std::string socket_path_;
     int lock_fd_ = -1;    // the lock file, open for reading where it cannot be written
     int folder_fd_ = -1;  // locked too, so that a lock file nobody can open still leaves one copy
-    int socket_fd_ = -1;
-    dev_t socket_device_ = 0;  // the socket file this copy made, told apart from one made after it
-    ino_t socket_inode_ = 0;
-    int stop_read_fd_ = -1;  // a pipe whose write end, closed or written, ends the listener
-    int stop_write_fd_ = -1;
-    std::thread listener_;
+    LocalListener listener_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <limits>
 #include <poll.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -95,6 +96,18 @@ bool read_line(int fd, std::string& pending, std::string& line, int limit_ms) {
         }
         pending.append(bytes, static_cast<std::size_t>(got));
     }
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+bool lock_now(int fd) {
+    int result;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    return result == 0;
 }
 
 pid_t flock_holder_in(std::string_view lock_table, dev_t device, ino_t inode) {

@@ -31,6 +31,12 @@ private:
     std::string error_;
 };
 
+// Closes the descriptor where it is open, and marks it closed.
+void close_fd(int& fd);
+// flock(2) without waiting: true when this descriptor holds the lock now (on one that holds it
+// already this changes nothing); false with errno EWOULDBLOCK when another holds it.
+bool lock_now(int fd);
+
 // Waits for `events` on the descriptor for at most `limit_ms`; false when they did not come.
 bool wait_for(int fd, short events, int limit_ms);
 // Receives exactly `expected` on a connected socket within the limit.

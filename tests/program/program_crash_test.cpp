@@ -13,6 +13,7 @@
 
 #include "engine/app/crash_report_windows.hpp"
 #include "program_process.hpp"
+#include "report_close.hpp"
 #include "screen_pictures.hpp"
 #include "screen_watch.hpp"
 #include "x_session.hpp"
@@ -146,16 +147,10 @@ TEST_F(ProgramCrash, TheReportKeepsTheCrashedRunsLogAndShowsEveryLineInsideItsBo
     ExpectLinesInTheirBox(scrolled, "report-scrolled");
     EXPECT_NE(first.rgb, scrolled.rgb) << "the report does not scroll";
 
-    x.click(*window, window->width / 2, Lyra::CrashReportWindows::ErrorWindowButtonTop(window->height) + 12);
-    int status = 0;
-    pid_t ended = 0;
-    for (int i = 0; i < 600 && ended == 0; ++i) {
-        ended = waitpid(*report, &status, WNOHANG);
-        if (ended == 0) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_EQ(ended, *report) << "Close Now did not end the report";
+    const std::optional<int> status = CloseTheReport(x, *window, *report);
+    ASSERT_TRUE(status.has_value()) << "Close Now did not end the report";
     ender.reaped = true;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadIfThere(mOutput);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(mOutput);
     // The crashed run's log is still the log, call stack and all.
     EXPECT_NE(ReadIfThere(mLog).find("CallStack:"), std::string::npos) << "the report's run replaced " << mLog;
 }

@@ -26,11 +26,11 @@
 
 #include "core/profile.hpp"
 #include "core/profiles.hpp"
-#include "engine/app/crash_report_windows.hpp"
 #include "held_end.hpp"
 #include "held_sync.hpp"
 #include "platform/paths.hpp"
 #include "platform/single_instance_io.hpp"
+#include "report_close.hpp"
 #include "started_program.hpp"
 
 namespace {
@@ -415,6 +415,31 @@ protected:
             << ReadIfThere(terminal);
     }
 
+    // Starts made at one time: all but one end with exit code 0, each having said `lines_each` lines,
+    // as they hand over to the one that runs. That one; nothing (a failure noted) when not exactly
+    // one still runs once each has had its time.
+    LaterStart* TheOneThatRuns(std::vector<LaterStart>& starts, std::size_t lines_each) {
+        std::vector<LaterStart*> running;
+        const auto end = std::chrono::steady_clock::now() + seconds(180);
+        do {
+            running.clear();
+            for (LaterStart& start : starts) {
+                if (!start.process->WaitForEnd(seconds(0))) running.push_back(&start);
+            }
+            std::this_thread::sleep_for(100ms);
+        } while (running.size() > 1 && std::chrono::steady_clock::now() < end);
+        EXPECT_EQ(running.size(), 1u);
+        if (running.size() != 1) return nullptr;
+        for (LaterStart& start : starts) {
+            if (&start == running.front()) continue;
+            const std::optional<int> status = start.process->WaitForEnd(seconds(0));
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+                << *status << "\n" << ReadIfThere(start.terminal);
+            EXPECT_EQ(LinesOf(start.terminal).size(), lines_each) << ReadIfThere(start.terminal);
+        }
+        return running.front();
+    }
+
     // The later start has asked the stopped game: its connection waits in the game's queue.
     void WaitUntilItAsks(LaterStart& later) {
         const std::string socket = platform::user_data_folder() + "Zarvok.sock";
@@ -424,6 +449,28 @@ protected:
             std::this_thread::sleep_for(5ms);
         }
         ASSERT_TRUE(IsAConnectionQueuedAt(socket)) << "the later start never asked\n" << ReadIfThere(later.terminal);
+    }
+
+    // The game runs, stopped, and `later` has asked it: its question waits unanswered.
+    void AStartAsksTheStoppedGame(LaterStart& later) {
+        StartAlpha();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
+        later = Later("later");
+        WaitUntilItAsks(later);
+    }
+
+    // The start that waited while the game was asked runs once the game is gone, on what it saved,
+    // and never says that it ends.
+    void TheWaitingStartRunsOnWhatWasSaved(LaterStart& later) {
+        TheLaterStartIsTheGame(later);
+        if (HasFatalFailure()) return;
+        Keep(Playfield(), "the-start-runs");
+        for (const std::string& line : LinesOf(terminal)) {
+            EXPECT_EQ(line.find("this start ends"), std::string::npos) << line;
+        }
+        End();
+        EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
     }
 
     // The game that runs goes from its main menu into the first level, which it saves as it ends.
@@ -572,45 +619,25 @@ void ProgramOneCopy::FolderAtTheSocketsName() {
 // Killed while a later start waits for its answer (stopped, it could not give one), the game leaves
 // the lock free: the start runs, on what the game saved, instead of refusing.
 void ProgramOneCopy::HolderKilledWhileAsked() {
-    StartAlpha();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
-    LaterStart later = Later("later");
-    WaitUntilItAsks(later);
+    LaterStart later;
+    AStartAsksTheStoppedGame(later);
     if (HasFatalFailure()) return;
     ASSERT_EQ(kill(program->Pid(), SIGKILL), 0);
     ASSERT_TRUE(program->WaitForEnd(seconds(60)).has_value());
-    TheLaterStartIsTheGame(later);
-    if (HasFatalFailure()) return;
-    Keep(Playfield(), "the-start-runs");
-    for (const std::string& line : LinesOf(terminal)) {
-        EXPECT_EQ(line.find("this start ends"), std::string::npos) << line;
-    }
-    End();
-    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+    TheWaitingStartRunsOnWhatWasSaved(later);
 }
 
 // Ended as the stopped-copy line says while a later start waits for its answer, the game answers as
 // a copy that ends: the start waits until it is gone, after its saves, and then runs.
 void ProgramOneCopy::StoppedHolderEndedWhileAsked() {
-    StartAlpha();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(kill(program->Pid(), SIGSTOP), 0);
-    LaterStart later = Later("later");
-    WaitUntilItAsks(later);
+    LaterStart later;
+    AStartAsksTheStoppedGame(later);
     if (HasFatalFailure()) return;
     const std::string number = std::to_string(program->Pid());
     ASSERT_TRUE(TypeAtTheShell("kill " + number + "; kill -CONT " + number));
     // What it saved is the later start's to read and rewrite as soon as it is gone.
     ExpectTheGameEnded();
-    TheLaterStartIsTheGame(later);
-    if (HasFatalFailure()) return;
-    Keep(Playfield(), "the-start-runs");
-    for (const std::string& line : LinesOf(terminal)) {
-        EXPECT_EQ(line.find("this start ends"), std::string::npos) << line;
-    }
-    End();
-    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"alpha"});
+    TheWaitingStartRunsOnWhatWasSaved(later);
 }
 
 // `flock Zarvok.lock sleep 600`, its flock killed: the lock table lists a process that is gone, and
@@ -738,25 +765,11 @@ void ProgramOneCopy::TenStartsAtOnce() {
     WriteScreenSettings({.full_screen = false});
     std::vector<LaterStart> starts;
     for (int i = 0; i < 10; ++i) starts.push_back(Later("start-" + std::to_string(i)));
-    // All but one end; each has had its time once the others are gone.
-    std::vector<LaterStart*> running;
-    const auto end = std::chrono::steady_clock::now() + seconds(180);
-    do {
-        running.clear();
-        for (LaterStart& start : starts) {
-            if (!start.process->WaitForEnd(seconds(0))) running.push_back(&start);
-        }
-        std::this_thread::sleep_for(100ms);
-    } while (running.size() > 1 && std::chrono::steady_clock::now() < end);
-    ASSERT_EQ(running.size(), 1u);
-    for (LaterStart& start : starts) {
-        if (&start == running.front()) continue;
-        const std::optional<int> status = start.process->WaitForEnd(seconds(0));
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(start.terminal);
-        EXPECT_TRUE(LinesOf(start.terminal).empty()) << ReadIfThere(start.terminal);
-    }
-    program = std::move(running.front()->process);
-    terminal = running.front()->terminal;
+    // All but one end, saying nothing; each has had its time once the others are gone.
+    LaterStart* const runs = TheOneThatRuns(starts, 0);
+    ASSERT_NE(runs, nullptr);
+    program = std::move(runs->process);
+    terminal = runs->terminal;
     PassToTheNewPlayerDialog();
     End();
 }
@@ -828,23 +841,9 @@ void ProgramOneCopy::StartsWhileTheCopyEnds() {
     ASSERT_TRUE(status.has_value()) << ReadIfThere(terminal);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(terminal);
     // One runs; the others hand over to it, having said only that they waited.
-    std::vector<LaterStart*> running;
-    const auto end = std::chrono::steady_clock::now() + seconds(180);
-    do {
-        running.clear();
-        for (LaterStart& start : later) {
-            if (!start.process->WaitForEnd(seconds(0))) running.push_back(&start);
-        }
-        std::this_thread::sleep_for(100ms);
-    } while (running.size() > 1 && std::chrono::steady_clock::now() < end);
-    ASSERT_EQ(running.size(), 1u);
-    for (LaterStart& start : later) {
-        if (&start == running.front()) continue;
-        const std::optional<int> ended = start.process->WaitForEnd(seconds(0));
-        EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << *ended << "\n" << ReadIfThere(start.terminal);
-        EXPECT_EQ(LinesOf(start.terminal).size(), 1u) << ReadIfThere(start.terminal);
-    }
-    TheLaterStartIsTheGame(*running.front());
+    LaterStart* const runs = TheOneThatRuns(later, 1);
+    ASSERT_NE(runs, nullptr);
+    TheLaterStartIsTheGame(*runs);
     if (HasFatalFailure()) return;
     // Said once; what the game says once it runs (no sound here) follows.
     const std::vector<std::string> said = LinesOf(terminal);
@@ -936,16 +935,10 @@ void ProgramOneCopy::CrashedCopySlowToDie() {
 
     const std::optional<WindowPlace> window = x.window_of(*report);
     ASSERT_TRUE(window.has_value()) << "the report is gone";
-    x.click(*window, window->width / 2, Lyra::CrashReportWindows::ErrorWindowButtonTop(window->height) + 12);
-    int status = 0;
-    pid_t ended = 0;
-    for (int i = 0; i < 600 && ended == 0; ++i) {
-        ended = waitpid(*report, &status, WNOHANG);
-        if (ended == 0) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_EQ(ended, *report) << "Close Now did not end the report";
+    const std::optional<int> status = CloseTheReport(x, *window, *report);
+    ASSERT_TRUE(status.has_value()) << "Close Now did not end the report";
     report.reset();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "closing the report wrote the player's settings:\n"
                                                       << ReadIfThere(SettingsFile());
 

@@ -21,6 +21,16 @@ using Size = tolva::math::Dimensions2<int>;
 
 Rect box(int x, int y, int width, int height) { return Rect(Point(x, y), Size(width, height)); }
 
+// A control, its tooltip's size and the other controls about it; where the tooltip stands, or
+// nothing where it fits nowhere.
+struct PlacementCase {
+    const char* what;
+    Rect owner;
+    Size tooltip;
+    std::vector<Rect> others;
+    std::optional<Point> expected;
+};
+
 TEST(TooltipPlacement, ATooltipStandsOffTheOtherControlsWhereASideHasRoom) {
     // An 800 x 600 screen; the control at (300, 300), 60 x 60; the tooltip 200 x 50. Centred
     // above it, the tooltip would take (230, 246)..(430, 296); 4 pixels keep it off any control.
@@ -64,13 +74,7 @@ TEST(TooltipPlacement, ATooltipStandsOffTheOtherControlsWhereASideHasRoom) {
 }
 
 TEST(TooltipPlacement, ATooltipKeepsInsideTheScreenAndFitsNowhereOnAScreenTooSmall) {
-    struct Case {
-        const char* what;
-        Rect owner;
-        Size tooltip;
-        std::vector<Rect> others;
-        std::optional<Point> expected;
-    } cases[] = {
+    const PlacementCase cases[] = {
         {"at the left edge, slid no further than the edge's gap", box(0, 300, 40, 40), {120, 30}, {}, Point{4, 266}},
         // The free place right of the neighbour lies outside the screen; the one below is taken.
         {"at the right edge with a neighbour above: below",
@@ -81,7 +85,7 @@ TEST(TooltipPlacement, ATooltipKeepsInsideTheScreenAndFitsNowhereOnAScreenTooSma
         {"as tall as the screen, with no side left for it", box(0, 0, 800, 600), {60, 30}, {}, std::nullopt},
         {"wider than the screen", box(300, 300, 40, 40), {795, 30}, {}, std::nullopt},
     };
-    for (const Case& c : cases) {
+    for (const PlacementCase& c : cases) {
         EXPECT_EQ(place_tooltip_beside(c.tooltip, c.owner, {800, 600}, c.others), c.expected) << c.what;
     }
 }
@@ -90,13 +94,7 @@ TEST(TooltipPlacement, ATooltipKeepsInsideTheScreenAndFitsNowhereOnAScreenTooSma
 // same sides and rules, kTooltipGap inside the band's edges instead of the screen's.
 TEST(TooltipPlacement, WithinAnAreaATooltipKeepsInsideItOrFitsNowhere) {
     const Rect band = box(29, 45, 756, 54);
-    struct Case {
-        const char* what;
-        Rect owner;
-        Size tooltip;
-        std::vector<Rect> others;
-        std::optional<Point> expected;
-    } cases[] = {
+    const PlacementCase cases[] = {
         // Above and below leave the band; on the right it stands level with the medal's middle.
         {"the first medal: right of it", box(32, 48, 48, 48), {300, 37}, {}, Point{84, 54}},
         {"neighbours on both hands: the right, hiding no more than the left would",
@@ -107,7 +105,7 @@ TEST(TooltipPlacement, WithinAnAreaATooltipKeepsInsideItOrFitsNowhere) {
         {"too wide for either hand", box(400, 48, 48, 48), {400, 37}, {}, std::nullopt},
         {"higher than the band", box(32, 48, 48, 48), {300, 50}, {}, std::nullopt},
     };
-    for (const Case& c : cases) {
+    for (const PlacementCase& c : cases) {
         EXPECT_EQ(tolva::lyra::place_tooltip_within(c.tooltip, c.owner, band, c.others), c.expected) << c.what;
     }
 }

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "base/files/text_convert.hpp"
-#include "core/campaign_player.hpp"
-#include "core/level_result.hpp"
 #include "core/profiles.hpp"
 #include "core/session.hpp"
 #include "engine/graphics/image.hpp"
@@ -15,13 +13,13 @@
 #include "gui/desktop/game_desktop_hud.hpp"
 #include "gui/medals/medal_tiles.hpp"
 #include "gui/medals/medals.hpp"
-#include "gui/screens/new_player_screen.hpp"
 #include "lyra/gui/basic_screen.hpp"
 #include "lyra/gui/screen_system.hpp"
 #include "lyra/gui/text_tooltip.hpp"
 #include "lyra/gui/tooltip_placement.hpp"
 #include "platform/messages.hpp"
 #include "skin_fixture.hpp"
+#include "widest_records.hpp"
 
 namespace content_test {
 namespace {
@@ -74,23 +72,6 @@ protected:
         InProgramSkins::TearDown();
     }
 
-    // A player whose every record is at its widest: five digits, the longest name.
-    void keep_widest_records() {
-        const std::string widest_name(gui::NewPlayerScreen::kMaxNameLength, 'W');
-        constexpr std::uint32_t kWidest = 99999;
-        ASSERT_TRUE(session.clear_results());
-        for (int place = 0; place < gui::kMedalLevels; ++place)
-            session.add_result({widest_name, std::make_shared<core::ScoreLevelResult>(60000, core::Stage(2, 3))});
-        auto profile = std::make_shared<core::Profile>(widest_name);
-        profiles.add(profile);
-        session.set_current_profile(profile);
-        core::CampaignPlayer& player = *profile->property<core::CampaignPlayer>();
-        for (unsigned medal = 0; medal < gui::kMedalCount; ++medal) player.raise_medal_best(medal, kWidest);
-        for (unsigned grade = 0; grade < gui::kMedalLevels; ++grade) player.raise_quick_best(grade, kWidest);
-        player.raise_best_session_time(kWidest * 60.0f);
-        session.add_session_time(kWidest * 60.0f);
-    }
-
     core::Profiles profiles;
     core::SingleSession session{profiles};
     std::unique_ptr<Lyra::WidgetManager> widgets;
@@ -104,7 +85,7 @@ protected:
 // the newest there and with the row full: one line; inside the screen; never on its own medal; and
 // where a place beside the medal inside the row's band is wide enough for it, inside that band.
 TEST_F(RestingMedalTooltipLayout, EveryTextStaysOneLineBesideItsMedalInTheStripsRow) {
-    keep_widest_records();
+    ASSERT_TRUE(keep_widest_records(profiles, session));
     const Rect row = gui::medal_rows_area(*skin, gui::MedalStrip::kCells);
     // The strip's one row lies below the HUD, and its medals take the whole of its band.
     ASSERT_GE(row.top(), hud->position().y + hud->dimensions().height);

@@ -24,6 +24,7 @@
 #include "lyra/gui/text_tooltip.hpp"
 #include "lyra/gui/tooltip_placement.hpp"
 #include "skin_fixture.hpp"
+#include "widest_records.hpp"
 
 namespace content_test {
 namespace {
@@ -304,21 +305,10 @@ TEST_F(TrophyRoomTest, EveryTilesTooltipStaysOneLineWithItsWidestNumbers) {
     app->mHeight = 600;
     const int max_width = skin->get_int(gui::kTrophyTooltipNode, "max_width", 0);
     ASSERT_GT(max_width, 0);
-    const std::string widest_name(gui::NewPlayerScreen::kMaxNameLength, 'W');
-    constexpr std::uint32_t kWidest = 99999;
+    const std::string widest_name = widest_player_name();
     core::Profiles profiles;
     core::SingleSession session(profiles);
-    ASSERT_TRUE(session.clear_results());
-    for (int place = 0; place < gui::kMedalLevels; ++place)
-        session.add_result({widest_name, std::make_shared<core::ScoreLevelResult>(60000, core::Stage(2, 3))});
-    auto profile = std::make_shared<core::Profile>(widest_name);
-    profiles.add(profile);
-    session.set_current_profile(profile);
-    core::CampaignPlayer& player = *profile->property<core::CampaignPlayer>();
-    for (unsigned medal = 0; medal < gui::kMedalCount; ++medal) player.raise_medal_best(medal, kWidest);
-    for (unsigned grade = 0; grade < gui::kMedalLevels; ++grade) player.raise_quick_best(grade, kWidest);
-    player.raise_best_session_time(kWidest * 60.0f);
-    session.add_session_time(kWidest * 60.0f);
+    ASSERT_TRUE(keep_widest_records(profiles, session));
 
     tolva::lyra::TextTooltip one_line(gui::kTrophyTooltipNode, L"W");
     one_line.set_max_width(max_width);

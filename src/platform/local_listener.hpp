@@ -1,0 +1,47 @@
+// A listening local socket with its own thread: the single-instance lock's holder and a crash
+// report both answer later starts through one, beside the lock file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+
+namespace platform {
+
+class LocalListener {
+public:
+    // Called on the listener thread with each connected start; the listener closes it afterwards.
+    using Answer = std::function<void(int connected_fd)>;
+    // What may stand at the socket's name before this binds there: a socket file left by a copy that
+    // is gone is always removed; an empty folder only where the caller clears one too.
+    enum class Clears { socket_file, socket_file_or_empty_folder };
+
+    LocalListener() = default;
+    ~LocalListener() { stop(); }
+    LocalListener(const LocalListener&) = delete;
+    LocalListener& operator=(const LocalListener&) = delete;
+
+    // Binds at `path` (only the lock's holder may: what stands there is replaced), listens, and
+    // answers each start on a thread until stop(). False with `error` set when it cannot.
+    bool start(const std::string& path, Clears clears, Answer answer, std::string& error);
+    // Ends the thread, then removes the socket file while it is still the one this made (once the
+    // lock is free, a start may have made its own there) and closes the socket.
+    void stop();
+    bool is_listening() const { return thread_.joinable(); }
+
+private:
+    void listen();
+    bool is_own_socket_file() const;
+
+    std::string path_;
+    Answer answer_;
+    int socket_fd_ = -1;
+    dev_t socket_device_ = 0;  // the socket file this made, told apart from one made after it
+    ino_t socket_inode_ = 0;
+    int stop_read_fd_ = -1;  // a pipe whose write end, closed or written, ends the listener
+    int stop_write_fd_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace platform
