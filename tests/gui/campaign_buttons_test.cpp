@@ -207,7 +207,7 @@ protected:
     void SetUp() override {
         CampaignButtons::SetUp();
         resources.add_picture("menu/game/medals/chain1", 10, 10, 0xFF000000u | kRecord);
-        resources.add_font("menu/game/medals/font", new BoxFont(&texts, 20));
+        resources.add_font("menu/trophy-room/medals/num/font", new BoxFont(&texts, 20));
         session = std::make_unique<tolva::orx::core::SingleSession>(profiles);
         auto profile = std::make_shared<tolva::orx::core::Profile>("Ann");
         profiles.add(profile);

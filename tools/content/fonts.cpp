@@ -106,6 +106,7 @@ void write_fonts(Output& out) {
         {kFontButtonSmall, "button_small", "DejaVu Sans", 16, true, 2},
         {kFontText, "text", "DejaVu Sans", 17, false, 0},
         {kFontSmall, "small", "DejaVu Sans", 14, false, 0},
+        {kFontCount, "count", "DejaVu Sans", 12, false, 0},
         {kFontHud, "hud", "DejaVu Sans", 18, true, 2},
         {"Points", "points", "DejaVu Sans", 20, true, 2},
         {"BonusName", "bonus_name", "DejaVu Sans", 24, true, 2},

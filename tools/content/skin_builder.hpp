@@ -21,6 +21,9 @@ inline constexpr const char* kFontButtonSmall = "font/button-small";
 inline constexpr const char* kFontText = "font/text";
 inline constexpr const char* kFontSmall = "font/small";
 inline constexpr const char* kFontHud = "font/hud";
+// The trophy room's counts of wins: a size below the small text, so that two three-digit counts
+// between the medals of two columns stand a digit's width apart.
+inline constexpr const char* kFontCount = "font/count";
 
 using Painter = std::function<void(cairo_t* cr, double w, double h)>;
 

@@ -387,14 +387,17 @@ void trophy_room(SkinBuilder& skin) {
     // A tile's text on one line stands in the band between two rows of tiles, hiding none.
     skin.set("trophy-room/tooltip", "max_width", "600");
     skin.color("trophy-room/medals/num", 0x4E342E);
+    skin.font("trophy-room/medals/num", kFontCount);
     // A grade's count of wins stands beside its medal's foot, clear of all three medals, up to the
     // widest count a player keeps: bronze's under it towards gold, silver's the same on the other
     // side, gold's beside its foot on the right, below silver's. Each offset is the top of the
-    // count's line, at its right end for bronze and at its left end for the others.
+    // count's line, at its right end for bronze and at its left end for the others. Silver's count
+    // and the next column's bronze count share the room between two golds, a digit's width apart
+    // at three digits each; each stands a row nearer its own medal's foot than the gold beside it.
     const struct {
         const char* offset;
         const char* align;
-    } counts[3] = {{"29,46", "right"}, {"19,46", "left"}, {"41,29", "left"}};
+    } counts[3] = {{"29,45", "right"}, {"19,45", "left"}, {"41,29", "left"}};
     for (int level = 0; level < 3; ++level) {
         const std::string node = "trophy-room/medals/num/level" + std::to_string(level);
         skin.set(node, "offset", counts[level].offset);

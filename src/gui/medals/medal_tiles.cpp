@@ -17,7 +17,7 @@ namespace tolva::orx::gui {
 namespace {
 
 const std::string kNumNode = std::string(tuning::kTrophyMedalsPrefix) + "num";
-constexpr const char* kCountFontNode = "menu/game/medals/font";
+constexpr const char* kCountFontNode = "menu/trophy-room/medals/num/font";
 
 // The room and the strip show a medal's text alike: on one line where the skin gives a wider one
 // than the third of the window a text tooltip wraps at, so that it fits the band beside a row of

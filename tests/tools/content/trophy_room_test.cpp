@@ -341,14 +341,16 @@ TEST_F(TrophyRoomTest, EveryTilesTooltipStaysOneLineWithItsWidestNumbers) {
 }
 
 // Every count of wins the room can show, at the widest a player keeps, stands clear of every
-// medal of the room (the box round its picture's painted pixels), of every other count and inside
-// the screen. The place tiles show no count: a place is held or not.
-TEST_F(TrophyRoomTest, EveryCountStandsClearOfEveryMedalAtTheWidestCountAPlayerKeeps) {
+// medal of the room (the box round its picture's painted pixels) and inside the screen, nearer its
+// own medal than any other, so it reads as that medal's, and at least a digit's width from every
+// other count, so two counts never read as one number. The place tiles show no count: a place is
+// held or not.
+TEST_F(TrophyRoomTest, EveryCountStandsByItsOwnMedalAndApartFromTheOthersAtTheWidestCountAPlayerKeeps) {
     using Rect = tolva::math::Rect<int>;
     namespace gui = tolva::orx::gui;
     ASSERT_TRUE(skin->load_resources("Init"));
     ASSERT_TRUE(skin->load_resources("Common"));
-    Lyra::Font* font = skin->find_font("menu/game/medals/font");
+    Lyra::Font* font = skin->find_font("menu/trophy-room/medals/num/font");
     ASSERT_NE(font, nullptr);
     // The widest of the counts with as many digits as the most a player keeps.
     const std::size_t digits = std::to_string(tolva::orx::core::CampaignPlayer::kMostMedalWins).size();
@@ -361,6 +363,24 @@ TEST_F(TrophyRoomTest, EveryCountStandsClearOfEveryMedalAtTheWidestCountAPlayerK
         return std::min(a.right(), b.right()) > std::max(a.left(), b.left()) &&
                std::min(a.bottom(), b.bottom()) > std::max(a.top(), b.top());
     };
+    // The empty columns and rows between two boxes: the larger is how far apart they read; the
+    // square of the straight distance between them says which medal a count stands nearest.
+    const auto gaps = [](const Rect& a, const Rect& b) {
+        return std::pair{std::max({0, b.left() - a.right(), a.left() - b.right()}),
+                         std::max({0, b.top() - a.bottom(), a.top() - b.bottom()})};
+    };
+    const auto apart = [&](const Rect& a, const Rect& b) {
+        return std::max(gaps(a, b).first, gaps(a, b).second);
+    };
+    const auto distance2 = [&](const Rect& a, const Rect& b) {
+        const auto [x, y] = gaps(a, b);
+        return x * x + y * y;
+    };
+    const auto text = [](const Rect& r) {
+        return "(" + std::to_string(r.left()) + "," + std::to_string(r.top()) + ")-(" +
+               std::to_string(r.right()) + "," + std::to_string(r.bottom()) + ")";
+    };
+    const int digit = font->StringWidth(widest) / static_cast<int>(digits);
     struct Tile {
         std::string node;
         Rect medal, count;
@@ -397,10 +417,15 @@ TEST_F(TrophyRoomTest, EveryCountStandsClearOfEveryMedalAtTheWidestCountAPlayerK
             << where << " stands off the screen";
         for (const Tile& other : tiles) {
             EXPECT_FALSE(overlap(tile.count, other.medal))
-                << where << " covers the medal of " << other.node << " at (" << other.medal.left() << "," << other.medal.top()
-                << ")-(" << other.medal.right() << "," << other.medal.bottom() << ")";
-            if (&other != &tile) {
-                EXPECT_FALSE(overlap(tile.count, other.count)) << where << " covers the count of " << other.node;
+                << where << " covers the medal of " << other.node << " at " << text(other.medal);
+            if (&other == &tile) continue;
+            EXPECT_LT(distance2(tile.count, tile.medal), distance2(tile.count, other.medal))
+                << where << " stands no nearer its own medal at " << text(tile.medal) << " than the medal of "
+                << other.node << " at " << text(other.medal);
+            if (other.count.width() > 0) {
+                EXPECT_GE(apart(tile.count, other.count), digit)
+                    << where << " stands less than a digit's width (" << digit << ") from the count of "
+                    << other.node << " at " << text(other.count);
             }
         }
     }
