@@ -6,6 +6,10 @@
 // (largest and mean difference in 16-bit sample units), so a fast but wrong mix shows it.
 // Items are output frames; "audio_s" is seconds of audio mixed per second, so 100 / audio_s is
 // the share of one core that playing takes, in percent.
+// The same 32 voices also mix a second of audio at 44.1 kHz with the output limiter on, as the game
+// plays, and off, at a quiet level the limiter passes untouched (the two outputs, a look-ahead
+// apart, are compared: "diff" must be 0) and at a loud one it works on ("peak_dbfs" stays at its
+// ceiling where the plain mix is cut off at full scale).
 #include <benchmark/benchmark.h>
 
 #include <samplerate.h>
@@ -49,9 +53,11 @@ std::size_t start_of(int v, int rate) { return static_cast<std::size_t>(v) * 997
 struct OurSide {
     platform::HeadlessAudio device{kOutputRate};
 
-    explicit OurSide(int rate) {
+    explicit OurSide(int rate, bool limiter = false) {
         const auto buffer = noise(rate, rate);
         platform::AudioMixer& mixer = device.mixer();
+        // The resampling comparison below is sample for sample, without the limiter's delay.
+        mixer.set_output_limiter(limiter);
         for (int v = 0; v < kVoices; ++v) {
             const platform::VoiceId voice = mixer.create_voice(buffer);
             mixer.set_volume(voice, volume_of(v));
@@ -172,5 +178,62 @@ void Mix(benchmark::State& state) {
 }
 BENCHMARK(Mix<OurSide>)->Name("BM_OurMixer32Voices")->Arg(48000)->Arg(44100)->Arg(22050);
 BENCHMARK(Mix<PeerSide>)->Name("BM_SamplerateLinear32Voices")->Arg(48000)->Arg(44100)->Arg(22050);
+
+constexpr int kSecondRate = 44100;
+
+// 32 looped voices of noise at 22,050 Hz (the rate of the game's sounds) into a 44.1 kHz mix, each
+// at `boost` times the level above.
+struct SecondOfMix {
+    std::unique_ptr<platform::AudioMixer> mixer;
+
+    SecondOfMix(bool limiter, double boost) : mixer(std::make_unique<platform::AudioMixer>(kSecondRate)) {
+        const auto buffer = noise(22050, 22050);
+        mixer->set_output_limiter(limiter);
+        for (int v = 0; v < kVoices; ++v) {
+            const platform::VoiceId voice = mixer->create_voice(buffer);
+            mixer->set_volume(voice, volume_of(v) + static_cast<int>(std::lround(2000.0 * std::log10(boost))));
+            mixer->set_pan(voice, pan_of(v));
+            mixer->set_position(voice, start_of(v, 22050));
+            mixer->play(voice, true);
+        }
+    }
+    // One second in device periods.
+    void mix(std::vector<std::int16_t>& out) {
+        for (std::size_t at = 0; at < static_cast<std::size_t>(kSecondRate); at += kPeriodFrames) {
+            const std::size_t frames = std::min<std::size_t>(kPeriodFrames, kSecondRate - at);
+            mixer->mix(out.data() + 2 * at, frames);
+        }
+    }
+};
+
+// Args: limiter on (1) or off (0), level (0 quiet: the sum about a quarter of full scale, 1 loud:
+// about four times full scale).
+void BM_OurMixer32VoicesOneSecond(benchmark::State& state) {
+    const bool limiter = state.range(0) != 0;
+    const double boost = state.range(1) != 0 ? 4.0 : 0.25;
+    std::vector<std::int16_t> out(2 * kSecondRate);
+    {
+        SecondOfMix plain(false, boost);
+        SecondOfMix limited(true, boost);
+        std::vector<std::int16_t> a(out.size()), b(out.size());
+        plain.mix(a);
+        limited.mix(b);
+        const std::size_t late = 2 * limited.mixer->latency_frames();
+        int largest = 0;
+        int peak = 0;
+        for (std::size_t i = 0; i + late < a.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i + late]));
+        for (std::int16_t s : limiter ? b : a) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        state.counters["diff"] = largest;
+        state.counters["peak_dbfs"] = 20.0 * std::log10(std::max(peak, 1) / 32767.0);
+    }
+    SecondOfMix timed(limiter, boost);
+    for (auto _ : state) {
+        timed.mix(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSecondRate);
+    state.counters["audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OurMixer32VoicesOneSecond)->ArgNames({"limiter", "loud"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

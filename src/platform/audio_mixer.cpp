@@ -124,7 +124,7 @@ bool PcmFormat::is_playable() const {
            sample_rate >= 1 && sample_rate <= kMaxVoiceFrequencyHz;
 }
 
-AudioMixer::AudioMixer(int output_rate_hz) : output_rate_(std::max(output_rate_hz, 1)) {}
+AudioMixer::AudioMixer(int output_rate_hz) : output_rate_(std::max(output_rate_hz, 1)), limiter_(output_rate_) {}
 
 AudioMixer::Voice* AudioMixer::find(VoiceId voice) {
     const std::uint32_t index = voice & kVoiceIndexMask;
@@ -380,7 +380,28 @@ void AudioMixer::mix_stream_voice(Voice& voice, std::size_t frames) {
     }
 }
 
-void AudioMixer::mix(std::int16_t* out, std::size_t frames) {
+void AudioMixer::set_output_limiter(bool on) {
+    std::lock_guard lock(mutex_);
+    limiting_ = on;
+    limiter_.reset();
+}
+
+bool AudioMixer::output_limiter() const {
+    std::lock_guard lock(mutex_);
+    return limiting_;
+}
+
+std::size_t AudioMixer::latency_frames() const {
+    std::lock_guard lock(mutex_);
+    return limiting_ ? limiter_.latency_frames() : 0;
+}
+
+void AudioMixer::preview_pending(std::int16_t* out, float* gains) const {
+    std::lock_guard lock(mutex_);
+    if (limiting_) limiter_.preview_pending(out, gains);
+}
+
+void AudioMixer::mix(std::int16_t* out, std::size_t frames, float* gains) {
     std::lock_guard lock(mutex_);
     if (accumulator_.size() < frames * kOutputChannels) accumulator_.resize(frames * kOutputChannels);
     std::fill_n(accumulator_.begin(), frames * kOutputChannels, 0.0f);
@@ -392,10 +413,15 @@ void AudioMixer::mix(std::int16_t* out, std::size_t frames) {
             mix_voice(voice, frames);
         }
     }
+    if (limiting_) {
+        limiter_.process(accumulator_.data(), out, frames, gains);
+        return;
+    }
     for (std::size_t i = 0; i < frames * kOutputChannels; ++i) {
         const float value = std::clamp(accumulator_[i], -32768.0f, 32767.0f);
         out[i] = static_cast<std::int16_t>(std::lrintf(value));
     }
+    if (gains != nullptr) std::fill_n(gains, frames, 1.0f);
 }
 
 }  // namespace platform

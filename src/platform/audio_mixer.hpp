@@ -1,7 +1,8 @@
 // Our software mixer: decoded PCM buffers shared between any number of voices, each voice with its
 // own volume and pan in hundredths of a decibel, frequency, loop flag, play position and status,
-// all mixed under one master gain into 16-bit stereo. It knows nothing of devices: the SDL back end
-// pulls frames from it on the audio thread, the headless sink pulls them into memory for tests.
+// all mixed under one master gain and a peak limiter into 16-bit stereo. It knows nothing of
+// devices: the SDL back end pulls frames from it on the audio thread, the headless sink pulls them
+// into memory for tests.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/output_limiter.hpp"
 
 namespace platform {
 
@@ -112,9 +115,20 @@ public:
     void set_master_gain(double gain);
     double master_gain() const;
 
-    // Adds every playing voice into `frames` interleaved stereo frames of `out` (overwritten,
-    // saturated to 16 bits) and advances them. Called from the device's thread.
-    void mix(std::int16_t* out, std::size_t frames);
+    // The limiter on the output is on from the start; off, a sum past full scale is cut off there.
+    // Meant to be chosen before the first mix: turning it either way starts it afresh.
+    void set_output_limiter(bool on);
+    bool output_limiter() const;
+    // How far the output lags the voices: the limiter's look-ahead, or 0 without it.
+    std::size_t latency_frames() const;
+
+    // Adds every playing voice into `frames` interleaved stereo frames, advances them, and gives
+    // the limited mix, latency_frames() behind, into `out` (overwritten). `gains`, when given, gets
+    // the limiter's gain for each frame given out. Called from the device's thread.
+    void mix(std::int16_t* out, std::size_t frames, float* gains = nullptr);
+    // The latency_frames() frames mixed but not given out yet, as they would come out if no voice
+    // played any more; changes nothing.
+    void preview_pending(std::int16_t* out, float* gains = nullptr) const;
 
 private:
     struct Voice {
@@ -144,6 +158,8 @@ private:
     double master_gain_ = 1.0;
     std::vector<float> accumulator_;  // kept between calls, so a steady mix allocates nothing
     std::vector<std::int16_t> stream_scratch_;  // the same for what stream voices read
+    OutputLimiter limiter_;
+    bool limiting_ = true;
 };
 
 // What the engine holds: a place to play sound. The back ends own the mixer they feed.

@@ -1,5 +1,7 @@
 // The mixer through the headless sink: exact samples, volume and pan in hundredths of a decibel,
-// pitch by frequency, loops, many voices of one buffer, saturation and stale voice ids.
+// pitch by frequency, loops, many voices of one buffer, a sum past full scale and stale voice ids.
+// Everything here stays under the output limiter's ceiling, which passes it untouched, except
+// where the sum is meant to pass full scale (the limiter's own tests hold the rest).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,12 +26,12 @@ std::shared_ptr<PcmBuffer> constant_mono(std::int16_t value, int frames, int rat
 
 TEST(AudioMixer, StereoSixteenBitAtTheOutputRateIsCopiedExactly) {
     HeadlessAudio sink;
-    const std::vector<std::int16_t> samples = {1, -2, 300, -400, 32767, -32768, 0, 7};
+    const std::vector<std::int16_t> samples = {1, -2, 300, -400, 25000, -25000, 0, 7};
     const VoiceId voice = sink.mixer().create_voice(pcm16(2, 44100, samples));
     ASSERT_NE(voice, 0u);
     ASSERT_TRUE(sink.mixer().play(voice, false));
     sink.render(6);
-    const std::vector<std::int16_t> expected = {1, -2, 300, -400, 32767, -32768, 0, 7, 0, 0, 0, 0};
+    const std::vector<std::int16_t> expected = {1, -2, 300, -400, 25000, -25000, 0, 7, 0, 0, 0, 0};
     EXPECT_EQ(sink.captured(), expected);
     EXPECT_FALSE(sink.mixer().status(voice).playing) << "a voice that reached its end stops";
     EXPECT_EQ(sink.mixer().position(voice), 0u) << "and rewinds";
@@ -42,8 +44,9 @@ TEST(AudioMixer, EightBitSamplesAreUnsignedAroundOneHundredTwentyEight) {
     buffer->bytes = {128, 255, 0, 192};
     const VoiceId voice = sink.mixer().create_voice(buffer);
     sink.mixer().play(voice, false);
+    sink.mixer().set_master_gain(0.5);  // the extremes of 8 bits, halved, stay under the limiter's ceiling
     sink.render(4);
-    const std::vector<std::int16_t> expected = {0, 0, 32512, 32512, -32768, -32768, 16384, 16384};
+    const std::vector<std::int16_t> expected = {0, 0, 16256, 16256, -16384, -16384, 8192, 8192};
     EXPECT_EQ(sink.captured(), expected);
 }
 
@@ -120,7 +123,7 @@ TEST(AudioMixer, ALoopingVoiceWrapsUntilStoppedAndKeepsItsPosition) {
     EXPECT_EQ(sink.mixer().position(voice), 3u) << "clamped to the end";
 }
 
-TEST(AudioMixer, ThirtyTwoVoicesOfOneBufferMixAndSaturate) {
+TEST(AudioMixer, ThirtyTwoVoicesOfOneBufferMixAndASumPastFullScaleIsLimited) {
     HeadlessAudio sink;
     const VoiceId first = sink.mixer().create_voice(constant_mono(500, 8));
     sink.mixer().set_volume(first, -600);
@@ -143,7 +146,10 @@ TEST(AudioMixer, ThirtyTwoVoicesOfOneBufferMixAndSaturate) {
     const VoiceId loud = sink.mixer().create_voice(constant_mono(30000, 8));
     sink.mixer().play(loud, false);
     sink.render(1);
-    EXPECT_EQ(sink.captured()[0], 32767);
+    // 46,000 on the 16-bit scale comes out turned down to the limiter's ceiling or under it.
+    const double ceiling = 32767.0 * std::pow(10.0, platform::kLimiterCeilingDbfs / 20.0);
+    EXPECT_LE(sink.captured()[0], std::lround(ceiling));
+    EXPECT_GT(sink.captured()[0], 0.9 * ceiling);
 }
 
 TEST(AudioMixer, DestroyedVoiceIdsAreIgnoredEvenWhenTheirPlaceIsReused) {

@@ -1,0 +1,129 @@
+// The limiter's gain: each frame asks for the gain that keeps it (and the estimated peak half-way
+// to the frame before) under the ceiling; the least such gain over a window reaching one box ahead
+// of the frame being given out is taken at once, lets go slowly, and is averaged over the box, so
+// that the gain glides down to a peak's need and reaches it exactly at the peak. Averaging the
+// window's minimum over a box no longer than the look-ahead can never end above what any frame in
+// it asked for, which is why nothing passes the ceiling.
+#include "platform/output_limiter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Full scale of the float mix, the 16-bit output's largest sample.
+constexpr float kFullScale = 32767.0f;
+// A turn-down this small (a ten-thousandth of a decibel) changes no 16-bit sample: it counts as none.
+constexpr float kNoReduction = 1e-5f;
+
+std::size_t lookahead_frames_of(int rate_hz) {
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(kLimiterLookaheadMs * 1e-3 * rate_hz)));
+}
+
+std::int16_t rounded(float value) {
+    return static_cast<std::int16_t>(std::lrintf(std::clamp(value, -32768.0f, 32767.0f)));
+}
+
+}  // namespace
+
+OutputLimiter::OutputLimiter(int rate_hz)
+    : box_(lookahead_frames_of(std::max(rate_hz, 1))),
+      delay_(box_ + 1),
+      window_(box_ + 2),
+      ceiling_(static_cast<float>(kFullScale * std::pow(10.0, kLimiterCeilingDbfs / 20.0))),
+      release_(static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterReleaseMs * 1e-3 * std::max(rate_hz, 1))))),
+      delayed_(2 * delay_),
+      minima_(window_ + 1),
+      box_values_(box_) {
+    reset();
+}
+
+void OutputLimiter::reset() {
+    std::fill(delayed_.begin(), delayed_.end(), 0.0f);
+    delayed_at_ = 0;
+    for (auto& channel : recent_) std::fill(std::begin(channel), std::end(channel), 0.0f);
+    minima_first_ = 0;
+    minima_count_ = 0;
+    frame_ = 0;
+    reduction_ = 0.0f;
+    std::fill(box_values_.begin(), box_values_.end(), 1.0f);
+    box_at_ = 0;
+    box_sum_ = static_cast<double>(box_);
+    box_below_one_ = 0;
+}
+
+float OutputLimiter::required_gain(float left, float right) {
+    float peak = std::max(std::fabs(left), std::fabs(right));
+    // A band-limited wave swings past its samples between them; the four-point estimate of the
+    // middle between the two frames before this one catches most of that swing.
+    const float newest[2] = {left, right};
+    for (int c = 0; c < 2; ++c) {
+        const float* r = recent_[c];
+        const float middle = (9.0f * (r[1] + r[2]) - r[0] - newest[c]) * (1.0f / 16.0f);
+        peak = std::max(peak, std::fabs(middle));
+        recent_[c][0] = r[1];
+        recent_[c][1] = r[2];
+        recent_[c][2] = newest[c];
+    }
+    return peak > ceiling_ ? ceiling_ / peak : 1.0f;
+}
+
+void OutputLimiter::push_requirement(float gain) {
+    const std::size_t capacity = minima_.size();
+    // Rising minima: an older frame asking no less than this one can never be the least again.
+    while (minima_count_ > 0 && minima_[(minima_first_ + minima_count_ - 1) % capacity].gain >= gain) --minima_count_;
+    minima_[(minima_first_ + minima_count_) % capacity] = {frame_, gain};
+    ++minima_count_;
+    while (minima_[minima_first_].frame + window_ <= frame_) {
+        minima_first_ = (minima_first_ + 1) % capacity;
+        --minima_count_;
+    }
+}
+
+float OutputLimiter::smoothed_gain(float envelope) {
+    float& slot = box_values_[box_at_];
+    box_below_one_ -= slot < 1.0f ? 1 : 0;
+    box_sum_ += static_cast<double>(envelope) - slot;
+    slot = envelope;
+    box_below_one_ += envelope < 1.0f ? 1 : 0;
+    box_at_ = box_at_ + 1 == box_ ? 0 : box_at_ + 1;
+    // A box of untouched frames plays at exactly 1, whatever rounding the running sum gathered.
+    if (box_below_one_ == 0) {
+        box_sum_ = static_cast<double>(box_);
+        return 1.0f;
+    }
+    return static_cast<float>(std::min(box_sum_ / static_cast<double>(box_), 1.0));
+}
+
+void OutputLimiter::process(const float* in, std::int16_t* out, std::size_t frames, float* gains) {
+    for (std::size_t k = 0; k < frames; ++k) {
+        const float left = in[2 * k];
+        const float right = in[2 * k + 1];
+        push_requirement(required_gain(left, right));
+        const float least = minima_[minima_first_].gain;
+        // Kept as the turn-down, which shrinks by a share each frame: near 1 a float gain could
+        // not take such small steps and would stay a hair below 1 for good.
+        reduction_ = std::max(1.0f - least, reduction_ * (1.0f - release_));
+        if (reduction_ < kNoReduction) reduction_ = 0.0f;
+        const float gain = smoothed_gain(1.0f - reduction_);
+
+        float* held = &delayed_[2 * delayed_at_];
+        out[2 * k] = rounded(held[0] * gain);
+        out[2 * k + 1] = rounded(held[1] * gain);
+        if (gains != nullptr) gains[k] = gain;
+        held[0] = left;
+        held[1] = right;
+        delayed_at_ = delayed_at_ + 1 == delay_ ? 0 : delayed_at_ + 1;
+        ++frame_;
+    }
+}
+
+void OutputLimiter::preview_pending(std::int16_t* out, float* gains) const {
+    OutputLimiter ahead = *this;
+    const std::vector<float> silence(2 * delay_, 0.0f);
+    ahead.process(silence.data(), out, delay_, gains);
+}
+
+}  // namespace platform
