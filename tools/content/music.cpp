@@ -45,10 +45,9 @@ std::vector<std::int8_t> drum_sample(int length, const std::function<double(int,
     return data;
 }
 
-// An instrument's volume (0 to 64) or a volume command's, made at the mix's headroom as every
-// sound of the game is (synth.hpp); the renderer scales by it exactly, where smaller samples would
-// lose bits.
-int leveled(int volume) { return std::max(1, static_cast<int>(std::lround(volume * kMixHeadroom))); }
+// An instrument's volume (0 to 64) or a volume command's, at the module's level (synth.hpp); the
+// renderer scales by it exactly, where smaller samples would lose bits.
+int leveled(int volume) { return std::max(1, static_cast<int>(std::lround(volume * kModuleLevel))); }
 
 module_maker::Song meadow_march() {
     using module_maker::SongSample;

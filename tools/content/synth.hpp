@@ -10,17 +10,18 @@ namespace zarvok_content {
 
 inline constexpr int kSampleRate = 22050;
 
-// The levels everything the game plays is made to, as fractions of full scale. The mixer adds its
-// voices, and play starts up to seven sounds in one frame (the aiming ball bursting three runs at
-// once: three copies of one sound, which add at three times its level, with its own hit, the
-// chains' connection and the shot's knock over the rolling chains) on top of the music. With both
-// volume sliders at full that sum must stay below full scale, or the mixer clips it: so each part
-// is made at a fifth of the level it would have alone (14 dB of headroom), effects, loop and music
-// alike, so that their balance stays as it was.
-inline constexpr double kMixHeadroom = 0.2;
-inline constexpr double kEffectPeak = 0.8 * kMixHeadroom;
-inline constexpr double kRollingLoopPeak = 0.5 * kMixHeadroom;
-inline constexpr double kMusicPeak = 0.7 * kMixHeadroom;
+// The levels everything the game plays is made to, as fractions of full scale, chosen for how loud
+// a player hears the game at the shipped volumes: a track alone, as in the menus, about -23 LUFS,
+// and play, the effects and the rolling chains over the music, about -20 LUFS, which is where a
+// player expects a game to sound. Their balance is the game's own. When many sounds start in one
+// moment (a bomb bursting several runs starts a sound for each) their sum can pass full scale;
+// the mixer's output limiter turns such a moment down, so nothing here is kept quiet for it.
+inline constexpr double kEffectPeak = 0.46;
+inline constexpr double kRollingLoopPeak = 0.29;
+inline constexpr double kMusicPeak = 0.40;
+// The tracker module's instruments and volume commands are scaled by this from their own balance
+// (volumes of 0 to 64), so the module sits beside the other track.
+inline constexpr double kModuleLevel = 0.57;
 
 using Samples = std::vector<float>;
 

@@ -100,6 +100,7 @@ protected:
         app->SetMessageBoxBackend(&boxes_);
         app->SetWindowSystem(std::make_unique<FastForwardWindows>(std::move(windows), clock_));
         app->SetDisplay(std::move(display));
+        before_init();
         ASSERT_NO_THROW(app->Init()) << boxes_shown();
         ASSERT_NE(app->mMainWindow.load(), 0u) << boxes_shown();
         // What the application's Run does before its loop.
@@ -136,7 +137,12 @@ protected:
         if (app->mShutdown) return;
         clock_.advance_ms(FastForwardWindows::kFrameMs);
         app->RunUntilUpdated();
+        after_pass();
     }
+    // What a test adds to the application before it starts (a sound device), and does after each
+    // pass of the loop (hears what the pass played).
+    virtual void before_init() {}
+    virtual void after_pass() {}
     // Passes until `done` holds, for at most `game_seconds` of the program's clock.
     bool run_until(const std::function<bool()>& done, double game_seconds = 20) {
         const std::uint32_t start = clock_.now_ms();

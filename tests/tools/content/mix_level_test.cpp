@@ -1,9 +1,15 @@
-// The generated sounds and music mixed as play mixes them, through the game's own mixer and volume
-// curves: a burst's effects, all started in one frame, over the loudest second of each track, at
-// the shipped volumes and with both sliders at full. No sample of the mix may reach full scale (the
-// mixer would clip it), and the mix must stay loud, so that the levels cannot pass by being muted.
+// The generated sounds and music mixed as play mixes them, through the game's own mixer (its output
+// limiter included) and volume curves, and measured as a player's meter measures them. Each track
+// alone at the shipped music volume sounds as loud as a player expects of a game's menu. A burst's
+// effects, all started in one frame, and sixteen copies of the loudest effect started at once, over
+// the loudest second of each track, at the shipped volumes and with both sliders at full: no sample
+// reaches full scale and the true peak stays at -1 dBTP or under, while the mix stays loud, so that
+// the levels cannot pass by being muted.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -13,9 +19,11 @@
 #include "engine/sound/music_streams.hpp"
 #include "engine/sound/sound_files.hpp"
 #include "gui/support/game_settings.hpp"
+#include "loudest_effect.hpp"
 #include "lyra/xml_document.hpp"
 #include "platform/audio_stream.hpp"
 #include "platform/headless/headless_audio.hpp"
+#include "test_support/loudness.hpp"
 
 namespace content_test {
 namespace {
@@ -23,6 +31,14 @@ namespace {
 constexpr int kRate = platform::kDefaultOutputRateHz;
 // Full scale of the mixer's 16-bit output: a sample at either end has been clamped.
 constexpr int kFullScale = 32767;
+// The highest true peak a mix may have, as loudness guidance for games asks.
+constexpr double kMostTruePeakDbtp = -1.0;
+// How loud a track alone is at the shipped music volume, the menu's sound (LUFS, integrated).
+constexpr double kMenuQuietestLufs = -27.0;
+constexpr double kMenuLoudestLufs = -20.0;
+// How many copies of one effect a single moment of play may start: a bomb or lightning that
+// catches several runs bursts them one by one, each with its own sound.
+constexpr int kCopiesAtOnce = 16;
 
 // The game sounds play starts in one frame around a burst, as the campaign's aimed play shows them:
 // the shot's knock on the chain with its burst (the shot's own sound still ringing, a medal taking
@@ -92,13 +108,7 @@ Track decoded_track(const std::string& path) {
     return track;
 }
 
-int peak_of(const std::vector<std::int16_t>& samples) {
-    int peak = 0;
-    for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak;
-}
-
-class MixHeadroom : public InContentFolder {
+class MixLevel : public InContentFolder {
 protected:
     void SetUp() override {
         InContentFolder::SetUp();
@@ -121,7 +131,7 @@ protected:
     // The loudest second of the track with the burst starting `delay` frames into it, the effects at
     // the sound volume and the track at the music volume as the game's volume curves turn them into
     // attenuations; the effects play out whole.
-    std::vector<std::int16_t> mix(const Track& track, const Burst& burst, const Volumes& volumes, std::size_t delay) {
+    test_support::Loudness mix(const Track& track, const Burst& burst, const Volumes& volumes, std::size_t delay) {
         platform::HeadlessAudio device(kRate);
         platform::AudioMixer& mixer = device.mixer();
         const platform::VoiceId music = mixer.create_stream_voice(platform::PcmBufferStream::make(track.pcm));
@@ -138,7 +148,29 @@ protected:
             longest = std::max(longest, pcm->frames() * kRate / static_cast<std::size_t>(pcm->format.sample_rate));
         }
         device.render(std::max<std::size_t>(longest, kRate - delay));
-        return device.captured();
+        return test_support::measure_loudness(device.captured(), kRate);
+    }
+
+    // Runs a burst at every fiftieth of a second around each track's loudest sample, at both the
+    // shipped volumes and full; `check` sees each track's loudest mix of it.
+    void at_every_moment(const Burst& burst, const std::function<void(const Volumes&, const Track&, const test_support::Loudness&)>& check) {
+        const Volumes shipped{"the shipped volumes", tolva::orx::g_sound_volume.default_value,
+                              tolva::orx::g_music_volume.default_value};
+        const Volumes full{"both volumes at full", 100, 100};
+        for (const Volumes& volumes : {shipped, full}) {
+            for (const Track& track : tracks) {
+                ASSERT_NE(track.pcm, nullptr) << track.path;
+                test_support::Loudness loudest;
+                loudest.true_peak_dbtp = -HUGE_VAL;
+                for (std::size_t delay = 0; delay < kRate; delay += kRate / 50) {
+                    const test_support::Loudness heard = mix(track, burst, volumes, delay);
+                    loudest.sample_peak = std::max(loudest.sample_peak, heard.sample_peak);
+                    loudest.true_peak_dbtp = std::max(loudest.true_peak_dbtp, heard.true_peak_dbtp);
+                }
+                SCOPED_TRACE(std::string(volumes.name) + ", " + track.path + ", " + burst.name);
+                check(volumes, track, loudest);
+            }
+        }
     }
 
     tolva::lyra::xml::Document skin;
@@ -146,31 +178,55 @@ protected:
     std::map<std::string, std::shared_ptr<const platform::PcmBuffer>> sounds;
 };
 
-TEST_F(MixHeadroom, ABurstOverTheLoudestMusicNeverReachesFullScale) {
-    const Volumes shipped{"the shipped volumes", tolva::orx::g_sound_volume.default_value,
-                          tolva::orx::g_music_volume.default_value};
-    const Volumes full{"both volumes at full", 100, 100};
-    for (const Volumes& volumes : {shipped, full}) {
-        for (const Track& track : tracks) {
-            ASSERT_NE(track.pcm, nullptr) << track.path;
-            // The music carries on its own too: its loudest sample within 24 dB of full scale.
-            EXPECT_GT(track.loudest, kFullScale / 16) << track.path;
-            for (const Burst& burst : kBursts) {
-                int peak = 0;
-                // The burst lands anywhere in the second around the track's loudest sample.
-                for (std::size_t delay = 0; delay < kRate; delay += kRate / 50) {
-                    peak = std::max(peak, peak_of(mix(track, burst, volumes, delay)));
-                }
-                SCOPED_TRACE(std::string(volumes.name) + ", " + track.path + ", " + burst.name);
-                EXPECT_LT(peak, kFullScale);
-                // Still the game's sound, not a whisper: at full volumes a burst comes within 12 dB of
-                // full scale.
-                if (&volumes == &full) {
-                    EXPECT_GT(peak, kFullScale / 4);
-                }
-            }
-        }
+TEST_F(MixLevel, EachTrackAloneAtTheShippedMusicVolumeIsAsLoudAsAMenuShouldBe) {
+    const int volume = Lyra::MusicVolumeToHundredthsDb(tolva::orx::g_music_volume.default_value / 100.0);
+    for (const Track& track : tracks) {
+        ASSERT_NE(track.pcm, nullptr) << track.path;
+        platform::HeadlessAudio device(kRate);
+        platform::AudioMixer& mixer = device.mixer();
+        const platform::VoiceId music = mixer.create_stream_voice(platform::PcmBufferStream::make(track.pcm));
+        mixer.set_volume(music, volume);
+        mixer.play(music, false);
+        device.render(track.pcm->frames());
+        const test_support::Loudness heard = test_support::measure_loudness(device.captured(), kRate);
+        std::printf("%s alone at the shipped music volume: %.1f LUFS, true peak %.1f dBTP\n", track.path.c_str(),
+                    heard.integrated_lufs, heard.true_peak_dbtp);
+        EXPECT_GE(heard.integrated_lufs, kMenuQuietestLufs) << track.path;
+        EXPECT_LE(heard.integrated_lufs, kMenuLoudestLufs) << track.path;
+        // Alone, the music needs no limiting.
+        const auto& gains = device.captured_gains();
+        EXPECT_TRUE(std::all_of(gains.begin(), gains.end(), [](float g) { return g == 1.0f; })) << track.path;
     }
+}
+
+TEST_F(MixLevel, ABurstOverTheLoudestMusicStaysUnderTheTruePeakCeiling) {
+    for (const Burst& burst : kBursts) {
+        at_every_moment(burst, [](const Volumes& volumes, const Track&, const test_support::Loudness& loudest) {
+            EXPECT_LT(loudest.sample_peak, kFullScale);
+            EXPECT_LE(loudest.true_peak_dbtp, kMostTruePeakDbtp);
+            // Still the game's sound, not a whisper: at full volumes a burst comes within 12 dB of
+            // full scale.
+            if (volumes.sound_percent == 100) {
+                EXPECT_GT(loudest.sample_peak, kFullScale / 4);
+            }
+        });
+    }
+}
+
+TEST_F(MixLevel, SixteenCopiesOfTheLoudestEffectAtOnceStayUnderTheTruePeakCeiling) {
+    const std::string loudest = loudest_game_effect();
+    ASSERT_FALSE(loudest.empty());
+    Burst copies{"sixteen copies of the loudest effect", {}};
+    const std::string name = loudest;
+    copies.effects.assign(kCopiesAtOnce, EffectStart{name.c_str()});
+    at_every_moment(copies, [&](const Volumes& volumes, const Track& track, const test_support::Loudness& heard) {
+        std::printf("sixteen %s at once over %s at %s: largest sample %d, true peak %.2f dBTP\n", loudest.c_str(),
+                    track.path.c_str(), volumes.name, heard.sample_peak, heard.true_peak_dbtp);
+        SCOPED_TRACE(loudest);
+        EXPECT_LT(heard.sample_peak, kFullScale);
+        EXPECT_LE(heard.true_peak_dbtp, kMostTruePeakDbtp);
+        EXPECT_GT(heard.sample_peak, kFullScale / 4);
+    });
 }
 
 }  // namespace
