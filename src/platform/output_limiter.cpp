@@ -72,12 +72,16 @@ float OutputLimiter::required_gain(float left, float right) {
 
 void OutputLimiter::push_requirement(float gain) {
     const std::size_t capacity = minima_.size();
+    const auto slot = [&](std::size_t i) {
+        const std::size_t at = minima_first_ + i;
+        return at < capacity ? at : at - capacity;
+    };
     // Rising minima: an older frame asking no less than this one can never be the least again.
-    while (minima_count_ > 0 && minima_[(minima_first_ + minima_count_ - 1) % capacity].gain >= gain) --minima_count_;
-    minima_[(minima_first_ + minima_count_) % capacity] = {frame_, gain};
+    while (minima_count_ > 0 && minima_[slot(minima_count_ - 1)].gain >= gain) --minima_count_;
+    minima_[slot(minima_count_)] = {frame_, gain};
     ++minima_count_;
     while (minima_[minima_first_].frame + window_ <= frame_) {
-        minima_first_ = (minima_first_ + 1) % capacity;
+        minima_first_ = minima_first_ + 1 == capacity ? 0 : minima_first_ + 1;
         --minima_count_;
     }
 }
