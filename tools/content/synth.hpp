@@ -11,7 +11,7 @@ namespace zarvok_content {
 inline constexpr int kSampleRate = 22050;
 
 // The levels everything the game plays is made to, as fractions of full scale, chosen for how loud
-// a player hears the game at the shipped volumes: a track alone, as in the menus, about -23 LUFS,
+// a player hears the game at the shipped volumes: a track alone, as in the menus, about -24 LUFS,
 // and play, the effects and the rolling chains over the music, about -20 LUFS, which is where a
 // player expects a game to sound. Their balance is the game's own. When many sounds start in one
 // moment (a bomb bursting several runs starts a sound for each) their sum can pass full scale;
