@@ -23,12 +23,12 @@
 namespace play_sdl_test {
 namespace {
 
+using test_support::kFullScaleSample;
+using test_support::kMostTruePeakDbtp;
 constexpr int kRate = platform::kDefaultOutputRateHz;
-constexpr int kFullScale = 32767;
 // Where loudness guidance puts play: the shipped volumes land inside this window (LUFS).
 constexpr double kPlayQuietestLufs = -23.0;
 constexpr double kPlayLoudestLufs = -16.0;
-constexpr double kMostTruePeakDbtp = -1.0;
 // Ordinary play passes the limiter: at least this share of its frames is turned down by less
 // than 1 dB.
 constexpr double kUntouchedShare = 0.99;
@@ -110,7 +110,7 @@ TEST_F(PlaySound, PlayAtTheShippedVolumesIsAsLoudAsAPlayerExpectsAndTheLimiterLe
                 played.seconds, played.shots, heard.integrated_lufs, heard.true_peak_dbtp, 100.0 * share);
     EXPECT_GE(heard.integrated_lufs, kPlayQuietestLufs);
     EXPECT_LE(heard.integrated_lufs, kPlayLoudestLufs);
-    EXPECT_LT(heard.sample_peak, kFullScale);
+    EXPECT_LT(heard.sample_peak, kFullScaleSample);
     EXPECT_LE(share, 1.0 - kUntouchedShare);
 }
 
@@ -124,7 +124,7 @@ TEST_F(PlaySound, AtFullVolumesSixteenCopiesOfTheLoudestEffectAtOnceStayUnderThe
     float next_at = 2;
     const Played played = play_first_sub_level("Loud", [&](const logic::Game& game) {
         if (game.time() < next_at) return;
-        for (int copy = 0; copy < 16; ++copy) tolva::orx::gui::play_game_sound(loudest);
+        for (int copy = 0; copy < test_support::kCopiesAtOnce; ++copy) tolva::orx::gui::play_game_sound(loudest);
         ++moments;
         next_at = game.time() + 7.3f;
     });
@@ -134,10 +134,10 @@ TEST_F(PlaySound, AtFullVolumesSixteenCopiesOfTheLoudestEffectAtOnceStayUnderThe
                 "largest sample %d\n",
                 played.seconds, loudest.c_str(), moments, heard.integrated_lufs, heard.true_peak_dbtp, heard.sample_peak);
     EXPECT_GT(moments, 5);
-    EXPECT_LT(heard.sample_peak, kFullScale);
+    EXPECT_LT(heard.sample_peak, kFullScaleSample);
     EXPECT_LE(heard.true_peak_dbtp, kMostTruePeakDbtp);
     // Loud, not muted: the moments reach close to the ceiling.
-    EXPECT_GT(heard.sample_peak, kFullScale / 2);
+    EXPECT_GT(heard.sample_peak, kFullScaleSample / 2);
 }
 
 }  // namespace

@@ -28,17 +28,13 @@
 namespace content_test {
 namespace {
 
+using test_support::kCopiesAtOnce;
+using test_support::kMostTruePeakDbtp;
 constexpr int kRate = platform::kDefaultOutputRateHz;
-// Full scale of the mixer's 16-bit output: a sample at either end has been clamped.
-constexpr int kFullScale = 32767;
-// The highest true peak a mix may have, as loudness guidance for games asks.
-constexpr double kMostTruePeakDbtp = -1.0;
+constexpr int kFullScale = test_support::kFullScaleSample;
 // How loud a track alone is at the shipped music volume, the menu's sound (LUFS, integrated).
 constexpr double kMenuQuietestLufs = -27.0;
 constexpr double kMenuLoudestLufs = -20.0;
-// How many copies of one effect a single moment of play may start: a bomb or lightning that
-// catches several runs bursts them one by one, each with its own sound.
-constexpr int kCopiesAtOnce = 16;
 
 // The game sounds play starts in one frame around a burst, as the campaign's aimed play shows them:
 // the shot's knock on the chain with its burst (the shot's own sound still ringing, a medal taking

@@ -9,6 +9,14 @@
 
 namespace test_support {
 
+// Full scale of 16-bit output: a sample at either end has been cut off.
+inline constexpr int kFullScaleSample = 32767;
+// The highest true peak a mix of the game may have, as loudness guidance for games asks.
+inline constexpr double kMostTruePeakDbtp = -1.0;
+// How many copies of one effect a single moment of play may start: a bomb or lightning that
+// catches several runs bursts them one by one, each with its own sound.
+inline constexpr int kCopiesAtOnce = 16;
+
 struct Loudness {
     double integrated_lufs = 0;  // -inf (HUGE_VAL negated) for silence
     double true_peak_dbtp = 0;
