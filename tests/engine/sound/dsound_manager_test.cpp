@@ -96,8 +96,10 @@ TEST_F(SoundManagerTest, AnAuEffectPlaysItsMuLawSamples) {
     SoundInstance* instance = mSounds.GetSoundInstance(3);
     instance->SetPan(-600);
     instance->Play(false, true);
+    // Half the master volume keeps mu-law's loudest samples under the mix's limiter.
+    mSounds.SetMasterVolume(0.5);
     mSink.render(4);
-    EXPECT_EQ(mSink.captured(), (std::vector<std::int16_t>{0, 0, 32124, 16100, -32124, -16100, 120, 60}));
+    EXPECT_EQ(mSink.captured(), (std::vector<std::int16_t>{0, 0, 16062, 8050, -16062, -8050, 60, 30}));
 }
 
 TEST_F(SoundManagerTest, AnOggEffectPlaysItsDecodedSamplesAtItsVolume) {
@@ -144,7 +146,7 @@ TEST_F(SoundManagerTest, PitchFollowsSemitonesFromTheSoundsOwnFrequency) {
 }
 
 TEST_F(SoundManagerTest, ThirtyTwoInstancesOfOneSoundMixAndAThirtyThirdWaits) {
-    write("sounds/tick.wav", make_wave(1, 44100, 16, samples16({900, 900, 900})));
+    write("sounds/tick.wav", make_wave(1, 44100, 16, samples16({700, 700, 700})));
     ASSERT_TRUE(mSounds.LoadSound(0, "sounds/tick"));
     std::vector<SoundInstance*> instances;
     for (int i = 0; i < DSoundManager::kMaxInstances; ++i) {
@@ -154,7 +156,7 @@ TEST_F(SoundManagerTest, ThirtyTwoInstancesOfOneSoundMixAndAThirtyThirdWaits) {
         instances.push_back(instance);
     }
     mSink.render(1);
-    EXPECT_EQ(mSink.captured()[0], 28800) << "32 x 900";
+    EXPECT_EQ(mSink.captured()[0], 22400) << "32 x 700";
     EXPECT_EQ(mSounds.GetSoundInstance(0), nullptr) << "all 32 places hold unreleased instances";
     mSink.render(4);
     EXPECT_EQ(mSounds.GetSoundInstance(0), nullptr) << "finished, but not released";

@@ -66,6 +66,17 @@ TEST(SdlAudio, TheDiskDriverPlaysOurMixOpensAndCloses) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_FALSE(mixer.status(voice).playing) << "the device's thread pulled the whole sound";
+        // The output lags the voices by the limiter's look-ahead: silence as long as that, pulled
+        // whole, has pushed the sound's last frames out to the device.
+        auto silence = std::make_shared<platform::PcmBuffer>();
+        silence->format = {1, 44100, 16};
+        silence->bytes.assign(2 * mixer.latency_frames(), 0);
+        const platform::VoiceId after = mixer.create_voice(silence);
+        ASSERT_TRUE(mixer.play(after, false));
+        while (mixer.status(after).playing && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(mixer.status(after).playing);
     }
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
