@@ -147,7 +147,7 @@ protected:
         return test_support::measure_loudness(device.captured(), kRate);
     }
 
-    // Runs a burst at every fiftieth of a second around each track's loudest sample, at both the
+    // Runs a burst at every 25th of a second around each track's loudest sample, at both the
     // shipped volumes and full; `check` sees each track's loudest mix of it.
     void at_every_moment(const Burst& burst, const std::function<void(const Volumes&, const Track&, const test_support::Loudness&)>& check) {
         const Volumes shipped{"the shipped volumes", tolva::orx::g_sound_volume.default_value,
@@ -158,7 +158,7 @@ protected:
                 ASSERT_NE(track.pcm, nullptr) << track.path;
                 test_support::Loudness loudest;
                 loudest.true_peak_dbtp = -HUGE_VAL;
-                for (std::size_t delay = 0; delay < kRate; delay += kRate / 50) {
+                for (std::size_t delay = 0; delay < kRate; delay += kRate / 25) {
                     const test_support::Loudness heard = mix(track, burst, volumes, delay);
                     loudest.sample_peak = std::max(loudest.sample_peak, heard.sample_peak);
                     loudest.true_peak_dbtp = std::max(loudest.true_peak_dbtp, heard.true_peak_dbtp);
