@@ -83,7 +83,9 @@ TEST_F(MedalTest, AFlyingMedalIsDrawnCentredOnItsPlaceAtItsScale) {
     EXPECT_NEAR(top, 15, 1);
 }
 
-TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsBottomRight) {
+// The count's line stands at the picture's top right, so the count keeps to the strip's upper part,
+// away from the ways that begin below the strip.
+TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsTopRight) {
     std::vector<std::string> drawn;
     resources.add_font("MedalFont", new BoxFont(&drawn, 20));
     resources.add_font("DebugFont", new BoxFont(&drawn, 10));
@@ -94,11 +96,14 @@ TEST_F(MedalTest, ARestingMedalShowsItsCountOnlyAboveOneAtItsBottomRight) {
     Lyra::Graphics graphics(&canvas.image);
     resting.draw(&graphics);
     EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(resting.count_box().width(), 0);
     EXPECT_TRUE(canvas.near(25, 35, 0xC0A000u));
     resting.increment_count();
     resting.increment_count();
     resting.draw(&graphics);
-    EXPECT_EQ(drawn, (std::vector<std::string>{"3@25,45"}));  // 10 wide, its right end at x 35
+    // 10 wide, its right end at x 35; the line 20 high from y 35, its baseline the ascent below.
+    EXPECT_EQ(resting.count_box(), (tolva::math::Rect<int>{{25, 35}, {10, 20}}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"3@25,51"}));
     tune("debug/@draw_medal_name", true);
     drawn.clear();
     resting.set_count(1);

@@ -24,6 +24,9 @@ inline constexpr const char* kFontHud = "font/hud";
 // The trophy room's counts of wins: a size below the small text, so that two three-digit counts
 // between the medals of two columns stand a digit's width apart.
 inline constexpr const char* kFontCount = "font/count";
+// A resting medal's count in play: dark bold figures in a light halo, which reads on every field
+// and over the medals' ribbons alike.
+inline constexpr const char* kFontMedalCount = "font/medal-count";
 
 using Painter = std::function<void(cairo_t* cr, double w, double h)>;
 

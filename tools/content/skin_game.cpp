@@ -97,7 +97,9 @@ void playfield(SkinBuilder& skin) {
     skin.set("game/medals/game-screen", "num_rows", "1");
     // Where the points and words that pop up in play keep off, so they stay readable.
     skin.set("game/den", "size", std::to_string(kDenSize));
-    skin.font("game/medals", kFontSmall);
+    // A resting medal's count: in the trophy room's dark colour of counts, which the font's light
+    // halo keeps readable on every stage's field.
+    skin.font("game/medals", kFontMedalCount);
     skin.set("game/platform_lightnings", "num_lightnings", "2");
     skin.set("game/platform_lightnings", "dtime_min", "2");
     skin.set("game/platform_lightnings", "dtime_max", "5");

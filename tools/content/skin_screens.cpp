@@ -187,7 +187,8 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("select-gamemode/campaign", 30, 260, "small", "campaign", "Campaign");
     skin.text_button("select-gamemode/single", 185, 260, "small", "single", "One Stage");
     skin.text_button("select-gamemode/back", 340, 260, "small", "back", "Back");
-    skin.dialog("continue-saved-game", "wide", "Welcome back!", "You have a saved game. Go on where you stopped?");
+    // Offered for a saved game and for a campaign's progress alike, so its words hold for both.
+    skin.dialog("continue-saved-game", "wide", "Welcome back!", "Go on where you left off, or start a new game?");
     skin.label("continue-saved-game/score", 60, 150, 0x004D40, kFontText);
     skin.label("continue-saved-game/game-stage", 60, 180, 0x004D40, kFontText);
     // The game puts a space and the number after each.

@@ -16,6 +16,7 @@ namespace tolva::orx::gui {
 namespace {
 
 const std::string kAppearance = "menu/trophy-room/medals/appearance_in_game";
+constexpr const char* kCountFontNode = "menu/game/medals/font";
 
 float length(PointF v) {
     return std::hypot(v.x, v.y);
@@ -83,18 +84,25 @@ math::Dimensions2<int> MedalStaticRenderer::image_size() const {
     return image_ != nullptr ? math::Dimensions2<int>{image_->GetWidth(), image_->GetHeight()} : math::Dimensions2<int>{};
 }
 
+math::Rect<int> MedalStaticRenderer::count_box() const {
+    Lyra::Font* font = count_ > 1 ? lyra::skin().font_by_id(kCountFontNode) : nullptr;
+    if (font == nullptr) return {};
+    // At the top: the row's lower edge is where the mouths of the topmost ways begin, and a count
+    // there would stand on their rims.
+    const std::wstring text = std::to_wstring(count_);
+    const int width = font->StringWidth(text);
+    return {{position_.x + image_->GetWidth() - width, position_.y},
+            {width, font->GetAscent() + font->GetDescent()}};
+}
+
 void MedalStaticRenderer::draw(Lyra::Graphics* graphics) {
     graphics->DrawImage(image_, position_.x, position_.y);
-    if (count_ > 1) {
-        Lyra::Font* font = lyra::skin().font_by_id("menu/game/medals/font");
-        if (font != nullptr) {
-            const std::wstring text = std::to_wstring(count_);
-            graphics->SetFont(font);
-            graphics->SetColor(lyra::skin().color("menu/trophy-room/medals/num"));
-            // Right-aligned on the image's right edge, drawn at its bottom edge.
-            graphics->DrawString(text, position_.x + image_->GetWidth() - font->StringWidth(text),
-                                 position_.y + image_->GetHeight());
-        }
+    const math::Rect<int> box = count_box();
+    if (box.width() > 0) {
+        Lyra::Font* font = lyra::skin().font_by_id(kCountFontNode);
+        graphics->SetFont(font);
+        graphics->SetColor(lyra::skin().color("menu/trophy-room/medals/num"));
+        graphics->DrawString(std::to_wstring(count_), box.left(), box.top() + font->GetAscent());
     }
     if (tuning::draw_medal_name.get()) {
         if (Lyra::Font* font = lyra::skin().find_font("DebugFont")) {

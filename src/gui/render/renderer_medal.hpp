@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/values/rect.hpp"
 #include "gui/render/renderer_spot.hpp"
 
 namespace tolva::lyra {
@@ -63,6 +64,9 @@ public:
     math::Point2<int> top_left() const { return position_; }
     // The picture's size: the area its tooltip covers.
     math::Dimensions2<int> image_size() const;
+    // The line the count is written on, as wide as the count: its top on the picture's top, its
+    // right end on the picture's right edge. Empty while there is no count to show.
+    math::Rect<int> count_box() const;
     // The desktop's child control over the picture that carries the medal's tooltip
     // (make_resting_medal_tooltip_area); it lives as long as the medal rests.
     void set_tooltip_area(std::shared_ptr<tolva::lyra::Control> area) { tooltip_area_ = std::move(area); }

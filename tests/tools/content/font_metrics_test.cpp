@@ -41,8 +41,8 @@ TEST_F(FontMetricsTest, EveryGlyphLiesWithinAscentPlusDescent) {
     std::wstring ascii;
     for (wchar_t c = 33; c < 127; ++c) ascii += c;
     constexpr int kMargin = 16;
-    for (const char* id : {"font/title", "font/button", "font/text", "font/small", "font/count", "font/hud",
-                           "Points", "BonusName", "level_complete_effect_points"}) {
+    for (const char* id : {"font/title", "font/button", "font/text", "font/small", "font/count", "font/medal-count",
+                           "font/hud", "Points", "BonusName", "level_complete_effect_points"}) {
         Lyra::Font* font = skin->find_font(id);
         ASSERT_NE(font, nullptr) << id;
         const auto [first, last] = painted_rows(font, ascii, kMargin);

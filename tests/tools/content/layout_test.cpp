@@ -256,8 +256,9 @@ TEST_F(LayoutTest, EveryTextButtonsWordsFitItsButton) {
 }
 
 // A dialog's title fits its width, and its text, wrapped as the dialog wraps it, stays inside
-// the frame and ends above the dialog's buttons.
-TEST_F(LayoutTest, EveryDialogsTitleAndTextFitAboveItsButtons) {
+// the frame and ends above whatever the dialog places below it: its buttons, and the lines the
+// program writes there (the score and stage to go on with, the player's name).
+TEST_F(LayoutTest, EveryDialogsTitleAndTextFitAboveItsButtonsAndLines) {
     for (const ScreenPlan& plan : kScreens) {
         if (plan.kind != Kind::dialog) continue;
         const std::string node = std::string("menu/") + plan.node;
@@ -275,11 +276,15 @@ TEST_F(LayoutTest, EveryDialogsTitleAndTextFitAboveItsButtons) {
         ASSERT_GT(text.line_count(), 0) << node;
         const int top = skin->position(node + "/text").y;
         EXPECT_LE(text.text_size().width, root.w - 2 * kDialogFrame) << node;
-        int buttons_top = root.h - kDialogFrame;
+        int below_top = root.h - kDialogFrame;
+        std::string below = "the frame";
         for (const std::string& child : placed_children(node)) {
-            if (is_text_button(child) || is_picture_button(child)) buttons_top = std::min(buttons_top, skin->position(child).y);
+            const int y = skin->position(child).y;
+            if (child == node + "/text" || y <= top || y >= below_top) continue;
+            below_top = y;
+            below = child;
         }
-        EXPECT_LE(top + text.text_size().height, buttons_top) << node << ": the text runs into the buttons";
+        EXPECT_LE(top + text.text_size().height, below_top) << node << ": the text runs into " << below;
     }
 }
 
