@@ -21,10 +21,6 @@ using namespace single_instance_io;
 std::atomic<int> g_offered_lock_fd{-1};
 std::atomic<int> g_offered_folder_fd{-1};
 
-// How long the listener waits for a start's question: one that sends nothing must not keep others
-// from being answered.
-constexpr int kQuestionLimitMs = 1000;
-
 // Signal-safe: the decimal digits of a descriptor number (or "-1") at `out`, within `end`.
 char* put_number(char* out, const char* end, int number) {
     char digits[16];
@@ -168,12 +164,8 @@ void CrashReportLock::start_listening() {
     // The lock's holder alone binds there: the socket of the crashed copy, alive or not, is no longer
     // the one a start reaches.
     listener_.start(socket_path_, LocalListener::Clears::socket_file,
-                    [](int start) {
-                        // Whatever the start asks, the answer is the same: nothing here comes to the front.
-                        std::string pending, question;
-                        if (read_line(start, pending, question, kQuestionLimitMs))
-                            send_all(start, kShowingReportMessage);
-                    },
+                    // Whatever the start asks, the answer is the same: nothing here comes to the front.
+                    [](int start, std::string_view) { send_all(start, kShowingReportMessage); },
                     error_);
 }
 

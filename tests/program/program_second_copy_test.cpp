@@ -32,6 +32,8 @@
 #include "platform/single_instance_io.hpp"
 #include "report_close.hpp"
 #include "started_program.hpp"
+#include "test_support/local_sockets.hpp"
+#include "test_support/signal_masks.hpp"
 
 namespace {
 
@@ -332,21 +334,6 @@ bool TypeAtTheShell(const std::string& command) {
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Whether a connection waits, not yet taken, in the queue of the socket at `path`: the kernel's
-// table of local sockets lists it with the socket's name, in the state of one still connecting.
-bool IsAConnectionQueuedAt(const std::string& path) {
-    std::ifstream table("/proc/net/unix");
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string number, references, protocol, flags, type, state, inode, name;
-        if (fields >> number >> references >> protocol >> flags >> type >> state >> inode >> name && name == path &&
-            state == "02") {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A user who is not root, for a test that runs as root.
 constexpr uid_t kPlayer = 65534;
 
@@ -354,6 +341,12 @@ constexpr uid_t kPlayer = 65534;
 bool BecomeThePlayer() {
     return setgroups(0, nullptr) == 0 && setresgid(kPlayer, kPlayer, kPlayer) == 0 &&
            setresuid(kPlayer, kPlayer, kPlayer) == 0;
+}
+
+// The line of a start that waits for the game while it ends.
+std::string WaitingLine(pid_t ending) {
+    return "Zarvok: waiting for the copy that is ending (process " + std::to_string(ending) +
+           ") to close; then this start runs, or hands over to the copy that runs by then";
 }
 
 // A road and its name among the test's rows.
@@ -440,15 +433,26 @@ protected:
         return running.front();
     }
 
+    // The later start, still running, has said that it waits for the ending game, and nothing else.
+    void SaysItWaits(LaterStart& later, pid_t ending) {
+        for (int i = 0; i < 600 && LinesOf(later.terminal).empty(); ++i) {
+            if (later.process->WaitForEnd(seconds(0))) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(LinesOf(later.terminal), std::vector<std::string>{WaitingLine(ending)});
+        EXPECT_FALSE(later.process->WaitForEnd(seconds(0)).has_value()) << "the start did not wait";
+    }
+
     // The later start has asked the stopped game: its connection waits in the game's queue.
     void WaitUntilItAsks(LaterStart& later) {
         const std::string socket = platform::user_data_folder() + "Zarvok.sock";
         const auto end = std::chrono::steady_clock::now() + seconds(60);
-        while (!IsAConnectionQueuedAt(socket) && std::chrono::steady_clock::now() < end) {
+        while (!test_support::is_connection_queued_at(socket) && std::chrono::steady_clock::now() < end) {
             ASSERT_FALSE(later.process->WaitForEnd(seconds(0)).has_value()) << ReadIfThere(later.terminal);
             std::this_thread::sleep_for(5ms);
         }
-        ASSERT_TRUE(IsAConnectionQueuedAt(socket)) << "the later start never asked\n" << ReadIfThere(later.terminal);
+        ASSERT_TRUE(test_support::is_connection_queued_at(socket)) << "the later start never asked\n"
+                                                                   << ReadIfThere(later.terminal);
     }
 
     // The game runs, stopped, and `later` has asked it: its question waits unanswered.
@@ -628,13 +632,33 @@ void ProgramOneCopy::HolderKilledWhileAsked() {
 }
 
 // Ended as the stopped-copy line says while a later start waits for its answer, the game answers as
-// a copy that ends: the start waits until it is gone, after its saves, and then runs.
+// a copy that ends, also while its main loop cannot take the request yet (held where it is, as a
+// long step holds it): its listener, the one thread the request can reach, notes it before it reads
+// the question. The start says at once that it waits, and runs once the game is gone, after its
+// saves.
 void ProgramOneCopy::StoppedHolderEndedWhileAsked() {
-    LaterStart later;
-    AStartAsksTheStoppedGame(later);
+    if (!HeldSync::kIsAvailable) GTEST_SKIP() << "a thread is held only on x86-64";
+    StartAlpha();
     if (HasFatalFailure()) return;
-    const std::string number = std::to_string(program->Pid());
-    ASSERT_TRUE(TypeAtTheShell("kill " + number + "; kill -CONT " + number));
+    const pid_t game = program->Pid();
+    // The request is noted on the listener's own thread before it reads the question after it.
+    const std::vector<pid_t> reached = test_support::threads_termination_signals_reach(std::to_string(game));
+    ASSERT_EQ(reached.size(), 1u) << "threads the game's termination signals reach";
+    EXPECT_NE(reached.front(), game) << "the game's main thread takes them, not its listener";
+    LaterStart later;
+    {
+        HeldSync loop(game, "");
+        if (!loop.IsTraced()) GTEST_SKIP() << "the game's loop cannot be held: ptrace: " << loop.TraceError();
+        ASSERT_TRUE(loop.HoldWhereItIs(seconds(60))) << "the game's loop did not stop\n" << ReadIfThere(terminal);
+        ASSERT_EQ(kill(game, SIGSTOP), 0);
+        later = Later("later");
+        WaitUntilItAsks(later);
+        if (HasFatalFailure()) return;
+        const std::string number = std::to_string(game);
+        ASSERT_TRUE(TypeAtTheShell("kill " + number + "; kill -CONT " + number));
+        SaysItWaits(later, game);
+        if (HasFailure()) return;
+    }
     // What it saved is the later start's to read and rewrite as soon as it is gone.
     ExpectTheGameEnded();
     TheWaitingStartRunsOnWhatWasSaved(later);
@@ -825,12 +849,7 @@ void ProgramOneCopy::StartsWhileTheCopyEnds() {
         ASSERT_TRUE(save.HoldAtTheSync(seconds(60))) << "the game saved no settings as it ended\n"
                                                      << ReadIfThere(terminal);
         for (int i = 0; i < 3; ++i) later.push_back(Later("later-" + std::to_string(i)));
-        const std::string waiting = "Zarvok: waiting for the copy that is ending (process " + std::to_string(ending) +
-                                    ") to close; then this start runs, or hands over to the copy that runs by then";
-        for (LaterStart& start : later) {
-            for (int i = 0; i < 600 && LinesOf(start.terminal).empty(); ++i) std::this_thread::sleep_for(100ms);
-            EXPECT_EQ(LinesOf(start.terminal), std::vector<std::string>{waiting});
-        }
+        for (LaterStart& start : later) SaysItWaits(start, ending);
         // Past the time in which a silent holder would have been named.
         for (LaterStart& start : later) {
             EXPECT_FALSE(start.process->WaitForEnd(seconds(4)).has_value()) << ReadIfThere(start.terminal);
@@ -920,8 +939,8 @@ void ProgramOneCopy::CrashedCopySlowToDie() {
         for (int i = 0; i < 600 && !x.window_of(*report); ++i) std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(x.window_of(*report).has_value()) << "the report shows no window\n" << ReadIfThere(terminal);
         LaterStart during = Later("during");
-        const std::string line = "Zarvok: a copy that crashed is showing its report (process " +
-                                 std::to_string(*report) +
+        const std::string number = std::to_string(*report);
+        const std::string line = "Zarvok: a copy that crashed is showing its report (process " + number +
                                  ") and holds the player's files until the report is closed; this start ends";
         ExpectItEnds(during, {line});
         held.LetItEnd();
