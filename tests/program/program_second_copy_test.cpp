@@ -314,6 +314,7 @@ enum class Road {
     StoppedHolderEndedWhileAsked,
     LockHandedToAChildOfAGoneProcess,
     FolderThePlayerCannotWrite,
+    LeftoversOfAnInterruptedSave,
 };
 
 // The text between the n-th pair of backquotes in a line: a command it advises; "" when none.
@@ -542,6 +543,7 @@ protected:
     void StoppedHolderEndedWhileAsked();
     void LockHandedToAChildOfAGoneProcess();
     void FolderThePlayerCannotWrite();
+    void LeftoversOfAnInterruptedSave();
 };
 
 // The line of a start that finds the game stopped.
@@ -784,6 +786,42 @@ void ProgramOneCopy::FolderThePlayerCannotWrite() {
     if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
 }
 
+// A number no process has now: a child's, once it is gone.
+pid_t NumberOfAGoneProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Saves cut off by a kill leave their temporaries beside the player's files: the game that takes the
+// lock removes those of processes that no longer run, from the data, configuration and cache
+// folders, and keeps one whose process still runs; a start that hands over to it removes nothing.
+void ProgramOneCopy::LeftoversOfAnInterruptedSave() {
+    const std::string gone = std::to_string(NumberOfAGoneProcess());
+    const fs::path data = platform::user_data_folder(), config = platform::user_config_folder();
+    const std::vector<fs::path> left = {data / "saves" / (".profiles.dat.tmp-" + gone + "-0"),
+                                        data / "all-users" / (".stats.dat.tmp-" + gone + "-2"),
+                                        config / (".registry.txt.tmp-" + gone + "-1"),
+                                        fs::path(platform::cache_folder()) / (".music.cache.tmp-" + gone + "-0")};
+    const fs::path still_written = config / (".Orbix_user.cfg.xml.tmp-" + std::to_string(getpid()) + "-0");
+    for (const fs::path& file : left) {
+        fs::create_directories(file.parent_path());
+        test_support::write_file(file, "cut off");
+    }
+    test_support::write_file(still_written, "being written");
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file << " is still there";
+    EXPECT_EQ(ReadIfThere(still_written), "being written") << "a save still running lost its temporary";
+    const fs::path while_it_runs = config / (".registry.txt.tmp-" + gone + "-7");
+    test_support::write_file(while_it_runs, "cut off");
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {});
+    EXPECT_TRUE(fs::exists(while_it_runs)) << "a start that handed over removed a file of the player's folders";
+    ExpectTheGameGoesOnAndSaves();
+}
+
 // Ten starts at the same moment give one game; each other start hands over to it.
 void ProgramOneCopy::TenStartsAtOnce() {
     WriteScreenSettings({.full_screen = false});
@@ -988,6 +1026,7 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
         case Road::StoppedHolderEndedWhileAsked: return StoppedHolderEndedWhileAsked();
         case Road::LockHandedToAChildOfAGoneProcess: return LockHandedToAChildOfAGoneProcess();
         case Road::FolderThePlayerCannotWrite: return FolderThePlayerCannotWrite();
+        case Road::LeftoversOfAnInterruptedSave: return LeftoversOfAnInterruptedSave();
     }
 }
 
@@ -1010,6 +1049,7 @@ const RoadRow kRoads[] = {
     {Road::StoppedHolderEndedWhileAsked, "StoppedHolderEndedWhileAsked"},
     {Road::LockHandedToAChildOfAGoneProcess, "LockHandedToAChildOfAGoneProcess"},
     {Road::FolderThePlayerCannotWrite, "FolderThePlayerCannotWrite"},
+    {Road::LeftoversOfAnInterruptedSave, "LeftoversOfAnInterruptedSave"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy, ::testing::ValuesIn(kRoads),
