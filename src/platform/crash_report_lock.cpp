@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +92,16 @@ bool keep_lock_across_exec(char* out, std::size_t size) {
     p = put_number(p, end, folder_fd);
     *p = '\0';
     return true;
+}
+
+std::string own_process_name() { return process_name(::getpid()); }
+
+void take_process_name(std::string_view first_argument) {
+    const std::size_t slash = first_argument.rfind('/');
+    std::string name(slash == std::string_view::npos ? first_argument : first_argument.substr(slash + 1));
+    if (name.empty()) return;
+    // The kernel keeps 15 bytes of a name and cuts off the rest itself.
+    ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
 }
 
 std::string crash_report_holder_line(std::string_view product, pid_t report) {

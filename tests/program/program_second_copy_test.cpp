@@ -942,9 +942,10 @@ std::optional<pid_t> ProgramChildOf(pid_t parent) {
 }
 
 // The game crashes and its process is slow to end (held where its crash ends it, as writing a core
-// dump holds it). The lock passes to the copy that shows the report without a gap: a start while the
-// crashed process lives, and one after it is gone, each say that a report stands and end; closing the
-// report leaves the player's settings as the game had them; then a start runs.
+// dump holds it). The lock passes to the copy that shows the report, named as the game, without a
+// gap: a start while the crashed process lives, and one after it is gone, each say that a report
+// stands and end; closing the report leaves the player's settings as the game had them; then a
+// start runs.
 void ProgramOneCopy::CrashedCopySlowToDie() {
     StartAlpha();
     if (HasFatalFailure()) return;
@@ -976,6 +977,8 @@ void ProgramOneCopy::CrashedCopySlowToDie() {
         ASSERT_TRUE(report.has_value()) << "no report started\n" << ReadIfThere(terminal);
         for (int i = 0; i < 600 && !x.window_of(*report); ++i) std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(x.window_of(*report).has_value()) << "the report shows no window\n" << ReadIfThere(terminal);
+        // Named as the game is, so that `pgrep zarvok` finds it and a start's line names it so.
+        EXPECT_EQ(platform::single_instance_io::process_name(*report), fs::path(ZARVOK_PROGRAM).filename().string());
         LaterStart during = Later("during");
         const std::string number = std::to_string(*report);
         const std::string line = "Zarvok: a copy that crashed is showing its report (process " + number +
