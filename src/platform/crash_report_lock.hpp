@@ -18,6 +18,9 @@ namespace platform {
 
 // What the report's copy answers a start; a start that hears it ends.
 inline constexpr std::string_view kShowingReportMessage = "running-copy:crash-report\n";
+// The command-line word, followed by "=" and the report file, that starts report mode: a start
+// that cannot ask the lock's holder tells a report from a game by it.
+inline constexpr char kCrashReportOption[] = "-crashreport";
 
 // The lock's holder offers the descriptors that hold the lock (-1 for one it has not) to a crash
 // report, and withdraws them before it closes them. Ordinary code.

@@ -314,6 +314,7 @@ enum class Road {
     StoppedHolderEndedWhileAsked,
     LockHandedToAChildOfAGoneProcess,
     FolderThePlayerCannotWrite,
+    LockHeldByAnotherUsersProcess,
     LeftoversOfAnInterruptedSave,
 };
 
@@ -543,6 +544,7 @@ protected:
     void StoppedHolderEndedWhileAsked();
     void LockHandedToAChildOfAGoneProcess();
     void FolderThePlayerCannotWrite();
+    void LockHeldByAnotherUsersProcess();
     void LeftoversOfAnInterruptedSave();
 };
 
@@ -786,6 +788,50 @@ void ProgramOneCopy::FolderThePlayerCannotWrite() {
     if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
 }
 
+// Root's `flock Zarvok.lock sleep 600` holds the lock in the folder of a player who is not root: a
+// start by the player names the process and whose it is, gives no command (the player may not
+// signal root's process), and ends, writing nothing; once root's process is gone, a start runs.
+void ProgramOneCopy::LockHeldByAnotherUsersProcess() {
+    if (geteuid() != 0) GTEST_SKIP() << "the player and another user are told apart only when the tests run as root";
+    std::optional<std::string> saved_authority;
+    const InTheChild as_the_player = ThePlayersFilesAreThePlayers(saved_authority);
+    if (!HasFailure()) {
+        const pid_t taker = fork();
+        if (taker == 0) {
+            setpgid(0, 0);  // with its sleep, ended as one group
+            execlp("flock", "flock", LockFile().c_str(), "sleep", "600", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(taker, 0);
+        struct Ender {
+            pid_t group;
+            ~Ender() {
+                kill(-group, SIGKILL);
+                waitpid(group, nullptr, 0);
+            }
+        } ender{taker};
+        for (int i = 0; i < 6000 && LockHolder() != taker; ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(LockHolder(), taker) << "flock did not take the lock";
+        const auto before = PlayersFolders();
+        LaterStart later = Later("later", as_the_player);
+        const std::string number = std::to_string(taker);
+        ExpectItEnds(later, {"Zarvok: the process that holds the player's files (process " + number +
+                             ", flock) runs but does not answer, so this start ends; it belongs to root, so only "
+                             "root can end it"});
+        EXPECT_TRUE(PlayersFolders() == before) << "the start that ended wrote the player's files";
+        for (const std::string& line : LinesOf(later.terminal)) EXPECT_EQ(Advice(line, 0), "") << line;
+    }
+    if (!HasFailure()) {
+        for (int i = 0; i < 6000 && !IsLockFree(); ++i) std::this_thread::sleep_for(10ms);
+        LaterStart next = Later("next", as_the_player);
+        program = std::move(next.process);
+        terminal = next.terminal;
+        PassToTheNewPlayerDialog();
+        End();
+    }
+    if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
+}
+
 // A number no process has now: a child's, once it is gone.
 pid_t NumberOfAGoneProcess() {
     const pid_t child = fork();
@@ -944,8 +990,8 @@ std::optional<pid_t> ProgramChildOf(pid_t parent) {
 // The game crashes and its process is slow to end (held where its crash ends it, as writing a core
 // dump holds it). The lock passes to the copy that shows the report, named as the game, without a
 // gap: a start while the crashed process lives, and one after it is gone, each say that a report
-// stands and end; closing the report leaves the player's settings as the game had them; then a
-// start runs.
+// stands and end, as does one while the report is stopped; closing the report leaves the player's
+// settings as the game had them; then a start runs.
 void ProgramOneCopy::CrashedCopySlowToDie() {
     StartAlpha();
     if (HasFatalFailure()) return;
@@ -990,6 +1036,13 @@ void ProgramOneCopy::CrashedCopySlowToDie() {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << *status;
         LaterStart after = Later("after");
         ExpectItEnds(after, {line});
+        // Stopped, the report cannot say so itself: the start says it, and promises no save.
+        ASSERT_EQ(kill(*report, SIGSTOP), 0);
+        LaterStart stopped = Later("stopped");
+        ExpectItEnds(stopped, {"Zarvok: the crash report that holds the player's files (process " + number +
+                               ", zarvok) is stopped, so this start ends; `kill -CONT " + number +
+                               "` lets it go on, `kill " + number + "; kill -CONT " + number + "` ends it"});
+        ASSERT_EQ(kill(*report, SIGCONT), 0);
     }
     EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "the player's settings changed while the report stood";
 
@@ -1029,6 +1082,7 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
         case Road::StoppedHolderEndedWhileAsked: return StoppedHolderEndedWhileAsked();
         case Road::LockHandedToAChildOfAGoneProcess: return LockHandedToAChildOfAGoneProcess();
         case Road::FolderThePlayerCannotWrite: return FolderThePlayerCannotWrite();
+        case Road::LockHeldByAnotherUsersProcess: return LockHeldByAnotherUsersProcess();
         case Road::LeftoversOfAnInterruptedSave: return LeftoversOfAnInterruptedSave();
     }
 }
@@ -1052,6 +1106,7 @@ const RoadRow kRoads[] = {
     {Road::StoppedHolderEndedWhileAsked, "StoppedHolderEndedWhileAsked"},
     {Road::LockHandedToAChildOfAGoneProcess, "LockHandedToAChildOfAGoneProcess"},
     {Road::FolderThePlayerCannotWrite, "FolderThePlayerCannotWrite"},
+    {Road::LockHeldByAnotherUsersProcess, "LockHeldByAnotherUsersProcess"},
     {Road::LeftoversOfAnInterruptedSave, "LeftoversOfAnInterruptedSave"},
 };
 
