@@ -607,7 +607,12 @@ TEST_F(SingleInstanceTest, WhileACopyListensTerminationSignalsReachItsListenerAl
         SingleInstance first(kProduct, {});
         ASSERT_EQ(first.status(), Status::holder) << first.error();
         ASSERT_TRUE(first.is_listening()) << first.error();
-        const std::vector<pid_t> reached = test_support::threads_termination_signals_reach("self");
+        // The listener lets them in as its thread begins; until then they wait for it.
+        std::vector<pid_t> reached;
+        EXPECT_TRUE(comes_true([&reached] {
+            reached = test_support::threads_termination_signals_reach("self");
+            return !reached.empty();
+        }));
         ASSERT_EQ(reached.size(), 1u);
         EXPECT_NE(reached.front(), this_thread);
     }
@@ -733,7 +738,8 @@ TEST_F(SingleInstanceTest, AHolderThatLetsTheLockGoWhileAStartAsksLeavesItToThat
         });
         ASSERT_TRUE(holder.heard());
         start.say_go();
-        EXPECT_TRUE(start.heard()) << "the start did not run: " << text_of(terminal);
+        const bool runs = start.heard();
+        EXPECT_TRUE(runs) << "the start did not run: " << text_of(terminal);
         start.say_go();
         EXPECT_EQ(start.wait_for_end(), 30);
         const std::string said = text_of(terminal);
@@ -741,8 +747,11 @@ TEST_F(SingleInstanceTest, AHolderThatLetsTheLockGoWhileAStartAsksLeavesItToThat
         if (c.lines != 0) {
             EXPECT_EQ(said.rfind("ZarvokTest: waiting for the copy that is ending", 0), 0u) << said;
         }
-        holder.say_go();
-        EXPECT_EQ(holder.wait_for_end(), 0);
+        // A holder waiting for a question that never came is ended as the case ends.
+        if (runs) {
+            holder.say_go();
+            EXPECT_EQ(holder.wait_for_end(), 0);
+        }
         fs::remove_all(lock_folder());
     }
 }
