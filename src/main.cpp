@@ -14,6 +14,7 @@
 #include "gui/app/game_app.hpp"
 #include "gui/app/program_entry.hpp"
 #include "platform/audio_mixer.hpp"
+#include "platform/crash_report_lock.hpp"
 #include "platform/display.hpp"
 #include "platform/message_box.hpp"
 #include "platform/paths.hpp"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     // mode shows and sends; that copy starts no further one if it crashes itself.
     Lyra::CrashCatcher::ReportModeOptions reportMode;
     const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
+    // Started through /proc/self/exe, report mode takes the crashed copy's name, passed as its first
+    // argument, so that it is found and named as the game.
+    if (isReportMode && argc > 0) platform::take_process_name(argv[0]);
     // The crashed run's log holds its call stack: the report's copy writes after it, never over it.
     if (isReportMode) tolva::continue_program_log();
     // A copy that may yet hand over to a running one must leave that copy's log as it is.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +21,6 @@ using namespace single_instance_io;
 
 std::atomic<int> g_offered_lock_fd{-1};
 std::atomic<int> g_offered_folder_fd{-1};
-
-// How long the listener waits for a start's question: one that sends nothing must not keep others
-// from being answered.
-constexpr int kQuestionLimitMs = 1000;
 
 // Signal-safe: the decimal digits of a descriptor number (or "-1") at `out`, within `end`.
 char* put_number(char* out, const char* end, int number) {
@@ -97,6 +94,16 @@ bool keep_lock_across_exec(char* out, std::size_t size) {
     return true;
 }
 
+std::string own_process_name() { return process_name(::getpid()); }
+
+void take_process_name(std::string_view first_argument) {
+    const std::size_t slash = first_argument.rfind('/');
+    std::string name(slash == std::string_view::npos ? first_argument : first_argument.substr(slash + 1));
+    if (name.empty()) return;
+    // The kernel keeps 15 bytes of a name and cuts off the rest itself.
+    ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
+}
+
 std::string crash_report_holder_line(std::string_view product, pid_t report) {
     return std::string(product) + ": a copy that crashed is showing its report" +
            (report > 0 ? " (process " + std::to_string(report) + ")" : std::string()) +
@@ -168,12 +175,8 @@ void CrashReportLock::start_listening() {
     // The lock's holder alone binds there: the socket of the crashed copy, alive or not, is no longer
     // the one a start reaches.
     listener_.start(socket_path_, LocalListener::Clears::socket_file,
-                    [](int start) {
-                        // Whatever the start asks, the answer is the same: nothing here comes to the front.
-                        std::string pending, question;
-                        if (read_line(start, pending, question, kQuestionLimitMs))
-                            send_all(start, kShowingReportMessage);
-                    },
+                    // Whatever the start asks, the answer is the same: nothing here comes to the front.
+                    [](int start, std::string_view) { send_all(start, kShowingReportMessage); },
                     error_);
 }
 

@@ -18,6 +18,9 @@ namespace platform {
 
 // What the report's copy answers a start; a start that hears it ends.
 inline constexpr std::string_view kShowingReportMessage = "running-copy:crash-report\n";
+// The command-line word, followed by "=" and the report file, that starts report mode: a start
+// that cannot ask the lock's holder tells a report from a game by it.
+inline constexpr char kCrashReportOption[] = "-crashreport";
 
 // The lock's holder offers the descriptors that hold the lock (-1 for one it has not) to a crash
 // report, and withdraws them before it closes them. Ordinary code.
@@ -28,6 +31,12 @@ void withdraw_lock_from_crash_report(int lock_fd, int folder_fd);
 // descriptors open across exec and writes their numbers ("L,F") into `out` for report mode's command
 // line. False when no lock is offered.
 bool keep_lock_across_exec(char* out, std::size_t size);
+
+// This process's short name, as `pgrep` and a start's line name it. Report mode is started through
+// /proc/self/exe, which would name it "exe": the crashed copy passes its own name as report mode's
+// first argument, and report mode takes the last part of that as its name, before it starts a thread.
+std::string own_process_name();
+void take_process_name(std::string_view first_argument);
 
 // The line a start says when a crash report holds the player's files.
 std::string crash_report_holder_line(std::string_view product, pid_t report);

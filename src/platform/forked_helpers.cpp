@@ -11,6 +11,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "platform/termination_signals.hpp"
+
 namespace platform {
 namespace {
 
@@ -41,6 +43,8 @@ extern "C" void on_forked_child() {
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
     for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal_number, &default_action, nullptr);
+    // Nor may they wait, kept out as the lock's holder keeps them from the thread that forked this.
+    let_termination_signals_reach_this_thread(true);
     SharedWatch* watch = g_watch.load();
     if (watch == nullptr) return;
     watch->helper.store(::getpid());

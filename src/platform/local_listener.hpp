@@ -1,9 +1,11 @@
 // A listening local socket with its own thread: the single-instance lock's holder and a crash
-// report both answer later starts through one, beside the lock file.
+// report both answer later starts through one, beside the lock file. Each start's question is read
+// as it comes, beside every other's, so that no start waits for another one's.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <thread>
 
@@ -11,8 +13,10 @@ namespace platform {
 
 class LocalListener {
 public:
-    // Called on the listener thread with each connected start; the listener closes it afterwards.
-    using Answer = std::function<void(int connected_fd)>;
+    // Called on the listener thread with each start whose question (one line, its '\n' included)
+    // has come whole; it sends the answer without waiting, and the listener closes the connection
+    // afterwards.
+    using Answer = std::function<void(int connected_fd, std::string_view question)>;
     // What may stand at the socket's name before this binds there: a socket file left by a copy that
     // is gone is always removed; an empty folder only where the caller clears one too.
     enum class Clears { socket_file, socket_file_or_empty_folder };
@@ -23,7 +27,8 @@ public:
     LocalListener& operator=(const LocalListener&) = delete;
 
     // Binds at `path` (only the lock's holder may: what stands there is replaced), listens, and
-    // answers each start on a thread until stop(). False with `error` set when it cannot.
+    // answers each start on a thread until stop(). The thread lets the termination signals in,
+    // whatever the starting thread keeps out. False with `error` set when it cannot.
     bool start(const std::string& path, Clears clears, Answer answer, std::string& error);
     // Ends the thread, then removes the socket file while it is still the one this made (once the
     // lock is free, a start may have made its own there) and closes the socket.

@@ -3,6 +3,7 @@
 #include "platform/open_url.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,8 +29,18 @@ bool launch_detached(const std::vector<std::string>& argv) {
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
+    // The program starts with no signal blocked, whatever this thread keeps out (the termination
+    // signals, while the lock's holder listens), or a browser it opens would never end on them.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return false;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) return false;
+    const int failed = posix_spawnp(&child, arguments[0], nullptr, &attributes, arguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) return false;
     std::thread([child] {
         int status;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,18 +29,9 @@ constexpr std::string_view kNotifyMessage = "running-copy:activate\n";
 constexpr std::string_view kComingMessage = "running-copy:coming\n";
 constexpr std::string_view kEndingMessage = "running-copy:ending\n";
 constexpr std::size_t kMaxProductBytes = 64;
-// How long the listener waits for a connected copy's message: one that sends nothing must not keep
-// others from being heard.
-constexpr int kMessageLimitMs = 1000;
-// A wait shorter than this is not worth a line; a longer one is told on the terminal, as the player
-// sees no window meanwhile.
-constexpr int kSayWaitAfterMs = 1000;
 // How often a start asks again when the lock changed hands while it asked.
 constexpr int kMaxAsks = 4;
 constexpr int kPollStepMs = 20;
-// How long the listener gives a termination signal taken by another thread to be noted before it
-// answers that this copy comes to the front.
-constexpr int kAskedToEndGraceMs = 100;
 
 bool is_plain_product_name(std::string_view product) {
     if (product.empty() || product.size() > kMaxProductBytes || product.front() == '.') return false;
@@ -70,35 +60,6 @@ bool is_empty_folder(const std::string& path) {
     ::closedir(folder);
     return is_empty;
 }
-
-// Whether this process has been asked to end: the request noted by the termination handlers, or a
-// signal that will be one as soon as a thread takes it (a stopped copy sent `kill` and then
-// continued has it pending at first).
-bool is_asked_to_end() {
-    if (is_termination_requested()) return true;
-    sigset_t pending;
-    if (::sigpending(&pending) != 0) return false;
-    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-        if (::sigismember(&pending, signal_number) == 1) return true;
-    }
-    return false;
-}
-
-// The line a start says once its wait has lasted long enough to be noticed, once for the wait.
-class WaitNotice {
-public:
-    explicit WaitNotice(std::string line) : line_(std::move(line)), say_at_(after_ms(kSayWaitAfterMs)) {}
-    void look() {
-        if (is_said_ || !is_past(say_at_)) return;
-        is_said_ = true;
-        say_on_terminal(line_);
-    }
-
-private:
-    std::string line_;
-    std::chrono::steady_clock::time_point say_at_;
-    bool is_said_ = false;
-};
 
 }  // namespace
 
@@ -132,6 +93,8 @@ SingleInstance::SingleInstance(std::string_view product, NotifyCallback on_notif
 SingleInstance::~SingleInstance() {
     // Stopped before the lock goes: the listener answers for the holder until then.
     listener_.stop();
+    // A request that came since the listener ended waits for this thread, and is taken now.
+    if (keeps_termination_signals_) let_termination_signals_reach_this_thread(true);
     withdraw_lock_from_crash_report(lock_fd_, folder_fd_);
     // The lock file stays: removing it would let a copy that opened it a moment ago lock a file
     // that no longer has a name while a third copy locks a new one.
@@ -195,6 +158,8 @@ pid_t SingleInstance::holder_process() const {
 void SingleInstance::become_holder() {
     status_ = Status::holder;
     error_.clear();
+    // A request noted and not yet taken by the main loop is one this copy will end on.
+    termination_requests_before_ = termination_requests_so_far() - (is_termination_requested() ? 1u : 0u);
     // A crash of this copy hands the lock on to the copy that shows the report.
     offer_lock_to_crash_report(lock_fd_, folder_fd_);
     remove_leftovers();
@@ -282,14 +247,14 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
 
 bool SingleInstance::wait_while_ending() {
     // Its last saves come after its answer; this copy reads the player's files only once it is gone.
+    // The player sees no window meanwhile, however short the wait: the start says why at once.
     const pid_t ending = holder_process();
-    WaitNotice notice(product_ + ": waiting for the copy that is ending" +
-                      (ending != 0 ? " (process " + std::to_string(ending) + ")" : std::string()) +
-                      " to close; then this start runs, or hands over to the copy that runs by then");
+    say_on_terminal(product_ + ": waiting for the copy that is ending" +
+                    (ending != 0 ? " (process " + std::to_string(ending) + ")" : std::string()) +
+                    " to close; then this start runs, or hands over to the copy that runs by then");
     for (;;) {
         const auto end = after_ms(limits_.ending_ask_ms);
         while (!is_past(end)) {
-            notice.look();
             if (try_locks() == LockTry::held) return true;
             // Another start took the lock it let go: that one is asked in turn.
             if (ending != 0 && holder_process() != ending) return false;
@@ -298,7 +263,6 @@ bool SingleInstance::wait_while_ending() {
         // Asked again: one that still says it ends (a question of its own may stand as long as the
         // player leaves it) is waited for on, and so is one that no longer listens but still holds
         // the lock (its very last steps); one that says anything else is decided on anew.
-        notice.look();
         switch (ask_running_copy()) {
             case Reply::ending:
                 continue;
@@ -349,16 +313,28 @@ SingleInstance::Outcome SingleInstance::meet_running_copy() {
 }
 
 bool SingleInstance::start_listening() {
-    return listener_.start(socket_path_, LocalListener::Clears::socket_file_or_empty_folder,
-                           [this](int copy) { answer(copy); }, error_);
+    // The termination signals reach the listener alone from now on: this thread keeps them out, and
+    // so do the threads it starts later, which inherit that. A request to end is then noted on the
+    // listener's own thread before it reads any question after it; else the thread that takes it,
+    // woken with the listener (a stopped copy sent `kill` and then continued wakes every thread at
+    // once), may not have noted it yet when the listener promises that this copy comes to the front.
+    keeps_termination_signals_ = let_termination_signals_reach_this_thread(false);
+    if (listener_.start(socket_path_, LocalListener::Clears::socket_file_or_empty_folder,
+                        [this](int copy, std::string_view question) { answer(copy, question); }, error_)) {
+        return true;
+    }
+    if (keeps_termination_signals_) let_termination_signals_reach_this_thread(true);
+    keeps_termination_signals_ = false;
+    return false;
 }
 
-void SingleInstance::answer(int copy) {
-    if (!receive(copy, kNotifyMessage, kMessageLimitMs)) return;
-    // A stopped copy sent `kill` and then continued wakes all its threads at once: the thread that
-    // takes the signal may not have noted it yet when this one reads the start's message. A moment's
-    // grace lets it, so that a copy about to end does not promise to come to the front.
-    if (!is_ending_.load() && !is_asked_to_end()) ::poll(nullptr, 0, kAskedToEndGraceMs);
+bool SingleInstance::is_asked_to_end() const {
+    return termination_requests_so_far() != termination_requests_before_;
+}
+
+void SingleInstance::answer(int copy, std::string_view question) {
+    if (question != kNotifyMessage) return;
+    // Once asked to end, this copy ends, whether its main loop has taken the request yet or not.
     if (is_ending_.load() || is_asked_to_end()) {
         send_all(copy, kEndingMessage);
         return;

@@ -78,8 +78,8 @@ public:
     const std::string& socket_path() const { return socket_path_; }
 
     // For a start that found the lock held: asks the running copy and decides from its answer. A
-    // copy that is ending is waited for as long as it lives (told once on stderr); when it is gone
-    // this copy holds the lock and runs.
+    // copy that is ending is waited for as long as it lives (told at once on stderr); when it is
+    // gone this copy holds the lock and runs.
     Outcome meet_running_copy();
 
     // This copy has begun to end (its last saves follow): a start that asks now waits until it is
@@ -100,7 +100,7 @@ private:
     // Asks whoever listens. A holder that does not listen yet has the answer limit to begin; one
     // that lets the lock go meanwhile leaves it to this copy (lock_came_free: the locks are held).
     Reply ask_running_copy();
-    // Waits while the copy that said it ends holds the lock; says once on the terminal what it
+    // Waits while the copy that said it ends holds the lock; says on the terminal at once what it
     // waits for. True when this copy holds the lock then.
     bool wait_while_ending();
     void become_holder();
@@ -109,13 +109,17 @@ private:
     // Why nobody listens at the socket's name, where that can be told without waiting.
     single_instance_io::NoListener why_nobody_listens() const;
     bool start_listening();
-    void answer(int copy);
+    // Whether a request to end came since this copy took the lock, or was waiting then.
+    bool is_asked_to_end() const;
+    void answer(int copy, std::string_view question);
 
     std::string product_;
     Limits limits_;
     NotifyCallback on_notify_;
     Status status_ = Status::failed;
     std::atomic<bool> is_ending_{false};
+    unsigned termination_requests_before_ = 0;
+    bool keeps_termination_signals_ = false;  // from the thread that made this object, until it goes
     single_instance_io::NoListener no_listener_ = single_instance_io::NoListener::unknown;
     std::string error_;
     std::string folder_;  // the per-user folder of the lock file, as it was when this object was made

@@ -2,13 +2,19 @@
 #include "platform/single_instance_holder.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
 
+#include "platform/crash_report_lock.hpp"
 #include "platform/single_instance_io.hpp"
 
 namespace platform::single_instance_io {
@@ -35,6 +41,21 @@ long long number_in(std::string_view name) {
 bool process_exists(pid_t pid) {
     struct stat found{};
     return pid > 0 && ::stat(("/proc/" + std::to_string(pid)).c_str(), &found) == 0;
+}
+
+// The kernel's own test of kill(2), without a signal: only "not permitted" says no; a process gone
+// meanwhile is named as it was.
+bool may_signal(pid_t pid) { return ::kill(pid, 0) == 0 || errno != EPERM; }
+
+std::string user_name(long long user) {
+    if (user < 0) return {};
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+        return {};
+    }
+    return found->pw_name;
 }
 
 }  // namespace
@@ -64,6 +85,28 @@ ProcessState process_state_in(std::string_view stat_line) {
 ProcessState process_state(pid_t pid) {
     if (pid <= 0) return ProcessState::unknown;
     return process_state_in(file_text("/proc/" + std::to_string(pid) + "/stat"));
+}
+
+long long real_user_in(std::string_view status) {
+    std::istringstream lines{std::string(status)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long long real = -1;
+        if (fields >> key && key == "Uid:") return fields >> real && real >= 0 ? real : -1;
+    }
+    return -1;
+}
+
+bool is_report_command_line(std::string_view command_line) {
+    const std::string option = std::string(kCrashReportOption) + "=";
+    for (std::size_t start = 0; start < command_line.size();) {
+        const std::size_t end = std::min(command_line.find('\0', start), command_line.size());
+        if (command_line.substr(start, end - start).substr(0, option.size()) == option) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 bool carries_flock_in(std::string_view fdinfo, dev_t device, ino_t inode) {
@@ -138,8 +181,15 @@ LockHolder lock_holder(int fd) {
         holder.pid = holder.took_it;
     }
     if (holder.pid != 0) {
+        const std::string folder = "/proc/" + std::to_string(holder.pid) + "/";
         holder.name = process_name(holder.pid);
         holder.state = process_state(holder.pid);
+        holder.shows_crash_report = is_report_command_line(file_text(folder + "cmdline"));
+        holder.may_signal = may_signal(holder.pid);
+        if (!holder.may_signal) {
+            holder.owner = real_user_in(file_text(folder + "status"));
+            holder.owner_name = user_name(holder.owner);
+        }
     }
     return holder;
 }

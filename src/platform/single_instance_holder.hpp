@@ -29,12 +29,23 @@ bool carries_flock_in(std::string_view fdinfo, dev_t device, ino_t inode);
 // those whose descriptors this process may read are seen.
 std::vector<pid_t> processes_carrying_flock(dev_t device, ino_t inode);
 
+// The user who runs a process: the first (real) number of the "Uid:" line in a text laid out as
+// /proc/<pid>/status; -1 when there is none.
+long long real_user_in(std::string_view status);
+// Whether a command line laid out as /proc/<pid>/cmdline (arguments ended by '\0') is report mode's.
+bool is_report_command_line(std::string_view command_line);
+
 // The holder of the lock on the file open at `fd`, as a start names it.
 struct LockHolder {
     pid_t pid = 0;         // the process that holds it now; 0 when none can be named
     pid_t took_it = 0;     // the process the lock table lists as having taken it; 0 for none listed
     std::string name;      // the short name of pid's program; "" when unknown
     ProcessState state = ProcessState::unknown;
+    bool shows_crash_report = false;  // a copy in report mode, which writes none of the player's files
+    // Whether this start may signal it: a process of another user only that user or root may.
+    bool may_signal = true;
+    long long owner = -1;    // the user who runs it, where this start may not signal it
+    std::string owner_name;  // that user's name; "" where the system names none
 };
 LockHolder lock_holder(int fd);
 

@@ -62,13 +62,6 @@ bool wait_for(int fd, short events, int limit_ms) {
     return result > 0 && (watched.revents & events) != 0;
 }
 
-bool receive(int fd, std::string_view expected, int limit_ms) {
-    if (!wait_for(fd, POLLIN, limit_ms)) return false;
-    char message[64];
-    const ssize_t got = ::recv(fd, message, sizeof message, MSG_DONTWAIT);
-    return got > 0 && std::string_view(message, static_cast<std::size_t>(got)) == expected;
-}
-
 bool send_all(int fd, std::string_view message) {
     return ::send(fd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) ==
            static_cast<ssize_t>(message.size());

@@ -39,8 +39,6 @@ bool lock_now(int fd);
 
 // Waits for `events` on the descriptor for at most `limit_ms`; false when they did not come.
 bool wait_for(int fd, short events, int limit_ms);
-// Receives exactly `expected` on a connected socket within the limit.
-bool receive(int fd, std::string_view expected, int limit_ms);
 bool send_all(int fd, std::string_view message);
 // One line, its '\n' included, within the limit; what came after it stays in `pending`. False when
 // the line did not come whole (the peer closed, or the time ran out).

@@ -17,5 +17,13 @@ void request_termination(int signal_number);
 int take_termination_request();
 // Whether a request came that is not yet taken; it stays for take_termination_request().
 bool is_termination_requested();
+// How many requests came in the process's life, taken or not: a request stays counted once the
+// main loop has taken it, for a thread that must know whether the program is about to end.
+unsigned termination_requests_so_far();
+
+// Lets the termination signals be delivered to the calling thread, or keeps them from it (they then
+// wait for a thread that lets them in); a thread started later inherits the choice. Returns whether
+// they reached the thread before.
+bool let_termination_signals_reach_this_thread(bool reach);
 
 }  // namespace platform

@@ -1,9 +1,15 @@
 // Opening web addresses: good ones reach the launcher as exactly {"xdg-open", address}; addresses
 // that could start local programs or pass as options are refused without launching anything; and
-// the real launcher starts programs without a shell.
+// the real launcher starts programs without a shell, and with no signal blocked.
 #include "platform/open_url.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/termination_signals.hpp"
+#include "test_support/temp_home.hpp"
 
 namespace {
 
@@ -66,6 +72,20 @@ TEST(LaunchDetached, StartsAProgramFromThePathAndReportsOneThatIsMissing) {
     EXPECT_TRUE(platform::launch_detached({"true", "ignored argument"}));
     EXPECT_FALSE(platform::launch_detached({"zarvok-no-such-program-anywhere"}));
     EXPECT_FALSE(platform::launch_detached({}));
+}
+
+// A program started while the termination signals are kept from the starting thread (as they are
+// while the game holds its lock) still ends on them: it starts with no signal blocked.
+TEST(LaunchDetached, TheProgramStartsWithNoSignalBlocked) {
+    const std::filesystem::path said = test_support::current_home().tmp() / "blocked.txt";
+    const bool reached = platform::let_termination_signals_reach_this_thread(false);
+    const std::string part = said.string() + ".part";
+    const bool launched = platform::launch_detached(
+        {"sh", "-c", "grep SigBlk /proc/$$/status > " + part + " && mv " + part + " " + said.string()});
+    platform::let_termination_signals_reach_this_thread(reached);
+    ASSERT_TRUE(launched);
+    for (int i = 0; i < 20000 && !std::filesystem::exists(said); ++i) ::usleep(1000);
+    EXPECT_EQ(test_support::read_file(said), "SigBlk:\t0000000000000000\n");
 }
 
 }  // namespace

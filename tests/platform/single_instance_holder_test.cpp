@@ -127,6 +127,10 @@ const FdinfoCase kFdinfos[] = {
      true},
     {"no lock", "pos:\t0\nflags:\t0100000\nmnt_id:\t27\nino:\t10953426\n", false},
     {"another file's flock", "pos:\t0\nlock:\t1: FLOCK  ADVISORY  WRITE 27958 fe:00:10953427 0 EOF\n", false},
+    {"the same inode on a device of another minor number",
+     "pos:\t0\nlock:\t1: FLOCK  ADVISORY  WRITE 27958 fe:01:10953426 0 EOF\n", false},
+    {"the same inode on a device of another major number",
+     "pos:\t0\nlock:\t1: FLOCK  ADVISORY  WRITE 27958 08:00:10953426 0 EOF\n", false},
     {"a record lock", "pos:\t0\nlock:\t1: POSIX  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n", false},
     {"waited for, not held", "pos:\t0\nlock:\t1: -> FLOCK  ADVISORY  WRITE 27958 fe:00:10953426 0 EOF\n", false},
     {"second of two lines",
@@ -182,6 +186,28 @@ TEST(SingleInstanceHolder, TheChildThatCarriesTheLockIsNamedWhenTheProcessThatTo
     ::close(ready[1]);
 }
 
+// A holder as the lookup finds it.
+io::LockHolder held(pid_t pid, pid_t took_it, const char* name, io::ProcessState state) {
+    io::LockHolder holder;
+    holder.pid = pid;
+    holder.took_it = took_it;
+    holder.name = name;
+    holder.state = state;
+    return holder;
+}
+
+io::LockHolder showing_report(io::LockHolder holder) {
+    holder.shows_crash_report = true;
+    return holder;
+}
+
+io::LockHolder of_another_user(io::LockHolder holder, long long owner, const char* owner_name) {
+    holder.may_signal = false;
+    holder.owner = owner;
+    holder.owner_name = owner_name;
+    return holder;
+}
+
 struct LineCase {
     const char* name;
     io::LockHolder holder;
@@ -190,48 +216,114 @@ struct LineCase {
 };
 
 const LineCase kLines[] = {
-    {"a stopped copy", {42, 42, "zarvok", io::ProcessState::stopped}, io::NoListener::unknown,
+    {"a stopped copy", held(42, 42, "zarvok", io::ProcessState::stopped), io::NoListener::unknown,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) is stopped, so this start ends; "
      "`kill -CONT 42` lets it go on, `kill 42; kill -CONT 42` ends it, saving as it ends"},
-    {"a stopped process of another program", {42, 42, "sleep", io::ProcessState::stopped}, io::NoListener::unknown,
+    {"a stopped process of another program", held(42, 42, "sleep", io::ProcessState::stopped), io::NoListener::unknown,
      "Zarvok: the process that holds the player's files (process 42, sleep) is stopped, so this start ends; "
      "`kill -CONT 42` lets it go on, `kill 42; kill -CONT 42` ends it"},
-    {"a stopped copy that also cannot listen", {42, 42, "zarvok", io::ProcessState::stopped},
+    {"a stopped copy that also cannot listen", held(42, 42, "zarvok", io::ProcessState::stopped),
      io::NoListener::folder_at_socket,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) is stopped, so this start ends; "
      "`kill -CONT 42` lets it go on, `kill 42; kill -CONT 42` ends it, saving as it ends"},
-    {"a traced copy", {42, 42, "zarvok", io::ProcessState::traced}, io::NoListener::unknown,
+    {"a traced copy", held(42, 42, "zarvok", io::ProcessState::traced), io::NoListener::unknown,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) is held by a debugger, so this start "
      "ends; it goes on when the debugger lets it go"},
-    {"a copy that runs and does not answer", {42, 42, "zarvok", io::ProcessState::running}, io::NoListener::unknown,
+    {"a copy that runs and does not answer", held(42, 42, "zarvok", io::ProcessState::running), io::NoListener::unknown,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but does not answer, so this start "
      "ends; `kill 42` asks it to end"},
-    {"a child that was handed the lock", {43, 42, "sleep", io::ProcessState::running}, io::NoListener::unknown,
+    {"a child that was handed the lock", held(43, 42, "sleep", io::ProcessState::running), io::NoListener::unknown,
      "Zarvok: the process that holds the player's files (process 43, sleep) runs but does not answer, so this "
      "start ends; `kill 43` asks it to end"},
-    {"a holder whose state is gone", {42, 42, "", io::ProcessState::unknown}, io::NoListener::unknown,
+    {"a holder whose state is gone", held(42, 42, "", io::ProcessState::unknown), io::NoListener::unknown,
      "Zarvok: the process that holds the player's files (process 42) does not answer, so this start ends; "
      "`kill 42` asks it to end"},
-    {"a copy in a folder it cannot write", {42, 42, "zarvok", io::ProcessState::running},
+    {"a copy in a folder it cannot write", held(42, 42, "zarvok", io::ProcessState::running),
      io::NoListener::folder_not_writable,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but cannot be asked to come to "
      "the front, as it cannot make its socket in \"/d/\", which cannot be written; this start ends"},
-    {"a copy with a folder at its socket's name", {42, 42, "zarvok", io::ProcessState::running},
+    {"a copy with a folder at its socket's name", held(42, 42, "zarvok", io::ProcessState::running),
      io::NoListener::folder_at_socket,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but cannot be asked to come to "
      "the front, as a folder stands at \"/d/Zarvok.sock\", where it would listen; this start ends"},
-    {"a holder that cannot be named", {0, 42, "", io::ProcessState::unknown}, io::NoListener::unknown,
+    {"a stopped crash report", showing_report(held(42, 42, "zarvok", io::ProcessState::stopped)),
+     io::NoListener::unknown,
+     "Zarvok: the crash report that holds the player's files (process 42, zarvok) is stopped, so this start ends; "
+     "`kill -CONT 42` lets it go on, `kill 42; kill -CONT 42` ends it"},
+    {"a crash report that runs and does not answer", showing_report(held(42, 42, "zarvok", io::ProcessState::running)),
+     io::NoListener::unknown,
+     "Zarvok: the crash report that holds the player's files (process 42, zarvok) runs but does not answer, so "
+     "this start ends; `kill 42` asks it to end"},
+    {"root's process that runs", of_another_user(held(42, 42, "flock", io::ProcessState::running), 0, "root"),
+     io::NoListener::unknown,
+     "Zarvok: the process that holds the player's files (process 42, flock) runs but does not answer, so this "
+     "start ends; it belongs to root, so only root can end it"},
+    {"another user's stopped copy", of_another_user(held(42, 42, "zarvok", io::ProcessState::stopped), 1001, "lea"),
+     io::NoListener::unknown,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) is stopped, so this start ends; it "
+     "belongs to the user lea, so only lea or root can let it go on or end it"},
+    {"a process of a user the system does not name",
+     of_another_user(held(42, 42, "sleep", io::ProcessState::running), 1002, ""),
+     io::NoListener::unknown,
+     "Zarvok: the process that holds the player's files (process 42, sleep) runs but does not answer, so this "
+     "start ends; it belongs to the user with number 1002, so only that user or root can end it"},
+    {"a holder that cannot be named", held(0, 42, "", io::ProcessState::unknown), io::NoListener::unknown,
      "Zarvok: a process this start cannot name holds the player's files in \"/d/\" (process 42, which took the "
      "lock, has ended and handed it on); this start ends"},
-    {"none listed on this machine", {0, 0, "", io::ProcessState::unknown}, io::NoListener::unknown,
+    {"none listed on this machine", held(0, 0, "", io::ProcessState::unknown), io::NoListener::unknown,
      "Zarvok: another copy holds the player's files in \"/d/\" and cannot be asked to come to the front (it may "
      "run on another machine sharing that folder); this start ends"},
 };
 
+// Every line names only commands the player who reads it can carry out: none for a process the
+// start may not signal.
 TEST(SingleInstanceHolder, TheLineOfAStartSaysWhatIsTrueOfTheHoldersState) {
     for (const LineCase& row : kLines) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(io::silent_holder_line({"Zarvok", "zarvok", "/d/", "/d/Zarvok.sock", row.holder, row.why}), row.line);
+    }
+}
+
+struct UserCase {
+    const char* status;
+    long long user;
+};
+
+const UserCase kUsers[] = {
+    {"Name:\tflock\nState:\tS (sleeping)\nUid:\t0\t0\t0\t0\nGid:\t0\t0\t0\t0\n", 0},
+    // A program whose set-user-ID made it another user's runs for the user who started it.
+    {"Name:\tpasswd\nUid:\t1001\t0\t0\t0\n", 1001},
+    {"Name:\tzarvok\nGid:\t1001\t1001\t1001\t1001\n", -1},
+    {"Uid:\tnone\n", -1},
+    {"", -1},
+};
+
+TEST(SingleInstanceHolder, TheUserWhoRunsAProcessIsTheRealNumberOfItsUidLine) {
+    for (const UserCase& row : kUsers) {
+        SCOPED_TRACE(row.status);
+        EXPECT_EQ(io::real_user_in(row.status), row.user);
+    }
+}
+
+struct CommandLineCase {
+    std::string command_line;  // arguments ended by '\0', as /proc lays them out
+    bool is_report;
+};
+
+TEST(SingleInstanceHolder, AReportIsToldByTheWordThatStartsReportMode) {
+    using namespace std::string_literals;
+    const CommandLineCase cases[] = {
+        {"zarvok\0-crashreport=/home/p/.local/share/Tolvarin/Zarvok/crash.txt\0-crashlock=3,4\0"s, true},
+        {"zarvok\0-crashhadapp\0-crashreport=/c.txt\0"s, true},
+        {"zarvok\0"s, false},
+        {"zarvok\0-crashreport\0"s, false},
+        {"zarvok\0-play=-crashreport=x\0"s, false},
+        {"sleep\0600\0"s, false},
+        {""s, false},
+    };
+    for (const CommandLineCase& row : cases) {
+        SCOPED_TRACE(row.command_line);
+        EXPECT_EQ(io::is_report_command_line(row.command_line), row.is_report);
     }
 }
 

@@ -1,14 +1,17 @@
 // One running copy per user, across real processes: the process that holds the lock. A second copy
 // is refused and its notification reaches the first one's callback; the lock is free again when the
 // holder ends, also when it is killed and leaves its socket file behind. A holder that does not
-// answer stays the one copy: a later start names it and ends. Whatever else stands beside the lock
-// gives one copy. A start that waits for a copy that ends says so once on its terminal. Children
-// are forked before this process starts any thread, and wait on a pipe for their turn.
+// answer stays the one copy: a later start names it and ends; one that lets the lock go while a
+// start asks leaves it to that start. Whatever else stands beside the lock gives one copy. Many
+// starts at once are each answered at once; a copy asked to end answers as one that ends. A start
+// that waits for a copy that ends says so at once on its terminal. Children are forked before this
+// process starts any thread, and wait on a pipe for their turn.
 #include "platform/single_instance.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -33,6 +37,10 @@
 #include "platform/atomic_file.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
+#include "platform/single_instance_io.hpp"
+#include "platform/termination_signals.hpp"
+#include "test_support/local_sockets.hpp"
+#include "test_support/signal_masks.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -560,6 +568,191 @@ TEST_F(SingleInstanceTest, StartsWaitForAnEndingCopyAsLongAsItLivesAndOneRunsThe
         const std::string said = text_of(terminal);
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find("ending (process " + std::to_string(holder.pid()) + ")"), std::string::npos) << said;
+    }
+}
+
+// Sixty starts at the same moment, one copy listening: each is answered at once, whatever the
+// others do, and hands over to it, saying nothing; each one's notification reaches it.
+TEST_F(SingleInstanceTest, SixtyStartsAtOnceAllHandOverSayingNothing) {
+    constexpr int kStarts = 60;
+    std::vector<fs::path> terminals;
+    std::vector<std::unique_ptr<ChildProcess>> starts;
+    for (int i = 0; i < kStarts; ++i) {
+        terminals.push_back(current_home().root() / ("terminal-" + std::to_string(i) + ".txt"));
+        starts.push_back(std::make_unique<ChildProcess>([terminal = terminals.back()](const ChildProcess::Link& link) {
+            send_terminal_to(terminal);
+            return notifying_copy(link);
+        }));
+    }
+    std::atomic<int> notifications{0};
+    SingleInstance first(kProduct, [&notifications] { ++notifications; });
+    ASSERT_EQ(first.status(), Status::holder) << first.error();
+    ASSERT_TRUE(first.is_listening()) << first.error();
+    for (const auto& start : starts) start->say_go();
+    for (int i = 0; i < kStarts; ++i) {
+        SCOPED_TRACE("start " + std::to_string(i));
+        EXPECT_EQ(starts[i]->wait_for_end(), 0) << "it did not hand over";
+        EXPECT_EQ(text_of(terminals[i]), "");
+    }
+    EXPECT_TRUE(comes_true([&notifications] { return notifications.load() == kStarts; })) << notifications.load();
+}
+
+// While a copy holds the lock and listens, its listener is the one thread a request to end can
+// reach, so the request is noted there before the listener reads any question after it. Once the
+// copy goes, the thread that made it takes them again.
+TEST_F(SingleInstanceTest, WhileACopyListensTerminationSignalsReachItsListenerAlone) {
+    const pid_t this_thread = static_cast<pid_t>(::syscall(SYS_gettid));
+    ASSERT_EQ(test_support::threads_termination_signals_reach("self"), std::vector<pid_t>{this_thread});
+    {
+        SingleInstance first(kProduct, {});
+        ASSERT_EQ(first.status(), Status::holder) << first.error();
+        ASSERT_TRUE(first.is_listening()) << first.error();
+        // The listener lets them in as its thread begins; until then they wait for it.
+        std::vector<pid_t> reached;
+        EXPECT_TRUE(comes_true([&reached] {
+            reached = test_support::threads_termination_signals_reach("self");
+            return !reached.empty();
+        }));
+        ASSERT_EQ(reached.size(), 1u);
+        EXPECT_NE(reached.front(), this_thread);
+    }
+    EXPECT_EQ(test_support::threads_termination_signals_reach("self"), std::vector<pid_t>{this_thread});
+}
+
+// A copy stopped while a start's question waits for it, then sent `kill` and continued (as the
+// stopped-copy line advises), was asked to end before it reads the question: it answers as a copy
+// that ends though no loop of its own has taken the request, and the start says at once that it
+// waits, and runs once the copy is gone, after its last save.
+TEST_F(SingleInstanceTest, ACopyAskedToEndWhileStoppedAnswersAsOneThatEndsBeforeAnyLoopTakesIt) {
+    const fs::path saved = current_home().root() / "last-save.txt";
+    const fs::path terminal = current_home().root() / "terminal.txt";
+    ChildProcess holder([&saved](const ChildProcess::Link& link) {
+        if (!platform::install_termination_signals()) return 23;
+        SingleInstance running(kProduct, {});
+        if (running.status() != Status::holder || !running.is_listening()) return 20;
+        link.tell();
+        ::raise(SIGSTOP);
+        // Nothing here takes the request before the test says so: only the listener knows of it.
+        link.wait_for_word();
+        if (!platform::is_termination_requested()) return 24;
+        return platform::replace_file(saved.string(), "saved") ? 0 : 21;
+    });
+    ChildProcess start([&saved, &terminal](const ChildProcess::Link& link) {
+        send_terminal_to(terminal);
+        const int code = starting_copy(link);
+        return code == 30 && !fs::exists(saved) ? 31 : code;
+    });
+    ASSERT_TRUE(holder.heard());
+    wait_until_stopped(holder);
+    if (HasFatalFailure()) return;
+    start.say_go();
+    const std::string socket = platform::single_instance_socket_path(kProduct);
+    ASSERT_TRUE(comes_true([&socket] { return test_support::is_connection_queued_at(socket); }))
+        << "the start never asked";
+    ASSERT_EQ(::kill(holder.pid(), SIGTERM), 0);
+    ASSERT_EQ(::kill(holder.pid(), SIGCONT), 0);
+    EXPECT_TRUE(comes_true([&terminal] { return text_of(terminal).find('\n') != std::string::npos; }))
+        << "the start did not hear that the copy ends";
+    holder.say_go();
+    EXPECT_EQ(holder.wait_for_end(), 0);
+    ASSERT_TRUE(start.heard()) << "the start did not run";
+    start.say_go();
+    EXPECT_EQ(start.wait_for_end(), 30);
+    EXPECT_EQ(text_of(terminal), "ZarvokTest: waiting for the copy that is ending (process " +
+                                     std::to_string(holder.pid()) +
+                                     ") to close; then this start runs, or hands over to the copy that runs by then\n");
+}
+
+// What a process that holds the lock and listens, but is no copy that answers, does with a start.
+enum class HolderScript {
+    drops_the_question_then_lets_the_lock_go_when_asked_again,
+    lets_the_lock_go_while_the_question_stands,
+    says_it_ends_then_lets_the_lock_go,
+};
+
+// Holds the lock and listens where a copy does, treats a start's question as the script says, and
+// waits until told to end.
+int scripted_holder(const ChildProcess::Link& link, HolderScript script) {
+    fs::create_directories(lock_folder());
+    const int lock = ::open((lock_folder() / "ZarvokTest.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return 21;
+    platform::single_instance_io::SocketAddress address(platform::single_instance_socket_path(kProduct));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (!address.ok() || ::bind(listening, address.get(), address.size()) != 0 || ::listen(listening, 8) != 0) {
+        return 22;
+    }
+    link.tell();
+    int question = ::accept(listening, nullptr, nullptr);
+    if (question < 0) return 23;
+    switch (script) {
+        case HolderScript::drops_the_question_then_lets_the_lock_go_when_asked_again:
+            ::close(question);
+            question = ::accept(listening, nullptr, nullptr);
+            ::close(lock);
+            ::close(question);
+            break;
+        case HolderScript::lets_the_lock_go_while_the_question_stands:
+            ::close(lock);
+            break;
+        case HolderScript::says_it_ends_then_lets_the_lock_go: {
+            std::string pending, line;
+            if (!platform::single_instance_io::read_line(question, pending, line, kPatienceMs) ||
+                !platform::single_instance_io::send_all(question, "running-copy:ending\n")) {
+                return 24;
+            }
+            ::close(lock);
+            ::close(question);
+            break;
+        }
+    }
+    link.wait_for_word();
+    return 0;
+}
+
+struct ScriptCase {
+    const char* name;
+    HolderScript script;
+    std::size_t lines;  // what the start says before it runs
+};
+
+// A holder that lets the lock go while a start asks it leaves the lock to that start, which runs:
+// one that dropped the question unanswered is asked again, and the lock looked at each time; one
+// that never answers has the lock looked at once more when the time to answer is out; one that
+// said it ends is waited for, and the start says so at once, however soon the holder is gone.
+TEST_F(SingleInstanceTest, AHolderThatLetsTheLockGoWhileAStartAsksLeavesItToThatStart) {
+    const ScriptCase cases[] = {
+        {"dropped, then let go when asked again",
+         HolderScript::drops_the_question_then_lets_the_lock_go_when_asked_again, 0},
+        {"let go while the question stands", HolderScript::lets_the_lock_go_while_the_question_stands, 0},
+        {"said it ends, then let go", HolderScript::says_it_ends_then_lets_the_lock_go, 1},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path terminal = current_home().root() / "terminal.txt";
+        ChildProcess holder([&c](const ChildProcess::Link& link) { return scripted_holder(link, c.script); });
+        // Short limits only where the holder stays silent for the whole time to answer.
+        const bool is_silent = c.script == HolderScript::lets_the_lock_go_while_the_question_stands;
+        ChildProcess start([&terminal, is_silent](const ChildProcess::Link& link) {
+            send_terminal_to(terminal);
+            return starting_copy(link, is_silent ? short_limits() : SingleInstance::Limits{});
+        });
+        ASSERT_TRUE(holder.heard());
+        start.say_go();
+        const bool runs = start.heard();
+        EXPECT_TRUE(runs) << "the start did not run: " << text_of(terminal);
+        start.say_go();
+        EXPECT_EQ(start.wait_for_end(), 30);
+        const std::string said = text_of(terminal);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(said.begin(), said.end(), '\n')), c.lines) << said;
+        if (c.lines != 0) {
+            EXPECT_EQ(said.rfind("ZarvokTest: waiting for the copy that is ending", 0), 0u) << said;
+        }
+        // A holder waiting for a question that never came is ended as the case ends.
+        if (runs) {
+            holder.say_go();
+            EXPECT_EQ(holder.wait_for_end(), 0);
+        }
+        fs::remove_all(lock_folder());
     }
 }
 

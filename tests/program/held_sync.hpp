@@ -1,8 +1,9 @@
 // A program's main thread held at the start of its fsync(2) of one file, as a disk that stalls in the
 // middle of a save holds it: the save's new content is written beside the file and not yet in its
 // place, and what the program does after the sync (the look whether it may still put it there, the
-// rename) waits until the hold is let go. Through ptrace(2), on x86-64 Linux; the program must be a
-// child of this process.
+// rename) waits until the hold is let go. Or held where it is, as a long step of its loop holds it,
+// while the program's other threads run on. Through ptrace(2), on x86-64 Linux; the program must be
+// a child of this process.
 #pragma once
 
 #include <sys/ptrace.h>
@@ -57,6 +58,28 @@ public:
     bool HoldAtTheSync(std::chrono::seconds limit) {
         is_held_ = is_traced_ && FollowUntilTheSync(std::chrono::steady_clock::now() + limit);
         return is_held_;
+    }
+
+    // Holds the thread where it is until LetGo; a signal on its way to it goes on first. False when
+    // it did not stop within the limit, or the program ended.
+    bool HoldWhereItIs(std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (is_traced_ && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            const pid_t got = waitpid(thread_, &status, __WALL | WNOHANG);
+            if (got == 0) {
+                usleep(10000);
+                continue;
+            }
+            if (got != thread_ || !WIFSTOPPED(status)) break;
+            if ((status >> 16) == PTRACE_EVENT_STOP) {
+                is_held_ = true;
+                return true;
+            }
+            ptrace(PTRACE_CONT, thread_, nullptr, reinterpret_cast<void*>(static_cast<long>(WSTOPSIG(status))));
+            ptrace(PTRACE_INTERRUPT, thread_, nullptr, nullptr);
+        }
+        return false;
     }
 
     // Stops the whole program, as kill -STOP does, and lets the held thread go into that stop: it

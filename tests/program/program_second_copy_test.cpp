@@ -32,6 +32,8 @@
 #include "platform/single_instance_io.hpp"
 #include "report_close.hpp"
 #include "started_program.hpp"
+#include "test_support/local_sockets.hpp"
+#include "test_support/signal_masks.hpp"
 
 namespace {
 
@@ -312,6 +314,8 @@ enum class Road {
     StoppedHolderEndedWhileAsked,
     LockHandedToAChildOfAGoneProcess,
     FolderThePlayerCannotWrite,
+    LockHeldByAnotherUsersProcess,
+    LeftoversOfAnInterruptedSave,
 };
 
 // The text between the n-th pair of backquotes in a line: a command it advises; "" when none.
@@ -332,21 +336,6 @@ bool TypeAtTheShell(const std::string& command) {
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Whether a connection waits, not yet taken, in the queue of the socket at `path`: the kernel's
-// table of local sockets lists it with the socket's name, in the state of one still connecting.
-bool IsAConnectionQueuedAt(const std::string& path) {
-    std::ifstream table("/proc/net/unix");
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string number, references, protocol, flags, type, state, inode, name;
-        if (fields >> number >> references >> protocol >> flags >> type >> state >> inode >> name && name == path &&
-            state == "02") {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A user who is not root, for a test that runs as root.
 constexpr uid_t kPlayer = 65534;
 
@@ -354,6 +343,12 @@ constexpr uid_t kPlayer = 65534;
 bool BecomeThePlayer() {
     return setgroups(0, nullptr) == 0 && setresgid(kPlayer, kPlayer, kPlayer) == 0 &&
            setresuid(kPlayer, kPlayer, kPlayer) == 0;
+}
+
+// The line of a start that waits for the game while it ends.
+std::string WaitingLine(pid_t ending) {
+    return "Zarvok: waiting for the copy that is ending (process " + std::to_string(ending) +
+           ") to close; then this start runs, or hands over to the copy that runs by then";
 }
 
 // A road and its name among the test's rows.
@@ -440,15 +435,26 @@ protected:
         return running.front();
     }
 
+    // The later start, still running, has said that it waits for the ending game, and nothing else.
+    void SaysItWaits(LaterStart& later, pid_t ending) {
+        for (int i = 0; i < 600 && LinesOf(later.terminal).empty(); ++i) {
+            if (later.process->WaitForEnd(seconds(0))) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(LinesOf(later.terminal), std::vector<std::string>{WaitingLine(ending)});
+        EXPECT_FALSE(later.process->WaitForEnd(seconds(0)).has_value()) << "the start did not wait";
+    }
+
     // The later start has asked the stopped game: its connection waits in the game's queue.
     void WaitUntilItAsks(LaterStart& later) {
         const std::string socket = platform::user_data_folder() + "Zarvok.sock";
         const auto end = std::chrono::steady_clock::now() + seconds(60);
-        while (!IsAConnectionQueuedAt(socket) && std::chrono::steady_clock::now() < end) {
+        while (!test_support::is_connection_queued_at(socket) && std::chrono::steady_clock::now() < end) {
             ASSERT_FALSE(later.process->WaitForEnd(seconds(0)).has_value()) << ReadIfThere(later.terminal);
             std::this_thread::sleep_for(5ms);
         }
-        ASSERT_TRUE(IsAConnectionQueuedAt(socket)) << "the later start never asked\n" << ReadIfThere(later.terminal);
+        ASSERT_TRUE(test_support::is_connection_queued_at(socket)) << "the later start never asked\n"
+                                                                   << ReadIfThere(later.terminal);
     }
 
     // The game runs, stopped, and `later` has asked it: its question waits unanswered.
@@ -538,6 +544,8 @@ protected:
     void StoppedHolderEndedWhileAsked();
     void LockHandedToAChildOfAGoneProcess();
     void FolderThePlayerCannotWrite();
+    void LockHeldByAnotherUsersProcess();
+    void LeftoversOfAnInterruptedSave();
 };
 
 // The line of a start that finds the game stopped.
@@ -628,13 +636,33 @@ void ProgramOneCopy::HolderKilledWhileAsked() {
 }
 
 // Ended as the stopped-copy line says while a later start waits for its answer, the game answers as
-// a copy that ends: the start waits until it is gone, after its saves, and then runs.
+// a copy that ends, also while its main loop cannot take the request yet (held where it is, as a
+// long step holds it): its listener, the one thread the request can reach, notes it before it reads
+// the question. The start says at once that it waits, and runs once the game is gone, after its
+// saves.
 void ProgramOneCopy::StoppedHolderEndedWhileAsked() {
-    LaterStart later;
-    AStartAsksTheStoppedGame(later);
+    if (!HeldSync::kIsAvailable) GTEST_SKIP() << "a thread is held only on x86-64";
+    StartAlpha();
     if (HasFatalFailure()) return;
-    const std::string number = std::to_string(program->Pid());
-    ASSERT_TRUE(TypeAtTheShell("kill " + number + "; kill -CONT " + number));
+    const pid_t game = program->Pid();
+    // The request is noted on the listener's own thread before it reads the question after it.
+    const std::vector<pid_t> reached = test_support::threads_termination_signals_reach(std::to_string(game));
+    ASSERT_EQ(reached.size(), 1u) << "threads the game's termination signals reach";
+    EXPECT_NE(reached.front(), game) << "the game's main thread takes them, not its listener";
+    LaterStart later;
+    {
+        HeldSync loop(game, "");
+        if (!loop.IsTraced()) GTEST_SKIP() << "the game's loop cannot be held: ptrace: " << loop.TraceError();
+        ASSERT_TRUE(loop.HoldWhereItIs(seconds(60))) << "the game's loop did not stop\n" << ReadIfThere(terminal);
+        ASSERT_EQ(kill(game, SIGSTOP), 0);
+        later = Later("later");
+        WaitUntilItAsks(later);
+        if (HasFatalFailure()) return;
+        const std::string number = std::to_string(game);
+        ASSERT_TRUE(TypeAtTheShell("kill " + number + "; kill -CONT " + number));
+        SaysItWaits(later, game);
+        if (HasFailure()) return;
+    }
     // What it saved is the later start's to read and rewrite as soon as it is gone.
     ExpectTheGameEnded();
     TheWaitingStartRunsOnWhatWasSaved(later);
@@ -760,6 +788,86 @@ void ProgramOneCopy::FolderThePlayerCannotWrite() {
     if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
 }
 
+// Root's `flock Zarvok.lock sleep 600` holds the lock in the folder of a player who is not root: a
+// start by the player names the process and whose it is, gives no command (the player may not
+// signal root's process), and ends, writing nothing; once root's process is gone, a start runs.
+void ProgramOneCopy::LockHeldByAnotherUsersProcess() {
+    if (geteuid() != 0) GTEST_SKIP() << "the player and another user are told apart only when the tests run as root";
+    std::optional<std::string> saved_authority;
+    const InTheChild as_the_player = ThePlayersFilesAreThePlayers(saved_authority);
+    if (!HasFailure()) {
+        const pid_t taker = fork();
+        if (taker == 0) {
+            setpgid(0, 0);  // with its sleep, ended as one group
+            execlp("flock", "flock", LockFile().c_str(), "sleep", "600", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(taker, 0);
+        struct Ender {
+            pid_t group;
+            ~Ender() {
+                kill(-group, SIGKILL);
+                waitpid(group, nullptr, 0);
+            }
+        } ender{taker};
+        for (int i = 0; i < 6000 && LockHolder() != taker; ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(LockHolder(), taker) << "flock did not take the lock";
+        const auto before = PlayersFolders();
+        LaterStart later = Later("later", as_the_player);
+        const std::string number = std::to_string(taker);
+        ExpectItEnds(later, {"Zarvok: the process that holds the player's files (process " + number +
+                             ", flock) runs but does not answer, so this start ends; it belongs to root, so only "
+                             "root can end it"});
+        EXPECT_TRUE(PlayersFolders() == before) << "the start that ended wrote the player's files";
+        for (const std::string& line : LinesOf(later.terminal)) EXPECT_EQ(Advice(line, 0), "") << line;
+    }
+    if (!HasFailure()) {
+        for (int i = 0; i < 6000 && !IsLockFree(); ++i) std::this_thread::sleep_for(10ms);
+        LaterStart next = Later("next", as_the_player);
+        program = std::move(next.process);
+        terminal = next.terminal;
+        PassToTheNewPlayerDialog();
+        End();
+    }
+    if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
+}
+
+// A number no process has now: a child's, once it is gone.
+pid_t NumberOfAGoneProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Saves cut off by a kill leave their temporaries beside the player's files: the game that takes the
+// lock removes those of processes that no longer run, from the data, configuration and cache
+// folders, and keeps one whose process still runs; a start that hands over to it removes nothing.
+void ProgramOneCopy::LeftoversOfAnInterruptedSave() {
+    const std::string gone = std::to_string(NumberOfAGoneProcess());
+    const fs::path data = platform::user_data_folder(), config = platform::user_config_folder();
+    const std::vector<fs::path> left = {data / "saves" / (".profiles.dat.tmp-" + gone + "-0"),
+                                        data / "all-users" / (".stats.dat.tmp-" + gone + "-2"),
+                                        config / (".registry.txt.tmp-" + gone + "-1"),
+                                        fs::path(platform::cache_folder()) / (".music.cache.tmp-" + gone + "-0")};
+    const fs::path still_written = config / (".Orbix_user.cfg.xml.tmp-" + std::to_string(getpid()) + "-0");
+    for (const fs::path& file : left) {
+        fs::create_directories(file.parent_path());
+        test_support::write_file(file, "cut off");
+    }
+    test_support::write_file(still_written, "being written");
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file << " is still there";
+    EXPECT_EQ(ReadIfThere(still_written), "being written") << "a save still running lost its temporary";
+    const fs::path while_it_runs = config / (".registry.txt.tmp-" + gone + "-7");
+    test_support::write_file(while_it_runs, "cut off");
+    LaterStart later = Later("later");
+    ExpectItEnds(later, {});
+    EXPECT_TRUE(fs::exists(while_it_runs)) << "a start that handed over removed a file of the player's folders";
+    ExpectTheGameGoesOnAndSaves();
+}
+
 // Ten starts at the same moment give one game; each other start hands over to it.
 void ProgramOneCopy::TenStartsAtOnce() {
     WriteScreenSettings({.full_screen = false});
@@ -825,12 +933,7 @@ void ProgramOneCopy::StartsWhileTheCopyEnds() {
         ASSERT_TRUE(save.HoldAtTheSync(seconds(60))) << "the game saved no settings as it ended\n"
                                                      << ReadIfThere(terminal);
         for (int i = 0; i < 3; ++i) later.push_back(Later("later-" + std::to_string(i)));
-        const std::string waiting = "Zarvok: waiting for the copy that is ending (process " + std::to_string(ending) +
-                                    ") to close; then this start runs, or hands over to the copy that runs by then";
-        for (LaterStart& start : later) {
-            for (int i = 0; i < 600 && LinesOf(start.terminal).empty(); ++i) std::this_thread::sleep_for(100ms);
-            EXPECT_EQ(LinesOf(start.terminal), std::vector<std::string>{waiting});
-        }
+        for (LaterStart& start : later) SaysItWaits(start, ending);
         // Past the time in which a silent holder would have been named.
         for (LaterStart& start : later) {
             EXPECT_FALSE(start.process->WaitForEnd(seconds(4)).has_value()) << ReadIfThere(start.terminal);
@@ -885,9 +988,10 @@ std::optional<pid_t> ProgramChildOf(pid_t parent) {
 }
 
 // The game crashes and its process is slow to end (held where its crash ends it, as writing a core
-// dump holds it). The lock passes to the copy that shows the report without a gap: a start while the
-// crashed process lives, and one after it is gone, each say that a report stands and end; closing the
-// report leaves the player's settings as the game had them; then a start runs.
+// dump holds it). The lock passes to the copy that shows the report, named as the game, without a
+// gap: a start while the crashed process lives, and one after it is gone, each say that a report
+// stands and end, as does one while the report is stopped; closing the report leaves the player's
+// settings as the game had them; then a start runs.
 void ProgramOneCopy::CrashedCopySlowToDie() {
     StartAlpha();
     if (HasFatalFailure()) return;
@@ -919,9 +1023,11 @@ void ProgramOneCopy::CrashedCopySlowToDie() {
         ASSERT_TRUE(report.has_value()) << "no report started\n" << ReadIfThere(terminal);
         for (int i = 0; i < 600 && !x.window_of(*report); ++i) std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(x.window_of(*report).has_value()) << "the report shows no window\n" << ReadIfThere(terminal);
+        // Named as the game is, so that `pgrep zarvok` finds it and a start's line names it so.
+        EXPECT_EQ(platform::single_instance_io::process_name(*report), fs::path(ZARVOK_PROGRAM).filename().string());
         LaterStart during = Later("during");
-        const std::string line = "Zarvok: a copy that crashed is showing its report (process " +
-                                 std::to_string(*report) +
+        const std::string number = std::to_string(*report);
+        const std::string line = "Zarvok: a copy that crashed is showing its report (process " + number +
                                  ") and holds the player's files until the report is closed; this start ends";
         ExpectItEnds(during, {line});
         held.LetItEnd();
@@ -930,6 +1036,13 @@ void ProgramOneCopy::CrashedCopySlowToDie() {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << *status;
         LaterStart after = Later("after");
         ExpectItEnds(after, {line});
+        // Stopped, the report cannot say so itself: the start says it, and promises no save.
+        ASSERT_EQ(kill(*report, SIGSTOP), 0);
+        LaterStart stopped = Later("stopped");
+        ExpectItEnds(stopped, {"Zarvok: the crash report that holds the player's files (process " + number +
+                               ", zarvok) is stopped, so this start ends; `kill -CONT " + number +
+                               "` lets it go on, `kill " + number + "; kill -CONT " + number + "` ends it"});
+        ASSERT_EQ(kill(*report, SIGCONT), 0);
     }
     EXPECT_TRUE(StateOf(SettingsFile()) == settings) << "the player's settings changed while the report stood";
 
@@ -969,6 +1082,8 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
         case Road::StoppedHolderEndedWhileAsked: return StoppedHolderEndedWhileAsked();
         case Road::LockHandedToAChildOfAGoneProcess: return LockHandedToAChildOfAGoneProcess();
         case Road::FolderThePlayerCannotWrite: return FolderThePlayerCannotWrite();
+        case Road::LockHeldByAnotherUsersProcess: return LockHeldByAnotherUsersProcess();
+        case Road::LeftoversOfAnInterruptedSave: return LeftoversOfAnInterruptedSave();
     }
 }
 
@@ -991,6 +1106,8 @@ const RoadRow kRoads[] = {
     {Road::StoppedHolderEndedWhileAsked, "StoppedHolderEndedWhileAsked"},
     {Road::LockHandedToAChildOfAGoneProcess, "LockHandedToAChildOfAGoneProcess"},
     {Road::FolderThePlayerCannotWrite, "FolderThePlayerCannotWrite"},
+    {Road::LockHeldByAnotherUsersProcess, "LockHeldByAnotherUsersProcess"},
+    {Road::LeftoversOfAnInterruptedSave, "LeftoversOfAnInterruptedSave"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy, ::testing::ValuesIn(kRoads),

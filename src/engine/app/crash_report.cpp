@@ -58,6 +58,7 @@ struct Prepared {
     char crashPath[kMaxPath] = {};
     char tempPath[kMaxPath + 8] = {};
     char program[kMaxPath] = "/proc/self/exe";
+    char name[kMaxText] = {};  // this process's name, report mode's first argument
     char system[kMaxText * 2] = {};
     char product[kMaxText] = {};
     char version[kMaxText] = {};
@@ -108,7 +109,8 @@ void RebuildArguments() {
         p.argv[count] = p.arguments[count];
         JoinText(p.arguments[count++], sizeof p.arguments[0], pieces);
     };
-    argument({p.program});
+    // Named as this process is, not after the path it is started through.
+    argument({p.name[0] != '\0' ? p.name : p.program});
     argument({kCrashReportOption, "=", p.crashPath});
     if (p.submitHost[0] != '\0') argument({kCrashHostOption, "=", p.submitHost});
     if (p.attachment[0] != '\0') argument({kCrashAttachOption, "=", p.attachment});
@@ -274,6 +276,7 @@ bool CrashCatcher::Install(platform::CrashHandler first) {
             CopyText(gPrepared.crashPath, sizeof gPrepared.crashPath, folder + kCrashFileName);
             CopyText(gPrepared.tempPath, sizeof gPrepared.tempPath, folder + kCrashFileName + ".tmp");
         }
+        CopyText(gPrepared.name, sizeof gPrepared.name, platform::own_process_name());
         utsname names{};
         if (uname(&names) == 0) {
             CopyText(gPrepared.system, sizeof gPrepared.system,

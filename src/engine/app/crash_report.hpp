@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/crash_report_lock.hpp"
 #include "platform/crash_signals.hpp"
 
 namespace Lyra {
@@ -17,7 +18,7 @@ class LyraAppBase;
 class HTTPTransfer;
 
 // The options that start report mode, followed by "=" and their value in the same word.
-inline constexpr char kCrashReportOption[] = "-crashreport";    // the report file
+using platform::kCrashReportOption;  // the report file; a start tells a report's process by it
 inline constexpr char kCrashHostOption[] = "-crashhost";        // the submit host
 inline constexpr char kCrashAttachOption[] = "-crashattach";    // the attachment file
 inline constexpr char kCrashHadAppOption[] = "-crashhadapp";    // the crashed process had an application
