@@ -3,9 +3,13 @@
 // only while the loop waits), scripted message boxes, and a widget that logs what reaches it.
 #pragma once
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,8 +20,20 @@
 #include "platform/clock.hpp"
 #include "platform/headless/headless_window_system.hpp"
 #include "platform/message_box.hpp"
+#include "platform/termination_signals.hpp"
 
 namespace app_test {
+
+// A termination signal sent to the process, as `kill` sends one, and noted before the test goes on:
+// while the application holds its lock, its listener, not the calling thread, takes it.
+inline void SendTerminationSignal(int signal) {
+    const unsigned before = platform::termination_requests_so_far();
+    ASSERT_EQ(::kill(::getpid(), signal), 0);
+    for (int i = 0; i < 20000 && platform::termination_requests_so_far() == before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(platform::termination_requests_so_far(), before) << "the signal was never noted";
+}
 
 // Thrown where the application would end the process.
 struct ExitRequested {

@@ -256,7 +256,7 @@ TEST_F(AppLoop, ATerminationSignalClosesTheWindowAsItsCloseButtonDoes) {
     app->mStartLoadingThread = false;
     std::thread killer([this] {
         clock.wait_until_ms(clock.now_ms() + 500, [] { return false; });
-        std::raise(SIGTERM);
+        SendTerminationSignal(SIGTERM);
     });
     app->Run();
     killer.join();

@@ -249,7 +249,7 @@ TEST_F(DemoDialogs, ATerminationSignalWhileStandingStillEndsTheDialogAndThenTheP
     sigaction(SIGTERM, nullptr, &saved);
     ASSERT_TRUE(platform::install_termination_signals());
     Start();
-    demoApp->onDialog = [](Lyra::Dialog*) { std::raise(SIGTERM); };
+    demoApp->onDialog = [](Lyra::Dialog*) { SendTerminationSignal(SIGTERM); };
     Control('L');
     EXPECT_EQ(demoApp->GetDialog(9110), nullptr);
     EXPECT_EQ(demoApp->mDemoJumpTarget, 0);
