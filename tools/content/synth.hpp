@@ -13,15 +13,16 @@ inline constexpr int kSampleRate = 22050;
 // The levels everything the game plays is made to, as fractions of full scale, chosen for how loud
 // a player hears the game at the shipped volumes: a track alone, as in the menus, about -24 LUFS,
 // and play, the effects and the rolling chains over the music, about -20 LUFS, which is where a
-// player expects a game to sound. Their balance is the game's own. When many sounds start in one
-// moment (a bomb bursting several runs starts a sound for each) their sum can pass full scale;
+// player expects a game to sound. One level for all keeps their balance. When many sounds start in
+// one moment (a bomb bursting several runs starts a sound for each) their sum can pass full scale;
 // the mixer's output limiter turns such a moment down, so nothing here is kept quiet for it.
-inline constexpr double kEffectPeak = 0.46;
-inline constexpr double kRollingLoopPeak = 0.29;
-inline constexpr double kMusicPeak = 0.40;
-// The tracker module's instruments and volume commands are scaled by this from their own balance
-// (volumes of 0 to 64), so the module sits beside the other track.
-inline constexpr double kModuleLevel = 0.57;
+inline constexpr double kContentLevel = 0.575;
+inline constexpr double kEffectPeak = 0.8 * kContentLevel;
+inline constexpr double kRollingLoopPeak = 0.5 * kContentLevel;
+inline constexpr double kMusicPeak = 0.7 * kContentLevel;
+// The tracker module's instruments and volume commands (0 to 64 in its own balance) are scaled by
+// the same level.
+inline constexpr double kModuleLevel = kContentLevel;
 
 using Samples = std::vector<float>;
 
