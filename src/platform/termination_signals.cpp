@@ -4,6 +4,7 @@
 #include "platform/termination_signals.hpp"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <pthread.h>
 
@@ -20,7 +21,12 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-extern "C" void note_termination(int signal_number) { request_termination(signal_number); }
+extern "C" void note_termination(int signal_number) {
+    // The interrupted code may be about to read errno: ending the box's helper may set it.
+    const int interrupted_errno = errno;
+    request_termination(signal_number);
+    errno = interrupted_errno;
+}
 
 }  // namespace
 

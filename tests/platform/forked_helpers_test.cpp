@@ -58,6 +58,27 @@ TEST(ForkedHelpers, ATerminationSignalEndsTheHelperOfTheBoxThatStands) {
     for (int i = 0; i < 3; ++i) sigaction(signals[i], &saved[i], nullptr);
 }
 
+// The lock's holder keeps the termination signals from the thread that shows a box: its helper,
+// forked there, still ends on one sent to it (a logout's hang-up to the whole session, `pkill`).
+TEST(ForkedHelpers, AHelperForkedWhereTheSignalsAreKeptOutStillEndsOnOne) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const bool reached = platform::let_termination_signals_reach_this_thread(false);
+        std::optional<int> status;
+        {
+            const platform::ForkedHelperScope box;
+            const pid_t helper = ::fork();
+            if (helper == 0) stand_forever();
+            ASSERT_GT(helper, 0);
+            ASSERT_EQ(::kill(helper, signal), 0);
+            status = wait_for_end(helper);
+        }
+        platform::let_termination_signals_reach_this_thread(reached);
+        ASSERT_TRUE(status.has_value()) << "the helper stands on after the signal";
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+    }
+}
+
 TEST(ForkedHelpers, AHelperEndsWhenTheProgramIsKilled) {
     // The helper, orphaned, is handed to this process, which can then wait for it.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/forked_helpers.hpp"
 
 namespace {
 
@@ -41,6 +46,24 @@ TEST_F(TerminationSignals, ASignalKeptFromTheThreadWaitsUntilItIsLetIn) {
     ASSERT_EQ(std::raise(SIGTERM), 0);
     EXPECT_FALSE(platform::is_termination_requested());
     EXPECT_FALSE(platform::let_termination_signals_reach_this_thread(true));
+    EXPECT_EQ(platform::take_termination_request(), SIGTERM);
+}
+
+// The handler runs between any two steps of the program: the errno the interrupted step was about
+// to read is the one it left, whatever the handler's own calls (ending a box's helper that is gone
+// already) set.
+TEST_F(TerminationSignals, TheHandlerLeavesErrnoAsItFoundIt) {
+    {
+        const platform::ForkedHelperScope box;
+        const pid_t helper = ::fork();
+        if (helper == 0) _exit(0);
+        ASSERT_GT(helper, 0);
+        ASSERT_EQ(::waitpid(helper, nullptr, 0), helper);
+        // The helper is gone: ending it fails.
+        errno = EDOM;
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_EQ(errno, EDOM);
+    }
     EXPECT_EQ(platform::take_termination_request(), SIGTERM);
 }
 
