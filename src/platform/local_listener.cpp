@@ -25,9 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a start has to send its whole question: one that connects and sends nothing is dropped
-// then, and is heard meanwhile beside every other start.
-constexpr int kQuestionLimitMs = 1000;
 // Questions heard at once; starts beyond them wait in the socket's queue until one is done.
 constexpr std::size_t kMaxOpenQuestions = 64;
 // A start that sends more than any question without a line's end asks nothing this side knows.
@@ -69,9 +66,11 @@ int wait_limit_ms(const std::vector<OpenQuestion>& open) {
 
 }  // namespace
 
-bool LocalListener::start(const std::string& path, Clears clears, Answer answer, std::string& error) {
+bool LocalListener::start(const std::string& path, Clears clears, Answer answer, std::string& error,
+                          int question_limit_ms) {
     path_ = path;
     answer_ = std::move(answer);
+    question_limit_ms_ = question_limit_ms;
     single_instance_io::SocketAddress address(path_);
     if (!address.ok()) {
         error = address.error();
@@ -108,6 +107,7 @@ bool LocalListener::start(const std::string& path, Clears clears, Answer answer,
     }
     stop_read_fd_ = stop_pipe[0];
     stop_write_fd_ = stop_pipe[1];
+    is_answering_.store(true);
     thread_ = std::thread([this] { listen(); });
     return true;
 }
@@ -147,7 +147,13 @@ void LocalListener::listen() {
         const int ready = ::poll(watched.data(), watched.size(), wait_limit_ms(open));
         if (ready < 0 && errno != EINTR) break;
         if (ready < 0) continue;
-        if (watched[0].revents != 0 || (watched[1].revents & (POLLERR | POLLNVAL))) break;
+        if (watched[0].revents != 0) {
+            for (OpenQuestion& question : open) close_fd(question.fd);
+            is_answering_.store(false);
+            return;
+        }
+        // A socket that hangs up or fails stays so: polled again, it would only spin.
+        if (watched[1].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
         std::vector<OpenQuestion> still_open;
         for (std::size_t i = 0; i < open.size(); ++i) {
             OpenQuestion& question = open[i];
@@ -162,13 +168,19 @@ void LocalListener::listen() {
             OpenQuestion question;
             question.fd = ::accept4(socket_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (question.fd < 0) break;
-            question.deadline = Clock::now() + std::chrono::milliseconds(kQuestionLimitMs);
+            question.deadline = Clock::now() + std::chrono::milliseconds(question_limit_ms_);
             // A start sends its question as soon as it connects: most are answered here.
             if (hear(question, answer_)) close_fd(question.fd);
             else open.push_back(std::move(question));
         }
     }
     for (OpenQuestion& question : open) close_fd(question.fd);
+    is_answering_.store(false);
+    // No start is answered any more, but this thread may be the only one the termination signals
+    // reach: it stays to take them until stop(), or a logout would neither end nor save the program.
+    pollfd stop{stop_read_fd_, POLLIN, 0};
+    while (::poll(&stop, 1, -1) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 // holder's answer to each start that asks through its listener.
 #include "platform/single_instance.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -105,6 +107,13 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::open_lock_files() {
     std::string folder_error;
     if (!create_folders(folder_, &folder_error)) {
+        // A folder on the way that this user may not enter may hold the player's files and their
+        // lock: another copy may run on them, and this start cannot tell.
+        error_ = why_shut_out();
+        if (!error_.empty()) {
+            status_ = Status::shut_out;
+            return false;
+        }
         error_ = "cannot make the folder of the lock file: " + folder_error;
         return false;
     }
@@ -116,10 +125,34 @@ bool SingleInstance::open_lock_files() {
     const int file_error = errno;
     folder_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock_fd_ < 0 && folder_fd_ < 0) {
+        struct stat folder{};
+        if ((file_error == EACCES || file_error == EPERM) && ::stat(folder_.c_str(), &folder) == 0) {
+            error_ = shut_out_line(product_, "open the lock file \"" + lock_path_ + "\" or its folder", folder.st_uid,
+                                   folder.st_uid == ::geteuid());
+            status_ = Status::shut_out;
+            return false;
+        }
         error_ = "cannot open the lock file \"" + lock_path_ + "\": " + std::strerror(file_error);
         return false;
     }
     return true;
+}
+
+std::string SingleInstance::why_shut_out() const {
+    std::string path = folder_.front() == '/' ? "/" : "";
+    for (std::size_t start = path.size(); start < folder_.size();) {
+        const std::size_t slash = std::min(folder_.find('/', start), folder_.size());
+        if (slash > start) path += folder_.substr(start, slash - start) + "/";
+        start = slash + 1;
+        struct stat found{};
+        // Missing, or not a folder: nothing on the way is shut, it is only not there.
+        if (::stat(path.c_str(), &found) != 0 || !S_ISDIR(found.st_mode)) return {};
+        if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+            return shut_out_line(product_, "enter the folder \"" + path + "\"", found.st_uid,
+                                 found.st_uid == ::geteuid());
+        }
+    }
+    return {};
 }
 
 SingleInstance::LockTry SingleInstance::try_locks() {
@@ -217,13 +250,16 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
         }
         if (::connect(fd, address.get(), address.size()) == 0) {
             Reply reply = Reply::silent;
+            // The process that listens is the one that answers: named so, whatever holds the lock by
+            // the time the answer is read.
+            answered_by_ = listening_process(fd);
             std::string pending, line;
             if (send_all(fd, kNotifyMessage) && read_line(fd, pending, line, limits_.answer_ms)) {
                 if (line == kComingMessage) reply = Reply::coming;
                 if (line == kEndingMessage) reply = Reply::ending;
                 if (line == kShowingReportMessage) {
                     reply = Reply::showing_report;
-                    error_ = crash_report_holder_line(product_, listening_process(fd));
+                    error_ = crash_report_holder_line(product_, answered_by_);
                 }
             }
             close_fd(fd);
@@ -235,8 +271,14 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
             ::poll(nullptr, 0, kPollStepMs);
             continue;
         }
-        error_ = "nobody listens at \"" + socket_path_ + "\": " + std::strerror(errno);
+        const int connect_error = errno;
+        error_ = "nobody listens at \"" + socket_path_ + "\": " + std::strerror(connect_error);
         close_fd(fd);
+        // Another user's socket, most often: the copy listens, but not to this user.
+        if (connect_error == EACCES || connect_error == EPERM) {
+            no_listener_ = NoListener::not_permitted;
+            return Reply::silent;
+        }
         // Where the holder cannot have made its socket, waiting for it to listen is waiting for nothing.
         no_listener_ = why_nobody_listens();
         if (no_listener_ != NoListener::unknown) return Reply::silent;
@@ -245,19 +287,31 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
     }
 }
 
-bool SingleInstance::wait_while_ending() {
+bool SingleInstance::has_let_go(pid_t ending) const {
+    if (ending == 0) return false;  // not known: asked again in turn
+    const pid_t holder = holder_process();
+    if (holder != 0) return holder != ending;
+    // Not in the lock table this process reads: whether it still lives tells.
+    return ::kill(ending, 0) != 0 && errno == ESRCH;
+}
+
+SingleInstance::Waited SingleInstance::wait_while_ending() {
     // Its last saves come after its answer; this copy reads the player's files only once it is gone.
     // The player sees no window meanwhile, however short the wait: the start says why at once.
-    const pid_t ending = holder_process();
-    say_on_terminal(product_ + ": waiting for the copy that is ending" +
-                    (ending != 0 ? " (process " + std::to_string(ending) + ")" : std::string()) +
-                    " to close; then this start runs, or hands over to the copy that runs by then");
+    const pid_t ending = answered_by_;
+    say_on_terminal(waiting_line(product_, named_process(ending), limits_.ending_wait_ms));
+    const auto give_up = after_ms(limits_.ending_wait_ms);
     for (;;) {
-        const auto end = after_ms(limits_.ending_ask_ms);
-        while (!is_past(end)) {
-            if (try_locks() == LockTry::held) return true;
-            // Another start took the lock it let go: that one is asked in turn.
-            if (ending != 0 && holder_process() != ending) return false;
+        const auto ask_again = after_ms(limits_.ending_ask_ms);
+        while (!is_past(ask_again)) {
+            if (try_locks() == LockTry::held) return Waited::runs;
+            // Gone, and another start took the lock it let go: that one is asked at once.
+            if (has_let_go(ending)) return Waited::ask_again;
+            if (is_past(give_up)) {
+                // A copy whose last saves outlast the limit this much hangs, or cannot go on.
+                error_ = ending_copy_hangs_line(product_, named_process(ending), limits_.ending_wait_ms);
+                return Waited::gave_up;
+            }
             ::poll(nullptr, 0, kPollStepMs);
         }
         // Asked again: one that still says it ends (a question of its own may stand as long as the
@@ -265,22 +319,23 @@ bool SingleInstance::wait_while_ending() {
         // the lock (its very last steps); one that says anything else is decided on anew.
         switch (ask_running_copy()) {
             case Reply::ending:
-                continue;
+                if (answered_by_ == ending) continue;
+                return Waited::ask_again;
             case Reply::lock_came_free:
-                return true;
+                return Waited::runs;
             case Reply::silent:
-                if (ending != 0 && holder_process() == ending) continue;
-                return false;
+                if (!has_let_go(ending)) continue;
+                return Waited::ask_again;
             case Reply::coming:
             case Reply::showing_report:
-                return false;
+                return Waited::ask_again;
         }
     }
 }
 
 SingleInstance::Outcome SingleInstance::meet_running_copy() {
     if (status_ != Status::another_running) {
-        if (status_ != Status::failed) error_ = "this is the running copy; there is no other to meet";
+        if (status_ == Status::holder) error_ = "this is the running copy; there is no other to meet";
         return Outcome::failed;
     }
     for (int asks = 0; asks < kMaxAsks; ++asks) {
@@ -291,9 +346,14 @@ SingleInstance::Outcome SingleInstance::meet_running_copy() {
                 become_holder();
                 return Outcome::runs;
             case Reply::ending:
-                if (wait_while_ending()) {
-                    become_holder();
-                    return Outcome::runs;
+                switch (wait_while_ending()) {
+                    case Waited::runs:
+                        become_holder();
+                        return Outcome::runs;
+                    case Waited::gave_up:
+                        return Outcome::holder_is_silent;
+                    case Waited::ask_again:
+                        continue;
                 }
                 continue;
             case Reply::silent:
@@ -320,7 +380,8 @@ bool SingleInstance::start_listening() {
     // once), may not have noted it yet when the listener promises that this copy comes to the front.
     keeps_termination_signals_ = let_termination_signals_reach_this_thread(false);
     if (listener_.start(socket_path_, LocalListener::Clears::socket_file_or_empty_folder,
-                        [this](int copy, std::string_view question) { answer(copy, question); }, error_)) {
+                        [this](int copy, std::string_view question) { answer(copy, question); }, error_,
+                        limits_.question_ms)) {
         return true;
     }
     if (keeps_termination_signals_) let_termination_signals_reach_this_thread(true);

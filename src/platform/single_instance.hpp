@@ -2,7 +2,8 @@
 // runs holds "<product>.lock" in the per-user folder (and the folder itself) for its whole life and
 // listens on a local socket beside it. A later start finds the lock taken and asks through the
 // socket: a copy that runs answers that it comes to the front, and the start ends; a copy that is
-// ending is waited for as long as it lives, and the start then runs. A holder that does not answer
+// ending is waited for until it is gone, and the start then runs, or for a bounded time, after
+// which the start names it as one that may hang and ends. A holder that does not answer
 // (stopped, one that cannot listen, a process that is no game, a copy on another machine sharing
 // the folder) stays the one copy: the start says so on the terminal, as its state and the folder
 // tell, and ends. The kernel frees the lock however its
@@ -26,6 +27,10 @@ namespace platform {
 // place. Its length is no limit: a path too long for a socket address is reached through its folder.
 std::string single_instance_socket_path(std::string_view product);
 
+// The longest a start waits for a copy that said it ends: far past the slowest last saves seen
+// (more than a minute, on a disk whose syncs were held back); a copy still there then hangs.
+inline constexpr int kLongestEndingWaitMs = 5 * 60 * 1000;
+
 // How long the steps of a start's decision may take. Tests shorten them; the program keeps these.
 struct SingleInstanceLimits {
     // A holder that has not answered a start within this does not answer: it is stopped, hung, or
@@ -34,6 +39,10 @@ struct SingleInstanceLimits {
     // How often a start that waits for an ending copy asks it again: one that still says it ends is
     // waited for on, however long its last box stands.
     int ending_ask_ms = 10000;
+    // How long a start waits for a copy that said it ends before it gives up on it and ends.
+    int ending_wait_ms = kLongestEndingWaitMs;
+    // How long the holder's listener gives a start that has connected to send its whole question.
+    int question_ms = LocalListener::kQuestionLimitMs;
 };
 
 class SingleInstance {
@@ -48,14 +57,16 @@ public:
         holder,           // this is the running copy: the lock is held until this object goes
         another_running,  // another process holds the lock
         failed,           // the lock could not be tried at all; error() says why
+        shut_out,         // the player's files are there, but this user may not reach their lock: it
+                          // cannot look for a copy that runs on them and must not run; error() is the line
     };
 
     // What a start that found the lock held decided.
     enum class Outcome {
         handed_over,      // the running copy answered and comes to the front: this start ends
         runs,             // the copy that was ending is gone: this one holds the lock now and runs
-        holder_is_silent, // the lock's holder cannot be asked, or shows a crash report: this start ends;
-                          // error() is the line to say
+        holder_is_silent, // the lock's holder cannot be asked, shows a crash report, or said it ends and
+                          // is still there after the longest wait: this start ends; error() is the line
         failed,           // there was nothing to decide: this object runs itself or failed
     };
 
@@ -78,8 +89,9 @@ public:
     const std::string& socket_path() const { return socket_path_; }
 
     // For a start that found the lock held: asks the running copy and decides from its answer. A
-    // copy that is ending is waited for as long as it lives (told at once on stderr); when it is
-    // gone this copy holds the lock and runs.
+    // copy that is ending (named as the process that answered) is waited for, told at once on
+    // stderr: when it is gone this copy holds the lock and runs, or hands over to the copy that took
+    // it meanwhile; still there after the limit, it is named as one that may hang.
     Outcome meet_running_copy();
 
     // This copy has begun to end (its last saves follow): a start that asks now waits until it is
@@ -88,6 +100,7 @@ public:
 
 private:
     enum class Reply { coming, ending, silent, lock_came_free, showing_report };
+    enum class Waited { runs, ask_again, gave_up };
     enum class LockTry { held, busy, unavailable };
 
     bool open_lock_files();
@@ -100,9 +113,15 @@ private:
     // Asks whoever listens. A holder that does not listen yet has the answer limit to begin; one
     // that lets the lock go meanwhile leaves it to this copy (lock_came_free: the locks are held).
     Reply ask_running_copy();
-    // Waits while the copy that said it ends holds the lock; says on the terminal at once what it
-    // waits for. True when this copy holds the lock then.
-    bool wait_while_ending();
+    // Waits while the copy that said it ends (the process that answered) holds the lock; says on the
+    // terminal at once what it waits for. Asks again as soon as another holds the lock; gives up,
+    // with error() the line to say, once the longest wait is past.
+    Waited wait_while_ending();
+    // Whether the copy that said it ends no longer holds the lock: gone, or another took it.
+    bool has_let_go(pid_t ending) const;
+    // Why this start may not reach the lock, where a folder on the way cannot be entered; "" where
+    // none is shut.
+    std::string why_shut_out() const;
     void become_holder();
     void remove_leftovers() const;
     std::string silent_holder_line() const;
@@ -121,6 +140,7 @@ private:
     unsigned termination_requests_before_ = 0;
     bool keeps_termination_signals_ = false;  // from the thread that made this object, until it goes
     single_instance_io::NoListener no_listener_ = single_instance_io::NoListener::unknown;
+    pid_t answered_by_ = 0;  // the process that gave the last answer, from its socket; 0 when unknown
     std::string error_;
     std::string folder_;  // the per-user folder of the lock file, as it was when this object was made
     std::string lock_path_;

@@ -47,6 +47,22 @@ bool process_exists(pid_t pid) {
 // meanwhile is named as it was.
 bool may_signal(pid_t pid) { return ::kill(pid, 0) == 0 || errno != EPERM; }
 
+// The name, state and owner of the process holder.pid, where it has one.
+void describe(LockHolder& holder) {
+    if (holder.pid == 0) return;
+    const std::string folder = "/proc/" + std::to_string(holder.pid) + "/";
+    holder.name = process_name(holder.pid);
+    holder.state = process_state(holder.pid);
+    holder.shows_crash_report = is_report_command_line(file_text(folder + "cmdline"));
+    holder.may_signal = may_signal(holder.pid);
+    if (!holder.may_signal) {
+        holder.owner = real_user_in(file_text(folder + "status"));
+        holder.owner_name = user_name(holder.owner);
+    }
+}
+
+}  // namespace
+
 std::string user_name(long long user) {
     if (user < 0) return {};
     std::vector<char> buffer(16384);
@@ -57,8 +73,6 @@ std::string user_name(long long user) {
     }
     return found->pw_name;
 }
-
-}  // namespace
 
 ProcessState process_state_in(std::string_view stat_line) {
     const std::size_t name_end = stat_line.rfind(')');
@@ -180,18 +194,17 @@ LockHolder lock_holder(int fd) {
         // Its open files are hidden from this process: the lock table's word is all there is.
         holder.pid = holder.took_it;
     }
-    if (holder.pid != 0) {
-        const std::string folder = "/proc/" + std::to_string(holder.pid) + "/";
-        holder.name = process_name(holder.pid);
-        holder.state = process_state(holder.pid);
-        holder.shows_crash_report = is_report_command_line(file_text(folder + "cmdline"));
-        holder.may_signal = may_signal(holder.pid);
-        if (!holder.may_signal) {
-            holder.owner = real_user_in(file_text(folder + "status"));
-            holder.owner_name = user_name(holder.owner);
-        }
-    }
+    describe(holder);
     return holder;
+}
+
+LockHolder named_process(pid_t pid) {
+    LockHolder named;
+    if (pid <= 0) return named;
+    named.pid = pid;
+    named.took_it = pid;
+    describe(named);
+    return named;
 }
 
 }  // namespace platform::single_instance_io

@@ -48,5 +48,10 @@ struct LockHolder {
     std::string owner_name;  // that user's name; "" where the system names none
 };
 LockHolder lock_holder(int fd);
+// A process known by its number (the one that answered a start, say) as a start names it: pid,
+// name, state and whose it is; took_it is pid too.
+LockHolder named_process(pid_t pid);
+// The name the system gives a user; "" where it names none.
+std::string user_name(long long user);
 
 }  // namespace platform::single_instance_io

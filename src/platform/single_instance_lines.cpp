@@ -5,15 +5,27 @@ namespace platform::single_instance_io {
 
 namespace {
 
+// A user as a line names them: by name where the system has one.
+std::string user_words(long long owner, const std::string& owner_name) {
+    if (owner == 0) return "root";
+    return !owner_name.empty() ? "the user " + owner_name
+           : owner > 0         ? "the user with number " + std::to_string(owner)
+                               : "another user";
+}
+
 // Another user's process only that user or root may signal: a line for it names them and gives no
 // command the player who reads it cannot carry out.
 std::string whose(const LockHolder& holder, const std::string& what) {
     if (holder.owner == 0) return "it belongs to root, so only root can " + what;
-    const std::string user = !holder.owner_name.empty() ? "the user " + holder.owner_name
-                             : holder.owner > 0     ? "the user with number " + std::to_string(holder.owner)
-                                                    : "another user";
     const std::string only = !holder.owner_name.empty() ? holder.owner_name : "that user";
-    return "it belongs to " + user + ", so only " + only + " or root can " + what;
+    return "it belongs to " + user_words(holder.owner, holder.owner_name) + ", so only " + only + " or root can " +
+           what;
+}
+
+// "(process N, name)", or "(process N)" where the name is unknown; "" for no process.
+std::string process_words(const LockHolder& holder) {
+    if (holder.pid == 0) return {};
+    return " (process " + std::to_string(holder.pid) + (holder.name.empty() ? "" : ", " + holder.name) + ")";
 }
 
 }  // namespace
@@ -59,7 +71,17 @@ std::string silent_holder_line(const SilentHolder& silent) {
             break;
     }
     switch (silent.why) {
+        case NoListener::not_permitted:
+            // The copy made its socket; it is this start that may not reach it.
+            if (!holder.may_signal) {
+                return product + ": " + who + " belongs to " + user_words(holder.owner, holder.owner_name) +
+                       ", and this user cannot ask it to come to the front; this start ends";
+            }
+            return product + ": " + who + " runs but this start may not reach its socket \"" + silent.socket_path +
+                   "\" to ask it to come to the front; this start ends";
         case NoListener::folder_not_writable:
+            // The start's own access tells of the holder's only where both are the same user's.
+            if (!holder.may_signal) break;
             return product + ": " + who + " runs but cannot be asked to come to the front, as it cannot make its "
                    "socket in \"" + silent.folder + "\", which cannot be written; this start ends";
         case NoListener::folder_at_socket:
@@ -71,6 +93,40 @@ std::string silent_holder_line(const SilentHolder& silent) {
     return product + ": " + who + (holder.state == ProcessState::running ? " runs but" : "") +
            " does not answer, so this start ends; " +
            (holder.may_signal ? "`kill " + number + "` asks it to end" : whose(holder, "end it"));
+}
+
+std::string duration_words(int ms) {
+    const auto counted = [](int count, const char* unit) {
+        return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+    };
+    if (ms >= 60000 && ms % 60000 == 0) return counted(ms / 60000, "minute");
+    if (ms >= 1000 && ms % 1000 == 0) return counted(ms / 1000, "second");
+    return std::to_string(ms) + " ms";
+}
+
+std::string waiting_line(std::string_view product, const LockHolder& ending, int longest_wait_ms) {
+    return std::string(product) + ": waiting up to " + duration_words(longest_wait_ms) +
+           " for the copy that is ending" + process_words(ending) +
+           " to close; then this start runs, or hands over to the copy that runs by then";
+}
+
+std::string ending_copy_hangs_line(std::string_view product, const LockHolder& ending, int longest_wait_ms) {
+    const std::string start = std::string(product) + ": the copy that is ending" + process_words(ending) +
+                              " has not closed within " + duration_words(longest_wait_ms) + ", so this start ends";
+    if (ending.pid == 0) return start;
+    const std::string number = std::to_string(ending.pid);
+    // One that hangs takes no request to end any more: only SIGKILL ends it, and nothing more is saved.
+    if (!ending.may_signal) return start + "; if it hangs, " + whose(ending, "end it");
+    return start + "; if it hangs, `kill -9 " + number + "` ends it, and what it has not saved is lost";
+}
+
+std::string shut_out_line(std::string_view product, const std::string& what_it_may_not, long long owner,
+                          bool is_own_folder) {
+    return std::string(product) + ": this start cannot look for a copy that runs on the player's files, as this " +
+           "user may not " + what_it_may_not + " (" +
+           (is_own_folder ? std::string("its modes keep this user out")
+                          : "it belongs to " + user_words(owner, user_name(owner))) +
+           "), so this start ends";
 }
 
 }  // namespace platform::single_instance_io

@@ -267,6 +267,21 @@ const LineCase kLines[] = {
      io::NoListener::unknown,
      "Zarvok: the process that holds the player's files (process 42, sleep) runs but does not answer, so this "
      "start ends; it belongs to the user with number 1002, so only that user or root can end it"},
+    {"another user's copy whose socket this user may not reach",
+     of_another_user(held(42, 42, "zarvok", io::ProcessState::running), 65534, "nobody"),
+     io::NoListener::not_permitted,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) belongs to the user nobody, and this "
+     "user cannot ask it to come to the front; this start ends"},
+    {"a copy of this user's whose socket this start may not reach", held(42, 42, "zarvok", io::ProcessState::running),
+     io::NoListener::not_permitted,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but this start may not reach its "
+     "socket \"/d/Zarvok.sock\" to ask it to come to the front; this start ends"},
+    // The folder this start may not write tells nothing of what another user may.
+    {"another user's copy in a folder this user cannot write",
+     of_another_user(held(42, 42, "zarvok", io::ProcessState::running), 1001, "lea"),
+     io::NoListener::folder_not_writable,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but does not answer, so this start "
+     "ends; it belongs to the user lea, so only lea or root can end it"},
     {"a holder that cannot be named", held(0, 42, "", io::ProcessState::unknown), io::NoListener::unknown,
      "Zarvok: a process this start cannot name holds the player's files in \"/d/\" (process 42, which took the "
      "lock, has ended and handed it on); this start ends"},
@@ -282,6 +297,31 @@ TEST(SingleInstanceHolder, TheLineOfAStartSaysWhatIsTrueOfTheHoldersState) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(io::silent_holder_line({"Zarvok", "zarvok", "/d/", "/d/Zarvok.sock", row.holder, row.why}), row.line);
     }
+}
+
+// The lines of a start that waits for a copy that said it ends, and of one that has waited the
+// longest and ends: the copy named as the process that answered, the advice the one that ends a
+// copy that takes no request to end any more, or none for another user's copy.
+TEST(SingleInstanceHolder, TheLinesOfAWaitSayHowLongAndNameTheCopyThatEnds) {
+    const io::LockHolder ending = held(42, 42, "zarvok", io::ProcessState::running);
+    EXPECT_EQ(io::waiting_line("Zarvok", ending, 5 * 60 * 1000),
+              "Zarvok: waiting up to 5 minutes for the copy that is ending (process 42, zarvok) to close; then this "
+              "start runs, or hands over to the copy that runs by then");
+    EXPECT_EQ(io::waiting_line("Zarvok", io::LockHolder{}, 1000),
+              "Zarvok: waiting up to 1 second for the copy that is ending to close; then this start runs, or hands "
+              "over to the copy that runs by then");
+    EXPECT_EQ(io::ending_copy_hangs_line("Zarvok", ending, 5 * 60 * 1000),
+              "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes, so this start "
+              "ends; if it hangs, `kill -9 42` ends it, and what it has not saved is lost");
+    EXPECT_EQ(io::ending_copy_hangs_line("Zarvok", of_another_user(ending, 1001, "lea"), 90 * 1000),
+              "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 90 seconds, so this start "
+              "ends; if it hangs, it belongs to the user lea, so only lea or root can end it");
+    EXPECT_EQ(io::shut_out_line("Zarvok", "enter the folder \"/d/\"", 0, false),
+              "Zarvok: this start cannot look for a copy that runs on the player's files, as this user may not enter "
+              "the folder \"/d/\" (it belongs to root), so this start ends");
+    EXPECT_EQ(io::shut_out_line("Zarvok", "enter the folder \"/d/\"", 1000, true),
+              "Zarvok: this start cannot look for a copy that runs on the player's files, as this user may not enter "
+              "the folder \"/d/\" (its modes keep this user out), so this start ends");
 }
 
 struct UserCase {

@@ -115,6 +115,13 @@ public:
         is_reaped_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
+    // As wait_for_end(), when the child has ended by now; nothing while it runs.
+    std::optional<int> end_if_over() {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+        is_reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
 
 private:
     pid_t pid_ = -1;
@@ -195,6 +202,13 @@ bool comes_true(const std::function<bool()>& condition) {
     return true;
 }
 
+// The child's exit code once it ends within the patience; nothing when it still runs then.
+std::optional<int> end_within_patience(ChildProcess& child) {
+    std::optional<int> code;
+    comes_true([&child, &code] { return (code = child.end_if_over()).has_value(); });
+    return code;
+}
+
 // Waits until the child has stopped.
 void wait_until_stopped(const ChildProcess& child) {
     int stopped = 0;
@@ -203,6 +217,9 @@ void wait_until_stopped(const ChildProcess& child) {
 }
 
 fs::path lock_folder() { return current_home().data() / "Tolvarin" / "Zarvok"; }
+
+// The short name a start gives a process of this test program (its forked children bear it too).
+std::string this_program() { return platform::single_instance_io::process_name(::getpid()); }
 
 // The names in the folder of the lock: what a start leaves as it found.
 std::set<std::string> names_beside_the_lock() {
@@ -531,9 +548,9 @@ TEST_F(SingleInstanceTest, AStartMadeWhileTheRunningCopyEndsRunsOnceItIsGone) {
 }
 
 // The copy that ends keeps a question standing far longer than the start asks it again: each start
-// says once on the terminal that it waits for that copy, never gives up, and once the copy is gone,
-// after its last save, one of two waiting starts runs and the other hands over to it.
-TEST_F(SingleInstanceTest, StartsWaitForAnEndingCopyAsLongAsItLivesAndOneRunsThen) {
+// says once on the terminal that it waits for that copy, and once the copy is gone, after its last
+// save, one of two waiting starts runs and the other hands over to it.
+TEST_F(SingleInstanceTest, StartsWaitForAnEndingCopyUntilItIsGoneAndOneRunsThen) {
     const fs::path saved = current_home().root() / "last-save.txt";
     ChildProcess holder([&saved](const ChildProcess::Link& link) {
         SingleInstance running(kProduct, {});
@@ -567,7 +584,7 @@ TEST_F(SingleInstanceTest, StartsWaitForAnEndingCopyAsLongAsItLivesAndOneRunsThe
     for (const fs::path& terminal : terminals) {
         const std::string said = text_of(terminal);
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_NE(said.find("ending (process " + std::to_string(holder.pid()) + ")"), std::string::npos) << said;
+        EXPECT_NE(said.find("ending (process " + std::to_string(holder.pid()) + ", "), std::string::npos) << said;
     }
 }
 
@@ -658,8 +675,8 @@ TEST_F(SingleInstanceTest, ACopyAskedToEndWhileStoppedAnswersAsOneThatEndsBefore
     ASSERT_TRUE(start.heard()) << "the start did not run";
     start.say_go();
     EXPECT_EQ(start.wait_for_end(), 30);
-    EXPECT_EQ(text_of(terminal), "ZarvokTest: waiting for the copy that is ending (process " +
-                                     std::to_string(holder.pid()) +
+    EXPECT_EQ(text_of(terminal), "ZarvokTest: waiting up to 5 minutes for the copy that is ending (process " +
+                                     std::to_string(holder.pid()) + ", " + this_program() +
                                      ") to close; then this start runs, or hands over to the copy that runs by then\n");
 }
 
@@ -745,7 +762,11 @@ TEST_F(SingleInstanceTest, AHolderThatLetsTheLockGoWhileAStartAsksLeavesItToThat
         const std::string said = text_of(terminal);
         EXPECT_EQ(static_cast<std::size_t>(std::count(said.begin(), said.end(), '\n')), c.lines) << said;
         if (c.lines != 0) {
-            EXPECT_EQ(said.rfind("ZarvokTest: waiting for the copy that is ending", 0), 0u) << said;
+            EXPECT_EQ(said.rfind("ZarvokTest: waiting up to 5 minutes for the copy that is ending (process " +
+                                     std::to_string(holder.pid()) + ", ",
+                                 0),
+                      0u)
+                << said;
         }
         // A holder waiting for a question that never came is ended as the case ends.
         if (runs) {
@@ -753,6 +774,288 @@ TEST_F(SingleInstanceTest, AHolderThatLetsTheLockGoWhileAStartAsksLeavesItToThat
             EXPECT_EQ(holder.wait_for_end(), 0);
         }
         fs::remove_all(lock_folder());
+    }
+}
+
+// A start as the program makes one, whose lines go to its terminal: the line of a start that ends is
+// said as the program says it. Exit codes as starting_copy's.
+int start_saying_its_lines(const ChildProcess::Link& link, SingleInstance::Limits limits) {
+    if (!link.wait_for_word()) return 10;
+    SingleInstance start(kProduct, {}, limits);
+    if (start.status() == Status::shut_out) {
+        platform::single_instance_io::say_on_terminal(start.error());
+        return 41;
+    }
+    if (start.status() != Status::another_running) return 11;
+    switch (start.meet_running_copy()) {
+        case Outcome::handed_over:
+            return 0;
+        case Outcome::holder_is_silent:
+            platform::single_instance_io::say_on_terminal(start.error());
+            return 40;
+        case Outcome::runs:
+            return 30;
+        case Outcome::failed:
+            break;
+    }
+    return 12;
+}
+
+std::vector<std::string> lines_of(const fs::path& terminal) {
+    std::vector<std::string> lines;
+    std::istringstream text(text_of(terminal));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+// A copy that said it ends and stays (hung in its last steps, say) is waited for no longer than the
+// longest wait, which the start names in its first line. Then it says in one line that the copy has
+// not closed, names it, and gives the one command that ends a copy that no longer takes a request
+// to end; it ends, leaving the folder as it found it. The command, typed as printed, ends the copy.
+TEST_F(SingleInstanceTest, AStartWaitsForAnEndingCopyNoLongerThanTheLongestWaitAndNamesItThen) {
+    ChildProcess holder([](const ChildProcess::Link& link) {
+        SingleInstance running(kProduct, {});
+        if (running.status() != Status::holder || !running.is_listening()) return 20;
+        running.set_ending();
+        link.tell();
+        link.wait_for_word();
+        return 0;
+    });
+    const fs::path terminal = current_home().root() / "terminal.txt";
+    ChildProcess start([&terminal](const ChildProcess::Link& link) {
+        send_terminal_to(terminal);
+        SingleInstance::Limits limits = short_limits();
+        limits.ending_wait_ms = 300;
+        return start_saying_its_lines(link, limits);
+    });
+    ASSERT_TRUE(holder.heard());
+    const auto before = names_beside_the_lock();
+    start.say_go();
+    EXPECT_EQ(start.wait_for_end(), 40);
+    const std::string copy = "(process " + std::to_string(holder.pid()) + ", " + this_program() + ")";
+    const std::string number = std::to_string(holder.pid());
+    EXPECT_EQ(lines_of(terminal),
+              (std::vector<std::string>{
+                  "ZarvokTest: waiting up to 300 ms for the copy that is ending " + copy +
+                      " to close; then this start runs, or hands over to the copy that runs by then",
+                  "ZarvokTest: the copy that is ending " + copy + " has not closed within 300 ms, so this start ends; "
+                      "if it hangs, `kill -9 " + number + "` ends it, and what it has not saved is lost"}));
+    EXPECT_EQ(names_beside_the_lock(), before) << "the start that ended changed the folder";
+    ASSERT_EQ(std::system(("kill -9 " + number).c_str()), 0);
+    EXPECT_EQ(holder.wait_for_end(), -SIGKILL);
+}
+
+// The copy that said it ends is named by its answer, whatever holds the lock once the start reads
+// it: here it let the lock go before it answered, and a new copy took it meanwhile. The start names
+// the one that answered, and asks the new one as soon as it sees the lock in other hands, long
+// before it would ask again, and hands over to it.
+TEST_F(SingleInstanceTest, AStartNamesTheCopyThatSaidItEndsAndHandsOverAtOnceToTheCopyThatRunsByThen) {
+    ChildProcess ending([](const ChildProcess::Link& link) {
+        fs::create_directories(lock_folder());
+        const int lock = ::open((lock_folder() / "ZarvokTest.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return 21;
+        platform::single_instance_io::SocketAddress address(platform::single_instance_socket_path(kProduct));
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (!address.ok() || ::bind(listening, address.get(), address.size()) != 0 || ::listen(listening, 8) != 0) {
+            return 22;
+        }
+        link.tell();
+        const int question = ::accept(listening, nullptr, nullptr);
+        std::string pending, line;
+        if (question < 0 || !platform::single_instance_io::read_line(question, pending, line, kPatienceMs)) return 23;
+        ::close(lock);
+        link.tell();
+        link.wait_for_word();
+        if (!platform::single_instance_io::send_all(question, "running-copy:ending\n")) return 24;
+        link.wait_for_word();
+        return 0;
+    });
+    const fs::path terminal = current_home().root() / "terminal.txt";
+    ChildProcess start([&terminal](const ChildProcess::Link& link) {
+        send_terminal_to(terminal);
+        SingleInstance::Limits limits;
+        limits.answer_ms = kPatienceMs;
+        limits.ending_ask_ms = 10 * kPatienceMs;
+        return starting_copy(link, limits);
+    });
+    ASSERT_TRUE(ending.heard());
+    start.say_go();
+    ASSERT_TRUE(ending.heard()) << "the start never asked";
+    platform::Signal notified(platform::system_clock());
+    SingleInstance next(kProduct, [&notified] { notified.set(); });
+    ASSERT_EQ(next.status(), Status::holder) << next.error();
+    ending.say_go();
+    EXPECT_EQ(end_within_patience(start), std::optional<int>(0)) << "the start did not hand over: "
+                                                                  << text_of(terminal);
+    EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+    EXPECT_EQ(text_of(terminal), "ZarvokTest: waiting up to 5 minutes for the copy that is ending (process " +
+                                     std::to_string(ending.pid()) + ", " + this_program() +
+                                     ") to close; then this start runs, or hands over to the copy that runs by then\n");
+    ending.say_go();
+    EXPECT_EQ(ending.wait_for_end(), 0);
+}
+
+// The main loop takes a request to end a moment before it marks the copy as ending: a start that
+// asks between the two is told that the copy ends, as the request stays counted once taken, and runs
+// once the copy is gone.
+TEST_F(SingleInstanceTest, ARequestToEndTakenByTheMainLoopStillMakesTheCopyAnswerThatItEnds) {
+    const fs::path saved = current_home().root() / "last-save.txt";
+    const fs::path terminal = current_home().root() / "terminal.txt";
+    ChildProcess holder([&saved](const ChildProcess::Link& link) {
+        if (!platform::install_termination_signals()) return 23;
+        SingleInstance running(kProduct, {});
+        if (running.status() != Status::holder || !running.is_listening()) return 20;
+        ::kill(::getpid(), SIGTERM);
+        if (!comes_true([] { return platform::is_termination_requested(); })) return 24;
+        // As the main loop does, before it says that the copy ends.
+        if (platform::take_termination_request() != SIGTERM) return 25;
+        link.tell();
+        link.wait_for_word();
+        return platform::replace_file(saved.string(), "saved") ? 0 : 21;
+    });
+    ChildProcess start([&saved, &terminal](const ChildProcess::Link& link) {
+        send_terminal_to(terminal);
+        const int code = starting_copy(link);
+        return code == 30 && !fs::exists(saved) ? 31 : code;
+    });
+    ASSERT_TRUE(holder.heard());
+    start.say_go();
+    EXPECT_TRUE(comes_true([&terminal] { return text_of(terminal).find('\n') != std::string::npos; }))
+        << "the start did not hear that the copy ends";
+    holder.say_go();
+    EXPECT_EQ(holder.wait_for_end(), 0);
+    const bool runs = start.heard();
+    EXPECT_TRUE(runs) << "the start did not run: " << text_of(terminal);
+    if (runs) start.say_go();
+    EXPECT_EQ(start.wait_for_end(), 30);
+}
+
+// A start that has connected and not yet asked keeps no other start from its answer: another start
+// asks meanwhile and hands over, and the first, once it asks, is answered too.
+TEST_F(SingleInstanceTest, AStartThatHasNotAskedYetHoldsUpNoOtherStart) {
+    ChildProcess later(&notifying_copy);
+    SingleInstance::Limits limits;
+    limits.question_ms = 10 * kPatienceMs;
+    SingleInstance first(kProduct, {}, limits);
+    ASSERT_EQ(first.status(), Status::holder) << first.error();
+    ASSERT_TRUE(first.is_listening()) << first.error();
+    platform::single_instance_io::SocketAddress address(first.socket_path());
+    const int slow = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(slow, address.get(), address.size()), 0) << std::strerror(errno);
+    later.say_go();
+    EXPECT_EQ(end_within_patience(later), std::optional<int>(0)) << "the other start did not hand over";
+    std::string pending, answer;
+    ASSERT_TRUE(platform::single_instance_io::send_all(slow, "running-copy:activate\n"));
+    EXPECT_TRUE(platform::single_instance_io::read_line(slow, pending, answer, kPatienceMs));
+    EXPECT_EQ(answer, "running-copy:coming\n");
+    ::close(slow);
+}
+
+// The listening descriptor of this process bound at `path`; -1 when none is.
+int listening_descriptor(const std::string& path) {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        int accepts = 0;
+        socklen_t size = sizeof accepts;
+        sockaddr_un bound{};
+        socklen_t bound_size = sizeof bound;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepts, &size) == 0 && accepts == 1 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &bound_size) == 0 && bound.sun_path == path) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// The listener's socket fails (here it is closed under it) and it answers no more: its thread, the
+// one the termination signals reach while the copy holds the lock, still takes them, so that a
+// logout or a kill still ends the copy and lets it save.
+TEST_F(SingleInstanceTest, ACopyWhoseListenerFailedStillTakesARequestToEnd) {
+    ChildProcess copy([](const ChildProcess::Link&) {
+        if (!platform::install_termination_signals()) return 23;
+        SingleInstance running(kProduct, {});
+        if (running.status() != Status::holder || !running.is_listening()) return 20;
+        const int listening = listening_descriptor(running.socket_path());
+        if (listening < 0) return 24;
+        // Made before the close, so that neither takes the number the listener polls. The socket
+        // itself stays open through its copy, so that a start still reaches it and wakes the listener.
+        const int kept = ::dup(listening);
+        const int waker = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        platform::single_instance_io::SocketAddress address(running.socket_path());
+        ::close(listening);
+        if (kept < 0 || ::connect(waker, address.get(), address.size()) != 0) return 25;
+        if (!comes_true([&running] { return !running.is_listening(); })) return 26;
+        ::kill(::getpid(), SIGTERM);
+        return comes_true([] { return platform::is_termination_requested(); }) ? 0 : 27;
+    });
+    EXPECT_EQ(copy.wait_for_end(), 0) << "(27: the request to end was never taken)";
+}
+
+constexpr uid_t kOtherUser = 12345;  // a user with no name and no files, beside the player
+
+// In a child: from now on it runs as `user`, whom the permissions bind.
+bool become(uid_t user) {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0 && ::setresuid(user, user, user) == 0;
+}
+
+struct OtherUserCase {
+    const char* name;
+    mode_t umask;  // the player's, as the game makes its folders
+    int code;      // how the other user's start ends
+    const char* line;
+};
+
+// The game runs as the player; another user with the same home starts it. With default modes the
+// start finds the copy but may not ask it: it says whose copy it is and that this user cannot ask
+// it. With the player's umask 077 it may not even enter the folder of the lock: it says so, and ends
+// rather than run a second game on the player's files. Either way nothing of the folder changes.
+TEST_F(SingleInstanceTest, AStartByAnotherUserSaysWhatKeepsItFromTheCopyAndRunsNoSecondGame) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's start is made only when the tests run as root";
+    const OtherUserCase cases[] = {
+        {"default modes", 022, 40,
+         "ZarvokTest: the copy that holds the player's files (process {pid}, {name}) belongs to the user nobody, and "
+         "this user cannot ask it to come to the front; this start ends"},
+        {"umask 077", 077, 41,
+         "ZarvokTest: this start cannot look for a copy that runs on the player's files, as this user may not enter "
+         "the folder \"{data}/Tolvarin/\" (it belongs to the user nobody), so this start ends"},
+    };
+    for (const OtherUserCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = current_home().data();
+        fs::create_directories(data);
+        for (fs::path folder = data; folder != current_home().root().parent_path(); folder = folder.parent_path()) {
+            fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+        }
+        ASSERT_EQ(::chown(data.c_str(), kPlayer, kPlayer), 0);
+        ChildProcess holder([&c](const ChildProcess::Link& link) {
+            if (!become(kPlayer)) return 50;
+            ::umask(c.umask);
+            SingleInstance running(kProduct, {});
+            if (running.status() != Status::holder || !running.is_listening()) return 20;
+            link.tell();
+            link.wait_for_word();
+            return 0;
+        });
+        const fs::path terminal = current_home().root() / "terminal.txt";
+        ChildProcess start([&terminal](const ChildProcess::Link& link) {
+            send_terminal_to(terminal);
+            return become(kOtherUser) ? start_saying_its_lines(link, short_limits()) : 50;
+        });
+        ASSERT_TRUE(holder.heard()) << "the player's copy does not run";
+        const auto before = names_beside_the_lock();
+        start.say_go();
+        EXPECT_EQ(start.wait_for_end(), c.code);
+        std::string line = c.line;
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{pid}", std::to_string(holder.pid())},
+                                        {"{name}", this_program()},
+                                        {"{data}", data.string()}}) {
+            if (const std::size_t at = line.find(key); at != std::string::npos) line.replace(at, key.size(), value);
+        }
+        EXPECT_EQ(lines_of(terminal), std::vector<std::string>{line});
+        EXPECT_EQ(names_beside_the_lock(), before) << "the other user's start changed the folder";
+        holder.say_go();
+        EXPECT_EQ(holder.wait_for_end(), 0);
+        fs::remove_all(data);
     }
 }
 

@@ -190,6 +190,13 @@ void LyraAppBase::DecideWhetherThisCopyRuns(bool isScreenSaverRun) {
         case platform::SingleInstance::Status::another_running:
             OnAlreadyRunning();
             break;
+        case platform::SingleInstance::Status::shut_out:
+            // The player's files are there, but not for this user to lock: a copy may run on them,
+            // and running beside it would put two copies on them. Nothing is read or written.
+            std::fprintf(stderr, "%s\n", mInstanceLock->error().c_str());
+            OnRunDecided(false);
+            RestoreResolutionAndExit(0);
+            break;
         case platform::SingleInstance::Status::failed:
             // Nothing to lock with (no folder for the player's files): this copy cannot tell
             // whether another runs, and runs.
