@@ -26,6 +26,7 @@
 
 #include "core/profile.hpp"
 #include "core/profiles.hpp"
+#include "answer_calls.hpp"
 #include "held_end.hpp"
 #include "held_sync.hpp"
 #include "platform/paths.hpp"
@@ -316,6 +317,7 @@ enum class Road {
     FolderThePlayerCannotWrite,
     LockHeldByAnotherUsersProcess,
     LeftoversOfAnInterruptedSave,
+    AnsweredWithoutAPause,
 };
 
 // The text between the n-th pair of backquotes in a line: a command it advises; "" when none.
@@ -347,8 +349,8 @@ bool BecomeThePlayer() {
 
 // The line of a start that waits for the game while it ends.
 std::string WaitingLine(pid_t ending) {
-    return "Zarvok: waiting for the copy that is ending (process " + std::to_string(ending) +
-           ") to close; then this start runs, or hands over to the copy that runs by then";
+    return "Zarvok: waiting up to 5 minutes for the copy that is ending (process " + std::to_string(ending) +
+           ", zarvok) to close; then this start runs, or hands over to the copy that runs by then";
 }
 
 // A road and its name among the test's rows.
@@ -546,6 +548,7 @@ protected:
     void FolderThePlayerCannotWrite();
     void LockHeldByAnotherUsersProcess();
     void LeftoversOfAnInterruptedSave();
+    void AnsweredWithoutAPause();
 };
 
 // The line of a start that finds the game stopped.
@@ -868,6 +871,30 @@ void ProgramOneCopy::LeftoversOfAnInterruptedSave() {
     ExpectTheGameGoesOnAndSaves();
 }
 
+// A start is answered as soon as it has asked: between reading its question and sending the answer,
+// the game's listener makes no call that waits, as a pause there would hold up every start behind
+// it. The start hands over and says nothing.
+void ProgramOneCopy::AnsweredWithoutAPause() {
+    if (!AnswerCalls::kIsAvailable) GTEST_SKIP() << "the listener's calls are followed only on x86-64";
+    StartAlpha();
+    if (HasFatalFailure()) return;
+    // While the game holds its lock, its listener is the one thread the termination signals reach.
+    const std::vector<pid_t> reached = test_support::threads_termination_signals_reach(std::to_string(program->Pid()));
+    ASSERT_EQ(reached.size(), 1u) << "threads the game's termination signals reach";
+    LaterStart later;
+    std::optional<std::vector<AnswerCalls::Call>> between;
+    {
+        AnswerCalls listener(reached.front());
+        if (!listener.IsTraced()) GTEST_SKIP() << "the game's listener cannot be followed: ptrace: " << listener.TraceError();
+        later = Later("later");
+        between = listener.FollowOneAnswer(seconds(120));
+    }
+    ASSERT_TRUE(between.has_value()) << "the listener answered no start\n" << ReadIfThere(later.terminal);
+    for (const AnswerCalls::Call& call : *between) EXPECT_FALSE(call.Waits()) << call.Describe();
+    ExpectItEnds(later, {});
+    ExpectTheGameGoesOnAndSaves();
+}
+
 // Ten starts at the same moment give one game; each other start hands over to it.
 void ProgramOneCopy::TenStartsAtOnce() {
     WriteScreenSettings({.full_screen = false});
@@ -918,8 +945,9 @@ void ProgramOneCopy::StartStoppedHoldingTheLock() {
 }
 
 // Starts made while the game ends (held in its last save of the settings, as a slow disk holds it)
-// each say once that they wait, and promise no more than holds: they wait as long as the game
-// lives; then one runs on the files it saved and the others hand over to that one.
+// each say once that they wait for it, named as the process that answered, and promise no more than
+// holds: they wait while its save is held; then one runs on the files it saved and the others hand
+// over to that one.
 void ProgramOneCopy::StartsWhileTheCopyEnds() {
     if (!HeldSync::kIsAvailable) GTEST_SKIP() << "a save is held only on x86-64";
     StartAlpha();
@@ -1084,6 +1112,7 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
         case Road::FolderThePlayerCannotWrite: return FolderThePlayerCannotWrite();
         case Road::LockHeldByAnotherUsersProcess: return LockHeldByAnotherUsersProcess();
         case Road::LeftoversOfAnInterruptedSave: return LeftoversOfAnInterruptedSave();
+        case Road::AnsweredWithoutAPause: return AnsweredWithoutAPause();
     }
 }
 
@@ -1108,6 +1137,7 @@ const RoadRow kRoads[] = {
     {Road::FolderThePlayerCannotWrite, "FolderThePlayerCannotWrite"},
     {Road::LockHeldByAnotherUsersProcess, "LockHeldByAnotherUsersProcess"},
     {Road::LeftoversOfAnInterruptedSave, "LeftoversOfAnInterruptedSave"},
+    {Road::AnsweredWithoutAPause, "AnsweredWithoutAPause"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy, ::testing::ValuesIn(kRoads),
