@@ -831,7 +831,7 @@ TEST_F(SingleInstanceTest, AStartWaitsForAnEndingCopyNoLongerThanTheLongestWaitA
     ASSERT_TRUE(holder.heard());
     const auto before = names_beside_the_lock();
     start.say_go();
-    EXPECT_EQ(start.wait_for_end(), 40);
+    EXPECT_EQ(end_within_patience(start), std::optional<int>(40)) << "the start waits on: " << text_of(terminal);
     const std::string copy = "(process " + std::to_string(holder.pid()) + ", " + this_program() + ")";
     const std::string number = std::to_string(holder.pid());
     EXPECT_EQ(lines_of(terminal),

@@ -318,6 +318,8 @@ enum class Road {
     LockHeldByAnotherUsersProcess,
     LeftoversOfAnInterruptedSave,
     AnsweredWithoutAPause,
+    AnotherUsersStart,
+    AnotherUsersStartShutOut,
 };
 
 // The text between the n-th pair of backquotes in a line: a command it advises; "" when none.
@@ -549,6 +551,9 @@ protected:
     void LockHeldByAnotherUsersProcess();
     void LeftoversOfAnInterruptedSave();
     void AnsweredWithoutAPause();
+    void AnotherUsersStart() { AnotherUsersStartEnds(false); }
+    void AnotherUsersStartShutOut() { AnotherUsersStartEnds(true); }
+    void AnotherUsersStartEnds(bool is_shut_out);
 };
 
 // The line of a start that finds the game stopped.
@@ -835,6 +840,47 @@ void ProgramOneCopy::LockHeldByAnotherUsersProcess() {
     if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
 }
 
+// A user beside the player and root, with no name and no files of their own.
+constexpr uid_t kOtherUser = 12345;
+
+bool BecomeTheOtherUser() {
+    return setgroups(0, nullptr) == 0 && setresgid(kOtherUser, kOtherUser, kOtherUser) == 0 &&
+           setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
+}
+
+// The game runs as the player; another user with the same home starts it. The start may not ask the
+// game (its socket is the player's alone): it says whose copy it is and that this user cannot ask
+// it. Where the player's folders keep other users out (umask 077), it cannot even look for the game:
+// it says which folder it may not enter, and whose, rather than run a second game. Either way it
+// ends with exit code 0, writing nothing, and the game runs on.
+void ProgramOneCopy::AnotherUsersStartEnds(bool is_shut_out) {
+    if (geteuid() != 0) GTEST_SKIP() << "the player and another user are told apart only when the tests run as root";
+    std::optional<std::string> saved_authority;
+    const InTheChild as_the_player = ThePlayersFilesAreThePlayers(saved_authority);
+    // The display is open to the other user too: only the player's files are not.
+    if (saved_authority) {
+        fs::permissions(test_support::current_home().root() / "Xauthority", fs::perms::others_read,
+                        fs::perm_options::add);
+    }
+    const fs::path vendor = fs::path(platform::user_data_folder()).parent_path().parent_path();
+    if (is_shut_out) fs::permissions(vendor, fs::perms::owner_all);
+    if (!HasFailure()) StartAlpha(as_the_player);
+    if (!HasFailure()) {
+        const auto before = PlayersFolders();
+        LaterStart later = Later("later", &BecomeTheOtherUser);
+        ExpectItEnds(later, {is_shut_out ? "Zarvok: this start cannot look for a copy that runs on the player's files, "
+                                           "as this user may not enter the folder \"" +
+                                               vendor.string() + "/\" (it belongs to the user nobody), so this start ends"
+                                         : "Zarvok: the copy that holds the player's files (process " +
+                                               std::to_string(program->Pid()) +
+                                               ", zarvok) belongs to the user nobody, and this user cannot ask it to "
+                                               "come to the front; this start ends"});
+        EXPECT_TRUE(PlayersFolders() == before) << "the other user's start wrote the player's files";
+        ExpectTheGameGoesOnAndSaves();
+    }
+    if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
+}
+
 // A number no process has now: a child's, once it is gone.
 pid_t NumberOfAGoneProcess() {
     const pid_t child = fork();
@@ -979,7 +1025,7 @@ void ProgramOneCopy::StartsWhileTheCopyEnds() {
     // Said once; what the game says once it runs (no sound here) follows.
     const std::vector<std::string> said = LinesOf(terminal);
     EXPECT_EQ(std::count_if(said.begin(), said.end(),
-                            [](const std::string& line) { return line.find("waiting for") != std::string::npos; }),
+                            [](const std::string& line) { return line.find("waiting up to") != std::string::npos; }),
               1)
         << ReadIfThere(terminal);
     End();
@@ -1113,6 +1159,8 @@ TEST_P(ProgramOneCopy, EachRoadGivesOneGameOrAClearLineWithNothingLost) {
         case Road::LockHeldByAnotherUsersProcess: return LockHeldByAnotherUsersProcess();
         case Road::LeftoversOfAnInterruptedSave: return LeftoversOfAnInterruptedSave();
         case Road::AnsweredWithoutAPause: return AnsweredWithoutAPause();
+        case Road::AnotherUsersStart: return AnotherUsersStart();
+        case Road::AnotherUsersStartShutOut: return AnotherUsersStartShutOut();
     }
 }
 
@@ -1138,6 +1186,8 @@ const RoadRow kRoads[] = {
     {Road::LockHeldByAnotherUsersProcess, "LockHeldByAnotherUsersProcess"},
     {Road::LeftoversOfAnInterruptedSave, "LeftoversOfAnInterruptedSave"},
     {Road::AnsweredWithoutAPause, "AnsweredWithoutAPause"},
+    {Road::AnotherUsersStart, "AnotherUsersStart"},
+    {Road::AnotherUsersStartShutOut, "AnotherUsersStartShutOut"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramOneCopy, ::testing::ValuesIn(kRoads),
