@@ -1,13 +1,16 @@
-// The limiter's gain: each frame asks for the gain that keeps it (and the estimated peak half-way
-// to the frame before) under the ceiling; the least such gain over a window reaching one box ahead
-// of the frame being given out is taken at once, lets go slowly, and is averaged over the box, so
-// that the gain glides down to a peak's need and reaches it exactly at the peak. Averaging the
-// window's minimum over a box no longer than the look-ahead can never end above what any frame in
-// it asked for, which is why nothing passes the ceiling.
+// The limiter's gain: each stretch between two frames asks for the gain that keeps its first frame
+// and the three points estimated between them under the ceiling. That gain binds every frame the
+// estimate is made from, so that around a peak the filter meets one flat gain, and the gain of the
+// frames after is the same as the gain of the frames they are estimated from. The least gain
+// asked over a window reaching one box ahead of the frame being given out is taken at once, lets
+// go slowly, and is averaged over the box, so that the gain glides down to a peak's need and holds
+// it across the peak. Averaging the window's minimum over a box no longer than the look-ahead can
+// never end above what any frame in it asked for, which is why nothing passes the ceiling.
 #include "platform/output_limiter.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -22,6 +25,33 @@ std::size_t lookahead_frames_of(int rate_hz) {
     return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(kLimiterLookaheadMs * 1e-3 * rate_hz)));
 }
 
+// The interpolating kernel: the ideal one (sin x / x) shaped by a window that ends at the filter's
+// reach.
+double kernel_at(double frames_away, double reach) {
+    constexpr double kPi = 3.14159265358979323846;
+    if (std::fabs(frames_away) >= reach) return 0.0;
+    const double window = 0.5 * (1.0 + std::cos(kPi * frames_away / reach));
+    if (frames_away == 0.0) return window;
+    return window * std::sin(kPi * frames_away) / (kPi * frames_away);
+}
+
+// Four floats side by side in one register (GCC's and Clang's vector extension): the four points
+// of a stretch are summed together, each its own sum in its own order, which the compilers do not
+// find by themselves in the loop written out.
+using Float4 = float __attribute__((vector_size(16)));
+
+// The four points of a stretch from the frames around it, oldest first.
+template <std::size_t kTaps>
+Float4 points_of(const float (&taps)[kTaps][4], const float* frames) {
+    Float4 points = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (std::size_t k = 0; k < kTaps; ++k) {
+        Float4 weights;
+        std::memcpy(&weights, taps[k], sizeof weights);
+        points += weights * frames[k];
+    }
+    return points;
+}
+
 std::int16_t rounded(float value) {
     return static_cast<std::int16_t>(std::lrintf(std::clamp(value, -32768.0f, 32767.0f)));
 }
@@ -30,13 +60,27 @@ std::int16_t rounded(float value) {
 
 OutputLimiter::OutputLimiter(int rate_hz)
     : box_(lookahead_frames_of(std::max(rate_hz, 1))),
-      delay_(box_ + 1),
-      window_(box_ + 2),
-      ceiling_(static_cast<float>(kFullScale * std::pow(10.0, kLimiterCeilingDbfs / 20.0))),
+      delay_(box_ + kPeakTaps - 2),
+      window_(box_ + kPeakTaps - 1),
+      ceiling_(static_cast<float>(kFullScale * std::pow(10.0, kLimiterCeilingDbtp / 20.0))),
       release_(static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterReleaseMs * 1e-3 * std::max(rate_hz, 1))))),
       delayed_(2 * delay_),
       minima_(window_ + 1),
       box_values_(box_) {
+    // Tap k stands k - 5 frames from the stretch's first frame, less a quarter of a frame per
+    // point p along it; the first point is that frame itself. Each point's weights add up to 1, so
+    // that a steady level reads as itself.
+    constexpr std::size_t kFirst = kPeakTaps / 2 - 1;
+    taps_[kFirst][0] = 1.0f;
+    for (int p = 1; p < 4; ++p) {
+        double weights[kPeakTaps];
+        double sum = 0.0;
+        for (std::size_t k = 0; k < kPeakTaps; ++k) {
+            weights[k] = kernel_at(static_cast<double>(k) - static_cast<double>(kFirst) - p / 4.0, kPeakTaps / 2.0);
+            sum += weights[k];
+        }
+        for (std::size_t k = 0; k < kPeakTaps; ++k) taps_[k][p] = static_cast<float>(weights[k] / sum);
+    }
     reset();
 }
 
@@ -44,6 +88,7 @@ void OutputLimiter::reset() {
     std::fill(delayed_.begin(), delayed_.end(), 0.0f);
     delayed_at_ = 0;
     for (auto& channel : recent_) std::fill(std::begin(channel), std::end(channel), 0.0f);
+    recent_at_ = 0;
     minima_first_ = 0;
     minima_count_ = 0;
     frame_ = 0;
@@ -55,17 +100,14 @@ void OutputLimiter::reset() {
 }
 
 float OutputLimiter::required_gain(float left, float right) {
-    float peak = std::max(std::fabs(left), std::fabs(right));
-    // A band-limited wave swings past its samples between them; the four-point estimate of the
-    // middle between the two frames before this one catches most of that swing.
+    recent_at_ = recent_at_ + 1 == kPeakTaps ? 0 : recent_at_ + 1;
     const float newest[2] = {left, right};
+    float peak = 0.0f;
     for (int c = 0; c < 2; ++c) {
-        const float* r = recent_[c];
-        const float middle = (9.0f * (r[1] + r[2]) - r[0] - newest[c]) * (1.0f / 16.0f);
-        peak = std::max(peak, std::fabs(middle));
-        recent_[c][0] = r[1];
-        recent_[c][1] = r[2];
-        recent_[c][2] = newest[c];
+        recent_[c][recent_at_] = newest[c];
+        recent_[c][recent_at_ + kPeakTaps] = newest[c];
+        const Float4 points = points_of(taps_, &recent_[c][recent_at_ + 1]);
+        for (int p = 0; p < 4; ++p) peak = std::max(peak, std::fabs(points[p]));
     }
     return peak > ceiling_ ? ceiling_ / peak : 1.0f;
 }

@@ -1,8 +1,10 @@
 // The peak limiter on the mixer's output. Any number of voices may start in one moment, and their
 // sum can pass full scale, where 16-bit output would have to cut it off; the limiter looks a short
 // way ahead instead and turns the whole mix down smoothly before such a peak, so that no sample
-// (and no peak between samples) passes its ceiling, then lets the level come back slowly. A mix
-// that stays below the ceiling passes through unchanged, only delayed by the look-ahead.
+// and no peak between samples passes its ceiling, then lets the level come back slowly. The peaks
+// between samples are found as a loudness meter finds a true peak: the wave is estimated at four
+// points per frame by an interpolating filter. A mix that stays below the ceiling passes through
+// unchanged, only delayed by the look-ahead.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +14,11 @@
 namespace platform {
 
 // The highest level the limiter lets through, in dB below full scale, counted for the peaks
-// between samples as well as the samples themselves.
-inline constexpr double kLimiterCeilingDbfs = -1.5;
-// How far ahead it looks, which is also how long everything is delayed, and how quickly the gain
-// comes back after a peak.
+// between samples as well as the samples themselves. Half a decibel under the -1 dBTP loudness
+// guidance allows, for meters whose interpolating filter differs from the limiter's.
+inline constexpr double kLimiterCeilingDbtp = -1.5;
+// How long the gain takes to glide down to a peak's need, and how quickly it comes back after it.
+// Everything is delayed by the glide and the reach of the filter that estimates the peaks.
 inline constexpr double kLimiterLookaheadMs = 1.5;
 inline constexpr double kLimiterReleaseMs = 80.0;
 
@@ -42,19 +45,29 @@ private:
         float gain;
     };
 
+    // The frames the estimate between two frames is made from: 12 per point, as loudness
+    // guidance describes its 4x oversampling filter, from 5 frames before the first to 6 after.
+    static constexpr std::size_t kPeakTaps = 12;
+
     float required_gain(float left, float right);
     void push_requirement(float gain);
     float smoothed_gain(float envelope);
 
     const std::size_t box_;    // frames the gain's change is spread over
-    const std::size_t delay_;  // box_ + 1: a peak between two samples is seen a frame late
-    const std::size_t window_; // box_ + 2 frames whose least required gain counts
+    const std::size_t delay_;  // box_ + kPeakTaps - 2: the box and the filter's reach
+    const std::size_t window_; // box_ + kPeakTaps - 1 frames whose least required gain counts
     const float ceiling_;
     const float release_;      // the share of its turn-down the gain gives back each frame
 
     std::vector<float> delayed_;      // the look-ahead, interleaved stereo, a ring of delay_ frames
     std::size_t delayed_at_ = 0;
-    float recent_[2][3] = {};         // the three frames before the newest, per channel, oldest first
+    // For the four points of a stretch, its first frame and the three between it and the next,
+    // what each of the kPeakTaps frames around them weighs.
+    alignas(16) float taps_[kPeakTaps][4] = {};
+    // The last kPeakTaps frames per channel, a ring written twice over so that they always stand
+    // in a row, oldest first, from recent_at_ + 1.
+    float recent_[2][2 * kPeakTaps] = {};
+    std::size_t recent_at_ = 0;
     std::vector<Requirement> minima_; // ring of the window's rising minima, oldest first
     std::size_t minima_first_ = 0;
     std::size_t minima_count_ = 0;

@@ -147,7 +147,7 @@ TEST(AudioMixer, ThirtyTwoVoicesOfOneBufferMixAndASumPastFullScaleIsLimited) {
     sink.mixer().play(loud, false);
     sink.render(1);
     // 46,000 on the 16-bit scale comes out turned down to the limiter's ceiling or under it.
-    const double ceiling = 32767.0 * std::pow(10.0, platform::kLimiterCeilingDbfs / 20.0);
+    const double ceiling = 32767.0 * std::pow(10.0, platform::kLimiterCeilingDbtp / 20.0);
     EXPECT_LE(sink.captured()[0], std::lround(ceiling));
     EXPECT_GT(sink.captured()[0], 0.9 * ceiling);
 }

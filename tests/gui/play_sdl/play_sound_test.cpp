@@ -2,14 +2,17 @@
 // the sound card, heard in step with the program's clock. A new player walks to the first
 // sub-level and the aiming player wins it; what its play sounded like, the music with the effects
 // and the rolling chains, is measured as a player's meter measures it (EBU R128). At the shipped
-// volumes play is as loud as a player expects of a game, and the mixer's limiter leaves it alone;
-// with both sliders at full and sixteen copies of the loudest effect started in one frame every
-// few seconds on top of it, no sample reaches full scale and the true peak stays at -1 dBTP or
-// under.
+// volumes play is as loud as a player expects of a game, and the mixer's limiter turns it down
+// only now and then, a little, for a small share of the time; with both sliders at full and
+// sixteen copies of the loudest effect started in one frame every few seconds on top of it, no
+// sample reaches full scale and the true peak stays at -1 dBTP or under.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../tools/content/loudest_effect.hpp"
 #include "gui/desktop/game_actions.hpp"
@@ -29,10 +32,33 @@ constexpr int kRate = platform::kDefaultOutputRateHz;
 // Where loudness guidance puts play: the shipped volumes land inside this window (LUFS).
 constexpr double kPlayQuietestLufs = -23.0;
 constexpr double kPlayLoudestLufs = -16.0;
-// Ordinary play passes the limiter: at least this share of its frames is turned down by less
-// than 1 dB.
-constexpr double kUntouchedShare = 0.99;
-const float kOneDecibelDown = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
+// How much the limiter may touch ordinary play at the shipped volumes: how often it starts to
+// turn the mix down, how deep it goes, and the share of the frames it turns down at all.
+constexpr double kMostTurnDownsPerMinute = 6.0;
+constexpr double kDeepestTurnDownDb = -3.0;
+constexpr double kMostTurnedDownShare = 0.05;
+
+// What the limiter did to a stretch of the capture, from the gain it played each frame at.
+struct TurnDowns {
+    int times = 0;          // how often the gain left 1
+    double share = 0;       // of the frames, played at a gain under 1
+    double deepest_db = 0;  // the least gain, in dB
+};
+
+TurnDowns turn_downs_of(const std::vector<float>& gains, std::size_t first, std::size_t end) {
+    TurnDowns found;
+    std::size_t down = 0;
+    float least = 1.0f;
+    for (std::size_t k = first; k < end; ++k) {
+        if (gains[k] >= 1.0f) continue;
+        if (k == first || gains[k - 1] >= 1.0f) ++found.times;
+        ++down;
+        least = std::min(least, gains[k]);
+    }
+    found.share = static_cast<double>(down) / static_cast<double>(end - first);
+    found.deepest_db = 20.0 * std::log10(static_cast<double>(least));
+    return found;
+}
 
 class PlaySound : public PlayWindow {
 protected:
@@ -93,25 +119,26 @@ protected:
     std::size_t heard_frames_ = 0;
 };
 
-TEST_F(PlaySound, PlayAtTheShippedVolumesIsAsLoudAsAPlayerExpectsAndTheLimiterLeavesItAlone) {
+TEST_F(PlaySound, PlayAtTheShippedVolumesIsAsLoudAsAPlayerExpectsAndTheLimiterSeldomTurnsItDown) {
     EXPECT_EQ(tolva::orx::g_sound_volume.get(), tolva::orx::g_sound_volume.default_value);
     EXPECT_EQ(tolva::orx::g_music_volume.get(), tolva::orx::g_music_volume.default_value);
     const Played played = play_first_sub_level("Listener", {});
     ASSERT_TRUE(played.won) << "the first sub-level was not won";
     ASSERT_LE(played.end_frame * 2, sink_->captured().size());
     const test_support::Loudness heard = measured(played);
-    std::size_t turned_down = 0;
-    for (std::size_t k = played.first_frame; k < played.end_frame; ++k) {
-        turned_down += sink_->captured_gains()[k] < kOneDecibelDown ? 1 : 0;
-    }
-    const double share = static_cast<double>(turned_down) / static_cast<double>(played.end_frame - played.first_frame);
-    std::printf("%.0f s of play with %d shots at the shipped volumes: %.1f LUFS integrated, true peak %.1f dBTP, "
-                "%.3f %% of it turned down by 1 dB or more\n",
-                played.seconds, played.shots, heard.integrated_lufs, heard.true_peak_dbtp, 100.0 * share);
+    const TurnDowns limited = turn_downs_of(sink_->captured_gains(), played.first_frame, played.end_frame);
+    const double minutes = static_cast<double>(played.end_frame - played.first_frame) / kRate / 60.0;
+    std::printf("%.0f s of play with %d shots at the shipped volumes: %.1f LUFS integrated, true peak %.2f dBTP; "
+                "turned down %d times (%.1f a minute), %.2f %% of it, by %.2f dB at most\n",
+                played.seconds, played.shots, heard.integrated_lufs, heard.true_peak_dbtp, limited.times,
+                limited.times / minutes, 100.0 * limited.share, limited.deepest_db);
     EXPECT_GE(heard.integrated_lufs, kPlayQuietestLufs);
     EXPECT_LE(heard.integrated_lufs, kPlayLoudestLufs);
     EXPECT_LT(heard.sample_peak, kFullScaleSample);
-    EXPECT_LE(share, 1.0 - kUntouchedShare);
+    EXPECT_LE(heard.true_peak_dbtp, kMostTruePeakDbtp);
+    EXPECT_LE(limited.times / minutes, kMostTurnDownsPerMinute);
+    EXPECT_GE(limited.deepest_db, kDeepestTurnDownDb);
+    EXPECT_LE(limited.share, kMostTurnedDownShare);
 }
 
 TEST_F(PlaySound, AtFullVolumesSixteenCopiesOfTheLoudestEffectAtOnceStayUnderTheTruePeakCeiling) {
