@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +180,7 @@ struct EndingCase {
     bool in_a_level;
     int signal;
 };
+void PrintTo(const EndingCase& ending, std::ostream* out) { *out << ending.name; }
 
 // A logout's signal, and the server gone while the program waits on it as it ends: the program is
 // held as it enters Xlib's wait for an event (SDL's wait for its window's unmap), the first wait on

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "platform/sdl/x11_display_loss.hpp"
@@ -54,6 +55,7 @@ struct BreakCase {
     const char* name;
     Where where;
 };
+void PrintTo(const BreakCase& breaking, std::ostream* out) { *out << breaking.name; }
 
 class BrokenConnectionDeathTest : public ::testing::TestWithParam<BreakCase> {
 protected:
