@@ -1,7 +1,9 @@
 // The real program losing its display: the X server it runs on ends under it, as a logout that
 // takes the server down first does. In a game the program ends as on a logout, with exit code 0,
 // its settings written and the game in progress saved; with a box standing, the program and the
-// copy drawing the box both end, the lock is free and a new start on a new X server runs.
+// copy drawing the box both end, the lock is free and a new start on a new X server runs. A
+// logout's signal whose server goes while the program ends, even while it waits on that server,
+// ends it the same way, its saving done before it waits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,14 +12,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "held_call.hpp"
 #include "platform/paths.hpp"
 #include "started_program.hpp"
 
@@ -67,10 +73,11 @@ public:
     OwnXServer& operator=(const OwnXServer&) = delete;
 
     bool IsUp() const { return !mDisplay.empty(); }
-    // Ends the server as a session's end does, and waits until it has gone.
-    void EndTheServer() {
+    // Ends the server as a session's end does (SIGKILL: at once, with nothing said to its clients),
+    // and waits until it has gone.
+    void EndTheServer(int signal = SIGTERM) {
         if (mPid <= 0) return;
-        kill(mPid, SIGTERM);
+        kill(mPid, signal);
         waitpid(mPid, nullptr, 0);
         mPid = -1;
     }
@@ -116,6 +123,17 @@ bool StaysRunning(pid_t pid) {
     return true;
 }
 
+bool IsSavedAsEnded(const std::string& settings) {
+    return settings.find("\"InProgress\"=dword:00000000") != std::string::npos;
+}
+
+fs::path AutosaveFolder() { return fs::path(platform::user_data_folder()) / "saves/autosave"; }
+
+bool HasAGameSaved() {
+    std::error_code ignored;
+    return fs::exists(AutosaveFolder(), ignored) && !fs::is_empty(AutosaveFolder(), ignored);
+}
+
 // Its server comes before the X session of the fixture, which is made on it.
 class LosingTheDisplay : public OwnXServer, public StartedProgramTest {
 protected:
@@ -123,34 +141,109 @@ protected:
         StartedProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(IsUp()) << "no X server of the test's own could be started";
+        full_screens = {&main_menu, &campaign, &help, &playfield};
     }
-};
 
-TEST_F(LosingTheDisplay, InASubLevelEndsAsALogoutDoesWithTheSettingsWrittenAndTheGameSaved) {
+    // A first player's first level, in play; nothing saved yet.
+    void IntoTheFirstLevel() {
+        ToTheMainMenu(main_menu, "Ann");
+        if (HasFatalFailure()) return;
+        Press("main", "play");
+        ASSERT_TRUE(WaitFor(campaign, seconds(60)));
+        Press("campaign", "start");
+        ASSERT_TRUE(WaitFor(help, seconds(30)));
+        Press("help", "ok");
+        ASSERT_TRUE(WaitFor(playfield, seconds(60)));
+        ASSERT_FALSE(HasAGameSaved()) << "a game saved before the display went";
+    }
+
     const ScreenLook main_menu{"main-menu", data_picture("menu/main/background")};
     const ScreenLook campaign{"campaign-map", data_picture("menu/campaign/background")};
     const ScreenLook help{"help", data_picture("menu/help/background")};
     const ScreenLook playfield{"playfield-1-1", data_picture_file("data/gui/backgrounds/level01_1.png"), 14, 10};
-    full_screens = {&main_menu, &campaign, &help, &playfield};
+};
+
+TEST_F(LosingTheDisplay, InASubLevelEndsAsALogoutDoesWithTheSettingsWrittenAndTheGameSaved) {
     Start({});
-    ToTheMainMenu(main_menu, "Ann");
+    IntoTheFirstLevel();
     if (HasFatalFailure()) return;
-    Press("main", "play");
-    ASSERT_TRUE(WaitFor(campaign, seconds(60)));
-    Press("campaign", "start");
-    ASSERT_TRUE(WaitFor(help, seconds(30)));
-    Press("help", "ok");
-    ASSERT_TRUE(WaitFor(playfield, seconds(60)));
-    const fs::path autosave = fs::path(platform::user_data_folder()) / "saves/autosave";
-    ASSERT_FALSE(fs::exists(autosave) && !fs::is_empty(autosave)) << "a game saved before the display went";
 
     EndTheServer();
     ExpectEndedWithZero(seconds(60));
     const std::string settings = ReadIfThere(SettingsFile());
-    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
-    EXPECT_TRUE(fs::exists(autosave) && !fs::is_empty(autosave)) << "the game in progress was not saved\n"
-                                                                   << ReadIfThere(terminal);
+    EXPECT_TRUE(IsSavedAsEnded(settings)) << settings;
+    EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved\n" << ReadIfThere(terminal);
 }
+
+struct EndingCase {
+    const char* name;
+    bool in_a_level;
+    int signal;
+};
+void PrintTo(const EndingCase& ending, std::ostream* out) { *out << ending.name; }
+
+// A logout's signal, and the server gone while the program waits on it as it ends: the program is
+// held as it enters Xlib's wait for an event (SDL's wait for its window's unmap), the first wait on
+// the server that nothing bounds, and the server is killed then.
+class LosingTheDisplayWhileItEnds : public LosingTheDisplay, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(LosingTheDisplayWhileItEnds, HasSavedBeforeItWaitsAndEndsWithZero) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the program is held only on x86-64";
+#else
+    Start({});
+    if (GetParam().in_a_level) IntoTheFirstLevel();
+    else ToTheMainMenu(main_menu, "Ann");
+    if (HasFatalFailure()) return;
+    const std::optional<std::uintptr_t> wait = FunctionInProgram(program->Pid(), "libX11.so.6", "XIfEvent");
+    ASSERT_TRUE(wait.has_value()) << "Xlib's wait for an event is not found in the program";
+    HeldCall held(program->Pid(), *wait);
+    if (!held.IsSet()) GTEST_SKIP() << "the program cannot be held: " << held.Error();
+
+    kill(program->Pid(), GetParam().signal);
+    ASSERT_TRUE(held.WaitUntilHeld(seconds(120))) << held.Error() << "\n" << ReadIfThere(terminal);
+    const std::string settings_at_the_wait = ReadIfThere(SettingsFile());
+    const bool game_saved_at_the_wait = HasAGameSaved();
+    EndTheServer(SIGKILL);
+    held.LetGo();
+
+    // A few seconds: nothing the program does then is slow, and a hang is for ever.
+    ExpectEndedWithZero(seconds(60));
+    EXPECT_TRUE(IsSavedAsEnded(settings_at_the_wait)) << "the settings were not written before the program waited "
+                                                         "on the display\n" << settings_at_the_wait;
+    EXPECT_TRUE(IsSavedAsEnded(ReadIfThere(SettingsFile()))) << ReadIfThere(SettingsFile());
+    if (GetParam().in_a_level) {
+        EXPECT_TRUE(game_saved_at_the_wait) << "the game in progress was not saved before the program waited on "
+                                               "the display";
+        EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved";
+    }
+    EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Ending, LosingTheDisplayWhileItEnds,
+                         ::testing::Values(EndingCase{"AtTheMenuOnAHangUp", false, SIGHUP},
+                                           EndingCase{"AtTheMenuOnATerminate", false, SIGTERM},
+                                           EndingCase{"InALevelOnAHangUp", true, SIGHUP},
+                                           EndingCase{"InALevelOnATerminate", true, SIGTERM}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// A logout as it comes: the hang-up, then the server killed a moment later, whichever step of its
+// end the program has reached by then. By the microseconds between the two.
+class LosingTheDisplayJustAfterAHangUp : public LosingTheDisplay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LosingTheDisplayJustAfterAHangUp, EndsWithZeroAndTheSettingsWritten) {
+    Start({});
+    ASSERT_TRUE(program->WaitUntilRunning()) << ReadIfThere(terminal);
+    kill(program->Pid(), SIGHUP);
+    if (GetParam() > 0) std::this_thread::sleep_for(std::chrono::microseconds(GetParam()));
+    EndTheServer(SIGKILL);
+    ExpectEndedWithZero(seconds(60));
+    EXPECT_TRUE(IsSavedAsEnded(ReadIfThere(SettingsFile()))) << ReadIfThere(SettingsFile());
+    EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Microseconds, LosingTheDisplayJustAfterAHangUp, ::testing::Range(0, 4001, 500));
 
 TEST_F(LosingTheDisplay, WithABoxStandingEndsTheProgramAndTheBoxSoThatANewStartRuns) {
     Start({});

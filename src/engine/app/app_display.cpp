@@ -204,12 +204,18 @@ void LyraAppBase::Shutdown() {
     }
     if (mCursorThread.joinable() && mCursorThread.get_id() != std::this_thread::get_id()) mCursorThread.join();
     if (mMusicInterface != nullptr) mMusicInterface->StopAllMusic();
+    // Nothing here waits on the X server: a logout may have stopped it, or take it away while the
+    // program waits on it, and the settings must be written first. The window leaves the screen
+    // as the application goes, after the game's own ending has saved the game in progress.
+    if (mSettingsWereRead) WriteSettings();
+    // Releasing the image decoders comes with the images.
+}
+
+void LyraAppBase::LeaveTheScreen() {
     if (!mIsPhysWindowed && mDDInterface != nullptr) mDDInterface->RestoreDisplayMode();
     if (mWindowSystem != nullptr && mMainWindow != 0) {
         mWindowSystem->show_window(mMainWindow, platform::ShowCommand::hide);
     }
-    if (mSettingsWereRead) WriteSettings();
-    // Releasing the image decoders comes with the images.
 }
 
 }  // namespace Lyra

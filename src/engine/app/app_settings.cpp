@@ -192,10 +192,7 @@ void LyraAppBase::AbandonStart() {
     if (mRegistry != nullptr) mRegistry->release(false);
     // The box that tells of the error comes next: the game's window, full screen or holding the
     // keyboard and the pointer, would cover it or keep every key and click from it.
-    if (!mIsPhysWindowed && mDDInterface != nullptr) mDDInterface->RestoreDisplayMode();
-    if (mWindowSystem != nullptr && mMainWindow != 0) {
-        mWindowSystem->show_window(mMainWindow, platform::ShowCommand::hide);
-    }
+    LeaveTheScreen();
 }
 
 void LyraAppBase::WriteSettings() {

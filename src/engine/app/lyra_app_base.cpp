@@ -75,6 +75,9 @@ LyraAppBase::LyraAppBase() {
 
 LyraAppBase::~LyraAppBase() {
     LyraAppBase::Shutdown();
+    // The derived application's own ending has saved what it keeps by now; the box that may come
+    // next must not stand behind a full-screen window.
+    LeaveTheScreen();
 
     AskAbout3DAtExit();
 

@@ -176,6 +176,9 @@ public:
     virtual std::string GetCrashAppInfo();
     virtual void AddCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
     virtual void Shutdown();
+    // The desktop's display mode back and the main window hidden: both wait on the X server, so
+    // they come after whatever the ending saves.
+    void LeaveTheScreen();
     // command line: app_command_line.cpp
     virtual void ParseCommandLine();
     virtual void SplitCommandLine(const std::string& text);

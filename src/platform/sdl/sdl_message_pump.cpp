@@ -74,7 +74,7 @@ void SdlWindowSystem::pump_sdl_events() {
     // A pump that finds nothing still reads the X server's connection four times; a look first
     // costs one poll.
     // A lost X server has nothing more to say, and its connection must not be read again.
-    if (!x_display_lost() && sdl_pump_due()) SDL_PumpEvents();
+    if (!x_display_lost() && sdl_pump_due()) unless_x_display_lost([] { SDL_PumpEvents(); });
     SDL_Event event;
     // SDL's queue also holds what it queued outside its pump: changes to a window it made itself,
     // wakes and devices from other threads.

@@ -52,6 +52,30 @@ std::uint32_t registered_message_id(const std::string& name) {
     return id;
 }
 
+// What SDL does for a command. Run guarded: SDL waits on the X server for a window to be mapped
+// or unmapped.
+void carry_out(SDL_Window* sdl, ShowCommand command) {
+    switch (command) {
+        case ShowCommand::hide: SDL_HideWindow(sdl); break;
+        case ShowCommand::show: SDL_ShowWindow(sdl); break;
+        case ShowCommand::show_normal:
+            SDL_ShowWindow(sdl);
+            SDL_RestoreWindow(sdl);
+            break;
+        case ShowCommand::minimise: SDL_MinimizeWindow(sdl); break;
+        case ShowCommand::maximise:
+            SDL_ShowWindow(sdl);
+            SDL_MaximizeWindow(sdl);
+            break;
+        case ShowCommand::restore:
+            // A minimised window is unmapped on X11; SDL maps it again only as a window to show,
+            // and waits for that itself, so its restore alone would leave it counted minimised.
+            if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(sdl);
+            SDL_RestoreWindow(sdl);
+            break;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
@@ -148,15 +172,16 @@ SdlWindowSystem::~SdlWindowSystem() {
     pointer_places_.reset();  // its watch goes while SDL's events still run
     if (wake_fd_ >= 0) close(wake_fd_);
     // SDL's windows, cursors and video end with requests to an X server that is no longer there:
-    // they are left to the process's end.
+    // they are left to the process's end. SDL hides each window first, and waits for that.
     if (x_display_lost()) return;
     for (auto& [id, record] : windows_) {
         if (!record.sdl) continue;
         WindowPresentation::release(record.sdl);  // it goes before the window whose buffer it draws into
-        SDL_DestroyWindow(record.sdl);
+        SDL_Window* const sdl = record.sdl;
+        if (!unless_x_display_lost([sdl] { SDL_DestroyWindow(sdl); })) return;
     }
     free_cursors();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!unless_x_display_lost([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); })) return;
     // Ends SDL for good only when no other part of the program (sound) still uses it.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -219,7 +244,13 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     if (spec.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // A new window has no frame yet: window managers put the frame's top-left where it is asked
     // to appear, which is the outer top-left a WindowSpec asks for.
-    SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, spec.width, spec.height, flags);
+    // SDL waits for a window it shows to be mapped.
+    SDL_Window* window = nullptr;
+    if (!unless_x_display_lost(
+            [&] { window = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, spec.width, spec.height, flags); })) {
+        last_error_ = "the connection to the X server was lost";
+        return 0;
+    }
     if (!window) {
         last_error_ = "the window could not be made: " + sdl_error_line();
         return 0;
@@ -250,7 +281,7 @@ void SdlWindowSystem::destroy_window(WindowId window) {
         WindowPresentation::release(sdl);  // it goes before the window whose buffer it draws into
         // A full-screen window leaves full screen on its way out, and SDL moves the pointer then.
         const X11PointerKeeper pointer(sdl);
-        if (!x_display_lost()) SDL_DestroyWindow(sdl);
+        unless_x_display_lost([sdl] { SDL_DestroyWindow(sdl); });  // SDL hides it first, and waits for that
     }
     windows_.erase(found);
     std::erase_if(timers_, [&](const Timer& timer) { return timer.window == window; });
@@ -264,26 +295,7 @@ void SdlWindowSystem::destroy_window(WindowId window) {
 
 void SdlWindowSystem::show_window(WindowId window, ShowCommand command) {
     SDL_Window* sdl = sdl_window(window);
-    if (!sdl) return;
-    switch (command) {
-        case ShowCommand::hide: SDL_HideWindow(sdl); break;
-        case ShowCommand::show: SDL_ShowWindow(sdl); break;
-        case ShowCommand::show_normal:
-            SDL_ShowWindow(sdl);
-            SDL_RestoreWindow(sdl);
-            break;
-        case ShowCommand::minimise: SDL_MinimizeWindow(sdl); break;
-        case ShowCommand::maximise:
-            SDL_ShowWindow(sdl);
-            SDL_MaximizeWindow(sdl);
-            break;
-        case ShowCommand::restore:
-            // A minimised window is unmapped on X11; SDL maps it again only as a window to show,
-            // and waits for that itself, so its restore alone would leave it counted minimised.
-            if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(sdl);
-            SDL_RestoreWindow(sdl);
-            break;
-    }
+    if (!sdl || !unless_x_display_lost([sdl, command] { carry_out(sdl, command); })) return;
     // A window SDL shows takes the keyboard, which must not go to nobody once it hides again.
     if (command != ShowCommand::hide && command != ShowCommand::minimise) {
         x11_let_keyboard_fall_to_the_pointer(sdl);
@@ -379,7 +391,14 @@ bool SdlWindowSystem::set_full_screen(WindowId window, bool full_screen) {
     // place and frame: the player's pointer stays where it is on the screen.
     const X11PointerKeeper pointer(record->sdl);
     record->pointer_unsure = true;
-    if (SDL_SetWindowFullscreen(record->sdl, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    SDL_Window* const sdl = record->sdl;
+    const Uint32 mode = full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    int refused = 0;
+    if (!unless_x_display_lost([&] { refused = SDL_SetWindowFullscreen(sdl, mode); })) {
+        last_error_ = "the connection to the X server was lost";
+        return false;
+    }
+    if (refused != 0) {
         last_error_ = std::string(full_screen ? "full screen" : "windowed mode") + " was refused: " + sdl_error_line();
         return false;
     }
@@ -415,13 +434,16 @@ bool SdlWindowSystem::full_screen_granted(SDL_Window* window) {
 void SdlWindowSystem::return_to_window(WindowRecord& record) {
     const X11PointerKeeper pointer(record.sdl);
     record.pointer_unsure = true;
-    SDL_SetWindowFullscreen(record.sdl, 0);
     // Without a window manager (or with one that forgets), nothing gives the window its size
     // back, and SDL would go on drawing at the size it only asked for; asking for the size the
     // window already has again is harmless.
-    const Rect& windowed = record.windowed_client;
-    SDL_SetWindowSize(record.sdl, windowed.width(), windowed.height());
-    SDL_SetWindowPosition(record.sdl, windowed.left, windowed.top);
+    SDL_Window* const sdl = record.sdl;
+    const Rect windowed = record.windowed_client;
+    unless_x_display_lost([sdl, windowed] {
+        SDL_SetWindowFullscreen(sdl, 0);
+        SDL_SetWindowSize(sdl, windowed.width(), windowed.height());
+        SDL_SetWindowPosition(sdl, windowed.left, windowed.top);
+    });
 }
 
 bool SdlWindowSystem::is_full_screen(WindowId window) const {

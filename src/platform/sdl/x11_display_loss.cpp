@@ -1,13 +1,16 @@
 // The broken connection's handlers. Xlib calls the first on whichever thread met the break, with
 // the connection's lock taken for good; only the main thread speaks to the X server on SDL's
 // connection (a box's keyboard watch has one of its own, which it closes itself), so the lock
-// stops nobody, and the flag keeps the window system off the connection from then on.
+// stops nobody, and the flag keeps the window system off the connection from then on. The second,
+// Xlib's last step, leaves Xlib by a jump when the thread is inside a guarded call, as toolkits
+// that outlive their display never return into Xlib's loops from it.
 #include "platform/sdl/x11_display_loss.hpp"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csetjmp>
 #include <csignal>
 
 #include "platform/forked_helpers.hpp"
@@ -18,6 +21,10 @@ namespace platform::sdl {
 namespace {
 
 std::atomic<bool> g_lost{false};
+
+// The innermost guarded call of this thread, if it is in one. Per thread: a break met on a box's
+// own connection, on its keyboard watch's thread, must not jump into the main thread's stack.
+thread_local std::jmp_buf* t_way_out = nullptr;
 
 void end_as_a_logout_does() {
     if (g_lost.exchange(true)) return;
@@ -35,7 +42,14 @@ int on_connection_broken(::Display*) {
     return 0;  // the value is ignored
 }
 
-void go_on_after_break(::Display*, void*) {}
+void go_on_after_break(::Display*, void*) {
+    // Returning would go back into whatever Xlib was doing: a wait for an event (SDL's for a
+    // window's map or unmap) then reads again, finds the broken connection, returns at once and
+    // loops for ever. Xlib has let go of its connection's lock before calling this, and between the
+    // guard and here lie only SDL's, Xlib's and xcb's C frames and the guarded call's, which hold
+    // nothing to destroy. Outside a guarded call the call in progress simply fails.
+    if (std::jmp_buf* const way_out = t_way_out) std::longjmp(*way_out, 1);
+}
 
 }  // namespace
 
@@ -48,5 +62,17 @@ void outlive_loss_of(_XDisplay* display) {
 void note_x_display_lost() { end_as_a_logout_does(); }
 
 bool x_display_lost() { return g_lost.load(); }
+
+bool call_unless_x_display_lost(void (*call)(void*), void* context) {
+    if (x_display_lost()) return false;
+    std::jmp_buf way_out;
+    std::jmp_buf* const outer = t_way_out;
+    if (setjmp(way_out) == 0) {
+        t_way_out = &way_out;
+        call(context);
+    }
+    t_way_out = outer;
+    return !x_display_lost();
+}
 
 }  // namespace platform::sdl

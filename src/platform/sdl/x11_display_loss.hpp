@@ -3,6 +3,8 @@
 // makes no further call on the dead connection. A helper copy drawing a box ends at once.
 #pragma once
 
+#include <type_traits>
+
 // Xlib's connection, named without Xlib's header, whose macros would reach every includer.
 struct _XDisplay;
 
@@ -13,8 +15,8 @@ namespace platform::sdl {
 void install_x_display_loss_watch();
 
 // Lets the program go on after the connection broke: Xlib's last step on a broken connection, which
-// ends the process unless told otherwise for that connection, returns instead, and the connection's
-// calls do nothing from then on.
+// ends the process unless told otherwise for that connection, leaves the guarded call the thread is
+// in (below) or else returns, and the connection's calls do nothing from then on.
 void outlive_loss_of(_XDisplay* display);
 
 // Takes the connection as lost without Xlib having met it: a look at it saw the server hang up.
@@ -22,5 +24,18 @@ void note_x_display_lost();
 
 // Whether the connection to the X server was lost; nothing may be asked of it then.
 bool x_display_lost();
+
+// Runs call(context) unless the connection is lost, with a way out for a loss in the middle of it:
+// SDL waits for a window's map and unmap by reading the connection until the event comes, which a
+// broken connection never sends, so Xlib's last step on the break jumps back here and the call
+// ends. For calls into SDL and Xlib on this thread whose own frames hold nothing to destroy.
+// False when the connection is lost, before the call or during it.
+bool call_unless_x_display_lost(void (*call)(void*), void* context);
+
+template <typename Call>
+bool unless_x_display_lost(Call&& call) {
+    return call_unless_x_display_lost(
+        [](void* context) { (*static_cast<std::remove_reference_t<Call>*>(context))(); }, &call);
+}
 
 }  // namespace platform::sdl

@@ -122,7 +122,7 @@ X11PointerKeeper::X11PointerKeeper(SDL_Window* window) {
 }
 
 X11PointerKeeper::~X11PointerKeeper() {
-    if (display_ == nullptr) return;
+    if (display_ == nullptr || x_display_lost()) return;
     auto* display = static_cast<::Display*>(display_);
     if (pointer_on_screen(display) == place_) return;
     XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, place_.x, place_.y);

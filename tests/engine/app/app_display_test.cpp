@@ -141,12 +141,19 @@ TEST_F(AppDisplay, ChangingTheScreenModeRecreatesTheWindowAndTheDisplay) {
     EXPECT_EQ(app->mMainWindow, kept);
 }
 
-TEST_F(AppDisplay, ShutdownPutsTheDesktopBackAfterFullScreen) {
+// The ending saves first and waits on nothing of the display; the desktop's mode comes back, and
+// the window goes, as the application leaves the screen after the saving.
+TEST_F(AppDisplay, ShutdownLeavesTheScreenAsItIsAndLeavingItPutsTheDesktopBack) {
     app->mIsWindowed = false;
     app->Init();
+    headless().show_window(app->mMainWindow, platform::ShowCommand::show_normal);
     ASSERT_TRUE(display->is_full_screen());
     app->Shutdown();
+    EXPECT_TRUE(display->is_full_screen());
+    EXPECT_NE(headless().window_state(app->mMainWindow), platform::WindowState::hidden);
+    app->LeaveTheScreen();
     EXPECT_FALSE(display->is_full_screen());
+    EXPECT_EQ(headless().window_state(app->mMainWindow), platform::WindowState::hidden);
 }
 
 TEST_F(AppDisplay, ALostDisplayIsRecoveredThroughPresentFrame) {
