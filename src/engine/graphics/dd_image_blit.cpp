@@ -350,6 +350,21 @@ void RunAddWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNativ
         }
     }
 }
+
+// The white additive blend's forward 32-bit form from direct words, in the widest vectors the
+// processor has.
+void AddWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs,
+                  int stride) {
+#if ZARVOK_BLIT_AVX2
+    if (BlendVectorWidth() == VectorWidth::k512) {
+        const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(p.sx);
+        AddRowsAvx512(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, runs + s, stride, p.width, p.height);
+        return;
+    }
+#endif
+    RunAddWide(t, p, src, runs, stride);
+}
 #endif
 
 template <typename F, typename Src>
@@ -423,7 +438,7 @@ bool RoomForEight(const Target<Xrgb8888>& t, const Placement& p, const DirectNat
 void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
                     const std::uint8_t* runs, int stride) {
 #if ZARVOK_BLIT_AVX2
-    if (BlendVectorWidth() == VectorWidth::k256) {
+    if (BlendVectorWidth() >= VectorWidth::k256) {
         const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
                               static_cast<std::size_t>(p.sx);
         if (p.width <= kNarrowWidth)
@@ -476,7 +491,7 @@ bool DrawCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int
     const auto from = [&](int row) { return n + static_cast<std::size_t>(row) * cell.mPitch; };
     if constexpr (std::is_same_v<F, Xrgb8888>) {
 #if ZARVOK_BLIT_AVX2
-        if (vectors == VectorWidth::k256) {
+        if (vectors >= VectorWidth::k256) {
             if (tint != nullptr)
                 TintCellRowsAvx2(to(0), t.rows.pitchBytes, n, cell.mPitch, span, p.height, *tint);
             else
@@ -565,7 +580,7 @@ void TintPlaced(const Target<F>& target, const Placement& p, const Src& src, con
     if constexpr (std::is_same_v<Src, DirectNative>) {
 #if ZARVOK_BLIT_AVX2
         if constexpr (std::is_same_v<F, Xrgb8888>) {
-            if (BlendVectorWidth() == VectorWidth::k256) {
+            if (BlendVectorWidth() >= VectorWidth::k256) {
                 const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
                                       static_cast<std::size_t>(p.sx);
                 if (p.width <= kNarrowWidth)
@@ -635,7 +650,7 @@ bool AdditiveRuns(DDImage& dest, Image* image, int x, int y, const Rect& sourceR
                               if constexpr (kStep > 0 && std::is_same_v<F, Target<Xrgb8888>> &&
                                             std::is_same_v<Src, DirectNative>) {
                                   if (white) {
-                                      RunAddWide(target, p, src, runs, source.stride);
+                                      AddWhiteWide(target, p, src, runs, source.stride);
                                       return;
                                   }
                               }

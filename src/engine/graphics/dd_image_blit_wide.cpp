@@ -17,21 +17,21 @@ namespace Lyra::surface_pixels {
 
 namespace {
 
-std::atomic<VectorWidth> gWidthCap{VectorWidth::k256};
+std::atomic<VectorWidth> gWidthCap{VectorWidth::k512};
 
-bool ProcessorHasAvx2() {
+VectorWidth ProcessorWidth() {
 #if ZARVOK_BLIT_AVX2
-    return platform::processor_has_avx2();
-#else
-    return false;
+    if (platform::processor_has_avx512()) return VectorWidth::k512;
+    if (platform::processor_has_avx2()) return VectorWidth::k256;
 #endif
+    return VectorWidth::k128;
 }
 
 }  // namespace
 
 VectorWidth BlendVectorWidth() {
-    static const bool avx2 = ProcessorHasAvx2();
-    return avx2 ? gWidthCap.load(std::memory_order_relaxed) : VectorWidth::k128;
+    static const VectorWidth widest = ProcessorWidth();
+    return std::min(widest, gWidthCap.load(std::memory_order_relaxed));
 }
 
 VectorWidth CapBlendVectorWidth(VectorWidth cap) {

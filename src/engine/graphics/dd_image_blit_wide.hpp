@@ -1,7 +1,9 @@
 // The forward 32-bit white and colorizing blends from direct NativeAlpha words in 256-bit vectors, for processors
-// that have AVX2. The build targets baseline x86-64, so this form is compiled for AVX2 alone and
-// picked at run time, once per blit; everywhere else the 128-bit run walk of dd_image_blit.cpp
-// draws. Both give the pixels of the one-pixel loops. Internal to the graphics library.
+// that have AVX2, and the white additive blend in 512-bit vectors, for processors that have
+// AVX-512. The build targets baseline x86-64, so these forms are compiled for their extensions
+// alone and picked at run time, once per blit; everywhere else the 128-bit run walks of
+// dd_image_blit.cpp draw. All give the pixels of the one-pixel loops. Internal to the graphics
+// library.
 #pragma once
 
 #include <cstddef>
@@ -20,13 +22,14 @@ namespace kernels {
 struct TintWeights;
 }
 
-enum class VectorWidth { k128, k256 };
+// Ordered: a width allows every form up to it.
+enum class VectorWidth { k128, k256, k512 };
 
 // The widest form the blend may use: what the processor offers, under the cap.
 VectorWidth BlendVectorWidth();
 
 // Caps the width for the whole process, so that tests can draw with each form and compare them;
-// returns the former cap. The cap starts at k256.
+// returns the former cap. The cap starts at k512.
 VectorWidth CapBlendVectorWidth(VectorWidth cap);
 
 #if ZARVOK_BLIT_AVX2
@@ -54,6 +57,12 @@ void TintNarrowRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const st
                         const kernels::TintWeights& tint);
 void TintCellRowsAvx2(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                       std::ptrdiff_t stride, int width, int height, const kernels::TintWeights& tint);
+
+// The white additive blend (kernels::AddPixel) of width x height pixels, laid out as for
+// BlendWhiteRowsAvx2, the source's RLAdditive lengths beside its words. Runs only where
+// BlendVectorWidth() is k512.
+void AddRowsAvx512(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                   const std::uint8_t* runs, std::ptrdiff_t stride, int width, int height);
 #endif
 
 }  // namespace Lyra::surface_pixels

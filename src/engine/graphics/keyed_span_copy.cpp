@@ -1,6 +1,7 @@
 // Moving a keyed picture's visible spans: the span walk, the inline move of a short span and the
-// wide move of a long one. The wide move is compiled for AVX2 alone and chosen at run time under
-// the same cap as the blends' wide forms, so that tests draw with each.
+// wide move of a long one. The wide move is compiled for AVX2 alone, and a whole walk whose moves
+// take 512-bit vectors for AVX-512 alone; each is chosen at run time under the same cap as the
+// blends' wide forms, so that tests draw with each.
 #include "engine/graphics/keyed_span_copy.hpp"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #endif
 #if ZARVOK_BLIT_AVX2
 #include <immintrin.h>
+#define ZARVOK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2")))
 #endif
 
 namespace Lyra {
@@ -81,34 +83,77 @@ __attribute__((target("avx2"))) void CopyLongAvx2(std::uint8_t* d, const std::ui
 }
 #endif
 
-// The move chosen once per copy: the wide form's test stays out of the span loop.
+#if ZARVOK_BLIT_AVX2
+// A span of at most kInlineBytes in 512-bit vectors: from 64 bytes on, pieces of 64 stored whole
+// wherever they fall, the last one ending at the span's end (a piece stored twice is harmless); a
+// shorter span as CopyShort moves it. The keyed pictures of sprites and tiles are mostly spans of
+// a few dozen pixels, which this moves in two to four stores.
+ZARVOK_AVX512 inline void CopyShortAvx512(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    if (n < 64) {
+        if (n >= 32) {
+            const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+            const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), first);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
+            return;
+        }
+        CopyShort(d, s, n);
+        return;
+    }
+    const __m512i last = _mm512_loadu_si512(s + n - 64);
+    for (std::size_t at = 0; at + 64 < n; at += 64) _mm512_storeu_si512(d + at, _mm512_loadu_si512(s + at));
+    _mm512_storeu_si512(d + n - 64, last);
+}
+
+// A span of more than 64 bytes as CopyLongAvx2 moves it, each cache line of the target between
+// the first and last 64 bytes written by one aligned store.
+ZARVOK_AVX512 inline void CopyLongAvx512(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    const __m512i first = _mm512_loadu_si512(s), last = _mm512_loadu_si512(s + n - 64);
+    _mm512_storeu_si512(d, first);
+    for (std::size_t at = 64 - (reinterpret_cast<std::uintptr_t>(d) & 63); at + 64 < n; at += 64)
+        _mm512_store_si512(d + at, _mm512_loadu_si512(s + at));
+    _mm512_storeu_si512(d + n - 64, last);
+}
+#endif
+
+// A span's move: a short one inline, a long one through the move chosen for the processor.
 using LongMove = void (*)(std::uint8_t*, const std::uint8_t*, std::size_t);
 
 void CopyLongLibrary(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
     std::memcpy(d, s, n);
 }
 
-LongMove ChosenLongMove() {
+struct SpanMove {
+    LongMove longMove;
+    void operator()(std::uint8_t* d, const std::uint8_t* s, std::size_t n) const {
+        if (n > kInlineBytes) longMove(d, s, n);
+        else CopyShort(d, s, n);
+    }
+};
+
+SpanMove ChosenMove() {
 #if ZARVOK_BLIT_AVX2
-    if (surface_pixels::BlendVectorWidth() == surface_pixels::VectorWidth::k256) return CopyLongAvx2;
+    if (surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256) return {CopyLongAvx2};
 #endif
-    return CopyLongLibrary;
+    return {CopyLongLibrary};
 }
 
-inline void CopyWith(LongMove longMove, std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
-    if (n > kInlineBytes) longMove(d, s, n);
-    else CopyShort(d, s, n);
-}
+#if ZARVOK_BLIT_AVX2
+// Where the processor has AVX-512: both lengths inline, in 512-bit vectors.
+struct SpanMoveAvx512 {
+    ZARVOK_AVX512 void operator()(std::uint8_t* d, const std::uint8_t* s, std::size_t n) const {
+        if (n > kInlineBytes) CopyLongAvx512(d, s, n);
+        else CopyShortAvx512(d, s, n);
+    }
+};
+#endif
 
-}  // namespace
-
-void CopySpanBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
-    CopyWith(ChosenLongMove(), d, s, n);
-}
-
-void CopyKeyedSpans(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes, const Placement& p,
-                    const KeyedSpans& spans, const std::uint8_t* source, std::ptrdiff_t sourcePitch) {
-    const LongMove longMove = ChosenLongMove();
+// The walk of CopyKeyedSpans. Always inlined, so that in the AVX-512 walk the moves are compiled
+// for it too and stay inline.
+template <typename Move>
+[[gnu::always_inline]] inline void WalkKeyedSpans(Move move, std::uint8_t* dest, std::ptrdiff_t destPitch,
+                                                  int pixelBytes, const Placement& p, const KeyedSpans& spans,
+                                                  const std::uint8_t* source, std::ptrdiff_t sourcePitch) {
     const std::ptrdiff_t bytes = pixelBytes;
     // Held in locals: the copies could otherwise be taken to write over the tables.
     const KeyedSpans::Span* const spanAt = spans.spans.data();
@@ -122,7 +167,7 @@ void CopyKeyedSpans(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes
         if (rowsJoin && spans.Whole(sy)) {
             int rows = 1;
             while (sy + rows < end && spans.Whole(sy + rows)) ++rows;
-            CopyWith(longMove, d + left * bytes, s, static_cast<std::size_t>(rows * rowBytes));
+            move(d + left * bytes, s, static_cast<std::size_t>(rows * rowBytes));
             sy += rows;
             d += rows * destPitch;
             s += rows * sourcePitch;
@@ -131,8 +176,7 @@ void CopyKeyedSpans(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes
         for (const KeyedSpans::Span *k = spanAt + rowFirst[sy], *last = spanAt + rowFirst[sy + 1];
              k != last && k->begin < right; ++k) {
             const int from = std::max(k->begin, left), to = std::min(k->end, right);
-            if (from < to)
-                CopyWith(longMove, d + from * bytes, s + from * bytes, static_cast<std::size_t>((to - from) * bytes));
+            if (from < to) move(d + from * bytes, s + from * bytes, static_cast<std::size_t>((to - from) * bytes));
         }
         ++sy;
         d += destPitch;
@@ -140,4 +184,39 @@ void CopyKeyedSpans(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes
     }
 }
 
+#if ZARVOK_BLIT_AVX2
+ZARVOK_AVX512 void CopyKeyedSpansAvx512(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes,
+                                        const Placement& p, const KeyedSpans& spans, const std::uint8_t* source,
+                                        std::ptrdiff_t sourcePitch) {
+    WalkKeyedSpans(SpanMoveAvx512{}, dest, destPitch, pixelBytes, p, spans, source, sourcePitch);
+}
+#endif
+
+}  // namespace
+
+void CopySpanBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+#if ZARVOK_BLIT_AVX2
+    if (surface_pixels::BlendVectorWidth() == surface_pixels::VectorWidth::k512) {
+        SpanMoveAvx512{}(d, s, n);
+        return;
+    }
+#endif
+    ChosenMove()(d, s, n);
+}
+
+void CopyKeyedSpans(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes, const Placement& p,
+                    const KeyedSpans& spans, const std::uint8_t* source, std::ptrdiff_t sourcePitch) {
+#if ZARVOK_BLIT_AVX2
+    if (surface_pixels::BlendVectorWidth() == surface_pixels::VectorWidth::k512) {
+        CopyKeyedSpansAvx512(dest, destPitch, pixelBytes, p, spans, source, sourcePitch);
+        return;
+    }
+#endif
+    WalkKeyedSpans(ChosenMove(), dest, destPitch, pixelBytes, p, spans, source, sourcePitch);
+}
+
 }  // namespace Lyra
+
+#if ZARVOK_BLIT_AVX2
+#undef ZARVOK_AVX512
+#endif

@@ -1,7 +1,7 @@
 // The keyed copy's move of visible spans into a target's rows, shared by the surface blitters and
-// the memory image's blit. A short span moves inline; a long one, where the processor has AVX2,
-// through stores on 64-byte boundaries, so that no store straddles a cache line and every line is
-// written by whole stores. Internal to the graphics library.
+// the memory image's blit. A short span moves inline; a long one, where the processor has AVX2 or
+// AVX-512, through stores on 64-byte boundaries, so that no store straddles a cache line and every
+// line is written by whole stores. Internal to the graphics library.
 #pragma once
 
 #include <cstddef>

@@ -122,7 +122,7 @@ void WhiteOverOpaqueRows(std::uint32_t* dest, std::ptrdiff_t destStride, const s
                          std::ptrdiff_t sourceStride, int width, int height) {
     if (width <= 0 || height <= 0) return;
 #if ZARVOK_BLIT_AVX2
-    if (surface_pixels::BlendVectorWidth() == surface_pixels::VectorWidth::k256) {
+    if (surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256) {
         Rows256(dest, destStride, source, sourceStride, width, height);
         return;
     }

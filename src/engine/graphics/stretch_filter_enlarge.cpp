@@ -125,7 +125,7 @@ void ComposeRow(std::uint32_t* out, const std::uint16_t* upper, const std::uint1
 }
 
 bool UseWideVectors() {
-    return surface_pixels::BlendVectorWidth() == surface_pixels::VectorWidth::k256;
+    return surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256;
 }
 
 // Four columns at a time: each column's two source pixels lie side by side (a clamped pair takes

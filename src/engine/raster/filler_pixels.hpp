@@ -12,6 +12,7 @@
 #endif
 
 #include "engine/raster/software_triangles.hpp"
+#include "engine/raster/textured_span16_wide.hpp"
 #include "engine/raster/triangle_frame.hpp"
 
 namespace Lyra::raster_pixels {
@@ -252,13 +253,18 @@ struct TexturedStep {
     static constexpr int kCount = kVertex ? 6 : 2;
     static constexpr int kU = kVertex ? 4 : 0;
 
+    // The plain point-sampled blend onto 16 bits, whose span may take the sixteen-at-a-time form.
+    static constexpr bool kMayGoSixteen = sizeof(Pixel) == 2 && !kSmooth && kBlend && kFactors == Factors::kNone;
+
     Texels texels;
     Factor4 colour;
+    bool sixteenAtATime;  // chosen once per triangle
 
     TexturedStep(const SoftwareTextureInfo* texture, const SoftwareColor* color)
-        : texels(texture), colour(kFactors == Factors::kNone || kFactors == Factors::kVertex
-                                      ? Factor4{255, 255, 255, 255}
-                                      : ColourFactors(color)) {}
+        : texels(texture),
+          colour(kFactors == Factors::kNone || kFactors == Factors::kVertex ? Factor4{255, 255, 255, 255}
+                                                                            : ColourFactors(color)),
+          sixteenAtATime(kMayGoSixteen && TexturedSpansSixteenAtATime()) {}
 
     Factor4 FactorsAt(const std::uint32_t* c) const {
         if constexpr (kFactors == Factors::kColour) {
@@ -317,6 +323,15 @@ struct TexturedStep {
     {
         std::uint32_t u = c[kU], v = c[kU + 1];
         const std::uint32_t du = dc[kU], dv = dc[kU + 1];
+#if ZARVOK_RASTER_AVX512
+        if constexpr (kMayGoSixteen) {
+            if (sixteenAtATime) {
+                BlendTexelSpan16Avx512<Packing>(pixel, count, u, v, du, dv,
+                                                TexelRows{texels.pixels, texels.width, texels.count});
+                return;
+            }
+        }
+#endif
 #if defined(__SSE2__)
         // The next texel, or a transparent one past the span, which leaves its pixel alone.
         auto next = [&](bool inside) {

@@ -1,8 +1,8 @@
-// The forward white and colorizing blends drawn in each vector width the blitters have (128-bit,
-// and 256-bit where the processor offers AVX2) onto 32 bits, and in vectors onto 5-6-5 and 5-5-5,
-// against the one-pixel rules of the scalar loops: random pictures of see-through, opaque and
-// partial runs of every length, odd widths, padded rows of odd lengths, placements cut on every
-// side, and narrow rects cut from a wider picture.
+// The forward white, colorizing and white additive blends drawn in each vector width the blitters
+// have (128-bit, 256-bit where the processor offers AVX2, 512-bit where it offers AVX-512) onto 32
+// bits, and in vectors onto 5-6-5 and 5-5-5, against the one-pixel rules of the scalar loops:
+// random pictures of see-through, opaque and partial runs of every length, odd widths, padded rows
+// of odd lengths, placements cut on every side, and narrow rects cut from a wider picture.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -35,6 +35,14 @@ std::uint32_t OnePixel(std::uint32_t d, std::uint32_t n) {
     return Lyra::surface_pixels::kernels::BlendPixel<F>(d, n);
 }
 
+// The one-pixel rule of the white additive run loops onto layout F: a pixel whose colour is black
+// is skipped, top byte and all.
+template <typename F>
+std::uint32_t OneAddedPixel(std::uint32_t d, std::uint32_t n) {
+    if ((n & 0x00FFFFFFu) == 0) return d;
+    return Lyra::surface_pixels::kernels::AddPixel<F>(d, n);
+}
+
 using Lyra::surface_pixels::kernels::TintWeights;
 
 // The one-pixel rule of the colorizing run loops onto layout F.
@@ -49,6 +57,7 @@ struct LayoutCase {
     std::uint32_t (*rule)(std::uint32_t, std::uint32_t);
     std::uint32_t pixelMask;
     std::uint32_t (*tintRule)(std::uint32_t, std::uint32_t, const TintWeights&);
+    std::uint32_t (*addRule)(std::uint32_t, std::uint32_t);
 };
 
 class DDImageBlitWideLayouts : public ::testing::TestWithParam<LayoutCase> {};
@@ -72,12 +81,12 @@ Drawn Whole(const std::vector<std::uint32_t>& picture, int width, int height) {
     return {picture, width, height, Lyra::Rect(0, 0, width, height), width + 4};
 }
 
-// The rect drawn at the place in the colour, in each vector width, onto a canvas of random pixels
-// whose rows are padded by `padding` bytes: every pixel must be what `rule` makes of the pixel
-// under it and the picture's NativeAlpha word over it, the padding untouched.
+// The rect drawn at the place in the colour and draw mode, in each vector width, onto a canvas of
+// random pixels whose rows are padded by `padding` bytes: every pixel must be what `rule` makes of
+// the pixel under it and the picture's NativeAlpha word over it, the padding untouched.
 template <typename Rule>
 void ExpectEachWidthFollows(const LayoutCase& layoutCase, std::mt19937& random, const Drawn& drawn, const Place& place,
-                            int padding, const Lyra::Color& colour, Rule rule) {
+                            int padding, const Lyra::Color& colour, Rule rule, int drawMode = 0) {
     std::uniform_int_distribution<std::uint32_t> anyWord;
     const int canvasWidth = drawn.canvasWidth, canvasHeight = drawn.rect.mHeight + 1;
     std::vector<std::uint32_t> before;
@@ -97,13 +106,13 @@ void ExpectEachWidthFollows(const LayoutCase& layoutCase, std::mt19937& random, 
             }
         }
     }
-    for (const VectorWidth cap : {VectorWidth::k128, VectorWidth::k256}) {
-        SCOPED_TRACE(cap == VectorWidth::k128 ? "128-bit" : "256-bit");
+    for (const VectorWidth cap : random_pictures::kEveryWidth) {
+        SCOPED_TRACE(random_pictures::WidthName(cap));
         const WidthCap capped(cap);
         Canvas canvas(layoutCase.layout, canvasWidth, canvasHeight, 0, padding);
         for (int y = 0; y < canvasHeight; ++y)
             for (int x = 0; x < canvasWidth; ++x) canvas.Set(x, y, before[static_cast<std::size_t>(y) * canvasWidth + x]);
-        canvas.image->Blt(&source, place.x, place.y, drawn.rect, colour, 0);
+        canvas.image->Blt(&source, place.x, place.y, drawn.rect, colour, drawMode);
         EXPECT_EQ(canvas.Pixels(), expected);
         EXPECT_TRUE(canvas.PaddingIntact());
     }
@@ -116,10 +125,9 @@ TEST_P(DDImageBlitWideLayouts, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
     // Extra bytes past each destination row (1, 3 and 7 pixels), so rows start at every alignment.
     const int paddings[] = {4, 12, 28};
     {
-        const WidthCap widest(VectorWidth::k256);
-        // Without AVX2 both runs below draw in 128 bits; the comparison with the rule still holds.
-        RecordProperty("widest",
-                       Lyra::surface_pixels::BlendVectorWidth() == VectorWidth::k256 ? "256" : "128");
+        const WidthCap widest(VectorWidth::k512);
+        // A width the processor lacks draws in the widest it has; the comparison with the rule still holds.
+        RecordProperty("widest", random_pictures::WidthName(Lyra::surface_pixels::BlendVectorWidth()));
     }
     for (const int width : widths) {
         const int height = 5;
@@ -130,6 +138,28 @@ TEST_P(DDImageBlitWideLayouts, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
                              " at " + std::to_string(place.x) + "," + std::to_string(place.y));
                 ExpectEachWidthFollows(layoutCase, random, Whole(picture, width, height), place, padding, kWhite,
                                        layoutCase.rule);
+            }
+        }
+    }
+}
+
+TEST_P(DDImageBlitWideLayouts, EachVectorWidthAddsAsTheOnePixelLoop) {
+    // Runs of every class and length, whose see-through and some partial pixels are black in
+    // NativeAlpha, so that vectors reach from added runs into skipped ones; rows of every length
+    // around a vector's sixteen, at every alignment, placed whole and cut on each side.
+    const LayoutCase layoutCase = GetParam();
+    std::mt19937 random(20261216);
+    const int widths[] = {1, 3, 7, 8, 15, 16, 17, 31, 32, 33, 47, 64, 67, 100};
+    const int paddings[] = {4, 12, 28, 60};
+    for (const int width : widths) {
+        const int height = 4;
+        const std::vector<std::uint32_t> picture = RandomPicture(random, width, height);
+        for (const int padding : paddings) {
+            for (const Place& place : kPlaces) {
+                SCOPED_TRACE("width " + std::to_string(width) + " padding " + std::to_string(padding) + " at " +
+                             std::to_string(place.x) + "," + std::to_string(place.y));
+                ExpectEachWidthFollows(layoutCase, random, Whole(picture, width, height), place, padding, kWhite,
+                                       layoutCase.addRule, 1);
             }
         }
     }
@@ -196,11 +226,11 @@ TEST_P(DDImageBlitWideLayouts, NarrowRectsOfAPictureDrawOnlyTheirOwnPixels) {
 INSTANTIATE_TEST_SUITE_P(
     AllLayouts, DDImageBlitWideLayouts,
     ::testing::Values(LayoutCase{platform::PixelLayout::xrgb8888, OnePixel<Xrgb8888>, 0xFFFFFFFFu,
-                                 OneTintedPixel<Xrgb8888>},
+                                 OneTintedPixel<Xrgb8888>, OneAddedPixel<Xrgb8888>},
                       LayoutCase{platform::PixelLayout::rgb565, OnePixel<Lyra::surface_pixels::Rgb565>, 0xFFFFu,
-                                 OneTintedPixel<Lyra::surface_pixels::Rgb565>},
+                                 OneTintedPixel<Lyra::surface_pixels::Rgb565>, OneAddedPixel<Lyra::surface_pixels::Rgb565>},
                       LayoutCase{platform::PixelLayout::rgb555, OnePixel<Lyra::surface_pixels::Rgb555>, 0xFFFFu,
-                                 OneTintedPixel<Lyra::surface_pixels::Rgb555>}),
+                                 OneTintedPixel<Lyra::surface_pixels::Rgb555>, OneAddedPixel<Lyra::surface_pixels::Rgb555>}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) {
         return std::string(info.param.layout == platform::PixelLayout::xrgb8888 ? "Xrgb8888"
                            : info.param.layout == platform::PixelLayout::rgb565 ? "Rgb565"

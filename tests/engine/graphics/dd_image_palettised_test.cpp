@@ -81,7 +81,7 @@ std::vector<std::uint32_t> Drawn(platform::PixelLayout layout, Lyra::MemoryImage
 TEST(DDImagePalettised, DrawsThePixelsItsWordsDrawInEveryFormAndPlace) {
     std::mt19937 random(20261215);
     const std::vector<std::uint32_t> words = FewColoursPicture(random);
-    for (const VectorWidth width : {VectorWidth::k128, VectorWidth::k256}) {
+    for (const VectorWidth width : random_pictures::kEveryWidth) {
         const WidthCap cap(width);
         for (const platform::PixelLayout layout : dd_image_canvas::kLayouts) {
             Lyra::MemoryImage plain(nullptr), palettised(nullptr);
@@ -92,7 +92,7 @@ TEST(DDImagePalettised, DrawsThePixelsItsWordsDrawInEveryFormAndPlace) {
                 for (const Placed& placed : kPlaced) {
                     SCOPED_TRACE(::testing::Message() << LayoutName(layout) << " " << draw.name << " at "
                                                       << placed.x << "," << placed.y << " rect x " << placed.rect.mX
-                                                      << (width == VectorWidth::k256 ? " 256" : " 128"));
+                                                      << " " << random_pictures::WidthName(width));
                     const std::uint32_t background = 0xFF000000u | (random() & 0xFFFFFFu);
                     EXPECT_EQ(Drawn(layout, palettised, draw, placed, background),
                               Drawn(layout, plain, draw, placed, background));

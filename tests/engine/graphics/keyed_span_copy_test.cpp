@@ -27,7 +27,7 @@ TEST(KeyedSpanCopy, EveryLengthAtEveryOffsetMovesExactlyItsBytes) {
     std::vector<std::uint64_t> store((kRoom + 192) / 8);
     auto* const lineStart = reinterpret_cast<std::uint8_t*>(
         (reinterpret_cast<std::uintptr_t>(store.data()) + 63) & ~static_cast<std::uintptr_t>(63));
-    for (const VectorWidth cap : {VectorWidth::k128, VectorWidth::k256}) {
+    for (const VectorWidth cap : random_pictures::kEveryWidth) {
         const random_pictures::WidthCap capped(cap);
         for (const std::size_t n : lengths)
             for (std::size_t offset = 0; offset < 64; ++offset)
@@ -39,7 +39,7 @@ TEST(KeyedSpanCopy, EveryLengthAtEveryOffsetMovesExactlyItsBytes) {
                     std::vector<std::uint8_t> expected(kRoom, kGuard);
                     std::memcpy(expected.data() + offset + 64, from, n);
                     if (std::memcmp(room, expected.data(), kRoom) != 0) {
-                        ADD_FAILURE() << (cap == VectorWidth::k128 ? "128-bit" : "256-bit") << ": " << n
+                        ADD_FAILURE() << random_pictures::WidthName(cap) << ": " << n
                                       << " bytes at offset " << offset << ", source " << shift << " further";
                         return;
                     }

@@ -51,8 +51,8 @@ void ExpectEachWidthFollowsTheRule(MemoryImage& source, const Rect& area, int x,
             std::uint32_t& d = expected[static_cast<std::size_t>(dy) * destWidth + dx];
             d = WhiteOverOpaque(d, words[static_cast<std::size_t>(area.mY + row) * source.GetWidth() + area.mX + column]);
         }
-    for (const VectorWidth cap : {VectorWidth::k128, VectorWidth::k256}) {
-        SCOPED_TRACE(cap == VectorWidth::k128 ? "128-bit" : "256-bit");
+    for (const VectorWidth cap : random_pictures::kEveryWidth) {
+        SCOPED_TRACE(random_pictures::WidthName(cap));
         const WidthCap capped(cap);
         MemoryImage dest(nullptr);
         Fill(dest, destWidth, destHeight, before);

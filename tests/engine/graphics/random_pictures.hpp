@@ -11,6 +11,18 @@
 
 namespace random_pictures {
 
+// Every width the blitters may draw in, and its name for a trace. Under a width the processor lacks
+// the widest it has draws, and the comparisons still hold.
+constexpr Lyra::surface_pixels::VectorWidth kEveryWidth[] = {
+    Lyra::surface_pixels::VectorWidth::k128, Lyra::surface_pixels::VectorWidth::k256,
+    Lyra::surface_pixels::VectorWidth::k512};
+
+inline const char* WidthName(Lyra::surface_pixels::VectorWidth width) {
+    return width == Lyra::surface_pixels::VectorWidth::k128   ? "128-bit"
+           : width == Lyra::surface_pixels::VectorWidth::k256 ? "256-bit"
+                                                              : "512-bit";
+}
+
 // Restores the width cap the test found.
 class WidthCap {
 public:

@@ -1,8 +1,9 @@
 // The plain translucent sprite's span walks against the one-pixel steps they stand in for, onto
-// 8888 (opaque, translucent and mixed destinations) and onto 565, 555 and 888: random spans over a
-// texture whose alphas sit around the skip and opaque thresholds, with u and v stepping forwards,
-// backwards, across rows and past the texture, and often one column a pixel as a 1:1 quad reads
-// them, must leave the same pixels and nothing beside them.
+// 8888 (opaque, translucent and mixed destinations) and onto 565, 555 and 888 (the 16-bit ones in
+// each form they may take): random spans over a texture whose alphas sit around the skip and
+// opaque thresholds, with u and v stepping forwards, backwards, across rows and past the texture,
+// and often one column a pixel as a 1:1 quad reads them, must leave the same pixels and nothing
+// beside them.
 #include <array>
 #include <cstdint>
 #include <random>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/raster/filler_pixels.hpp"
+#include "engine/raster/textured_span16_wide.hpp"
 #include "engine/raster/textured_step32.hpp"
 
 namespace {
@@ -95,17 +97,36 @@ TEST(TexturedSpan, SpriteSpanLeavesThePixelsOfTheOnePixelStep8888) {
     });
 }
 
+// Lets the sixteen-at-a-time spans draw or holds them back, and puts the setting back.
+class SixteenAtATime {
+public:
+    explicit SixteenAtATime(bool allowed) : former_(Lyra::raster_pixels::AllowTexturedSpansSixteenAtATime(allowed)) {}
+    ~SixteenAtATime() { Lyra::raster_pixels::AllowTexturedSpansSixteenAtATime(former_); }
+    SixteenAtATime(const SixteenAtATime&) = delete;
+    SixteenAtATime& operator=(const SixteenAtATime&) = delete;
+
+private:
+    bool former_;
+};
+
+// In each form the span may take: sixteen at a time where the processor has AVX-512 (the 16-bit
+// layouts), and the form every processor has; a step chooses its form when it is made.
 template <class Packing>
 void BlendSpans() {
-    std::mt19937 random(2);
-    const std::vector<std::uint32_t> texels = Texture(random);
-    const Lyra::SoftwareTextureInfo info{texels.data(), 11, (kSide - 1) << 16, (kSide - 1) << 16, kSide, kSide * kSide,
-                                         kSide};
-    const Lyra::SoftwareColor white{255, 255, 255, 255};
-    using Step = Lyra::raster_pixels::TexturedStep<Packing, false, true, Lyra::raster_pixels::Factors::kNone>;
-    const Step step(&info, &white);
-    using Pixel = typename Step::Pixel;
-    ExpectSpansMatchPixelSteps<Step, Pixel>(step, Step::kU, [](std::mt19937& r, int) { return static_cast<Pixel>(r()); });
+    for (const bool sixteen : {true, false}) {
+        SCOPED_TRACE(sixteen ? "sixteen at a time where the processor has AVX-512" : "held back");
+        const SixteenAtATime allowed(sixteen);
+        std::mt19937 random(2);
+        const std::vector<std::uint32_t> texels = Texture(random);
+        const Lyra::SoftwareTextureInfo info{texels.data(), 11, (kSide - 1) << 16, (kSide - 1) << 16,
+                                             kSide,         kSide * kSide, kSide};
+        const Lyra::SoftwareColor white{255, 255, 255, 255};
+        using Step = Lyra::raster_pixels::TexturedStep<Packing, false, true, Lyra::raster_pixels::Factors::kNone>;
+        const Step step(&info, &white);
+        using Pixel = typename Step::Pixel;
+        ExpectSpansMatchPixelSteps<Step, Pixel>(step, Step::kU,
+                                                [](std::mt19937& r, int) { return static_cast<Pixel>(r()); });
+    }
 }
 
 TEST(TexturedSpan, BlendSpanLeavesThePixelsOfTheOnePixelStep565) {
