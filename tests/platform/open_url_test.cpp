@@ -75,17 +75,16 @@ TEST(LaunchDetached, StartsAProgramFromThePathAndReportsOneThatIsMissing) {
 }
 
 // A program started while the termination signals are kept from the starting thread (as they are
-// while the game holds its lock) still ends on them: it starts with no signal blocked.
+// while the game holds its lock) still ends on them: it starts with no signal blocked. The probe
+// reads its own mask as it starts; a shell between would show the shell's mask, not the launcher's.
 TEST(LaunchDetached, TheProgramStartsWithNoSignalBlocked) {
     const std::filesystem::path said = test_support::current_home().tmp() / "blocked.txt";
     const bool reached = platform::let_termination_signals_reach_this_thread(false);
-    const std::string part = said.string() + ".part";
-    const bool launched = platform::launch_detached(
-        {"sh", "-c", "grep SigBlk /proc/$$/status > " + part + " && mv " + part + " " + said.string()});
+    const bool launched = platform::launch_detached({ZARVOK_SIGNAL_MASK_PROBE, said.string()});
     platform::let_termination_signals_reach_this_thread(reached);
     ASSERT_TRUE(launched);
     for (int i = 0; i < 20000 && !std::filesystem::exists(said); ++i) ::usleep(1000);
-    EXPECT_EQ(test_support::read_file(said), "SigBlk:\t0000000000000000\n");
+    EXPECT_EQ(test_support::read_file(said), "blocked: none\n");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // window messages against the game's generated data (every screen's skin is there, the logo
 // pictures left out): each screen
 // comes on top in its turn, a close request over each kind of screen asks first and cancelling it
-// leaves that screen on top, the options land in the user configuration, and the best results are
-// cleared only when confirmed.
+// leaves that screen on top, the options land in the user configuration, the best results are
+// cleared only when confirmed, and a campaign under way is offered to go on in the content's words.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +25,7 @@
 #include "gui/screens/best_results_screen.hpp"
 #include "gui/screens/campaign_screen.hpp"
 #include "gui/screens/confirm_remove_results_screen.hpp"
+#include "gui/screens/continue_saved_game_screen.hpp"
 #include "gui/screens/credits_screen.hpp"
 #include "gui/screens/help_screen.hpp"
 #include "gui/screens/main_menu_screen.hpp"
@@ -221,6 +222,26 @@ TEST_F(MenuWalk, EveryMenuInItsTurnFromTheLogoToTheGameModeChoice) {
     ASSERT_TRUE(player->press("ok"));
     player->step(2);
     EXPECT_TRUE(app->exit_requested());
+}
+
+// A campaign under way and no saved game: Play offers to go on from the stage reached, in the
+// content's words, which speak of no saved game since none stands.
+TEST_F(MenuWalk, PlayOffersToGoOnWithACampaignsProgressAloneInWordsTrueOfIt) {
+    Start();
+    ASSERT_NE(Reach<gui::NewPlayerScreen>("the first new player dialog"), nullptr);
+    player->type(L"Tourist");
+    player->enter();
+    ASSERT_NE(Reach<gui::MainMenuScreen>("the main menu"), nullptr);
+    session().current_profile()->property<core::CampaignPlayer>()->set_current_stage(core::Stage(0, 2));
+    ASSERT_FALSE(session().saved_game_exists());
+    ASSERT_TRUE(player->press("play"));
+    const auto* offer = Reach<gui::ContinueSavedGameScreen>("the offer to go on");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->title().text(), L"Welcome back!");
+    EXPECT_EQ(offer->text().text(), L"Go on where you left off, or start a new game?");
+    EXPECT_EQ(offer->stage_line().text(), L"Stage: 1-3");
+    ASSERT_TRUE(player->press("cancel"));
+    EXPECT_TRUE(player->wait_for_top<gui::MainMenuScreen>(3000)) << "on top: \"" << player->top_name() << "\"";
 }
 
 // The first run with full screen and 3D asked for (the defaults) on a machine that has neither.
