@@ -12,7 +12,7 @@
 #endif
 
 #include "engine/raster/software_triangles.hpp"
-#include "engine/raster/textured_span16_wide.hpp"
+#include "engine/raster/textured_span_wide.hpp"
 #include "engine/raster/triangle_frame.hpp"
 
 namespace Lyra::raster_pixels {

@@ -1,7 +1,8 @@
 // The textured pixel step onto 32-bit pictures: one pixel pipeline (fetch, starting alpha, skip,
 // modulation by the draw colour and the vertex colours, opaque or translucent write) instantiated
 // per option set at build time, so no span loop tests an option; the plain translucent sprite also
-// walks its spans four pixels at a time. Internal to the rasteriser (and its tests).
+// walks its spans four pixels at a time, or sixteen where the processor has AVX-512. Internal to
+// the rasteriser (and its tests).
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/raster/textured_span_wide.hpp"
 #include "engine/raster/triangle_frame.hpp"
 
 namespace Lyra::raster_textured32 {
@@ -178,6 +180,8 @@ struct TexturedStep {
     Texels texture;
     // The draw colour's channels, alpha first; wide for the same reason as the texel sizes.
     std::uint64_t color[4];
+    // The plain sprite's span may go sixteen at a time; chosen once per triangle, when the step is made.
+    bool sixteenAtATime = kPlainSprite && raster_pixels::TexturedSpansSixteenAtATime();
 
     void operator()(std::uint32_t* pixel, const std::uint32_t* c) const {
         if constexpr (kPlainSprite) {
@@ -248,6 +252,14 @@ struct TexturedStep {
         std::uint32_t u = c[kU], v = c[kU + 1];
         const std::uint32_t du = dc[kU], dv = dc[kU + 1];
         const auto width = static_cast<std::uint32_t>(texture.width);
+#if ZARVOK_RASTER_AVX512
+        if (sixteenAtATime) {
+            raster_pixels::DrawSpriteSpan8888Avx512(
+                pixel, count, u, v, du, dv,
+                raster_pixels::TexelRows{texture.pixels, width, static_cast<std::uint32_t>(texture.count)});
+            return;
+        }
+#endif
         auto next = [&] {
             const std::uint32_t texel = texture.At(width * (v >> 16) + (u >> 16));
             u += du, v += dv;

@@ -1,6 +1,6 @@
 // The plain translucent sprite's span walks against the one-pixel steps they stand in for, onto
-// 8888 (opaque, translucent and mixed destinations) and onto 565, 555 and 888 (the 16-bit ones in
-// each form they may take): random spans over a texture whose alphas sit around the skip and
+// 8888 (opaque, translucent and mixed destinations) and onto 565, 555 and 888 (8888 and the 16-bit
+// ones in each form they may take): random spans over a texture whose alphas sit around the skip and
 // opaque thresholds, with u and v stepping forwards, backwards, across rows and past the texture,
 // and often one column a pixel as a 1:1 quad reads them, must leave the same pixels and nothing
 // beside them.
@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/raster/filler_pixels.hpp"
-#include "engine/raster/textured_span16_wide.hpp"
+#include "engine/raster/textured_span_wide.hpp"
 #include "engine/raster/textured_step32.hpp"
 
 namespace {
@@ -85,18 +85,6 @@ void ExpectSpansMatchPixelSteps(const Step& step, int kU, MakePixel makePixel) {
     }
 }
 
-TEST(TexturedSpan, SpriteSpanLeavesThePixelsOfTheOnePixelStep8888) {
-    std::mt19937 random(1);
-    const std::vector<std::uint32_t> texels = Texture(random);
-    using Step = Lyra::raster_textured32::TexturedStep<false, false, false, true, Lyra::raster_textured32::Layout::Argb8888>;
-    const Step step{{texels.data(), kSide, kSide * kSide}, {255, 255, 255, 255}};
-    ExpectSpansMatchPixelSteps<Step, std::uint32_t>(step, Step::kU, [](std::mt19937& r, int kind) {
-        const std::uint32_t p = r();
-        // Opaque, translucent, or mixed destinations.
-        return kind == 0 || (kind == 2 && r() % 4 != 0) ? p | 0xFF000000u : p;
-    });
-}
-
 // Lets the sixteen-at-a-time spans draw or holds them back, and puts the setting back.
 class SixteenAtATime {
 public:
@@ -108,6 +96,23 @@ public:
 private:
     bool former_;
 };
+
+TEST(TexturedSpan, SpriteSpanLeavesThePixelsOfTheOnePixelStep8888) {
+    for (const bool sixteen : {true, false}) {
+        SCOPED_TRACE(sixteen ? "sixteen at a time where the processor has AVX-512" : "held back");
+        const SixteenAtATime allowed(sixteen);
+        std::mt19937 random(1);
+        const std::vector<std::uint32_t> texels = Texture(random);
+        using Step =
+            Lyra::raster_textured32::TexturedStep<false, false, false, true, Lyra::raster_textured32::Layout::Argb8888>;
+        const Step step{{texels.data(), kSide, kSide * kSide}, {255, 255, 255, 255}};
+        ExpectSpansMatchPixelSteps<Step, std::uint32_t>(step, Step::kU, [](std::mt19937& r, int kind) {
+            const std::uint32_t p = r();
+            // Opaque, translucent, or mixed destinations.
+            return kind == 0 || (kind == 2 && r() % 4 != 0) ? p | 0xFF000000u : p;
+        });
+    }
+}
 
 // In each form the span may take: sixteen at a time where the processor has AVX-512 (the 16-bit
 // layouts), and the form every processor has; a step chooses its form when it is made.

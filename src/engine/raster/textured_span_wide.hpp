@@ -1,8 +1,8 @@
-// The plain translucent sprite's span onto 16-bit pixels (point-sampled, blended, no factors)
-// sixteen pixels at a time in 512-bit vectors, for processors that have AVX-512. The build targets
+// The plain translucent sprite's span (point-sampled, blended, no factors) onto 16-bit and 8888
+// pixels sixteen at a time in 512-bit vectors, for processors that have AVX-512. The build targets
 // baseline x86-64, so this form is compiled for AVX-512 alone and chosen at run time, once per
-// triangle; elsewhere the eight-at-a-time walk of filler_pixels.hpp draws. Both give the pixels of
-// the one-pixel step.
+// triangle; elsewhere the narrower walks of filler_pixels.hpp and textured_step32.hpp draw. Every
+// form gives the pixels of the one-pixel step.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ bool TexturedSpansSixteenAtATime();
 bool AllowTexturedSpansSixteenAtATime(bool allowed);
 
 #if ZARVOK_RASTER_AVX512
-// The texture as the span reads it: see Texels in filler_pixels.hpp.
+// The texture as the span reads it: see Texels in filler_pixels.hpp and textured_step32.hpp.
 struct TexelRows {
     const std::uint32_t* pixels;
     std::uint32_t width;
@@ -37,6 +37,10 @@ struct TexelRows {
 template <class Packing>
 void BlendTexelSpan16Avx512(std::uint16_t* pixel, std::int64_t count, std::uint32_t u, std::uint32_t v,
                             std::uint32_t du, std::uint32_t dv, const TexelRows& texels);
+
+// The same onto 8888 pixels, as raster_textured32::TexturedStep::Span draws the plain sprite.
+void DrawSpriteSpan8888Avx512(std::uint32_t* pixel, std::int64_t count, std::uint32_t u, std::uint32_t v,
+                              std::uint32_t du, std::uint32_t dv, const TexelRows& texels);
 #endif
 
 }  // namespace Lyra::raster_pixels

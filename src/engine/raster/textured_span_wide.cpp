@@ -1,11 +1,12 @@
-// The 512-bit form of the plain translucent sprite's span onto 16-bit pixels, and the run-time
-// choice of form. Only the functions marked for AVX-512 use it; everything else here stays
+// The 512-bit form of the plain translucent sprite's span onto 16-bit and 8888 pixels, and the
+// run-time choice of form. Only the functions marked for AVX-512 use it; everything else here stays
 // baseline, so the library still runs on any x86-64.
-#include "engine/raster/textured_span16_wide.hpp"
+#include "engine/raster/textured_span_wide.hpp"
 
 #include <atomic>
 
 #include "engine/raster/filler_pixels.hpp"
+#include "engine/raster/textured_step32.hpp"
 #include "platform/processor.hpp"
 
 #if ZARVOK_RASTER_AVX512
@@ -123,12 +124,17 @@ ZARVOK_AVX512 inline __m512i FetchTexels(TexelWalk& walk, int n) {
     return t;
 }
 
+ZARVOK_AVX512 inline TexelWalk StartWalk(const TexelRows& texels, std::uint32_t u, std::uint32_t v, std::uint32_t du,
+                                         std::uint32_t dv) {
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return {texels, u, v, du, dv, _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(du))),
+            _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv)))};
+}
+
 template <class Packing>
 ZARVOK_AVX512 void SpanSixteen(std::uint16_t* pixel, std::int64_t count, std::uint32_t u, std::uint32_t v,
                                std::uint32_t du, std::uint32_t dv, const TexelRows& texels) {
-    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    TexelWalk walk{texels, u, v, du, dv, _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(du))),
-                   _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv)))};
+    TexelWalk walk = StartWalk(texels, u, v, du, dv);
     for (; count >= 16; count -= 16, pixel += 16) {
         const __m512i t = FetchTexels(walk, 16);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel),
@@ -139,6 +145,54 @@ ZARVOK_AVX512 void SpanSixteen(std::uint16_t* pixel, std::int64_t count, std::ui
         const auto inside = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<unsigned>(n)));
         const __m512i t = FetchTexels(walk, n);
         _mm256_mask_storeu_epi16(pixel, inside, BlendSixteen<Packing>(t, _mm256_maskz_loadu_epi16(inside, pixel)));
+    }
+}
+
+// One 128-bit quarter's red, blue, green and alpha of eight pixels in 16-bit lanes, as
+// DrawFourSpriteTexelsOverOpaque weighs them: s = t a / 256, p = d 255 / 256, s + (256 - a) p / 256.
+ZARVOK_AVX512 inline __m512i SpriteOverOpaqueChannels(__m512i t, __m512i d) {
+    const __m512i alpha = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(t, 0xFF), 0xFF);
+    const __m512i s = _mm512_srli_epi16(_mm512_mullo_epi16(t, alpha), 8);
+    const __m512i p = _mm512_srli_epi16(_mm512_mullo_epi16(d, _mm512_set1_epi16(255)), 8);
+    return _mm512_add_epi16(s, _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(_mm512_set1_epi16(256), alpha), p), 8));
+}
+
+// Sixteen sprite texels over sixteen 8888 pixels as DrawSpriteTexel draws them over opaque ones;
+// faint texels keep the pixel and nearly opaque ones replace it whatever its alpha, so only a
+// translucent texel over a translucent pixel is left wrong here.
+ZARVOK_AVX512 inline __m512i SpriteOverOpaque(__m512i texels, __m512i dest) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i low = SpriteOverOpaqueChannels(_mm512_unpacklo_epi8(texels, zero), _mm512_unpacklo_epi8(dest, zero));
+    const __m512i high = SpriteOverOpaqueChannels(_mm512_unpackhi_epi8(texels, zero), _mm512_unpackhi_epi8(dest, zero));
+    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i alpha = _mm512_srli_epi32(texels, 24);
+    __m512i out = _mm512_or_si512(_mm512_packus_epi16(low, high), top);
+    out = _mm512_mask_mov_epi32(out, _mm512_cmpge_epu32_mask(alpha, _mm512_set1_epi32(240)), _mm512_or_si512(texels, top));
+    return _mm512_mask_mov_epi32(out, _mm512_cmple_epu32_mask(alpha, _mm512_set1_epi32(8)), dest);
+}
+
+ZARVOK_AVX512 void SpriteSpanSixteen(std::uint32_t* pixel, std::int64_t count, std::uint32_t u, std::uint32_t v,
+                                     std::uint32_t du, std::uint32_t dv, const TexelRows& texels) {
+    TexelWalk walk = StartWalk(texels, u, v, du, dv);
+    for (; count > 0; count -= 16, pixel += 16) {
+        const int n = count < 16 ? static_cast<int>(count) : 16;
+        const auto inside = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<unsigned>(n)));
+        const __m512i t = FetchTexels(walk, n);
+        const __m512i dest = _mm512_maskz_loadu_epi32(inside, pixel);
+        // A translucent texel over a translucent pixel takes the one-pixel step's division; the
+        // screen and most pictures drawn into are opaque, so this is rare.
+        const __m512i alpha = _mm512_srli_epi32(t, 24);
+        const __mmask16 translucent = _mm512_mask_cmplt_epu32_mask(
+            _mm512_cmpgt_epu32_mask(alpha, _mm512_set1_epi32(8)), alpha, _mm512_set1_epi32(240));
+        const __mmask16 byStep =
+            _mm512_mask_cmplt_epu32_mask(translucent, dest, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+        _mm512_mask_storeu_epi32(pixel, static_cast<__mmask16>(inside & ~byStep), SpriteOverOpaque(t, dest));
+        if (byStep != 0) {
+            alignas(64) std::uint32_t lanes[16];
+            _mm512_store_si512(lanes, t);
+            for (unsigned left = byStep; left != 0; left &= left - 1)
+                raster_textured32::DrawSpriteTexel(pixel + __builtin_ctz(left), lanes[__builtin_ctz(left)]);
+        }
     }
 }
 
@@ -156,6 +210,11 @@ template void BlendTexelSpan16Avx512<Packing565>(std::uint16_t*, std::int64_t, s
                                                  std::uint32_t, std::uint32_t, const TexelRows&);
 template void BlendTexelSpan16Avx512<Packing555>(std::uint16_t*, std::int64_t, std::uint32_t, std::uint32_t,
                                                  std::uint32_t, std::uint32_t, const TexelRows&);
+
+void DrawSpriteSpan8888Avx512(std::uint32_t* pixel, std::int64_t count, std::uint32_t u, std::uint32_t v,
+                              std::uint32_t du, std::uint32_t dv, const TexelRows& texels) {
+    SpriteSpanSixteen(pixel, count, u, v, du, dv, texels);
+}
 
 #undef ZARVOK_AVX512
 #endif
