@@ -687,17 +687,25 @@ enum class HolderScript {
     says_it_ends_then_lets_the_lock_go,
 };
 
-// Holds the lock and listens where a copy does, treats a start's question as the script says, and
-// waits until told to end.
-int scripted_holder(const ChildProcess::Link& link, HolderScript script) {
+// In a holder's child: takes the lock and listens where a copy does. 0, or the code the child ends
+// with when it could not.
+int hold_the_lock_and_listen(int& lock, int& listening) {
     fs::create_directories(lock_folder());
-    const int lock = ::open((lock_folder() / "ZarvokTest.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    lock = ::open((lock_folder() / "ZarvokTest.lock").c_str(), O_RDWR | O_CREAT, 0600);
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return 21;
     platform::single_instance_io::SocketAddress address(platform::single_instance_socket_path(kProduct));
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (!address.ok() || ::bind(listening, address.get(), address.size()) != 0 || ::listen(listening, 8) != 0) {
         return 22;
     }
+    return 0;
+}
+
+// Holds the lock and listens where a copy does, treats a start's question as the script says, and
+// waits until told to end.
+int scripted_holder(const ChildProcess::Link& link, HolderScript script) {
+    int lock = -1, listening = -1;
+    if (const int failed = hold_the_lock_and_listen(lock, listening)) return failed;
     link.tell();
     int question = ::accept(listening, nullptr, nullptr);
     if (question < 0) return 23;
@@ -851,14 +859,8 @@ TEST_F(SingleInstanceTest, AStartWaitsForAnEndingCopyNoLongerThanTheLongestWaitA
 // before it would ask again, and hands over to it.
 TEST_F(SingleInstanceTest, AStartNamesTheCopyThatSaidItEndsAndHandsOverAtOnceToTheCopyThatRunsByThen) {
     ChildProcess ending([](const ChildProcess::Link& link) {
-        fs::create_directories(lock_folder());
-        const int lock = ::open((lock_folder() / "ZarvokTest.lock").c_str(), O_RDWR | O_CREAT, 0600);
-        if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return 21;
-        platform::single_instance_io::SocketAddress address(platform::single_instance_socket_path(kProduct));
-        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (!address.ok() || ::bind(listening, address.get(), address.size()) != 0 || ::listen(listening, 8) != 0) {
-            return 22;
-        }
+        int lock = -1, listening = -1;
+        if (const int failed = hold_the_lock_and_listen(lock, listening)) return failed;
         link.tell();
         const int question = ::accept(listening, nullptr, nullptr);
         std::string pending, line;
