@@ -51,10 +51,11 @@ void paint_level_badge(cairo_t* cr, double w, double h, const Theme& theme, std:
     cairo_rectangle(cr, 0, 0, w, h);
     fill_gradient(cr, cairo_pattern_create_linear(0, cy - r, 0, cy + r), {{0, theme.ground_top}, {1, theme.ground_bottom}});
     // Five figures in a row under the number, centred in the window: the step is short enough that
-    // the outer two, low in the circle where it narrows, stay whole inside the rim.
+    // the outer two, low in the circle where it narrows, stay whole inside the rim, and the row
+    // starts low enough that the taller figures clear the number's foot.
     const double step = r * 0.28;
     for (int k = 0; k < 5; ++k) {
-        const double x = cx + (k - 2) * step, y = cy + r * 0.35 + (k % 2) * 8;
+        const double x = cx + (k - 2) * step, y = cy + r * 0.35 + 4 + (k % 2) * 8;
         if (theme.pattern == 0) {
             sphere(cr, x, y - 9, 7.5, hex(0x388E3C));  // trees, apart at the row's step
             cairo_rectangle(cr, x - 1.5, y - 2, 3, 8);
