@@ -185,6 +185,15 @@ void send_terminal_to(const fs::path& file) {
     if (fd >= 0) ::dup2(fd, STDERR_FILENO);
 }
 
+// A start that waits for an ending copy, its lines sent to `terminal`: 31 when it came to run
+// before that copy's last save stood.
+int start_after_the_last_save(const ChildProcess::Link& link, const fs::path& saved, const fs::path& terminal,
+                              SingleInstance::Limits limits = {}) {
+    send_terminal_to(terminal);
+    const int code = starting_copy(link, limits);
+    return code == 30 && !fs::exists(saved) ? 31 : code;
+}
+
 std::string text_of(const fs::path& file) {
     std::ifstream in(file);
     std::ostringstream text;
@@ -566,9 +575,7 @@ TEST_F(SingleInstanceTest, StartsWaitForAnEndingCopyUntilItIsGoneAndOneRunsThen)
     for (int i = 0; i < 2; ++i) {
         terminals.push_back(current_home().root() / ("terminal-" + std::to_string(i) + ".txt"));
         starts.push_back(std::make_unique<ChildProcess>([&saved, terminal = terminals.back()](const ChildProcess::Link& link) {
-            send_terminal_to(terminal);
-            const int code = starting_copy(link, short_limits());
-            return code == 30 && !fs::exists(saved) ? 31 : code;
+            return start_after_the_last_save(link, saved, terminal, short_limits());
         }));
         starts.back()->say_go();
     }
@@ -654,11 +661,8 @@ TEST_F(SingleInstanceTest, ACopyAskedToEndWhileStoppedAnswersAsOneThatEndsBefore
         if (!platform::is_termination_requested()) return 24;
         return platform::replace_file(saved.string(), "saved") ? 0 : 21;
     });
-    ChildProcess start([&saved, &terminal](const ChildProcess::Link& link) {
-        send_terminal_to(terminal);
-        const int code = starting_copy(link);
-        return code == 30 && !fs::exists(saved) ? 31 : code;
-    });
+    ChildProcess start(
+        [&saved, &terminal](const ChildProcess::Link& link) { return start_after_the_last_save(link, saved, terminal); });
     ASSERT_TRUE(holder.heard());
     wait_until_stopped(holder);
     if (HasFatalFailure()) return;
@@ -915,11 +919,8 @@ TEST_F(SingleInstanceTest, ARequestToEndTakenByTheMainLoopStillMakesTheCopyAnswe
         link.wait_for_word();
         return platform::replace_file(saved.string(), "saved") ? 0 : 21;
     });
-    ChildProcess start([&saved, &terminal](const ChildProcess::Link& link) {
-        send_terminal_to(terminal);
-        const int code = starting_copy(link);
-        return code == 30 && !fs::exists(saved) ? 31 : code;
-    });
+    ChildProcess start(
+        [&saved, &terminal](const ChildProcess::Link& link) { return start_after_the_last_save(link, saved, terminal); });
     ASSERT_TRUE(holder.heard());
     start.say_go();
     EXPECT_TRUE(comes_true([&terminal] { return text_of(terminal).find('\n') != std::string::npos; }))
