@@ -14,6 +14,7 @@
 #include "gui/app/game_app.hpp"
 #include "gui/app/program_entry.hpp"
 #include "platform/audio_mixer.hpp"
+#include "platform/broken_pipes.hpp"
 #include "platform/crash_report_lock.hpp"
 #include "platform/display.hpp"
 #include "platform/message_box.hpp"
@@ -53,6 +54,13 @@ int main(int argc, char** argv) {
     // written and the exit code is 0.
     if (!platform::install_termination_signals()) {
         std::fprintf(stderr, "zarvok: termination signals cannot be caught\n");
+    }
+
+    // A peer that has gone (the X server, a terminal's pipe nobody reads any more) fails the write
+    // that meets it and ends nothing: the display's loss ends the game with its saves, and a line
+    // for a closed terminal is dropped.
+    if (!platform::ignore_broken_pipes()) {
+        std::fprintf(stderr, "zarvok: broken pipes cannot be ignored\n");
     }
 
     std::string error;

@@ -24,23 +24,36 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 
 }  // namespace
 
-bool launch_detached(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv[0].empty()) return false;
+bool launch_detached(const std::vector<std::string>& argv, int* error) {
+    if (argv.empty() || argv[0].empty()) {
+        if (error) *error = EINVAL;
+        return false;
+    }
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     // The program starts with no signal blocked, whatever this thread keeps out (the termination
-    // signals, while the lock's holder listens), or a browser it opens would never end on them.
+    // signals, while the lock's holder listens), or a browser it opens would never end on them; and
+    // with every signal's default action, as a signal this process ignores (SIGPIPE) stays ignored
+    // across exec, and a program that expects to end on a closed pipe would write on for ever.
     posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) return false;
-    sigset_t none;
+    if (const int failed = posix_spawnattr_init(&attributes); failed != 0) {
+        if (error) *error = failed;
+        return false;
+    }
+    sigset_t none, all;
     sigemptyset(&none);
+    sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
     const int failed = posix_spawnp(&child, arguments[0], nullptr, &attributes, arguments.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    if (failed != 0) return false;
+    if (failed != 0) {
+        if (error) *error = failed;
+        return false;
+    }
     std::thread([child] {
         int status;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

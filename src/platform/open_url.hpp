@@ -10,9 +10,10 @@
 
 namespace platform {
 
-// Starts a program with argv[0] looked up in PATH, without a shell, and does not wait for it (a
-// detached thread reaps it). True when the program was started.
-bool launch_detached(const std::vector<std::string>& argv);
+// Starts a program with argv[0] looked up in PATH (where it names no folder), without a shell, with
+// no signal blocked and every signal at its default action, and does not wait for it (a detached
+// thread reaps it). True when the program was started; else `error`, when given, is the errno.
+bool launch_detached(const std::vector<std::string>& argv, int* error = nullptr);
 
 using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 

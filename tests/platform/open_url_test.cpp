@@ -1,13 +1,16 @@
 // Opening web addresses: good ones reach the launcher as exactly {"xdg-open", address}; addresses
 // that could start local programs or pass as options are refused without launching anything; and
-// the real launcher starts programs without a shell, and with no signal blocked.
+// the real launcher starts programs without a shell, with no signal blocked and none ignored.
 #include "platform/open_url.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 
+#include "platform/broken_pipes.hpp"
 #include "platform/termination_signals.hpp"
 #include "test_support/temp_home.hpp"
 
@@ -75,16 +78,21 @@ TEST(LaunchDetached, StartsAProgramFromThePathAndReportsOneThatIsMissing) {
 }
 
 // A program started while the termination signals are kept from the starting thread (as they are
-// while the game holds its lock) still ends on them: it starts with no signal blocked. The probe
-// reads its own mask as it starts; a shell between would show the shell's mask, not the launcher's.
-TEST(LaunchDetached, TheProgramStartsWithNoSignalBlocked) {
-    const std::filesystem::path said = test_support::current_home().tmp() / "blocked.txt";
+// while the game holds its lock), and while broken pipes are ignored (as they are in the game),
+// still ends on them and on a closed pipe: it starts with no signal blocked and none ignored. The
+// probe reads its own mask and actions as it starts; a shell between would show the shell's.
+TEST(LaunchDetached, TheProgramStartsWithNoSignalBlockedAndNoneIgnored) {
+    const std::filesystem::path said = test_support::current_home().tmp() / "signals.txt";
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &before), 0);
+    ASSERT_TRUE(platform::ignore_broken_pipes());
     const bool reached = platform::let_termination_signals_reach_this_thread(false);
-    const bool launched = platform::launch_detached({ZARVOK_SIGNAL_MASK_PROBE, said.string()});
+    const bool launched = platform::launch_detached({ZARVOK_SIGNAL_STATE_PROBE, said.string()});
     platform::let_termination_signals_reach_this_thread(reached);
+    ::sigaction(SIGPIPE, &before, nullptr);
     ASSERT_TRUE(launched);
     for (int i = 0; i < 20000 && !std::filesystem::exists(said); ++i) ::usleep(1000);
-    EXPECT_EQ(test_support::read_file(said), "blocked: none\n");
+    EXPECT_EQ(test_support::read_file(said), "blocked: none\nignored: none\n");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -57,9 +58,55 @@ inline std::optional<std::uintptr_t> FunctionInProgram(pid_t program, const char
 
 #if defined(__x86_64__)
 
+// The text at `address` in the stopped, traced program, up to its '\0' or `longest` bytes.
+inline std::string TextInProgram(pid_t program, std::uintptr_t address, std::size_t longest = 256) {
+    std::string text;
+    while (text.size() < longest) {
+        errno = 0;
+        const long word = ptrace(PTRACE_PEEKDATA, program, reinterpret_cast<void*>(address + text.size()), nullptr);
+        if (errno != 0) break;
+        char bytes[sizeof word];
+        std::memcpy(bytes, &word, sizeof word);
+        for (const char byte : bytes) {
+            if (byte == '\0' || text.size() == longest) return text;
+            text += byte;
+        }
+    }
+    return text;
+}
+
+// Whether `address` lies in the program's memory where it maps `file` (its code, say).
+inline bool IsInFile(pid_t program, std::uintptr_t address, const std::filesystem::path& file) {
+    std::error_code ignored;
+    const std::filesystem::path wanted = std::filesystem::canonical(file, ignored);
+    std::ifstream maps("/proc/" + std::to_string(program) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t path_at = line.find('/');
+        if (path_at == std::string::npos || std::filesystem::canonical(line.substr(path_at), ignored) != wanted) continue;
+        std::istringstream fields(line);
+        std::uintptr_t start = 0, end = 0;
+        char dash = 0;
+        fields >> std::hex >> start >> dash >> end;
+        if (address >= start && address < end) return true;
+    }
+    return false;
+}
+
+// The address a call held at a function's entry returns to.
+inline std::uintptr_t ReturnAddress(pid_t program, const user_regs_struct& registers) {
+    return static_cast<std::uintptr_t>(ptrace(PTRACE_PEEKDATA, program, reinterpret_cast<void*>(registers.rsp), nullptr));
+}
+
 class HeldCall {
 public:
-    HeldCall(pid_t program, std::uintptr_t address) : program_(program), address_(address) {
+    // Which calls to hold, from the program (stopped at the function's entry, so that its arguments
+    // and return address can be read) and its registers there; the others go on as if no hold
+    // were set. Every call is held when none is given.
+    using Wanted = std::function<bool(pid_t program, const user_regs_struct& registers)>;
+
+    HeldCall(pid_t program, std::uintptr_t address, Wanted wanted = {})
+        : program_(program), address_(address), wanted_(std::move(wanted)) {
         if (ptrace(PTRACE_SEIZE, program_, nullptr, nullptr) != 0) {
             error_ = std::string("ptrace: ") + std::strerror(errno);
             return;
@@ -113,8 +160,15 @@ public:
             if ((status >> 16) == 0) {
                 passed_signal = WSTOPSIG(status);
                 if (passed_signal == SIGTRAP && TrappedHere()) {
-                    is_held_ = true;
-                    return true;
+                    if (IsWanted()) {
+                        is_held_ = true;
+                        return true;
+                    }
+                    if (!StepOver()) {
+                        error_ = "a call that is not held could not go on";
+                        return false;
+                    }
+                    continue;
                 }
             }
             ptrace(PTRACE_CONT, program_, nullptr, reinterpret_cast<void*>(static_cast<long>(passed_signal)));
@@ -132,14 +186,14 @@ public:
         if (is_set_) {
             ptrace(PTRACE_POKETEXT, program_, reinterpret_cast<void*>(address_), reinterpret_cast<void*>(original_));
         }
-        if (is_held_) {
+        if (is_held_ || is_at_other_call_) {
             user_regs_struct registers{};
             ptrace(PTRACE_GETREGS, program_, nullptr, &registers);
             registers.rip = address_;
             ptrace(PTRACE_SETREGS, program_, nullptr, &registers);
         }
         ptrace(PTRACE_DETACH, program_, nullptr, nullptr);
-        is_traced_ = is_set_ = is_held_ = false;
+        is_traced_ = is_set_ = is_held_ = is_at_other_call_ = false;
     }
 
 private:
@@ -150,9 +204,11 @@ private:
             if (waitpid(program_, &status, __WALL) != program_ || !WIFSTOPPED(status)) return false;
             if ((status >> 16) == PTRACE_EVENT_STOP) return true;
             const int passed_signal = (status >> 16) == 0 ? WSTOPSIG(status) : 0;
-            // The function reached meanwhile: held there, its trap not passed on.
+            // The function reached meanwhile: held there, its trap not passed on; a call that is
+            // not wanted is stopped there as well, and the stop is all that is needed.
             if (passed_signal == SIGTRAP && is_set_ && TrappedHere()) {
-                is_held_ = true;
+                if (IsWanted()) is_held_ = true;
+                else is_at_other_call_ = true;
                 return true;
             }
             ptrace(PTRACE_CONT, program_, nullptr, reinterpret_cast<void*>(static_cast<long>(passed_signal)));
@@ -162,13 +218,46 @@ private:
         user_regs_struct registers{};
         return ptrace(PTRACE_GETREGS, program_, nullptr, &registers) == 0 && registers.rip == address_ + 1;
     }
+    // Whether the call trapped now is one to hold; its registers are read as at the entry.
+    bool IsWanted() {
+        if (!wanted_) return true;
+        user_regs_struct registers{};
+        if (ptrace(PTRACE_GETREGS, program_, nullptr, &registers) != 0) return false;
+        registers.rip = address_;
+        return wanted_(program_, registers);
+    }
+    // A call not to hold goes on: its first instruction runs from the function's own bytes, one
+    // step, and the trap is set again behind it. A signal that comes meanwhile is passed on after.
+    bool StepOver() {
+        user_regs_struct registers{};
+        if (ptrace(PTRACE_GETREGS, program_, nullptr, &registers) != 0) return false;
+        registers.rip = address_;
+        ptrace(PTRACE_SETREGS, program_, nullptr, &registers);
+        ptrace(PTRACE_POKETEXT, program_, reinterpret_cast<void*>(address_), reinterpret_cast<void*>(original_));
+        int passed_signal = 0;
+        for (;;) {
+            int status = 0;
+            if (ptrace(PTRACE_SINGLESTEP, program_, nullptr, nullptr) != 0 ||
+                waitpid(program_, &status, __WALL) != program_ || !WIFSTOPPED(status)) {
+                return false;
+            }
+            if ((status >> 16) != 0) continue;  // a stop of the tracer's own: the step is still to come
+            if (WSTOPSIG(status) == SIGTRAP) break;
+            passed_signal = WSTOPSIG(status);
+        }
+        const long trap = (original_ & ~0xFFL) | 0xCC;
+        ptrace(PTRACE_POKETEXT, program_, reinterpret_cast<void*>(address_), reinterpret_cast<void*>(trap));
+        return ptrace(PTRACE_CONT, program_, nullptr, reinterpret_cast<void*>(static_cast<long>(passed_signal))) == 0;
+    }
 
     pid_t program_;
     std::uintptr_t address_;
+    Wanted wanted_;
     long original_ = 0;
     bool is_traced_ = false;
     bool is_set_ = false;
     bool is_held_ = false;
+    bool is_at_other_call_ = false;  // stopped at the trap of a call that is not held, as the hold ends
     std::string error_;
 };
 

@@ -3,10 +3,13 @@
 // its settings written and the game in progress saved; with a box standing, the program and the
 // copy drawing the box both end, the lock is free and a new start on a new X server runs. A
 // logout's signal whose server goes while the program ends, even while it waits on that server,
-// ends it the same way, its saving done before it waits.
+// ends it the same way, its saving done before it waits. So does a server that goes while the
+// program writes to it, and one that goes after the reader of the program's output has gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,6 +176,94 @@ TEST_F(LosingTheDisplay, InASubLevelEndsAsALogoutDoesWithTheSettingsWrittenAndTh
     const std::string settings = ReadIfThere(SettingsFile());
     EXPECT_TRUE(IsSavedAsEnded(settings)) << settings;
     EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved\n" << ReadIfThere(terminal);
+}
+
+// The program's output (standard output and error) goes through a pipe to a reader that copies it
+// into a file, as `zarvok 2>&1 | tee zarvok.txt` has it, until the reader goes (tee is the first to
+// go when a logout closes the terminal).
+class ReaderOfThePipe {
+public:
+    // The pipe is a named one, for the program's start to open as its output.
+    ReaderOfThePipe(const fs::path& pipe, const fs::path& copy) {
+        if (mkfifo(pipe.c_str(), 0600) != 0) return;
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        // Opened for writing as well, so that the open does not wait for a writer: the spawn waits
+        // until the reader's program runs. The reader's end goes with it all the same.
+        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, pipe.c_str(), O_RDWR, 0);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char* arguments[] = {const_cast<char*>("cat"), nullptr};
+        if (posix_spawnp(&mPid, "cat", &files, nullptr, arguments, environ) != 0) mPid = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~ReaderOfThePipe() { Go(); }
+    ReaderOfThePipe(const ReaderOfThePipe&) = delete;
+    ReaderOfThePipe& operator=(const ReaderOfThePipe&) = delete;
+
+    bool Reads() const { return mPid > 0; }
+    // The reader ends, and with it the pipe's only reading end.
+    void Go() {
+        if (mPid <= 0) return;
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
+        mPid = -1;
+    }
+
+private:
+    pid_t mPid = -1;
+};
+
+// A logout that closes the terminal first: the reader of the program's output has gone when the
+// server goes, and the line that says so finds nobody to read it. The program goes on without it.
+TEST_F(LosingTheDisplay, WithItsOutputToAPipeNobodyReadsAnyMoreEndsAsALogoutDoes) {
+    const fs::path pipe = test_support::current_home().root() / "terminal.pipe";
+    ReaderOfThePipe reader(pipe, terminal);
+    ASSERT_TRUE(reader.Reads()) << "no reader for the program's output";
+    WriteScreenSettings({});
+    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, pipe);
+    IntoTheFirstLevel();
+    if (HasFatalFailure()) return;
+
+    reader.Go();
+    EndTheServer();
+    ExpectEndedWithZero(seconds(60));
+    EXPECT_TRUE(IsSavedAsEnded(ReadIfThere(SettingsFile()))) << ReadIfThere(SettingsFile());
+    EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved";
+    EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
+}
+
+#if defined(__x86_64__)
+// Whether the descriptor a held write goes to (its first argument) is a socket: on the main thread,
+// the X server's connection.
+bool WritesToASocket(pid_t program, const user_regs_struct& registers) {
+    std::error_code ignored;
+    const fs::path descriptor = "/proc/" + std::to_string(program) + "/fd/" + std::to_string(registers.rdi);
+    return fs::read_symlink(descriptor, ignored).string().rfind("socket:", 0) == 0;
+}
+#endif
+
+// The server killed while the program is about to write to it, so that the write meets a
+// connection whose other end has gone: held as it enters the write, in a level.
+TEST_F(LosingTheDisplay, AWriteToTheServerAfterItHasGoneEndsAsALogoutDoes) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the program is held only on x86-64";
+#else
+    Start({});
+    IntoTheFirstLevel();
+    if (HasFatalFailure()) return;
+    const std::optional<std::uintptr_t> write = FunctionInProgram(program->Pid(), "libc.so.6", "writev");
+    ASSERT_TRUE(write.has_value()) << "the C library's writev is not found in the program";
+    HeldCall held(program->Pid(), *write, WritesToASocket);
+    if (!held.IsSet()) GTEST_SKIP() << "the program cannot be held: " << held.Error();
+    ASSERT_TRUE(held.WaitUntilHeld(seconds(60))) << held.Error() << "\n" << ReadIfThere(terminal);
+
+    EndTheServer(SIGKILL);
+    held.LetGo();
+    ExpectEndedWithZero(seconds(60));
+    EXPECT_TRUE(IsSavedAsEnded(ReadIfThere(SettingsFile()))) << ReadIfThere(SettingsFile());
+    EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved\n" << ReadIfThere(terminal);
+    EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
+#endif
 }
 
 struct EndingCase {

@@ -1,9 +1,7 @@
 // The start file check and the exit actions of the program entry.
 #include "gui/support/exit_actions.hpp"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +11,9 @@
 #include <iterator>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "base/logging/log.hpp"
 #include "platform/open_url.hpp"
-
-extern char** environ;
 
 namespace tolva::orx {
 namespace {
@@ -105,20 +100,13 @@ std::string launcher_path(const std::string& program_folder) {
 bool start_launcher(const std::string& program_folder) {
     const std::string path = launcher_path(program_folder);
     if (path.empty()) return false;
-    std::string argument0 = path;
-    char* argv[] = {argument0.data(), nullptr};
-    pid_t child = 0;
-    const int failed = ::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ);
-    if (failed != 0) {
+    // Started as the game starts every other program: no signal blocked, each at its default.
+    int failed = 0;
+    if (!platform::launch_detached({path}, &failed)) {
         tolva::log_error.write("The launcher " + path + " could not be started (error " + std::to_string(failed) + ")")
             .apply(tolva::log_endl);
         return false;
     }
-    // The game does not wait for it; a detached reaper keeps it from lingering as a zombie.
-    std::thread([child] {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }).detach();
     return true;
 }
 
