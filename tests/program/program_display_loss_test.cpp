@@ -4,11 +4,13 @@
 // copy drawing the box both end, the lock is free and a new start on a new X server runs. A
 // logout's signal whose server goes while the program ends, even while it waits on that server,
 // ends it the same way, its saving done before it waits. So does a server that goes while the
-// program writes to it, and one that goes after the reader of the program's output has gone.
+// program writes to it or asks it something, and one that goes after the reader of the program's
+// output has gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -28,6 +30,8 @@
 
 #include "held_call.hpp"
 #include "platform/paths.hpp"
+#include "platform/single_instance.hpp"
+#include "platform/single_instance_io.hpp"
 #include "started_program.hpp"
 
 namespace {
@@ -262,6 +266,93 @@ TEST_F(LosingTheDisplay, AWriteToTheServerAfterItHasGoneEndsAsALogoutDoes) {
     ExpectEndedWithZero(seconds(60));
     EXPECT_TRUE(IsSavedAsEnded(ReadIfThere(SettingsFile()))) << ReadIfThere(SettingsFile());
     EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved\n" << ReadIfThere(terminal);
+    EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
+#endif
+}
+
+// A copy that says it ends, played by the test: it holds the lock and answers one start so, and
+// lets the lock go when told. The start waits meanwhile, its display open, and runs once it is free.
+class EndingCopyStandIn {
+public:
+    EndingCopyStandIn() {
+        fs::create_directories(fs::path(LockFile()).parent_path());
+        mLock = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const platform::single_instance_io::SocketAddress address(platform::single_instance_socket_path("Zarvok"));
+        mListening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        mHolds = mLock >= 0 && flock(mLock, LOCK_EX | LOCK_NB) == 0 && address.ok() &&
+                 bind(mListening, address.get(), address.size()) == 0 && listen(mListening, 8) == 0;
+    }
+    ~EndingCopyStandIn() { LetTheLockGo(); }
+    EndingCopyStandIn(const EndingCopyStandIn&) = delete;
+    EndingCopyStandIn& operator=(const EndingCopyStandIn&) = delete;
+
+    bool Holds() const { return mHolds; }
+    // Answers the first start that asks, within the limit, that this copy ends.
+    bool AnswerThatItEnds(std::chrono::seconds limit) {
+        pollfd asked{mListening, POLLIN, 0};
+        if (poll(&asked, 1, static_cast<int>(limit.count() * 1000)) != 1) return false;
+        const int start = accept4(mListening, nullptr, nullptr, SOCK_CLOEXEC);
+        std::string pending, question;
+        const bool answered =
+            start >= 0 &&
+            platform::single_instance_io::read_line(start, pending, question, static_cast<int>(limit.count() * 1000)) &&
+            question == "running-copy:activate\n" &&
+            platform::single_instance_io::send_all(start, "running-copy:ending\n");
+        if (start >= 0) close(start);
+        return answered;
+    }
+    void LetTheLockGo() {
+        if (mListening >= 0) close(mListening);
+        if (mLock >= 0) close(mLock);
+        mListening = mLock = -1;
+        std::error_code ignored;
+        fs::remove(platform::single_instance_socket_path("Zarvok"), ignored);
+    }
+
+private:
+    int mLock = -1;
+    int mListening = -1;
+    bool mHolds = false;
+};
+
+// The server killed while the program asks it which number its input extension's events carry,
+// which it asks once it has its window: the program is held as it enters that question. Its
+// answer never comes, and the program ends as on a logout, with its settings written.
+TEST_F(LosingTheDisplay, WhileItAsksTheServerAboutItsInputEndsAsALogoutDoes) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the program is held only on x86-64";
+#else
+    // The hold must be set before the program makes its window: it waits, display open, for a
+    // copy that ends.
+    EndingCopyStandIn ending;
+    ASSERT_TRUE(ending.Holds()) << "the test cannot hold the lock";
+    Start({});
+    ASSERT_TRUE(ending.AnswerThatItEnds(seconds(60))) << "the start did not ask\n" << ReadIfThere(terminal);
+    const std::optional<std::uintptr_t> question = FunctionInProgram(program->Pid(), "libX11.so.6", "XQueryExtension");
+    ASSERT_TRUE(question.has_value()) << "Xlib's question for an extension is not found in the program";
+    const fs::path program_file = ZARVOK_PROGRAM;
+    HeldCall held(program->Pid(), *question, [&program_file](pid_t pid, const user_regs_struct& registers) {
+        return TextInProgram(pid, registers.rsi) == "XInputExtension" &&
+               IsInFile(pid, ReturnAddress(pid, registers), program_file);
+    });
+    if (!held.IsSet()) GTEST_SKIP() << "the program cannot be held: " << held.Error();
+    ending.LetTheLockGo();
+    // Wherever the program asks, once its window is there: the pointer moves over the window
+    // meanwhile, so that the input extension's first events come too.
+    const auto end = std::chrono::steady_clock::now() + seconds(120);
+    bool is_held = false;
+    for (int step = 0; !is_held && held.IsSet() && std::chrono::steady_clock::now() < end; ++step) {
+        if (const std::optional<WindowPlace> window = x.window_of(program->Pid())) {
+            x.move_pointer(*window, window->width / 2 + step % 2 * 40, window->height / 2);
+        }
+        is_held = held.WaitUntilHeld(seconds(1));
+    }
+    ASSERT_TRUE(is_held) << held.Error() << "\n" << ReadIfThere(terminal);
+
+    EndTheServer(SIGKILL);
+    held.LetGo();
+    ExpectEndedWithZero(seconds(60));
+    EXPECT_TRUE(IsSavedAsEnded(ReadIfThere(SettingsFile()))) << ReadIfThere(SettingsFile());
     EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
 #endif
 }

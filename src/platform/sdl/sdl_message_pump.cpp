@@ -74,11 +74,21 @@ void SdlWindowSystem::pump_sdl_events() {
     // A pump that finds nothing still reads the X server's connection four times; a look first
     // costs one poll.
     // A lost X server has nothing more to say, and its connection must not be read again.
-    if (!x_display_lost() && sdl_pump_due()) unless_x_display_lost([] { SDL_PumpEvents(); });
+    if (!x_display_lost() && sdl_pump_due()) {
+        learn_input_extension();
+        unless_x_display_lost([] { SDL_PumpEvents(); });
+    }
     SDL_Event event;
     // SDL's queue also holds what it queued outside its pump: changes to a window it made itself,
     // wakes and devices from other threads.
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) translate(event);
+}
+
+void SdlWindowSystem::learn_input_extension() {
+    if (!pointer_places_ || pointer_places_->knows_input_extension()) return;
+    SDL_Window* const main = sdl_window(main_window());
+    if (main == nullptr) return;  // none of the extension's events for the watch come before it
+    pointer_places_->know_input_extension(x11_input_extension_opcode(main).value_or(0));
 }
 
 bool SdlWindowSystem::sdl_pump_due() {

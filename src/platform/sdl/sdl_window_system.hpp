@@ -149,6 +149,9 @@ private:
     void pump_sdl_events();
     // Whether SDL's own pump must run in this pass's pump of ours.
     bool sdl_pump_due();
+    // Asks the server, once there is a main window and outside the pump's guard, for the number
+    // the input extension's events carry, which the pointer places' watch reads them by.
+    void learn_input_extension();
     bool message_pending() const;
     void signal_wake();
     std::optional<std::uint32_t> next_deadline_ms() const;

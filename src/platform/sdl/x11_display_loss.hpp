@@ -28,8 +28,13 @@ bool x_display_lost();
 // Runs call(context) unless the connection is lost, with a way out for a loss in the middle of it:
 // SDL waits for a window's map and unmap by reading the connection until the event comes, which a
 // broken connection never sends, so Xlib's last step on the break jumps back here and the call
-// ends. For calls into SDL and Xlib on this thread whose own frames hold nothing to destroy.
-// False when the connection is lost, before the call or during it.
+// ends. False when the connection is lost, before the call or during it.
+// The jump passes over every frame between here and Xlib's last step without ending it, so only
+// these may lie there: the call's own, which holds nothing to destroy (a lambda that captures
+// pointers and plain values), and the C frames of SDL, Xlib and xcb, which hold no lock while they
+// wait on the server (Xlib lets its connection's go before the last step). Never a frame of ours
+// that holds a lock or an object with a destructor: SDL calls its event watches inside its pump,
+// under its own watchers' lock, so a watch (X11PointerPlaces) asks the server nothing.
 bool call_unless_x_display_lost(void (*call)(void*), void* context);
 
 template <typename Call>

@@ -48,6 +48,10 @@ void X11PointerPlaces::set_place_if_unknown(Point place) {
     known_ = true;
 }
 
+bool X11PointerPlaces::knows_input_extension() const { return input_extension_.load() >= 0; }
+
+void X11PointerPlaces::know_input_extension(int opcode) { input_extension_.store(opcode); }
+
 int SDLCALL X11PointerPlaces::watch(void* self, SDL_Event* event) {
     static_cast<X11PointerPlaces*>(self)->on_event(*event);
     return 0;
@@ -71,15 +75,13 @@ void X11PointerPlaces::on_event(const SDL_Event& event) {
         motion_waiting_ = false;
         return;
     }
-    // The input extension's events are readable only while SDL hands them on, here.
+    // The input extension's events are readable only while SDL hands them on, here. Its opcode is
+    // asked for outside: a request here could meet the connection's loss, and the pump's way out
+    // would then jump over this lock and SDL's.
     const XGenericEventCookie& cookie = x.xcookie;
     if (x.type != GenericEvent || cookie.data == nullptr) return;
-    if (input_extension_ < 0) {
-        int first_event = 0, first_error = 0;
-        if (!XQueryExtension(cookie.display, "XInputExtension", &input_extension_, &first_event, &first_error))
-            input_extension_ = 0;
-    }
-    if (cookie.extension != input_extension_) return;
+    const int input_extension = input_extension_.load();
+    if (input_extension <= 0 || cookie.extension != input_extension) return;
     std::optional<Point> place;
     switch (cookie.evtype) {
         case XI_Motion:

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -27,6 +28,12 @@ public:
     Point take_motion_place();
     // Where the pointer is before the X server's first pointer event says.
     void set_place_if_unknown(Point place);
+    // Whether the input extension's opcode is known: its events are read only from then on.
+    bool knows_input_extension() const;
+    // The input extension's major opcode, asked of the server outside the watch (0: none). The
+    // watch runs inside SDL's pump, which is guarded against the connection's loss, and under
+    // SDL's lock and this object's: it asks the server nothing.
+    void know_input_extension(int opcode);
 
 private:
     static int SDLCALL watch(void* self, SDL_Event* event);
@@ -40,7 +47,8 @@ private:
     // extension's after: a core place waits for its motion, a motion for its extension's place.
     bool core_place_waiting_ = false;
     bool motion_waiting_ = false;
-    int input_extension_ = -1;  // the input extension's major opcode; -1 before it is asked
+    // The input extension's major opcode; -1 before it is known, 0 for none.
+    std::atomic<int> input_extension_{-1};
 };
 
 }  // namespace platform::sdl

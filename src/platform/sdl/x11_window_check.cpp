@@ -182,6 +182,14 @@ void x11_outlive_connection_loss(SDL_Window* window) {
     if (const std::optional<X11Window> x11 = x11_window_of(window)) outlive_loss_of(x11->display);
 }
 
+std::optional<int> x11_input_extension_opcode(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11) return std::nullopt;
+    int opcode = 0, first_event = 0, first_error = 0;
+    if (!XQueryExtension(x11->display, "XInputExtension", &opcode, &first_event, &first_error)) return 0;
+    return opcode;
+}
+
 void x11_look_for_hang_up(SDL_Window* window) {
     if (x_display_lost()) return;
     if (const std::optional<X11Window> x11 = x11_window_of(window)) {

@@ -80,6 +80,13 @@ void x11_let_keyboard_fall_to_the_pointer(SDL_Window* window);
 // ended by Xlib (see x11_display_loss.hpp). Nothing happens when the window is not an X11 one.
 void x11_outlive_connection_loss(SDL_Window* window);
 
+// The major opcode of the X input extension on SDL's connection to the window's X server: 0 where
+// the server has none or the connection is lost meanwhile; nothing when the window is not an X11
+// one. A round trip, made outside any guarded call (x11_display_loss.hpp): SDL's event watches,
+// which read the extension's events, run inside the guarded pump and under SDL's lock, where a
+// request that meets a lost connection would jump over that lock.
+std::optional<int> x11_input_extension_opcode(SDL_Window* window);
+
 // Takes SDL's connection to the window's X server as lost when the server has hung up on it, as a
 // call that waited on another process (a box's helper copy) cannot have seen: one poll, no Xlib
 // call. Without a window (null), when a new connection to the display cannot be made.
