@@ -308,8 +308,9 @@ SingleInstance::Waited SingleInstance::wait_while_ending() {
             // Gone, and another start took the lock it let go: that one is asked at once.
             if (has_let_go(ending)) return Waited::ask_again;
             if (is_past(give_up)) {
-                // A copy whose last saves outlast the limit this much hangs, or cannot go on.
-                error_ = ending_copy_hangs_line(product_, named_process(ending), limits_.ending_wait_ms);
+                // A copy whose last saves outlast the limit this much hangs, or cannot go on: stopped
+                // or held by a debugger, as it is looked at now, which the line tells apart.
+                error_ = ending_copy_not_closed_line(product_, named_process(ending), limits_.ending_wait_ms);
                 return Waited::gave_up;
             }
             ::poll(nullptr, 0, kPollStepMs);

@@ -110,14 +110,28 @@ std::string waiting_line(std::string_view product, const LockHolder& ending, int
            " to close; then this start runs, or hands over to the copy that runs by then";
 }
 
-std::string ending_copy_hangs_line(std::string_view product, const LockHolder& ending, int longest_wait_ms) {
+std::string ending_copy_not_closed_line(std::string_view product, const LockHolder& ending, int longest_wait_ms) {
     const std::string start = std::string(product) + ": the copy that is ending" + process_words(ending) +
-                              " has not closed within " + duration_words(longest_wait_ms) + ", so this start ends";
-    if (ending.pid == 0) return start;
+                              " has not closed within " + duration_words(longest_wait_ms);
+    if (ending.pid == 0) return start + ", so this start ends";
     const std::string number = std::to_string(ending.pid);
+    switch (ending.state) {
+        case ProcessState::stopped:
+            // Stopped, it hangs in nothing: let go on, it closes with the saves it has left, which a
+            // kill -9 would lose.
+            if (!ending.may_signal) return start + ": it is stopped, so this start ends; " + whose(ending, "let it go on");
+            return start + ": it is stopped, so this start ends; `kill -CONT " + number +
+                   "` lets it go on and close, saving as it ends";
+        case ProcessState::traced:
+            return start + ": it is held by a debugger, so this start ends; it goes on closing when the debugger "
+                           "lets it go";
+        case ProcessState::running:
+        case ProcessState::unknown:
+            break;
+    }
     // One that hangs takes no request to end any more: only SIGKILL ends it, and nothing more is saved.
-    if (!ending.may_signal) return start + "; if it hangs, " + whose(ending, "end it");
-    return start + "; if it hangs, `kill -9 " + number + "` ends it, and what it has not saved is lost";
+    if (!ending.may_signal) return start + ", so this start ends; if it hangs, " + whose(ending, "end it");
+    return start + ", so this start ends; if it hangs, `kill -9 " + number + "` ends it, and what it has not saved is lost";
 }
 
 std::string shut_out_line(std::string_view product, const std::string& what_it_may_not, long long owner,

@@ -33,9 +33,11 @@ std::string duration_words(int ms);
 // The line of a start that waits for the copy that answered that it ends (pid 0 where the answer
 // did not tell which), for at most `longest_wait_ms`.
 std::string waiting_line(std::string_view product, const LockHolder& ending, int longest_wait_ms);
-// The line of a start that has waited that long and ends: the copy may hang, ignoring a polite
-// request to end, so only SIGKILL is advised, and what it has not saved is lost then.
-std::string ending_copy_hangs_line(std::string_view product, const LockHolder& ending, int longest_wait_ms);
+// The line of a start that has waited that long and ends, true of the copy's state then: a copy
+// that is stopped or held by a debugger is named so, with the advice that lets it close with its
+// saves; one that runs may hang, ignoring a polite request to end, so only SIGKILL is advised, and
+// what it has not saved is lost then.
+std::string ending_copy_not_closed_line(std::string_view product, const LockHolder& ending, int longest_wait_ms);
 // The line of a start that may not reach the lock of the player's files: `what_it_may_not` is
 // "enter the folder \"…\"", say, of a folder `owner` has (-1 where unknown). It cannot look for a
 // copy that runs on them, so it ends.

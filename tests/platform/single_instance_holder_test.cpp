@@ -300,8 +300,9 @@ TEST(SingleInstanceHolder, TheLineOfAStartSaysWhatIsTrueOfTheHoldersState) {
 }
 
 // The lines of a start that waits for a copy that said it ends, and of one that has waited the
-// longest and ends: the copy named as the process that answered, the advice the one that ends a
-// copy that takes no request to end any more, or none for another user's copy.
+// longest and ends: the copy named as the process that answered, and the advice true of its state:
+// for a stopped one the command that lets it close with its saves, for one that runs the one that
+// ends a copy that takes no request to end any more, or none for another user's copy.
 TEST(SingleInstanceHolder, TheLinesOfAWaitSayHowLongAndNameTheCopyThatEnds) {
     const io::LockHolder ending = held(42, 42, "zarvok", io::ProcessState::running);
     EXPECT_EQ(io::waiting_line("Zarvok", ending, 5 * 60 * 1000),
@@ -310,12 +311,38 @@ TEST(SingleInstanceHolder, TheLinesOfAWaitSayHowLongAndNameTheCopyThatEnds) {
     EXPECT_EQ(io::waiting_line("Zarvok", io::LockHolder{}, 1000),
               "Zarvok: waiting up to 1 second for the copy that is ending to close; then this start runs, or hands "
               "over to the copy that runs by then");
-    EXPECT_EQ(io::ending_copy_hangs_line("Zarvok", ending, 5 * 60 * 1000),
-              "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes, so this start "
-              "ends; if it hangs, `kill -9 42` ends it, and what it has not saved is lost");
-    EXPECT_EQ(io::ending_copy_hangs_line("Zarvok", of_another_user(ending, 1001, "lea"), 90 * 1000),
+    struct GiveUpCase {
+        const char* name;
+        io::LockHolder ending;
+        const char* line;
+    };
+    const io::LockHolder stopped = held(42, 42, "zarvok", io::ProcessState::stopped);
+    const GiveUpCase give_ups[] = {
+        {"a copy that runs, and may hang", ending,
+         "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes, so this start ends; if "
+         "it hangs, `kill -9 42` ends it, and what it has not saved is lost"},
+        {"another user's copy that runs", of_another_user(ending, 1001, "lea"),
+         "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes, so this start ends; if "
+         "it hangs, it belongs to the user lea, so only lea or root can end it"},
+        {"a stopped copy, which a kill -9 would cost its saves", stopped,
+         "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes: it is stopped, so this "
+         "start ends; `kill -CONT 42` lets it go on and close, saving as it ends"},
+        {"another user's stopped copy", of_another_user(stopped, 0, "root"),
+         "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes: it is stopped, so this "
+         "start ends; it belongs to root, so only root can let it go on"},
+        {"a copy held by a debugger", held(42, 42, "zarvok", io::ProcessState::traced),
+         "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes: it is held by a "
+         "debugger, so this start ends; it goes on closing when the debugger lets it go"},
+        {"a copy that cannot be named", io::LockHolder{},
+         "Zarvok: the copy that is ending has not closed within 5 minutes, so this start ends"},
+    };
+    for (const GiveUpCase& row : give_ups) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(io::ending_copy_not_closed_line("Zarvok", row.ending, 5 * 60 * 1000), row.line);
+    }
+    EXPECT_EQ(io::ending_copy_not_closed_line("Zarvok", ending, 90 * 1000),
               "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 90 seconds, so this start "
-              "ends; if it hangs, it belongs to the user lea, so only lea or root can end it");
+              "ends; if it hangs, `kill -9 42` ends it, and what it has not saved is lost");
     EXPECT_EQ(io::shut_out_line("Zarvok", "enter the folder \"/d/\"", 0, false),
               "Zarvok: this start cannot look for a copy that runs on the player's files, as this user may not enter "
               "the folder \"/d/\" (it belongs to root), so this start ends");
