@@ -643,6 +643,22 @@ TEST_F(SingleInstanceTest, WhileACopyListensTerminationSignalsReachItsListenerAl
     EXPECT_EQ(test_support::threads_termination_signals_reach("self"), std::vector<pid_t>{this_thread});
 }
 
+// In a copy's child: whether its listener answers a start as a copy that runs. Once it has, the
+// listener's thread has been through its first wait, where ThreadSanitizer sets up how it hands
+// the thread's signals on, losing a signal that comes in the middle of it; a copy whose test sends
+// it a request to end at once asks first. (Without the sanitizer a signal is taken at any moment.)
+bool answers_as_a_copy_that_runs(const SingleInstance& copy) {
+    platform::single_instance_io::SocketAddress address(copy.socket_path());
+    const int start = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string pending, answer;
+    const bool answered = start >= 0 && ::connect(start, address.get(), address.size()) == 0 &&
+                          platform::single_instance_io::send_all(start, "running-copy:activate\n") &&
+                          platform::single_instance_io::read_line(start, pending, answer, kPatienceMs) &&
+                          answer == "running-copy:coming\n";
+    if (start >= 0) ::close(start);
+    return answered;
+}
+
 // A copy stopped while a start's question waits for it, then sent `kill` and continued (as the
 // stopped-copy line advises), was asked to end before it reads the question: it answers as a copy
 // that ends though no loop of its own has taken the request, and the start says at once that it
@@ -654,6 +670,7 @@ TEST_F(SingleInstanceTest, ACopyAskedToEndWhileStoppedAnswersAsOneThatEndsBefore
         if (!platform::install_termination_signals()) return 23;
         SingleInstance running(kProduct, {});
         if (running.status() != Status::holder || !running.is_listening()) return 20;
+        if (!answers_as_a_copy_that_runs(running)) return 22;
         link.tell();
         ::raise(SIGSTOP);
         // Nothing here takes the request before the test says so: only the listener knows of it.
@@ -820,26 +837,33 @@ std::vector<std::string> lines_of(const fs::path& terminal) {
     return lines;
 }
 
+// A copy that says it ends from the start, and stays until told; then it makes its last save.
+int ending_until_told(const ChildProcess::Link& link, const fs::path& saved) {
+    SingleInstance running(kProduct, {});
+    if (running.status() != Status::holder || !running.is_listening()) return 20;
+    running.set_ending();
+    link.tell();
+    link.wait_for_word();
+    return platform::replace_file(saved.string(), "saved") ? 0 : 21;
+}
+
+// A start whose lines go to `terminal`, and that waits for an ending copy at most 300 ms.
+int start_that_waits_300_ms(const ChildProcess::Link& link, const fs::path& terminal) {
+    send_terminal_to(terminal);
+    SingleInstance::Limits limits = short_limits();
+    limits.ending_wait_ms = 300;
+    return start_saying_its_lines(link, limits);
+}
+
 // A copy that said it ends and stays (hung in its last steps, say) is waited for no longer than the
 // longest wait, which the start names in its first line. Then it says in one line that the copy has
 // not closed, names it, and gives the one command that ends a copy that no longer takes a request
 // to end; it ends, leaving the folder as it found it. The command, typed as printed, ends the copy.
 TEST_F(SingleInstanceTest, AStartWaitsForAnEndingCopyNoLongerThanTheLongestWaitAndNamesItThen) {
-    ChildProcess holder([](const ChildProcess::Link& link) {
-        SingleInstance running(kProduct, {});
-        if (running.status() != Status::holder || !running.is_listening()) return 20;
-        running.set_ending();
-        link.tell();
-        link.wait_for_word();
-        return 0;
-    });
+    const fs::path saved = current_home().root() / "last-save.txt";
+    ChildProcess holder([&saved](const ChildProcess::Link& link) { return ending_until_told(link, saved); });
     const fs::path terminal = current_home().root() / "terminal.txt";
-    ChildProcess start([&terminal](const ChildProcess::Link& link) {
-        send_terminal_to(terminal);
-        SingleInstance::Limits limits = short_limits();
-        limits.ending_wait_ms = 300;
-        return start_saying_its_lines(link, limits);
-    });
+    ChildProcess start([&terminal](const ChildProcess::Link& link) { return start_that_waits_300_ms(link, terminal); });
     ASSERT_TRUE(holder.heard());
     const auto before = names_beside_the_lock();
     start.say_go();
@@ -855,6 +879,34 @@ TEST_F(SingleInstanceTest, AStartWaitsForAnEndingCopyNoLongerThanTheLongestWaitA
     EXPECT_EQ(names_beside_the_lock(), before) << "the start that ended changed the folder";
     ASSERT_EQ(std::system(("kill -9 " + number).c_str()), 0);
     EXPECT_EQ(holder.wait_for_end(), -SIGKILL);
+}
+
+// A copy that said it ends and was then stopped (kill -STOP, Ctrl+Z) does not hang: the start that
+// gives up on it says that it is stopped and how it goes on, and the command, typed as printed,
+// lets it close with its last save, which a kill -9 would have lost.
+TEST_F(SingleInstanceTest, AStartThatGivesUpOnAStoppedEndingCopySaysHowItClosesWithItsSaves) {
+    const fs::path saved = current_home().root() / "last-save.txt";
+    ChildProcess holder([&saved](const ChildProcess::Link& link) { return ending_until_told(link, saved); });
+    const fs::path terminal = current_home().root() / "terminal.txt";
+    ChildProcess start([&terminal](const ChildProcess::Link& link) { return start_that_waits_300_ms(link, terminal); });
+    ASSERT_TRUE(holder.heard());
+    start.say_go();
+    ASSERT_TRUE(comes_true([&terminal] { return text_of(terminal).find('\n') != std::string::npos; }))
+        << "the start did not hear that the copy ends";
+    ASSERT_EQ(::kill(holder.pid(), SIGSTOP), 0);
+    wait_until_stopped(holder);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(end_within_patience(start), std::optional<int>(40)) << "the start waits on: " << text_of(terminal);
+    const std::string number = std::to_string(holder.pid());
+    const std::vector<std::string> lines = lines_of(terminal);
+    ASSERT_EQ(lines.size(), 2u) << text_of(terminal);
+    EXPECT_EQ(lines[1], "ZarvokTest: the copy that is ending (process " + number + ", " + this_program() +
+                            ") has not closed within 300 ms: it is stopped, so this start ends; `kill -CONT " + number +
+                            "` lets it go on and close, saving as it ends");
+    ASSERT_EQ(std::system(("kill -CONT " + number).c_str()), 0);
+    holder.say_go();
+    EXPECT_EQ(holder.wait_for_end(), 0);
+    EXPECT_EQ(text_of(saved), "saved") << "the copy let go on did not save";
 }
 
 // The copy that said it ends is named by its answer, whatever holds the lock once the start reads
@@ -911,6 +963,7 @@ TEST_F(SingleInstanceTest, ARequestToEndTakenByTheMainLoopStillMakesTheCopyAnswe
         if (!platform::install_termination_signals()) return 23;
         SingleInstance running(kProduct, {});
         if (running.status() != Status::holder || !running.is_listening()) return 20;
+        if (!answers_as_a_copy_that_runs(running)) return 22;
         ::kill(::getpid(), SIGTERM);
         if (!comes_true([] { return platform::is_termination_requested(); })) return 24;
         // As the main loop does, before it says that the copy ends.
@@ -970,28 +1023,71 @@ int listening_descriptor(const std::string& path) {
     return -1;
 }
 
-// The listener's socket fails (here it is closed under it) and it answers no more: its thread, the
-// one the termination signals reach while the copy holds the lock, still takes them, so that a
-// logout or a kill still ends the copy and lets it save.
+// Whether the thread of this process sleeps in a poll of one descriptor: the listener's wait for
+// stop(), once its socket has failed (while it listens it polls two or more).
+bool waits_in_a_poll_of_one(pid_t thread) {
+    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    std::string descriptors, count;
+    if (!(call >> number >> descriptors >> count)) return false;
+#if defined(SYS_poll)
+    if (number == SYS_poll && count == "0x1") return true;
+#endif
+    return number == SYS_ppoll && count == "0x1";
+}
+
+// How the listener's socket fails under it.
+enum class SocketFailure {
+    closed,    // its descriptor closed: the poll reports it invalid
+    shut_down, // shut down both ways: the poll reports a hang-up, again and again
+};
+
+struct FailureCase {
+    const char* name;
+    SocketFailure failure;
+};
+
+// The listener's socket fails and it answers no more, and says so, rather than spin on a socket
+// that only ever reports the failure. Its thread, the one the termination signals reach while the
+// copy holds the lock, still takes them, so that a logout or a kill still ends the copy and lets it
+// save: the request is sent once the thread has settled, gone or waiting, so that a thread still on
+// its way out cannot take it.
 TEST_F(SingleInstanceTest, ACopyWhoseListenerFailedStillTakesARequestToEnd) {
-    ChildProcess copy([](const ChildProcess::Link&) {
-        if (!platform::install_termination_signals()) return 23;
-        SingleInstance running(kProduct, {});
-        if (running.status() != Status::holder || !running.is_listening()) return 20;
-        const int listening = listening_descriptor(running.socket_path());
-        if (listening < 0) return 24;
-        // Made before the close, so that neither takes the number the listener polls. The socket
-        // itself stays open through its copy, so that a start still reaches it and wakes the listener.
-        const int kept = ::dup(listening);
-        const int waker = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        platform::single_instance_io::SocketAddress address(running.socket_path());
-        ::close(listening);
-        if (kept < 0 || ::connect(waker, address.get(), address.size()) != 0) return 25;
-        if (!comes_true([&running] { return !running.is_listening(); })) return 26;
-        ::kill(::getpid(), SIGTERM);
-        return comes_true([] { return platform::is_termination_requested(); }) ? 0 : 27;
-    });
-    EXPECT_EQ(copy.wait_for_end(), 0) << "(27: the request to end was never taken)";
+    const FailureCase cases[] = {{"closed", SocketFailure::closed}, {"shut down", SocketFailure::shut_down}};
+    for (const FailureCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        ChildProcess copy([&row](const ChildProcess::Link&) {
+            if (!platform::install_termination_signals()) return 23;
+            SingleInstance running(kProduct, {});
+            if (running.status() != Status::holder || !running.is_listening()) return 20;
+            std::vector<pid_t> listener;
+            if (!comes_true([&listener] {
+                    return (listener = test_support::threads_termination_signals_reach("self")).size() == 1;
+                })) {
+                return 28;
+            }
+            const int listening = listening_descriptor(running.socket_path());
+            if (listening < 0) return 24;
+            if (row.failure == SocketFailure::shut_down) {
+                if (::shutdown(listening, SHUT_RDWR) != 0) return 25;
+            } else {
+                // Made before the close, so that neither takes the number the listener polls. The
+                // socket stays open through its copy, so that a start still reaches it and wakes the
+                // listener.
+                const int kept = ::dup(listening);
+                const int waker = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                platform::single_instance_io::SocketAddress address(running.socket_path());
+                ::close(listening);
+                if (kept < 0 || ::connect(waker, address.get(), address.size()) != 0) return 25;
+            }
+            if (!comes_true([&running] { return !running.is_listening(); })) return 26;
+            const std::string task = "/proc/self/task/" + std::to_string(listener.front());
+            if (!comes_true([&] { return !fs::exists(task) || waits_in_a_poll_of_one(listener.front()); })) return 29;
+            ::kill(::getpid(), SIGTERM);
+            return comes_true([] { return platform::is_termination_requested(); }) ? 0 : 27;
+        });
+        EXPECT_EQ(copy.wait_for_end(), 0) << "(26: it still says it listens; 27: the request to end was never taken)";
+    }
 }
 
 constexpr uid_t kOtherUser = 12345;  // a user with no name and no files, beside the player
