@@ -39,6 +39,14 @@ namespace {
 using namespace program_test;
 using std::chrono::seconds;
 
+// Sends a child of the test the signal and waits until it has gone; the child is then no more.
+void end_and_wait(pid_t& child, int signal) {
+    if (child <= 0) return;
+    kill(child, signal);
+    waitpid(child, nullptr, 0);
+    child = -1;
+}
+
 // A virtual X server of the test's own, which the test may end, named in DISPLAY while it lives
 // (for the programs the test starts and its own X session).
 class OwnXServer {
@@ -80,14 +88,9 @@ public:
     OwnXServer& operator=(const OwnXServer&) = delete;
 
     bool IsUp() const { return !mDisplay.empty(); }
-    // Ends the server as a session's end does (SIGKILL: at once, with nothing said to its clients),
-    // and waits until it has gone.
-    void EndTheServer(int signal = SIGTERM) {
-        if (mPid <= 0) return;
-        kill(mPid, signal);
-        waitpid(mPid, nullptr, 0);
-        mPid = -1;
-    }
+    // Ends the server and waits until it has gone: as it is asked to at a session's end (SIGTERM), or
+    // at once with nothing said to its clients (SIGKILL).
+    void EndTheServer(int signal = SIGTERM) { end_and_wait(mPid, signal); }
 
 private:
     pid_t mPid = -1;
@@ -206,12 +209,7 @@ public:
 
     bool Reads() const { return mPid > 0; }
     // The reader ends, and with it the pipe's only reading end.
-    void Go() {
-        if (mPid <= 0) return;
-        kill(mPid, SIGKILL);
-        waitpid(mPid, nullptr, 0);
-        mPid = -1;
-    }
+    void Go() { end_and_wait(mPid, SIGKILL); }
 
 private:
     pid_t mPid = -1;
