@@ -19,6 +19,7 @@
 #include "platform/display.hpp"
 #include "platform/message_box.hpp"
 #include "platform/paths.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/termination_signals.hpp"
 #include "platform/window_system.hpp"
 
@@ -35,6 +36,9 @@ void log_window_system_line(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a descriptor: a standard one the starter closed would otherwise be
+    // taken by the X server's connection, and a line to the terminal would go into it.
+    platform::open_closed_standard_streams();
     // A crash is reported with its call stack in the log and a dump beside it.
     tolva::install_crash_handler();
     // A crash also leaves a report for the player, which a fresh copy of the program in report

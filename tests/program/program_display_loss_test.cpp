@@ -5,7 +5,8 @@
 // logout's signal whose server goes while the program ends, even while it waits on that server,
 // ends it the same way, its saving done before it waits. So does a server that goes while the
 // program writes to it or asks it something, and one that goes after the reader of the program's
-// output has gone.
+// output has gone. A program started with its standard streams closed keeps its lines out of the
+// server's connection, and ends on a hang-up with its saves.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -233,6 +234,56 @@ TEST_F(LosingTheDisplay, WithItsOutputToAPipeNobodyReadsAnyMoreEndsAsALogoutDoes
     EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved";
     EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
 }
+
+// A launcher or a script that closes the program's standard streams (`zarvok >&- 2>&-`): their
+// numbers stay the program's own, so the line it writes to its error output (here "no sound", as
+// no sound driver can start) goes nowhere rather than into the X server's connection, which would
+// then hang as it closes. A hang-up in a level ends the program as any other, with its saves.
+struct ClosedStreamsCase {
+    const char* name;
+    bool input_too;  // standard input closed as well as output and error
+};
+void PrintTo(const ClosedStreamsCase& row, std::ostream* out) { *out << row.name; }
+
+class StartedWithItsStandardStreamsClosed : public LosingTheDisplay,
+                                            public ::testing::WithParamInterface<ClosedStreamsCase> {};
+
+TEST_P(StartedWithItsStandardStreamsClosed, AHangUpInALevelEndsItWithItsSaves) {
+    const char* const driver = std::getenv("SDL_AUDIODRIVER");
+    const std::optional<std::string> kept_driver = driver != nullptr ? std::optional<std::string>(driver) : std::nullopt;
+    setenv("SDL_AUDIODRIVER", "zarvok-no-such-driver", 1);
+    WriteScreenSettings({});
+    const auto output_and_error = [] {
+        close(STDOUT_FILENO);
+        close(STDERR_FILENO);
+        return true;
+    };
+    const auto all_three = [] {
+        close(STDIN_FILENO);
+        close(STDOUT_FILENO);
+        close(STDERR_FILENO);
+        return true;
+    };
+    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{},
+                                               GetParam().input_too ? +all_three : +output_and_error);
+    if (kept_driver) setenv("SDL_AUDIODRIVER", kept_driver->c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    IntoTheFirstLevel();
+    if (HasFatalFailure()) return;
+
+    ASSERT_EQ(kill(program->Pid(), SIGHUP), 0);
+    ExpectEndedWithZero(seconds(60));
+    EXPECT_TRUE(IsSavedAsEnded(ReadIfThere(SettingsFile()))) << ReadIfThere(SettingsFile());
+    EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved";
+    EXPECT_TRUE(IsLockFree()) << "something the program started still holds its lock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, StartedWithItsStandardStreamsClosed,
+                         ::testing::Values(ClosedStreamsCase{"OutputAndError", false},
+                                           ClosedStreamsCase{"InputOutputAndError", true}),
+                         [](const ::testing::TestParamInfo<ClosedStreamsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 #if defined(__x86_64__)
 // Whether the descriptor a held write goes to (its first argument) is a socket: on the main thread,
