@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -401,24 +402,49 @@ TEST_F(MenuFlow, TheDefaultRecordsAreMergedAndABadOneIsSkipped) {
     EXPECT_FALSE(session().player_statistics("s1").used()) << "the record with a bad number is left out";
 }
 
-// The publisher's page opens only as a web address; a shortcut naming anything else opens nothing.
-TEST_F(MenuFlow, ThePublisherButtonOpensOnlyAWebAddress) {
+// The Website button stands only where "website.url" beside the program names a page the game would
+// open, and its click opens that page; a shortcut naming anything else counts as none, and the menu
+// then has no such button: a click where it would stand opens nothing.
+struct WebsiteCase {
+    const char* name;
+    const char* file;  // the content of "website.url"; none when null
+    const char* page;  // what the button opens; no button when null
+};
+void PrintTo(const WebsiteCase& row, std::ostream* out) { *out << row.name; }
+
+class WebsiteButton : public MenuFlow, public ::testing::WithParamInterface<WebsiteCase> {};
+
+TEST_P(WebsiteButton, StandsOnlyWhereItOpensAPage) {
     std::vector<std::string> opened;
     platform::set_url_launcher_for_tests([&](const std::vector<std::string>& argv) {
         opened.push_back(argv.back());
         return true;
     });
+    if (GetParam().file != nullptr) test_support::write_file(folder / "website.url", GetParam().file);
     launch();
     ASSERT_NE(walk_to_main_menu_as_first_player(*player, L"Ann"), nullptr);
-    player->press("publisher_button");
-    EXPECT_TRUE(opened.empty()) << "no website.url, nothing to open";
-    test_support::write_file(folder / "website.url", "[InternetShortcut]\r\nURL=file:///etc/passwd\r\n");
-    player->press("publisher_button");
-    EXPECT_TRUE(opened.empty());
-    test_support::write_file(folder / "website.url", "[InternetShortcut]\r\nURL=https://example.org/zarvok\r\n");
-    player->press("publisher_button");
-    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/zarvok"});
+    if (GetParam().page == nullptr) {
+        EXPECT_EQ(player->find("publisher_button"), nullptr) << "a button that can open nothing";
+        // Where the skin puts the button, the menu's background takes the click.
+        player->click_at(650 + 130 / 2, 20 + 40 / 2);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_NE(player->top_as<gui::MainMenuScreen>(), nullptr) << player->top_name();
+    } else {
+        ASSERT_NE(player->find("publisher_button"), nullptr);
+        player->press("publisher_button");
+        EXPECT_EQ(opened, std::vector<std::string>{GetParam().page});
+    }
     platform::set_url_launcher_for_tests(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, WebsiteButton,
+    ::testing::Values(WebsiteCase{"NoFile", nullptr, nullptr},
+                      WebsiteCase{"NoAddress", "[InternetShortcut]\r\n", nullptr},
+                      WebsiteCase{"ALocalFile", "[InternetShortcut]\r\nURL=file:///etc/passwd\r\n", nullptr},
+                      WebsiteCase{"AScript", "[InternetShortcut]\r\nURL=javascript:alert(1)\r\n", nullptr},
+                      WebsiteCase{"AWebPage", "[InternetShortcut]\r\nURL=https://example.org/zarvok\r\n",
+                                  "https://example.org/zarvok"}),
+    [](const ::testing::TestParamInfo<WebsiteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/statics.hpp"
 #include "lyra/skin.hpp"
+#include "platform/open_url.hpp"
 
 namespace tolva::orx::gui {
 
@@ -81,7 +82,10 @@ MainMenuScreen::MainMenuScreen(ScreenSystem* system)
       help_(make_button(control(), "/help", [this] { open_help(); })),
       log_off_(make_button(control(), "/logoff", [this] { log_off(); })),
       trophy_room_(make_button(control(), "/trophy_room", [this] { open_trophy_room(); })),
-      publisher_button_(make_button(control(), "/publisher_button", [this] { open_publisher_page(); })),
+      publisher_page_(shortcut_file_address(kWebsiteFile)),
+      // A button that could open nothing is not made: without a page the menu shows no Website.
+      publisher_button_(publisher_page_.empty() ? nullptr
+                                                : make_button(control(), "/publisher_button", [this] { open_publisher_page(); })),
       publisher_text_(std::make_unique<lyra::StaticString>(control(), node("/publisher_text"))) {
     lyra::Skin& skin = lyra::skin();
     Lyra::Font* font = skin.font_by_id(node("/welcome/font"));
@@ -234,7 +238,7 @@ void MainMenuScreen::on_exit_confirmed() { screen_system()->pop_screen(); }
 
 // The shortcut's address is opened only when it is a web page; the file comes from the
 // installation, but nothing in it may start a local program.
-void MainMenuScreen::open_publisher_page() { open_shortcut_address(kWebsiteFile); }
+void MainMenuScreen::open_publisher_page() { platform::open_url(publisher_page_); }
 
 MainMenuScreen* SessionControllerBase::create_main_menu_screen() {
     return install(ScreenKind::main_menu, std::make_unique<MainMenuScreen>(screen_system()));

@@ -1,6 +1,7 @@
 // The main menu, the hub at the bottom of the stack: each time it comes to the top it makes sure a
 // player is logged on and greets them; its buttons lead to the game, the options, the best
-// results, the trophy room, the help, the player selection, the publisher's page and the exit.
+// results, the trophy room, the help, the player selection, the publisher's page (where the
+// installation names one) and the exit.
 // At construction it merges every sub-level's default record into the statistics.
 #pragma once
 
@@ -55,7 +56,8 @@ private:
     std::unique_ptr<lyra::ImagePushButton> help_;
     std::unique_ptr<lyra::ImagePushButton> log_off_;
     std::unique_ptr<lyra::ImagePushButton> trophy_room_;
-    std::unique_ptr<lyra::ImagePushButton> publisher_button_;
+    std::string publisher_page_;  // the web address of "website.url" beside the program, or ""
+    std::unique_ptr<lyra::ImagePushButton> publisher_button_;  // only where there is a page to open
     std::unique_ptr<lyra::StaticString> publisher_text_;
     lyra::OrientedString welcome_;
     lyra::ImageSpot publisher_logo_;

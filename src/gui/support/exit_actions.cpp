@@ -68,17 +68,16 @@ std::string web_address_of_shortcut(std::string_view text) {
     return {};
 }
 
-bool open_shortcut_address(const std::string& shortcut_path) {
+std::string shortcut_file_address(const std::string& shortcut_path) {
     std::ifstream file(shortcut_path, std::ios::binary);
-    if (!file) return false;
+    if (!file) return {};
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string address = web_address_of_shortcut(text);
-    if (address.empty()) return false;
-    return platform::open_url(address);
+    return web_address_of_shortcut(text);
 }
 
 bool open_start_file_address(const std::string& program_folder) {
-    return open_shortcut_address(in_folder(program_folder, kStartFileName));
+    const std::string address = shortcut_file_address(in_folder(program_folder, kStartFileName));
+    return !address.empty() && platform::open_url(address);
 }
 
 std::string launcher_path(const std::string& program_folder) {

@@ -1,6 +1,7 @@
 // The files beside the program that the entry looks at: "play.url", whose presence says the
 // installation is whole and whose address is opened after a normal run, and the launcher
-// "fscommand/qamex", started after a normal run when one is installed.
+// "fscommand/qamex", started after a normal run when one is installed; and the web address of a
+// shortcut file, which the main menu's Website button opens.
 #pragma once
 
 #include <string>
@@ -19,9 +20,9 @@ bool start_file_present(const std::string& program_folder);
 // the value dropped), or "" when there is none or it is not an http or https address.
 std::string web_address_of_shortcut(std::string_view text);
 
-// Opens the address of the shortcut file through the platform's URL opener; false when the file
-// is missing, names no http or https address, or the opener could not start.
-bool open_shortcut_address(const std::string& shortcut_path);
+// The web address of the shortcut file, as web_address_of_shortcut finds it; "" when the file is
+// missing or names none.
+std::string shortcut_file_address(const std::string& shortcut_path);
 // Opens the address of the folder's "play.url" through the platform's URL opener; false when the
 // file names no http or https address or the opener could not start.
 bool open_start_file_address(const std::string& program_folder);
