@@ -28,6 +28,14 @@ std::string process_words(const LockHolder& holder) {
     return " (process " + std::to_string(holder.pid) + (holder.name.empty() ? "" : ", " + holder.name) + ")";
 }
 
+// A traced process looks the same whether its tracer holds it at a stop of its own or it was also
+// stopped by a signal: let go by the tracer, the second kind stays stopped until continued.
+std::string after_the_debugger(const LockHolder& holder, const std::string& goes_on) {
+    const std::string let_go = "it " + goes_on + " when the debugger lets it go";
+    if (!holder.may_signal) return let_go + "; should it stay stopped then, " + whose(holder, "let it go on");
+    return let_go + ", or, should it stay stopped then, after `kill -CONT " + std::to_string(holder.pid) + "`";
+}
+
 }  // namespace
 
 std::string silent_holder_line(const SilentHolder& silent) {
@@ -64,8 +72,8 @@ std::string silent_holder_line(const SilentHolder& silent) {
                    "` lets it go on, `kill " + number + "; kill -CONT " + number + "` ends it" +
                    (saves ? ", saving as it ends" : "");
         case ProcessState::traced:
-            return product + ": " + who +
-                   " is held by a debugger, so this start ends; it goes on when the debugger lets it go";
+            return product + ": " + who + " is held by a debugger, so this start ends; " +
+                   after_the_debugger(holder, "goes on");
         case ProcessState::running:
         case ProcessState::unknown:
             break;
@@ -123,8 +131,7 @@ std::string ending_copy_not_closed_line(std::string_view product, const LockHold
             return start + ": it is stopped, so this start ends; `kill -CONT " + number +
                    "` lets it go on and close, saving as it ends";
         case ProcessState::traced:
-            return start + ": it is held by a debugger, so this start ends; it goes on closing when the debugger "
-                           "lets it go";
+            return start + ": it is held by a debugger, so this start ends; " + after_the_debugger(ending, "goes on closing");
         case ProcessState::running:
         case ProcessState::unknown:
             break;

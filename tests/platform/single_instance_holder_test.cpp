@@ -226,9 +226,15 @@ const LineCase kLines[] = {
      io::NoListener::folder_at_socket,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) is stopped, so this start ends; "
      "`kill -CONT 42` lets it go on, `kill 42; kill -CONT 42` ends it, saving as it ends"},
-    {"a traced copy", held(42, 42, "zarvok", io::ProcessState::traced), io::NoListener::unknown,
+    {"a traced copy, which may also have been stopped", held(42, 42, "zarvok", io::ProcessState::traced),
+     io::NoListener::unknown,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) is held by a debugger, so this start "
-     "ends; it goes on when the debugger lets it go"},
+     "ends; it goes on when the debugger lets it go, or, should it stay stopped then, after `kill -CONT 42`"},
+    {"another user's traced copy", of_another_user(held(42, 42, "zarvok", io::ProcessState::traced), 0, "root"),
+     io::NoListener::unknown,
+     "Zarvok: the copy that holds the player's files (process 42, zarvok) is held by a debugger, so this start "
+     "ends; it goes on when the debugger lets it go; should it stay stopped then, it belongs to root, so only "
+     "root can let it go on"},
     {"a copy that runs and does not answer", held(42, 42, "zarvok", io::ProcessState::running), io::NoListener::unknown,
      "Zarvok: the copy that holds the player's files (process 42, zarvok) runs but does not answer, so this start "
      "ends; `kill 42` asks it to end"},
@@ -330,9 +336,15 @@ TEST(SingleInstanceHolder, TheLinesOfAWaitSayHowLongAndNameTheCopyThatEnds) {
         {"another user's stopped copy", of_another_user(stopped, 0, "root"),
          "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes: it is stopped, so this "
          "start ends; it belongs to root, so only root can let it go on"},
-        {"a copy held by a debugger", held(42, 42, "zarvok", io::ProcessState::traced),
+        {"a copy held by a debugger, which may also have been stopped", held(42, 42, "zarvok", io::ProcessState::traced),
          "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes: it is held by a "
-         "debugger, so this start ends; it goes on closing when the debugger lets it go"},
+         "debugger, so this start ends; it goes on closing when the debugger lets it go, or, should it stay stopped "
+         "then, after `kill -CONT 42`"},
+        {"another user's copy held by a debugger",
+         of_another_user(held(42, 42, "zarvok", io::ProcessState::traced), 1001, "lea"),
+         "Zarvok: the copy that is ending (process 42, zarvok) has not closed within 5 minutes: it is held by a "
+         "debugger, so this start ends; it goes on closing when the debugger lets it go; should it stay stopped "
+         "then, it belongs to the user lea, so only lea or root can let it go on"},
         {"a copy that cannot be named", io::LockHolder{},
          "Zarvok: the copy that is ending has not closed within 5 minutes, so this start ends"},
     };
