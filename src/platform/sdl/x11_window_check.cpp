@@ -185,9 +185,15 @@ void x11_outlive_connection_loss(SDL_Window* window) {
 std::optional<int> x11_input_extension_opcode(SDL_Window* window) {
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11) return std::nullopt;
+    return x11_input_extension_opcode_on(x11->display);
+}
+
+int x11_input_extension_opcode_on(::Display* display) {
     int opcode = 0, first_event = 0, first_error = 0;
-    if (!XQueryExtension(x11->display, "XInputExtension", &opcode, &first_event, &first_error)) return 0;
-    return opcode;
+    const bool present = XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error);
+    // A connection lost during the round trip leaves Xlib's reply unfilled, and what it hands back
+    // then is whatever lay in its memory: no answer at all.
+    return present && !x_display_lost() ? opcode : 0;
 }
 
 void x11_look_for_hang_up(SDL_Window* window) {

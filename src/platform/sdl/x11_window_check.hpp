@@ -13,6 +13,9 @@
 
 #include "platform/window_system.hpp"
 
+// Xlib's connection, named without Xlib's header, whose macros would reach every includer.
+struct _XDisplay;
+
 namespace platform::sdl {
 
 // The window's client area in root coordinates as the X server has it; nothing when the window
@@ -86,6 +89,9 @@ void x11_outlive_connection_loss(SDL_Window* window);
 // which read the extension's events, run inside the guarded pump and under SDL's lock, where a
 // request that meets a lost connection would jump over that lock.
 std::optional<int> x11_input_extension_opcode(SDL_Window* window);
+// The same asked on a connection of Xlib's: 0 where the server has none or the connection is lost
+// before the answer comes.
+int x11_input_extension_opcode_on(_XDisplay* display);
 
 // Takes SDL's connection to the window's X server as lost when the server has hung up on it, as a
 // call that waited on another process (a box's helper copy) cannot have seen: one poll, no Xlib

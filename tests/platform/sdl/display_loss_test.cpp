@@ -2,7 +2,7 @@
 // reading for ever, ends through the guard's way out; a call outside any guard simply fails; and
 // nothing guarded is asked of the connection afterwards. Each case breaks a connection of its own
 // (its socket shut down, as a server that ends does) in a death test's own process, since the loss
-// is the process's for good.
+// is the process's for good. A question whose answer never comes is answered as none.
 // gtest before Xlib, whose macros (None, Bool) would reach gtest's own names.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/sdl/x11_display_loss.hpp"
+#include "platform/sdl/x11_window_check.hpp"
 
 namespace {
 
@@ -97,6 +98,33 @@ INSTANTIATE_TEST_SUITE_P(Where, BrokenConnectionDeathTest,
                          ::testing::Values(BreakCase{"WaitingForAnEventInsideAGuard", Where::inside_a_guard},
                                            BreakCase{"InARoundTripOutsideAnyGuard", Where::outside_any_guard}),
                          [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+
+// The stack below the caller, filled with a byte that is no answer, so that an answer read from
+// memory nobody wrote cannot pass by being zero.
+[[gnu::noinline]] void paint_the_stack() {
+    volatile unsigned char paint[16384];
+    for (unsigned char& byte : const_cast<unsigned char(&)[16384]>(paint)) byte = 0x20;
+}
+
+// The input extension asked of a connection that breaks before the answer comes: Xlib hands back
+// whatever lay in its reply's memory, which is no opcode; the answer is 0, and the loss is noted.
+TEST(BrokenConnectionQuestionDeathTest, TheInputExtensionAskedOfABrokenConnectionIsNone) {
+    if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) GTEST_SKIP() << reason;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto ask = [] {
+        alarm(kHangLimitS);
+        ::Display* display = broken_connection();
+        paint_the_stack();
+        const int opcode = platform::sdl::x11_input_extension_opcode_on(display);
+        if (!x_display_lost()) end_with("the loss was not noted");
+        if (opcode != 0) {
+            std::fprintf(stderr, "opcode %d\n", opcode);
+            end_with("an opcode came of no answer");
+        }
+        end_with(nullptr);
+    };
+    EXPECT_EXIT(ask(), ::testing::ExitedWithCode(0), "the connection to the X server was lost");
+}
 
 // Guarded calls nest: the innermost one is left, and the one round it sees the loss when its own
 // call goes on.
