@@ -1,16 +1,21 @@
 // The start file and the exit actions: only an http or https address of "play.url" is opened, and
-// the launcher starts only when it is an executable regular file inside the program folder.
+// the launcher starts only when it is an executable regular file inside the program folder, with
+// no signal blocked and no standard signal ignored.
 #include "gui/support/exit_actions.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/broken_pipes.hpp"
 #include "platform/open_url.hpp"
+#include "platform/termination_signals.hpp"
+#include "signal_state.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -95,6 +100,26 @@ TEST_F(ExitActions, LauncherOnlyAsExecutableRegularFileInsideTheFolder) {
     fs::remove(launcher);
     fs::create_directory(launcher);
     EXPECT_EQ(tolva::orx::launcher_path(folder.string()), "");
+}
+
+// The launcher starts as every program the game starts: while the game ignores broken pipes and
+// keeps the termination signals from the thread that starts it, the launcher begins with no signal
+// blocked and no standard signal ignored, so that a closed pipe or a kill ends it. The probe stands
+// in for the launcher and writes what it started with beside itself.
+TEST_F(ExitActions, TheLauncherStartsWithNoSignalBlockedAndNoStandardSignalIgnored) {
+    const fs::path launcher = folder / "fscommand" / "qamex";
+    fs::copy_file(ZARVOK_SIGNAL_STATE_PROBE, launcher);
+    fs::permissions(launcher, fs::perms::owner_all);
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &before), 0);
+    ASSERT_TRUE(platform::ignore_broken_pipes());
+    const bool reached = platform::let_termination_signals_reach_this_thread(false);
+    const bool started = tolva::orx::start_launcher(folder.string());
+    platform::let_termination_signals_reach_this_thread(reached);
+    ::sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(started);
+    const fs::path said = fs::path(tolva::orx::launcher_path(folder.string()) + ".signals");
+    EXPECT_EQ(signal_state::faults_in(signal_state::read_when_written(said)), "");
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 // Opening web addresses: good ones reach the launcher as exactly {"xdg-open", address}; addresses
 // that could start local programs or pass as options are refused without launching anything; and
-// the real launcher starts programs without a shell, with no signal blocked and none ignored.
+// the real launcher starts programs without a shell, with no signal blocked and no standard signal
+// ignored.
 #include "platform/open_url.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/broken_pipes.hpp"
 #include "platform/termination_signals.hpp"
+#include "signal_state.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -79,9 +83,10 @@ TEST(LaunchDetached, StartsAProgramFromThePathAndReportsOneThatIsMissing) {
 
 // A program started while the termination signals are kept from the starting thread (as they are
 // while the game holds its lock), and while broken pipes are ignored (as they are in the game),
-// still ends on them and on a closed pipe: it starts with no signal blocked and none ignored. The
-// probe reads its own mask and actions as it starts; a shell between would show the shell's.
-TEST(LaunchDetached, TheProgramStartsWithNoSignalBlockedAndNoneIgnored) {
+// still ends on them and on a closed pipe: it starts with no signal blocked and no standard signal
+// ignored. The probe reads its own mask and actions as it starts; a shell between would show the
+// shell's.
+TEST(LaunchDetached, TheProgramStartsWithNoSignalBlockedAndNoStandardSignalIgnored) {
     const std::filesystem::path said = test_support::current_home().tmp() / "signals.txt";
     struct sigaction before {};
     ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &before), 0);
@@ -91,8 +96,35 @@ TEST(LaunchDetached, TheProgramStartsWithNoSignalBlockedAndNoneIgnored) {
     platform::let_termination_signals_reach_this_thread(reached);
     ::sigaction(SIGPIPE, &before, nullptr);
     ASSERT_TRUE(launched);
-    for (int i = 0; i < 20000 && !std::filesystem::exists(said); ++i) ::usleep(1000);
-    EXPECT_EQ(test_support::read_file(said), "blocked: none\nignored: none\n");
+    EXPECT_EQ(signal_state::faults_in(signal_state::read_when_written(said)), "");
+}
+
+// The probe sees what a program really starts with, the C library's internal signals among it: a
+// signal ignored in the starter comes through exec ignored, and so does a blocked one.
+TEST(LaunchDetached, TheProbeSeesWhatAProgramInheritsThroughExec) {
+    const std::filesystem::path said = test_support::current_home().tmp() / "inherited.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // From a known start, whatever the test's own starter left ignored.
+        for (int signal = 1; signal < 32; ++signal) ::signal(signal, SIG_DFL);
+        sigset_t usr1;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        sigprocmask(SIG_SETMASK, &usr1, nullptr);
+        ::signal(SIGQUIT, SIG_IGN);
+        ::execl(ZARVOK_SIGNAL_STATE_PROBE, ZARVOK_SIGNAL_STATE_PROBE, said.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string lines = test_support::read_file(said);
+    EXPECT_EQ(lines, "blocked: " + std::to_string(SIGUSR1) + "\nignored: " + std::to_string(SIGQUIT) + "\n");
+    EXPECT_NE(signal_state::faults_in(lines), "");
+    EXPECT_NE(signal_state::faults_in("blocked: none\nignored: 32 33 " + std::to_string(SIGRTMIN) + "\n"), "")
+        << "a real-time signal of the program's own";
+    EXPECT_EQ(signal_state::faults_in("blocked: none\nignored: 32 33\n"), "") << "the C library's own";
 }
 
 }  // namespace
