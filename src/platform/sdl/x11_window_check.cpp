@@ -191,8 +191,8 @@ std::optional<int> x11_input_extension_opcode(SDL_Window* window) {
 int x11_input_extension_opcode_on(::Display* display) {
     int opcode = 0, first_event = 0, first_error = 0;
     const bool present = XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error);
-    // A connection lost during the round trip leaves Xlib's reply unfilled, and what it hands back
-    // then is whatever lay in its memory: no answer at all.
+    // A connection lost during the round trip gets no reply: whatever Xlib hands back then (a
+    // server killed in the call has given a wrong number) is no answer.
     return present && !x_display_lost() ? opcode : 0;
 }
 

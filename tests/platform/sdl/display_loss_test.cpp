@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Where, BrokenConnectionDeathTest,
     for (unsigned char& byte : const_cast<unsigned char(&)[16384]>(paint)) byte = 0x20;
 }
 
-// The input extension asked of a connection that breaks before the answer comes: Xlib hands back
-// whatever lay in its reply's memory, which is no opcode; the answer is 0, and the loss is noted.
+// The input extension asked of a connection that breaks before the answer comes: whatever Xlib
+// hands back, over a stack that holds no zero, the answer is 0, and the loss is noted.
 TEST(BrokenConnectionQuestionDeathTest, TheInputExtensionAskedOfABrokenConnectionIsNone) {
     if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) GTEST_SKIP() << reason;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
