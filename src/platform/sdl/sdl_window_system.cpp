@@ -15,6 +15,7 @@
 #include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_error_log.hpp"
 #include "platform/sdl/x11_frame_functions.hpp"
+#include "platform/sdl/x11_map_watch.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 
 namespace platform::sdl {
@@ -236,7 +237,9 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
                       " pixels cannot be made";
         return 0;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // Made hidden and shown once the map watch stands by SDL's wait for the map, which is what
+    // SDL does with a window made shown.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     // SDL maximises only a resizable window, and a window manager offers no maximise on a window it
     // may not resize: without the box the size hints hold the window at its one size.
     if (spec.maximise_box) flags |= SDL_WINDOW_RESIZABLE;
@@ -244,7 +247,6 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     if (spec.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // A new window has no frame yet: window managers put the frame's top-left where it is asked
     // to appear, which is the outer top-left a WindowSpec asks for.
-    // SDL waits for a window it shows to be mapped.
     SDL_Window* window = nullptr;
     if (!unless_x_display_lost(
             [&] { window = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, spec.width, spec.height, flags); })) {
@@ -253,6 +255,16 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     }
     if (!window) {
         last_error_ = "the window could not be made: " + sdl_error_line();
+        return 0;
+    }
+    // SDL waits for a window it shows to be mapped, for as long as that takes.
+    bool shown = false;
+    {
+        const X11MapWatch watch(window);
+        shown = unless_x_display_lost([window] { SDL_ShowWindow(window); });
+    }
+    if (!shown) {
+        last_error_ = "the connection to the X server was lost";
         return 0;
     }
     record.sdl = window;
