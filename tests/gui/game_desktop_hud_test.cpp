@@ -1,8 +1,18 @@
-// The in-game HUD (progress bar width, the bonus word's letter colours and places, no input of its
-// own) and the pause screen's control that closes on a click or Space only.
+// The in-game HUD (progress bar width, the bonus word's letter colours and places, the letters of a
+// loaded game, no input of its own) and the pause screen's control that closes on a click or Space
+// only.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "game_desktop_fixture.hpp"
+#include "gui/desktop/game_desktop.hpp"
+#include "gui/desktop/game_desktop_hud.hpp"
+#include "logic/bonus.hpp"
+#include "logic/game.hpp"
 
 namespace gui_test {
 namespace {
@@ -10,6 +20,20 @@ namespace {
 namespace gui = tolva::orx::gui;
 
 using Hud = DesktopTest;
+
+// The HUD's word as drawn: 'A' for a letter in the active colour, 'i' in the inactive one. Box
+// letters 10 wide from x = 100, baseline 30, 16 high: each letter is sampled in its middle.
+std::string drawn_letters(gui::Interface& hud) {
+    Canvas canvas(800, 600);
+    Lyra::Graphics graphics(&canvas.image);
+    hud.draw(&graphics);
+    std::string colours;
+    for (std::size_t i = 0; i < hud.word().size(); ++i) {
+        const std::uint32_t rgb = canvas.rgb(100 + 10 * static_cast<int>(i) + 4, 22);
+        colours += rgb == 0xFFFFFFu ? 'A' : rgb == 0x505050u ? 'i' : '?';
+    }
+    return colours;
+}
 
 TEST_F(Hud, TheProgressBarShowsItsShareOfTheImageWidth) {
     gui::Interface& hud = desktop->hud();
@@ -37,15 +61,42 @@ TEST_F(Hud, CollectedLettersAreDrawnActiveEachAfterThePreviousOnesWidth) {
     hud.activate_letter(3);
     hud.activate_letter(6);   // past the word: nothing
     hud.activate_letter(-1);  // nor before it
-    Canvas canvas(800, 600);
-    Lyra::Graphics graphics(&canvas.image);
-    hud.draw(&graphics);
-    // Box letters 10 wide from x = 100, baseline 30, 16 high: sample each letter's middle.
-    std::string colours;
-    for (int i = 0; i < 6; ++i) colours += canvas.rgb(100 + 10 * i + 4, 22) == 0xFFFFFFu ? 'A' : canvas.rgb(100 + 10 * i + 4, 22) == 0x505050u ? 'i' : '?';
-    EXPECT_EQ(colours, "iAiAii");
+    EXPECT_EQ(drawn_letters(hud), "iAiAii");
     hud.clear_letters();
     EXPECT_EQ(hud.collected_letters(), std::vector<bool>(6, false));
+}
+
+// A loaded game posts no letter of its own: the HUD shows the letters it holds, whether it is
+// continued on a new desktop or loaded at once in play (F3), where a letter caught after the save
+// goes dark again.
+TEST_F(Hud, AContinuedGameShowsTheLettersItHoldsAndNoOther) {
+    player().set_carry_valid(true);
+    player().set_carry({3, 0, 0, {'R'}});
+    desktop->start_game();
+    desktop->game().bonuses().add_letter('K');
+    desktop->game().add_score(700);
+    ASSERT_EQ(drawn_letters(desktop->hud()), "iiAiiA") << "the carried letter and the one caught in play";
+    // Leaving a running game autosaves it; the next desktop continues it.
+    desktop->save_game_if_running();
+    scene->desktop = std::make_unique<gui::GameDesktop>(scene->root.get(), system, scene->controller);
+    desktop = scene->desktop.get();
+    desktop->start_game();
+    ASSERT_EQ(desktop->game().score(), 700) << "the autosave was continued";
+    EXPECT_EQ(desktop->hud().collected_letters(), (std::vector<bool>{false, false, true, false, false, true}));
+    EXPECT_EQ(drawn_letters(desktop->hud()), "iiAiiA");
+}
+
+TEST_F(Hud, AQuickLoadShowsTheSavedLettersAndDarkensOnesCaughtSince) {
+    desktop->start_game();
+    desktop->game().bonuses().add_letter('A');
+    tolva::lyra::Input keys;
+    tolva::lyra::KeyPressEvent f2(keys, 113, false), f3(keys, 114, false);
+    desktop->on_event(f2);
+    desktop->game().bonuses().add_letter('V');
+    ASSERT_EQ(drawn_letters(desktop->hud()), "iAiAii");
+    desktop->on_event(f3);
+    EXPECT_EQ(desktop->hud().collected_letters(), (std::vector<bool>{false, true, false, false, false, false}));
+    EXPECT_EQ(drawn_letters(desktop->hud()), "iAiiii");
 }
 
 TEST_F(Hud, ALetterOutsideAsciiIsDrawnWithoutFailingTheFrame) {

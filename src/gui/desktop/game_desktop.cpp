@@ -31,6 +31,7 @@
 #include "gui/support/data_path.hpp"
 #include "gui/support/skin_values.hpp"
 #include "gui/support/tuning.hpp"
+#include "logic/bonus.hpp"
 #include "logic/config.hpp"
 #include "logic/mission.hpp"
 #include "logic/platform.hpp"
@@ -132,7 +133,24 @@ bool GameDesktop::Impl_::stage_of_sub_level(const std::string& id, core::Stage& 
 
 bool GameDesktop::Impl_::saved_game_exists() { return session_->saved_game_exists(); }
 void GameDesktop::Impl_::remove_saved_game() { session_->remove_saved_game(); }
-bool GameDesktop::Impl_::load_game() { return autosave_.load(game_); }
+bool GameDesktop::Impl_::load_game() {
+    if (!autosave_.load(game_)) return false;
+    show_held_letters();
+    return true;
+}
+
+void GameDesktop::Impl_::show_held_letters() {
+    // The HUD lights a letter when the game posts its catch; a loaded game posts none, and the
+    // letters lit before the load may be ones it never caught.
+    hud_.clear_letters();
+    for (const auto& word : game_.bonuses().words()) {
+        if (!word) continue;
+        const std::vector<logic::WordLetter>& letters = word->letters();
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            if (letters[i].collected) hud_.activate_letter(static_cast<int>(i));
+        }
+    }
+}
 bool GameDesktop::Impl_::save_game() { return autosave_.save(game_); }
 
 bool GameDesktop::Impl_::mission_in_play() const {

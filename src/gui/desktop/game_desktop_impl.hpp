@@ -143,6 +143,8 @@ public:
 
 private:
     void update_hud();
+    // The HUD's letters exactly as the game's words hold them.
+    void show_held_letters();
     void book_play_time(float dt);
     void on_mission_finished(int result);
     void silence_rolling_sound();
