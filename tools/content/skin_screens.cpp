@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "logos.hpp"
 #include "pictures.hpp"
 #include "skin_builder.hpp"
 #include "strips.hpp"
@@ -94,13 +95,12 @@ void build_menu_screens(SkinBuilder& skin) {
     // Below the logo's row of balls; the menu centres the line.
     skin.label("main/welcome", 190, 210, 0xFFF59D, kFontText);
     skin.text("main/welcome", "Welcome, %name%!");
-    for (const auto& [id, x] : {std::pair{"publisher", 24}, std::pair{"developer", 110}}) {
+    // Image spots that do nothing when clicked, so drawn as marks rather than buttons.
+    for (const auto& [id, x, paint] : {std::tuple{"publisher", 24, &paint_publisher_mark},
+                                       std::tuple{"developer", 110, &paint_developer_mark}}) {
         skin.position(std::string("main/") + id, x, 20);
         skin.set(std::string("main/") + id, "scale", "1");
-        skin.image(std::string("menu/main/") + id, 76, 40, [id = std::string(id)](cairo_t* cr, double w, double h) {
-            panel(cr, 1, 1, w - 2, h - 2, 10, hex(0xFFFFFF), hex(0xCFD8DC), hex(0x546E7A), 1.5);
-            centred_text(cr, w / 2, h / 2, 12, id == "publisher" ? "TOLVARIN" : "ZV TEAM", hex(0x37474F));
-        });
+        skin.image(std::string("menu/main/") + id, 76, 40, paint);
     }
 
     // Player selection and a new player.
