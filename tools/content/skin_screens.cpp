@@ -197,7 +197,8 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("continue-saved-game/load-saved-game", 30, 260, "small", "load-saved-game", "Continue");
     skin.text_button("continue-saved-game/start-new-game", 185, 260, "small", "start-new-game", "New Game");
     skin.text_button("continue-saved-game/cancel", 340, 260, "small", "cancel", "Cancel");
-    skin.dialog("confirm-remove-results", "small", "Clear results", "Remove all best results?");
+    // Clearing puts the starting table back rather than leaving it empty, and the question says so.
+    skin.dialog("confirm-remove-results", "small", "Clear results", "Replace all best results\\nwith the starting table?");
     skin.dialog("confirm-close-game", "small", "Leave the game", "Do you really want to quit?");
     skin.dialog("confirm-remove-player", "small", "Remove player", "Remove this player and all progress?");
     for (const char* d : {"confirm-remove-results", "confirm-close-game", "confirm-remove-player"}) {
