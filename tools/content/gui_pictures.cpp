@@ -130,7 +130,10 @@ void paint_medal(cairo_t* cr, double cx, double cy, double r, int kind, int leve
     static const std::uint32_t ribbons[8][2] = {{0xC62828, 0x1565C0}, {0x2E7D32, 0xF9A825}, {0x6A1B9A, 0x00838F},
                                                 {0xEF6C00, 0x283593}, {0xAD1457, 0x558B2F}, {0x4E342E, 0x0277BD},
                                                 {0x00695C, 0xC62828}, {0x37474F, 0xFF8F00}};
-    const Rgb metal = hex(metals[level % 3]);
+    // The best results' places count down: the game calls first place level 0, yet it is the
+    // hardest to win, so it wears gold and third place bronze, as every other medal's top and foot.
+    const int grade = kind == 23 ? 2 - level % 3 : level % 3;
+    const Rgb metal = hex(metals[grade]);
     for (int side : {-1, 1}) {
         cairo_move_to(cr, cx + side * r * 0.15, cy - r * 0.2);
         cairo_line_to(cr, cx + side * r * 0.75, cy - r * 1.0);
@@ -194,8 +197,8 @@ void paint_medal(cairo_t* cr, double cx, double cy, double r, int kind, int leve
         const std::string sign = kind == 23 ? std::to_string(level + 1) : signs[kind];
         centred_text(cr, sx, sy, s * (sign == "ZZ" ? 0.8 : 1.15), sign, ink);
     }
-    for (int k = 0; k <= level; ++k) {
-        star_path(cr, cx + (k - level / 2.0) * r * 0.3, cy + r * 0.8, r * 0.12, r * 0.05, 5);
+    for (int k = 0; k <= grade; ++k) {
+        star_path(cr, cx + (k - grade / 2.0) * r * 0.3, cy + r * 0.8, r * 0.12, r * 0.05, 5);
         set_color(cr, {1, 1, 1});
         cairo_fill(cr);
     }

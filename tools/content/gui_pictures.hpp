@@ -29,7 +29,8 @@ void paint_screen(cairo_t* cr, double w, double h, const Rgb& top, const Rgb& bo
 void paint_title_banner(cairo_t* cr, double w, const std::string& title);
 // A dialog panel with a title bar.
 void paint_dialog(cairo_t* cr, double w, double h, const Rgb& tint);
-// A medal of one of 24 kinds at level 0 (bronze), 1 (silver) or 2 (gold).
+// A medal of one of 24 kinds at level 0 (bronze), 1 (silver) or 2 (gold); the best results' places
+// the other way round (first place gold).
 void paint_medal(cairo_t* cr, double cx, double cy, double r, int kind, int level);
 // The game's name drawn as a logo.
 void paint_logo(cairo_t* cr, double cx, double cy, double size);

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "logos.hpp"
 #include "pictures.hpp"
 #include "skin_builder.hpp"
 #include "strips.hpp"
@@ -94,13 +95,12 @@ void build_menu_screens(SkinBuilder& skin) {
     // Below the logo's row of balls; the menu centres the line.
     skin.label("main/welcome", 190, 210, 0xFFF59D, kFontText);
     skin.text("main/welcome", "Welcome, %name%!");
-    for (const auto& [id, x] : {std::pair{"publisher", 24}, std::pair{"developer", 110}}) {
+    // Image spots that do nothing when clicked, so drawn as marks rather than buttons.
+    for (const auto& [id, x, paint] : {std::tuple{"publisher", 24, &paint_publisher_mark},
+                                       std::tuple{"developer", 110, &paint_developer_mark}}) {
         skin.position(std::string("main/") + id, x, 20);
         skin.set(std::string("main/") + id, "scale", "1");
-        skin.image(std::string("menu/main/") + id, 76, 40, [id = std::string(id)](cairo_t* cr, double w, double h) {
-            panel(cr, 1, 1, w - 2, h - 2, 10, hex(0xFFFFFF), hex(0xCFD8DC), hex(0x546E7A), 1.5);
-            centred_text(cr, w / 2, h / 2, 12, id == "publisher" ? "TOLVARIN" : "ZV TEAM", hex(0x37474F));
-        });
+        skin.image(std::string("menu/main/") + id, 76, 40, paint);
     }
 
     // Player selection and a new player.
@@ -197,7 +197,8 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("continue-saved-game/load-saved-game", 30, 260, "small", "load-saved-game", "Continue");
     skin.text_button("continue-saved-game/start-new-game", 185, 260, "small", "start-new-game", "New Game");
     skin.text_button("continue-saved-game/cancel", 340, 260, "small", "cancel", "Cancel");
-    skin.dialog("confirm-remove-results", "small", "Clear results", "Remove all best results?");
+    // Clearing puts the starting table back rather than leaving it empty, and the question says so.
+    skin.dialog("confirm-remove-results", "small", "Clear results", "Replace all best results\\nwith the starting table?");
     skin.dialog("confirm-close-game", "small", "Leave the game", "Do you really want to quit?");
     skin.dialog("confirm-remove-player", "small", "Remove player", "Remove this player and all progress?");
     for (const char* d : {"confirm-remove-results", "confirm-close-game", "confirm-remove-player"}) {

@@ -174,6 +174,27 @@ TEST_F(InContentFolder, TheWindowIconIsASmallSquareWithAClearBackground) {
     EXPECT_EQ(at(24, 37) >> 24, 0xFFu) << "the nearest ball";
 }
 
+// The publisher's and developer's marks at the main menu's top left do nothing when clicked, so
+// nothing round them looks like a button's face or border: each is drawn, and clear at its rim.
+TEST_F(InContentFolder, TheMainMenusLogosAreFlatMarksClearAtTheirRim) {
+    constexpr int kRim = 2;
+    for (const char* path : {"data/images/gui/main-publisher.png", "data/images/gui/main-developer.png"}) {
+        std::unique_ptr<ImageLib::Image> mark(ImageLib::LoadImageFile(path, false));
+        ASSERT_NE(mark, nullptr) << path << ": " << ImageLib::GetLastError();
+        const int w = mark->GetWidth(), h = mark->GetHeight();
+        int drawn = 0, at_rim = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (mark->GetBits()[y * w + x] >> 24 == 0) continue;
+                ++drawn;
+                if (x < kRim || y < kRim || x >= w - kRim || y >= h - kRim) ++at_rim;
+            }
+        }
+        EXPECT_GT(drawn, w * h / 10) << path;
+        EXPECT_EQ(at_rim, 0) << path << ": pixels drawn within " << kRim << " of the edge";
+    }
+}
+
 // The loading screen shows while it loads "Common", so its own pictures must come with the
 // group loaded at start; otherwise the player sees the last logo frozen until loading ends.
 TEST_F(ResourcesTest, TheLoadingScreenShowsWithTheStartUpGroupAlone) {

@@ -1,8 +1,10 @@
 // The trophy room as a player reads it: every grade's text names its goal with the norm's own
 // number beside what the game kept of the player's count, the prize places name who holds each
-// place now, the empty room shows each medal's own picture, faded, and a hovered tile's tooltip
-// hides as little of the other tiles as any place beside it can.
+// place now, the empty room shows each medal's own picture, faded, each grade wears the metal of
+// how hard it is to win, and a hovered tile's tooltip hides as little of the other tiles as any
+// place beside it can.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
@@ -291,6 +293,58 @@ TEST_F(TrophyRoomTest, TheEmptyRoomShowsEachMedalsOwnPictureUnderItsTile) {
         }
     }
     EXPECT_EQ(tiles, 57);
+}
+
+// A medal picture's metal, told by the colour of its disc's rim at the left and right, clear of
+// the ribbons above, the stars below and the sign within. The metals' colours relative to their
+// strongest channel: bronze orange-brown, silver grey, gold yellow.
+enum class Metal { bronze, silver, gold };
+const char* metal_name(Metal m) { return m == Metal::bronze ? "bronze" : m == Metal::silver ? "silver" : "gold"; }
+
+Metal metal_of(const ImageLib::Image& medal) {
+    // The 48-pixel pictures draw the disc round (24, 29), 15 pixels across its radius.
+    constexpr double kCx = 24, kCy = 29;
+    double r = 0, g = 0, b = 0;
+    for (int y = 0; y < medal.GetHeight(); ++y) {
+        for (int x = 0; x < medal.GetWidth(); ++x) {
+            const double dx = x + 0.5 - kCx, dy = y + 0.5 - kCy;
+            const double from_centre = std::hypot(dx, dy);
+            if (from_centre < 12.9 || from_centre > 14.2 || std::abs(dy) > std::abs(dx) * 0.58) continue;
+            const std::uint32_t p = medal.GetBits()[y * medal.GetWidth() + x];
+            r += p >> 16 & 0xFF;
+            g += p >> 8 & 0xFF;
+            b += p & 0xFF;
+        }
+    }
+    const double top = std::max({r, g, b, 1.0});
+    const struct {
+        Metal metal;
+        double g, b;
+    } metals[] = {{Metal::bronze, 0.62, 0.24}, {Metal::silver, 1.0, 1.0}, {Metal::gold, 0.84, 0.0}};
+    Metal nearest = Metal::silver;
+    double best = std::numeric_limits<double>::max();
+    for (const auto& m : metals) {
+        const double d = std::hypot(g / top - m.g, b / top - m.b);
+        if (d < best) best = d, nearest = m.metal;
+    }
+    return nearest;
+}
+
+// Every medal rises from bronze to gold as it gets harder. The best results' places number the
+// other way (first place is level 0), and first place is the hardest to take: it wears gold.
+TEST_F(TrophyRoomTest, EachGradeWearsTheMetalOfHowHardItIsToWin) {
+    const struct {
+        const char* medal;
+        int level;
+        Metal metal;
+    } cases[] = {{"chain", 0, Metal::bronze},      {"chain", 1, Metal::silver},       {"chain", 2, Metal::gold},
+                 {"prize_place", 0, Metal::gold}, {"prize_place", 1, Metal::silver}, {"prize_place", 2, Metal::bronze}};
+    for (const auto& c : cases) {
+        const std::string path = std::string("data/images/gui/game-medals-") + c.medal + std::to_string(c.level) + ".png";
+        const std::unique_ptr<ImageLib::Image> medal(ImageLib::LoadImageFile(path, false));
+        ASSERT_NE(medal, nullptr) << path << ": " << ImageLib::GetLastError();
+        EXPECT_STREQ(metal_name(metal_of(*medal)), metal_name(c.metal)) << path;
+    }
 }
 
 // With every number the room shows at its widest (five digits, a player name as long as the new
