@@ -6,8 +6,9 @@
 #include <X11/Xutil.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
+
+#include "x_event_loop.hpp"
 
 namespace test_support {
 
@@ -43,39 +44,36 @@ struct FakeWindowManager::Impl {
     }
 
     void serve() {
-        while (!stop) {
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                const bool asks_full_screen =
-                    event.type == ClientMessage && event.xclient.message_type == state &&
-                    event.xclient.data.l[0] == 1 && static_cast<Atom>(event.xclient.data.l[1]) == full_screen;
-                // A minimise request, which a manager carries out by unmapping the window; mapping
-                // it again (as a restore does) brings it back.
-                const bool asks_iconic = event.type == ClientMessage && event.xclient.message_type == change_state &&
-                                         event.xclient.data.l[0] == IconicState;
-                // A window newly shown on the desktop takes the keyboard, as under a player's
-                // manager; when it goes, the keyboard follows the pointer again.
-                if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) {
-                    XSetInputFocus(display, event.xmap.window, RevertToPointerRoot, CurrentTime);
-                    XSync(display, False);
-                }
-                if (asks_iconic) {
-                    XUnmapWindow(display, event.xclient.window);
-                    XSync(display, False);
-                }
-                if (asks_full_screen && answer == Answer::grant) {
-                    const Screen* screen = DefaultScreenOfDisplay(display);
-                    XMoveResizeWindow(display, event.xclient.window, 0, 0,
-                                      static_cast<unsigned>(screen->width),
-                                      static_cast<unsigned>(screen->height));
-                    // The window's state says so, as a manager keeps it for the desktop to read.
-                    XChangeProperty(display, event.xclient.window, state, XA_ATOM, 32, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(&full_screen), 1);
-                    XSync(display, False);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        serve_x_events(display, stop, [this](const XEvent& event) { answer_event(event); });
+    }
+
+    void answer_event(const XEvent& event) {
+        const bool asks_full_screen =
+            event.type == ClientMessage && event.xclient.message_type == state &&
+            event.xclient.data.l[0] == 1 && static_cast<Atom>(event.xclient.data.l[1]) == full_screen;
+        // A minimise request, which a manager carries out by unmapping the window; mapping
+        // it again (as a restore does) brings it back.
+        const bool asks_iconic = event.type == ClientMessage && event.xclient.message_type == change_state &&
+                                 event.xclient.data.l[0] == IconicState;
+        // A window newly shown on the desktop takes the keyboard, as under a player's
+        // manager; when it goes, the keyboard follows the pointer again.
+        if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) {
+            XSetInputFocus(display, event.xmap.window, RevertToPointerRoot, CurrentTime);
+            XSync(display, False);
+        }
+        if (asks_iconic) {
+            XUnmapWindow(display, event.xclient.window);
+            XSync(display, False);
+        }
+        if (asks_full_screen && answer == Answer::grant) {
+            const Screen* screen = DefaultScreenOfDisplay(display);
+            XMoveResizeWindow(display, event.xclient.window, 0, 0,
+                              static_cast<unsigned>(screen->width),
+                              static_cast<unsigned>(screen->height));
+            // The window's state says so, as a manager keeps it for the desktop to read.
+            XChangeProperty(display, event.xclient.window, state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&full_screen), 1);
+            XSync(display, False);
         }
     }
 

@@ -5,8 +5,9 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
+
+#include "x_event_loop.hpp"
 
 namespace test_support {
 namespace {
@@ -43,29 +44,24 @@ struct MapRequestWindowManager::Impl {
     }
 
     void serve() {
-        while (!stop) {
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (event.type == MapRequest) {
-                    const int seen = ++requests_seen;
-                    if (lost != kEveryRequest && seen > lost) XMapWindow(display, event.xmaprequest.window);
-                } else if (event.type == ConfigureRequest) {
-                    const XConfigureRequestEvent& asked = event.xconfigurerequest;
-                    XWindowChanges changes{};
-                    changes.x = asked.x;
-                    changes.y = asked.y;
-                    changes.width = asked.width;
-                    changes.height = asked.height;
-                    changes.border_width = asked.border_width;
-                    changes.sibling = asked.above;
-                    changes.stack_mode = asked.detail;
-                    XConfigureWindow(display, asked.window, static_cast<unsigned>(asked.value_mask), &changes);
-                }
-                XSync(display, False);
+        serve_x_events(display, stop, [this](const XEvent& event) {
+            if (event.type == MapRequest) {
+                const int seen = ++requests_seen;
+                if (lost != kEveryRequest && seen > lost) XMapWindow(display, event.xmaprequest.window);
+            } else if (event.type == ConfigureRequest) {
+                const XConfigureRequestEvent& asked = event.xconfigurerequest;
+                XWindowChanges changes{};
+                changes.x = asked.x;
+                changes.y = asked.y;
+                changes.width = asked.width;
+                changes.height = asked.height;
+                changes.border_width = asked.border_width;
+                changes.sibling = asked.above;
+                changes.stack_mode = asked.detail;
+                XConfigureWindow(display, asked.window, static_cast<unsigned>(asked.value_mask), &changes);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            XSync(display, False);
+        });
     }
 
     int lost;
