@@ -22,6 +22,23 @@ ProgramLauncher g_launcher;  // empty: the real one
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Whether what follows a web address's "http:" or "https:" names a host: "//", then an authority
+// whose host, without a user before an '@' or a port after a ':', is not empty. Without one the
+// browser has no page to go to, and some turn the rest into a search or a local file.
+bool names_a_host(std::string_view after_scheme) {
+    if (after_scheme.substr(0, 2) != "//") return false;
+    std::string_view authority = after_scheme.substr(2);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    // A user and password before the host are no host.
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        authority.remove_prefix(at + 1);
+    }
+    // An IPv6 address in brackets holds colons of its own.
+    const std::string_view host = authority.starts_with('[') ? authority.substr(1, authority.find(']') - 1)
+                                                             : authority.substr(0, authority.find(':'));
+    return !host.empty();
+}
+
 }  // namespace
 
 bool launch_detached(const std::vector<std::string>& argv, int* error) {
@@ -74,7 +91,8 @@ bool is_openable_url(std::string_view address) {
     for (char& c : scheme) c = ascii_lower(c);
     for (std::string_view openable : kOpenableSchemes) {
         // The scheme starts the address, so it can never be read as an option of xdg-open.
-        if (scheme == openable) return true;
+        if (scheme != openable) continue;
+        return scheme == "mailto" || names_a_host(address.substr(colon + 1));
     }
     return false;
 }

@@ -2,17 +2,15 @@
 // after every change.
 #include "platform/registry_store.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/atomic_file.hpp"
 #include "platform/player_files.hpp"
 #include "platform/paths.hpp"
+#include "platform/small_file.hpp"
 
 namespace platform {
 namespace {
@@ -26,37 +24,6 @@ std::string dword_bytes(std::uint32_t number) {
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Reads at most kMaxRegistryFileBytes + 1 bytes, so that an oversized file is told apart without
-// being read whole. False with the reason in *problem.
-bool read_bounded(const std::string& path, std::string& bytes, std::string* problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *problem = std::string("cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    char buffer[64 * 1024];
-    for (;;) {
-        const std::size_t room = kMaxRegistryFileBytes + 1 - bytes.size();
-        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, room));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            *problem = std::string("cannot be read: ") + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > kMaxRegistryFileBytes) {
-            *problem = "is larger than " + std::to_string(kMaxRegistryFileBytes >> 20) + " MiB";
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
 }
 
 }  // namespace
@@ -78,16 +45,18 @@ RegistryStore::LoadResult RegistryStore::load() {
                "); starting with the defaults");
         return last_load_ = LoadResult::unusable;
     }
-    if (!S_ISREG(status.st_mode)) {
+
+    const SmallFile read = read_small_regular_file(file, kMaxRegistryFileBytes);
+    // Gone since the look above: as if it had been so then.
+    if (read.outcome == SmallFile::Outcome::missing) return last_load_ = LoadResult::no_file;
+    if (read.outcome == SmallFile::Outcome::not_regular) {
         report("settings: \"" + file + "\" is not a file; starting with the defaults");
         return last_load_ = LoadResult::unusable;
     }
-
-    std::string bytes;
-    std::string problem;
-    if (read_bounded(file, bytes, &problem)) {
+    std::string problem = read.problem;
+    if (read.outcome == SmallFile::Outcome::read) {
         std::string where;
-        if (parse_registry(bytes, content_, &where)) return last_load_ = LoadResult::loaded;
+        if (parse_registry(read.bytes, content_, &where)) return last_load_ = LoadResult::loaded;
         problem = "is damaged (" + where + ")";
     }
     const std::string aside = file + ".bad";

@@ -1,17 +1,23 @@
-// The start file and the exit actions: only an http or https address of "play.url" is opened, and
-// the launcher starts only when it is an executable regular file inside the program folder, with
-// no signal blocked and no standard signal ignored.
+// The start file and the exit actions: only an http or https address with a host, in a small
+// regular "play.url", is opened, and the launcher starts only when it is an executable regular
+// file inside the program folder, with no signal blocked and no standard signal ignored.
 #include "gui/support/exit_actions.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../core/log_lines.hpp"
+#include "pipe_nobody_writes_to.hpp"
 #include "platform/broken_pipes.hpp"
 #include "platform/open_url.hpp"
 #include "platform/termination_signals.hpp"
@@ -37,6 +43,8 @@ TEST(StartFile, WebAddressOfShortcut) {
         {"URL=javascript:alert(1)\r\n", ""},
         {"URL=HTTPS://EXAMPLE.ORG\r\n", "HTTPS://EXAMPLE.ORG"},
         {"URL=https://example.org/\x01x\r\n", ""},
+        {"URL=http://\r\n", ""},
+        {"URL=https://:8080/play\r\n", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(tolva::orx::web_address_of_shortcut(c.text), c.address) << c.text;
 }
@@ -69,6 +77,95 @@ TEST_F(ExitActions, StartFilePresenceAndItsAddress) {
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.org/more"}));
 }
+
+// Only a small regular file under the shortcut's name is read, and at once: anything else names
+// no address, and the log says which file and why. A missing one is usual and says nothing.
+struct StartFileCase {
+    const char* name;
+    enum Kind { none, file, folder, pipe } kind;
+    std::string content;  // of the file; for a pipe, what a reader stuck on it gets in the end
+    const char* address;  // opened; none when empty
+    const char* logged;   // the end of the log line about the file; none when empty
+};
+void PrintTo(const StartFileCase& row, std::ostream* out) { *out << row.name; }
+
+// Warnings and infos let into the log for a scope, as a settings file beside the program lets
+// them: a program run earlier in this process (ProgramRun) closes every level until one does.
+class LogOpen {
+public:
+    LogOpen() {
+        std::lock_guard<std::recursive_mutex> guard(tolva::log_lock());
+        for (int i = 0; i < 2; ++i) {
+            for (int level = 0; level < 3; ++level) {
+                kept_[i][level] = record(i).limit(level);
+                if (level != tolva::kLogError) record(i).set_limit(level, INT_MAX);
+            }
+        }
+        tolva::log_settings_table().refresh_quick_limits(tolva::log_settings_table().is_loaded());
+    }
+    ~LogOpen() {
+        std::lock_guard<std::recursive_mutex> guard(tolva::log_lock());
+        for (int i = 0; i < 2; ++i) {
+            for (int level = 0; level < 3; ++level) record(i).set_limit(level, kept_[i][level]);
+        }
+        tolva::log_settings_table().refresh_quick_limits(tolva::log_settings_table().is_loaded());
+    }
+    LogOpen(const LogOpen&) = delete;
+    LogOpen& operator=(const LogOpen&) = delete;
+
+private:
+    static tolva::LogSettings& record(int i) {
+        return i == 0 ? tolva::log_settings_table().gate() : tolva::log_settings_table().default_record();
+    }
+    int kept_[2][3] = {};
+};
+
+const std::string kShortcut = "[InternetShortcut]\r\nURL=https://example.org/more\r\n";
+
+class ExitActionsWithAStartFile : public ExitActions, public ::testing::WithParamInterface<StartFileCase> {};
+
+TEST_P(ExitActionsWithAStartFile, OpensOnlyTheAddressOfASmallRegularFile) {
+    const StartFileCase& row = GetParam();
+    const fs::path start_file = folder / "play.url";
+    std::unique_ptr<game_test::PipeNobodyWritesTo> pipe;
+    if (row.kind == StartFileCase::file) write_file(start_file, row.content);
+    if (row.kind == StartFileCase::folder) fs::create_directory(start_file);
+    if (row.kind == StartFileCase::pipe) {
+        pipe = std::make_unique<game_test::PipeNobodyWritesTo>(start_file, row.content);
+        ASSERT_TRUE(pipe->is_made());
+    }
+    bool opened = false;
+    const LogOpen log_open;
+    const std::vector<std::string> lines = tolva::orx::core::testing::logged_lines(
+        [&] { opened = tolva::orx::open_start_file_address(folder.string()); });
+    EXPECT_EQ(opened, *row.address != '\0');
+    if (*row.address != '\0') {
+        EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", row.address}}));
+    } else {
+        EXPECT_TRUE(launched.empty());
+    }
+    const std::string about_it = "\"" + start_file.string() + "\" ";
+    std::vector<std::string> said;
+    for (const std::string& line : lines) {
+        if (const std::size_t at = line.find(about_it); at != std::string::npos)
+            said.push_back(line.substr(at + about_it.size()));
+    }
+    EXPECT_EQ(said, *row.logged != '\0' ? std::vector<std::string>{row.logged} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartFile, ExitActionsWithAStartFile,
+    ::testing::Values(
+        StartFileCase{"ARegularFile", StartFileCase::file, kShortcut, "https://example.org/more", ""},
+        StartFileCase{"None", StartFileCase::none, "", "", ""},
+        StartFileCase{"AFolder", StartFileCase::folder, "", "", "is a folder; it names no address"},
+        StartFileCase{"APipe", StartFileCase::pipe, kShortcut, "",
+                      "is not a regular file; it names no address"},
+        StartFileCase{"TooLarge", StartFileCase::file, kShortcut + std::string(16 * 1024, ';'), "",
+                      "is larger than 16 KiB; it names no address"},
+        StartFileCase{"AnAddressWithoutAHost", StartFileCase::file, "[InternetShortcut]\r\nURL=http://\r\n",
+                      "", ""}),
+    [](const ::testing::TestParamInfo<StartFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExitActions, LauncherOnlyAsExecutableRegularFileInsideTheFolder) {
     const fs::path launcher = folder / "fscommand" / "qamex";

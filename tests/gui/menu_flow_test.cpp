@@ -37,6 +37,7 @@
 #include "lyra/gui/statics.hpp"
 #include "lyra/skin.hpp"
 #include "menu_driver.hpp"
+#include "pipe_nobody_writes_to.hpp"
 #include "platform/open_url.hpp"
 #include "platform/paths.hpp"
 
@@ -404,11 +405,14 @@ TEST_F(MenuFlow, TheDefaultRecordsAreMergedAndABadOneIsSkipped) {
 
 // The Website button stands only where "website.url" beside the program names a page the game would
 // open, and its click opens that page; a shortcut naming anything else counts as none, and the menu
-// then has no such button: a click where it would stand opens nothing.
+// then has no such button: a click where it would stand opens nothing. A folder or a pipe under that
+// name is no shortcut, and the menu comes all the same, at once.
 struct WebsiteCase {
     const char* name;
-    const char* file;  // the content of "website.url"; none when null
+    // The content of "website.url"; none when null. For a pipe, what a reader stuck on it gets.
+    const char* file;
     const char* page;  // what the button opens; no button when null
+    enum Kind { regular, folder, pipe } kind = regular;
 };
 void PrintTo(const WebsiteCase& row, std::ostream* out) { *out << row.name; }
 
@@ -420,7 +424,16 @@ TEST_P(WebsiteButton, StandsOnlyWhereItOpensAPage) {
         opened.push_back(argv.back());
         return true;
     });
-    if (GetParam().file != nullptr) test_support::write_file(folder / "website.url", GetParam().file);
+    const std::filesystem::path shortcut = folder / "website.url";
+    std::unique_ptr<PipeNobodyWritesTo> pipe;
+    if (GetParam().kind == WebsiteCase::folder) std::filesystem::create_directory(shortcut);
+    if (GetParam().kind == WebsiteCase::pipe) {
+        pipe = std::make_unique<PipeNobodyWritesTo>(shortcut, GetParam().file);
+        ASSERT_TRUE(pipe->is_made());
+    }
+    if (GetParam().kind == WebsiteCase::regular && GetParam().file != nullptr) {
+        test_support::write_file(shortcut, GetParam().file);
+    }
     launch();
     ASSERT_NE(walk_to_main_menu_as_first_player(*player, L"Ann"), nullptr);
     if (GetParam().page == nullptr) {
@@ -444,7 +457,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WebsiteCase{"ALocalFile", "[InternetShortcut]\r\nURL=file:///etc/passwd\r\n", nullptr},
                       WebsiteCase{"AScript", "[InternetShortcut]\r\nURL=javascript:alert(1)\r\n", nullptr},
                       WebsiteCase{"AWebPage", "[InternetShortcut]\r\nURL=https://example.org/zarvok\r\n",
-                                  "https://example.org/zarvok"}),
+                                  "https://example.org/zarvok"},
+                      WebsiteCase{"NoHost", "[InternetShortcut]\r\nURL=http://\r\n", nullptr},
+                      WebsiteCase{"AFolder", nullptr, nullptr, WebsiteCase::folder},
+                      WebsiteCase{"APipe", "[InternetShortcut]\r\nURL=https://example.org/zarvok\r\n",
+                                  nullptr, WebsiteCase::pipe}),
     [](const ::testing::TestParamInfo<WebsiteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

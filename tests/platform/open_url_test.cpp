@@ -1,5 +1,6 @@
 // Opening web addresses: good ones reach the launcher as exactly {"xdg-open", address}; addresses
-// that could start local programs or pass as options are refused without launching anything; and
+// that could start local programs or pass as options, and web addresses that name no host (which a
+// browser may take for a search or a local file), are refused without launching anything; and
 // the real launcher starts programs without a shell, with no signal blocked and no standard signal
 // ignored.
 #include "platform/open_url.hpp"
@@ -40,6 +41,7 @@ TEST_F(OpenUrl, AGoodAddressIsHandedToXdgOpenAsOneArgument) {
         "HTTPS://example.com/a b?c=\"d\"&e=$(f);g",
         "mailto:support@example.com?subject=Zarvok",
         "https://пример.рф/",
+        "http://user@[::1]:8080/zarvok",
     };
     for (const std::string& address : addresses) {
         launched.clear();
@@ -65,6 +67,14 @@ TEST_F(OpenUrl, AddressesThatCouldDoMoreThanBrowseAreRefused) {
         std::string("http://example.com/\0hidden", 26),
         "http://example.com/\x7f",
         "http:",
+        // No host: nothing, or only a port or a path, after the scheme.
+        "http://",
+        "HTTPS://",
+        "https://:8080/zarvok",
+        "http:///zarvok",
+        "https://user@/zarvok",
+        "http://[]/zarvok",
+        "http:example.com",
         "www.example.com",
         "https://example.com/" + std::string(9000, 'a'),
     };

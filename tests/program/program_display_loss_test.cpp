@@ -236,14 +236,31 @@ TEST_F(LosingTheDisplay, WithItsOutputToAPipeNobodyReadsAnyMoreEndsAsALogoutDoes
 }
 
 // A launcher or a script that closes the program's standard streams (`zarvok >&- 2>&-`): their
-// numbers stay the program's own, so the line it writes to its error output (here "no sound", as
-// no sound driver can start) goes nowhere rather than into the X server's connection, which would
-// then hang as it closes. A hang-up in a level ends the program as any other, with its saves.
+// numbers stay the program's own, held on the null device, so the line it writes to its error
+// output (here "no sound", as no sound driver can start) goes nowhere rather than into the X
+// server's connection, which would then hang as it closes. A hang-up in a level ends the program as
+// any other, with its saves.
 struct ClosedStreamsCase {
     const char* name;
     bool input_too;  // standard input closed as well as output and error
 };
 void PrintTo(const ClosedStreamsCase& row, std::ostream* out) { *out << row.name; }
+
+// What the process's descriptor is open on, when that is not the null device; empty when it is.
+// The device is compared, not the name: a link to it, or a node of its own elsewhere, is it too.
+std::string OtherThanTheNullDevice(pid_t pid, int descriptor) {
+    const fs::path link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(descriptor);
+    struct stat null_device {};
+    struct stat open_on {};
+    if (stat("/dev/null", &null_device) != 0) return "(the null device cannot be asked)";
+    // stat follows the link to what the descriptor holds open, a socket or an eventfd as well.
+    const bool is_null_device =
+        stat(link.c_str(), &open_on) == 0 && S_ISCHR(open_on.st_mode) && open_on.st_rdev == null_device.st_rdev;
+    if (is_null_device) return {};
+    std::error_code unread;
+    const std::string target = fs::read_symlink(link, unread).string();
+    return unread ? "(not open)" : target;
+}
 
 class StartedWithItsStandardStreamsClosed : public LosingTheDisplay,
                                             public ::testing::WithParamInterface<ClosedStreamsCase> {};
@@ -270,6 +287,11 @@ TEST_P(StartedWithItsStandardStreamsClosed, AHangUpInALevelEndsItWithItsSaves) {
     else unsetenv("SDL_AUDIODRIVER");
     IntoTheFirstLevel();
     if (HasFatalFailure()) return;
+    // The descriptors the starter closed; the one it left open is its own.
+    for (int descriptor = GetParam().input_too ? STDIN_FILENO : STDOUT_FILENO; descriptor <= STDERR_FILENO;
+         ++descriptor) {
+        EXPECT_EQ(OtherThanTheNullDevice(program->Pid(), descriptor), "") << "descriptor " << descriptor;
+    }
 
     ASSERT_EQ(kill(program->Pid(), SIGHUP), 0);
     ExpectEndedWithZero(seconds(60));

@@ -1,7 +1,8 @@
 // The program as a real process on the virtual display: a termination signal (a logout, a kill,
 // Ctrl+C) ends it as the window's close does, with its settings written, exit code 0 and nothing of
 // the engine's trace on its terminal; and on a machine without a sound device its terminal says so
-// in one line, without the sound library's own.
+// in one line, without the sound library's own. A folder in place of its start file ends it as
+// any other end.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data_copy.hpp"
 #include "program_process.hpp"
 
 namespace {
@@ -26,19 +28,27 @@ protected:
     fs::path mOutput = test_support::current_home().root() / "terminal.txt";
 };
 
+// Sends the running program the signal and expects it to end as the window's close ends it: exit
+// code 0, and the run written as over in its settings.
+void ExpectASignalToEndItAsTheCloseDoes(ProgramProcess& program, int signal, const fs::path& output) {
+    ASSERT_EQ(kill(program.Pid(), signal), 0);
+    const std::optional<int> status = program.WaitForEnd(60s);
+    ASSERT_TRUE(status.has_value()) << "still running after the signal";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << ReadIfThere(output);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadIfThere(output);
+    const std::string settings = ReadIfThere(SettingsFile());
+    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
+}
+
 class TerminationSignal : public ProgramTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminationSignal, EndsTheProgramAsTheWindowCloseDoesWithItsSettingsWritten) {
     ProgramProcess program({"SDL_AUDIODRIVER"}, mOutput);
     ASSERT_TRUE(program.WaitUntilRunning()) << ReadIfThere(mOutput);
-    ASSERT_EQ(kill(program.Pid(), GetParam()), 0);
-    const std::optional<int> status = program.WaitForEnd(60s);
-    ASSERT_TRUE(status.has_value()) << "still running after the signal";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << ReadIfThere(mOutput);
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadIfThere(mOutput);
-    // What the close writes at the end of the run: the run is over, and the sound settings stand.
+    ExpectASignalToEndItAsTheCloseDoes(program, GetParam(), mOutput);
+    if (HasFatalFailure()) return;
+    // What the close writes at the end of the run besides: the sound settings stand.
     const std::string settings = ReadIfThere(SettingsFile());
-    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"MusicVolume\"="), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"Muted\"="), std::string::npos) << settings;
     // The engine's trace of the run (the mode asked for, windows destroyed, the loop's figures)
@@ -55,6 +65,21 @@ INSTANTIATE_TEST_SUITE_P(Program, TerminationSignal, ::testing::Values(SIGTERM, 
                                                 : info.param == SIGINT ? "Int"
                                                                        : "Hup");
                          });
+
+// A folder where "play.url" lies beside the program: the installation counts as whole, as the name
+// is there, and the game runs; as it ends, the folder names no address to open, the log says so,
+// and the end is as any other's.
+TEST_F(ProgramTest, WithAFolderForItsStartFileEndsAsAnyOtherWithItsSettingsWritten) {
+    const fs::path program_file = ProgramInAFolderOfItsOwn("game");
+    const fs::path beside = program_file.parent_path();
+    fs::create_directory(beside / "play.url");
+    test_support::write_file(beside / "zarvok.log.ini", "[!] +*\n[*] +*\n");
+    ProgramProcess program({"SDL_AUDIODRIVER"}, mOutput, {}, nullptr, program_file);
+    ASSERT_TRUE(program.WaitUntilRunning()) << ReadIfThere(mOutput);
+    ExpectASignalToEndItAsTheCloseDoes(program, SIGTERM, mOutput);
+    const std::string log = ReadIfThere(beside / "zarvok.log");
+    EXPECT_NE(log.find("play.url\" is a folder; it names no address"), std::string::npos) << log;
+}
 
 TEST_F(ProgramTest, WithoutASoundDeviceTheTerminalSaysSoInOneLineOnly) {
     ProgramProcess program({"SDL_AUDIODRIVER", "AUDIODEV"}, mOutput);

@@ -48,11 +48,13 @@ inline std::string ReadIfThere(const fs::path& path) {
 // The program started with this process's environment (its temporary home included), less the
 // named variables, and with the command-line arguments given; its standard output and error go to
 // one file. `in_the_child`, when given, runs in the child before the program replaces it (system
-// calls only); when it fails, the program is not started and the child ends with 126.
+// calls only); when it fails, the program is not started and the child ends with 126. `program` is
+// the built one unless a copy elsewhere is given.
 class ProgramProcess {
 public:
     ProgramProcess(const std::vector<std::string>& unset, const fs::path& output,
-                   std::vector<std::string> options = {}, bool (*in_the_child)() = nullptr) {
+                   std::vector<std::string> options = {}, bool (*in_the_child)() = nullptr,
+                   const fs::path& program_file = ZARVOK_PROGRAM) {
         std::vector<std::string> kept;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -66,7 +68,7 @@ public:
         std::vector<char*> environment;
         for (std::string& text : kept) environment.push_back(text.data());
         environment.push_back(nullptr);
-        std::string program = ZARVOK_PROGRAM;
+        std::string program = program_file.string();
         std::vector<char*> arguments{program.data()};
         for (std::string& option : options) arguments.push_back(option.data());
         arguments.push_back(nullptr);

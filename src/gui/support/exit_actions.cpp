@@ -7,16 +7,19 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "base/logging/log.hpp"
 #include "platform/open_url.hpp"
+#include "platform/small_file.hpp"
 
 namespace tolva::orx {
 namespace {
+
+// Room for the longest address the opener takes, with the shortcut's other lines; a shortcut is
+// read whole, and a large file under that name is no shortcut.
+constexpr std::size_t kMaxShortcutBytes = 16 * 1024;
 
 std::string in_folder(const std::string& folder, const char* name) {
     std::string path = folder;
@@ -69,10 +72,16 @@ std::string web_address_of_shortcut(std::string_view text) {
 }
 
 std::string shortcut_file_address(const std::string& shortcut_path) {
-    std::ifstream file(shortcut_path, std::ios::binary);
-    if (!file) return {};
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return web_address_of_shortcut(text);
+    const platform::SmallFile file = platform::read_small_regular_file(shortcut_path, kMaxShortcutBytes);
+    // No shortcut is the usual case (none ships), and says nothing.
+    if (file.outcome == platform::SmallFile::Outcome::missing) return {};
+    if (file.outcome != platform::SmallFile::Outcome::read) {
+        tolva::log_warning
+            .write("The shortcut \"" + shortcut_path + "\" " + file.problem + "; it names no address")
+            .apply(tolva::log_endl);
+        return {};
+    }
+    return web_address_of_shortcut(file.bytes);
 }
 
 bool open_start_file_address(const std::string& program_folder) {
