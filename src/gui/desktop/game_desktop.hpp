@@ -46,6 +46,8 @@ public:
     GameDesktop(tolva::lyra::Control* parent, ScreenSystem* system, SessionControllerBase* factory);
     ~GameDesktop() override;
 
+    // A control's own update over time stays what it is; the desktop's step below is another call.
+    using tolva::lyra::Control::update;
     // One application step: the logic advances by the step length unless paused, the HUD follows,
     // play time is booked and a finished mission is booked and reported (won or lost callback).
     void update();
