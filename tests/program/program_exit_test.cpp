@@ -28,18 +28,6 @@ protected:
     fs::path mOutput = test_support::current_home().root() / "terminal.txt";
 };
 
-// Sends the running program the signal and expects it to end as the window's close ends it: exit
-// code 0, and the run written as over in its settings.
-void ExpectASignalToEndItAsTheCloseDoes(ProgramProcess& program, int signal, const fs::path& output) {
-    ASSERT_EQ(kill(program.Pid(), signal), 0);
-    const std::optional<int> status = program.WaitForEnd(60s);
-    ASSERT_TRUE(status.has_value()) << "still running after the signal";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << ReadIfThere(output);
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadIfThere(output);
-    const std::string settings = ReadIfThere(SettingsFile());
-    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
-}
-
 class TerminationSignal : public ProgramTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminationSignal, EndsTheProgramAsTheWindowCloseDoesWithItsSettingsWritten) {

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -123,6 +124,18 @@ private:
     pid_t mPid = -1;
     std::optional<int> mStatus;
 };
+
+// Sends the running program the signal and expects it to end as the window's close ends it: exit
+// code 0, and the run written as over in its settings.
+inline void ExpectASignalToEndItAsTheCloseDoes(ProgramProcess& program, int signal, const fs::path& output) {
+    ASSERT_EQ(kill(program.Pid(), signal), 0);
+    const std::optional<int> status = program.WaitForEnd(60s);
+    ASSERT_TRUE(status.has_value()) << "still running after the signal";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << ReadIfThere(output);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadIfThere(output);
+    const std::string settings = ReadIfThere(SettingsFile());
+    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
+}
 
 // The log settings file beside the program for the scope of a test, so that the program logs.
 class LogSettingsBesideTheProgram {

@@ -15,13 +15,6 @@ namespace {
 using namespace program_test;
 using test_support::MapRequestWindowManager;
 
-// What the run's orderly end writes: the run is over, and the sound settings stand.
-void ExpectTheSettingsWrittenAtTheEnd() {
-    const std::string settings = ReadIfThere(SettingsFile());
-    EXPECT_NE(settings.find("\"InProgress\"=dword:00000000"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("\"MusicVolume\"="), std::string::npos) << settings;
-}
-
 // Polls until the window manager has held `count` map requests; false after a minute.
 bool WaitForMapRequests(const MapRequestWindowManager& manager, int count) {
     for (int i = 0; i < 600 && manager.map_requests_seen() < count; ++i) std::this_thread::sleep_for(100ms);
@@ -38,8 +31,7 @@ TEST_F(StartBesideALosingWindowManager, AWindowWhoseFirstMapRequestWasLostComesA
     if (HasFatalFailure()) return;
     // The program asked again: the first request was lost.
     EXPECT_GE(manager.map_requests_seen(), 2);
-    End();
-    ExpectTheSettingsWrittenAtTheEnd();
+    ExpectASignalToEndItAsTheCloseDoes(*program, SIGTERM, terminal);
 }
 
 class StartWhoseWindowNeverComes : public StartedProgramTest, public ::testing::WithParamInterface<int> {};
@@ -52,14 +44,10 @@ TEST_P(StartWhoseWindowNeverComes, EndsOnATerminationSignalAndLeavesTheLockFree)
         // The program waits for its window now.
         ASSERT_TRUE(WaitForMapRequests(manager, 1)) << ReadIfThere(terminal);
         std::this_thread::sleep_for(500ms);
-        ASSERT_EQ(kill(program->Pid(), GetParam()), 0);
-        // Within a second or two; the limit is for a loaded machine and a Debug build.
-        const std::optional<int> status = program->WaitForEnd(std::chrono::seconds(30));
-        ASSERT_TRUE(status.has_value()) << "still waiting for its window after the signal\n" << ReadIfThere(terminal);
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << ReadIfThere(terminal);
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadIfThere(terminal);
+        // Within a second or two; the helper's limit is for a loaded machine and a Debug build.
+        ExpectASignalToEndItAsTheCloseDoes(*program, GetParam(), terminal);
+        if (HasFatalFailure()) return;
         EXPECT_TRUE(IsLockFree());
-        ExpectTheSettingsWrittenAtTheEnd();
     }
     // With the window manager gone, the next start runs: its window comes.
     Start(ScreenSettings{});
