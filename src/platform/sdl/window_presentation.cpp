@@ -47,6 +47,25 @@ WindowPresentation::WindowPresentation(SDL_Window* window) : window_(window) {}
 
 WindowPresentation::~WindowPresentation() {
     if (view_) SDL_FreeSurface(view_);
+    let_go_of_drawn_buffer();
+}
+
+void WindowPresentation::hold_drawn_buffer(SDL_Surface* surface) {
+    let_go_of_drawn_buffer();
+    ++surface->refcount;
+    drawn_buffer_ = surface;
+}
+
+void WindowPresentation::let_go_of_drawn_buffer() {
+    if (!drawn_buffer_) return;
+    // SDL marks the buffer it still uses as not to be freed, and takes that mark off before it
+    // lets go of it itself: while the mark stands, only our count comes off.
+    if (drawn_buffer_->flags & SDL_DONTFREE) {
+        --drawn_buffer_->refcount;
+    } else {
+        SDL_FreeSurface(drawn_buffer_);
+    }
+    drawn_buffer_ = nullptr;
 }
 
 WindowPresentation* WindowPresentation::find(SDL_Window* window) {
@@ -86,10 +105,12 @@ SDL_Surface* WindowPresentation::buffer(std::string* error) {
         if (error) *error = "the window's pixel buffer could not be had: " + sdl_reason();
         return nullptr;
     }
-    // SDL makes a new buffer when the window's size changes; its pixels are undefined.
+    // SDL makes a new buffer when the window's size changes (also to the same size, as it does
+    // when a full-screen window comes back from minimised); its pixels are undefined. The held
+    // buffer keeps its address, so a new one always shows as new.
     if (surface != drawn_buffer_ || surface->w != drawn_width_ || surface->h != drawn_height_) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        drawn_buffer_ = surface;
+        hold_drawn_buffer(surface);
         drawn_width_ = surface->w;
         drawn_height_ = surface->h;
         // Nothing of the frame before is in the new buffer: the next frame goes in whole.

@@ -54,7 +54,12 @@ private:
     void note_changed(const Rect& part);
 
     SDL_Window* window_;
-    SDL_Surface* drawn_buffer_ = nullptr;  // the buffer the last frame went into; not owned
+    // Holds on to the buffer frames go into (a count of SDL's surface), so that SDL's next buffer,
+    // made when it frees this one, cannot be given the same address and be taken for it.
+    void hold_drawn_buffer(SDL_Surface* surface);
+    void let_go_of_drawn_buffer();
+
+    SDL_Surface* drawn_buffer_ = nullptr;  // the buffer the last frame went into; held
     int drawn_width_ = 0;
     int drawn_height_ = 0;
     SDL_Surface* view_ = nullptr;
