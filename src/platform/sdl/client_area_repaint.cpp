@@ -1,5 +1,5 @@
 // Repainting an exposed window through its presentation.
-#include "platform/sdl/blank_client_area.hpp"
+#include "platform/sdl/client_area_repaint.hpp"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 
 namespace platform::sdl {
 
-bool fill_client_black(SDL_Window* window) {
+bool repaint_client_area(SDL_Window* window) {
     std::string error;
     WindowPresentation* presentation = WindowPresentation::of(window, &error);
     if (!presentation || !presentation->draw(&error)) {

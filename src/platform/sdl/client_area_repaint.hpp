@@ -7,9 +7,9 @@
 
 namespace platform::sdl {
 
-// Repaints the window's client area from its presentation: black bars and the last frame, or all
-// black before any frame or after a change of size; false (with SDL's reason in SDL_GetError) when
-// the window has no pixel buffer to draw into.
-bool fill_client_black(SDL_Window* window);
+// Hands the X server the window's whole client area again from its presentation: black bars and
+// the last frame, or all black before any frame or after a change of size; false (with SDL's
+// reason in SDL_GetError) when the window has no pixel buffer to draw into.
+bool repaint_client_area(SDL_Window* window);
 
 }  // namespace platform::sdl

@@ -12,7 +12,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/messages.hpp"
-#include "platform/sdl/blank_client_area.hpp"
+#include "platform/sdl/client_area_repaint.hpp"
 #include "platform/sdl/mouse_translation.hpp"
 #include "platform/sdl/sdl_window_system.hpp"
 #include "platform/sdl/x11_display_loss.hpp"
@@ -30,6 +30,11 @@ constexpr int kHoverSlop = 2;
 // So SDL's pump runs in full in every pass this long after the connection last had something, and
 // at least this often while it has nothing.
 constexpr std::int32_t kSdlPumpSettleMs = 250;
+// A window that came back is asked this often whether the X server shows it yet: a window manager
+// maps its frame after the window itself, and what is drawn before that is lost. Past the limit
+// the asking stops; the exposure that comes with the window's showing asks again.
+constexpr std::int32_t kViewableLookMs = 20;
+constexpr std::int32_t kViewableWaitMs = 10000;
 
 }  // namespace
 
@@ -82,6 +87,31 @@ void SdlWindowSystem::pump_sdl_events() {
     // SDL's queue also holds what it queued outside its pump: changes to a window it made itself,
     // wakes and devices from other threads.
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) translate(event);
+    repaint_windows_back_on_screen();
+}
+
+void SdlWindowSystem::want_repaint(WindowRecord& record) {
+    if (!record.repaint_due) record.repaint_due_since_ms = clock().now_ms();
+    record.repaint_due = true;
+}
+
+void SdlWindowSystem::repaint_windows_back_on_screen() {
+    if (x_display_lost()) return;
+    const std::uint32_t now = clock().now_ms();
+    for (auto& [id, record] : windows_) {
+        if (!record.repaint_due || !record.sdl) continue;
+        // SDL reports a window back as soon as the window itself is mapped, before the window
+        // manager has mapped the frame around it.
+        if (!x11_viewable(record.sdl).value_or(true)) {
+            if (ms_difference(now, record.repaint_due_since_ms) >= kViewableWaitMs) record.repaint_due = false;
+            continue;
+        }
+        record.repaint_due = false;
+        // The window's buffer holds the last frame whole: the X server gets all of it again at
+        // once, and the program presents its frame, which may have changed meanwhile.
+        repaint_client_area(record.sdl);
+        push(id, wm::kPaint, 0, 0);
+    }
 }
 
 void SdlWindowSystem::learn_input_extension() {
@@ -179,6 +209,7 @@ std::optional<std::uint32_t> SdlWindowSystem::next_deadline_ms() const {
         if (record.tracking.hover_armed && record.pointer_inside) {
             consider(record.tracking.rest_since_ms + record.tracking.hover_ms);
         }
+        if (record.repaint_due) consider(now + kViewableLookMs);
     }
     return earliest;
 }
@@ -286,10 +317,7 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
     const WindowId window = found->second;
     WindowRecord& record = windows_.at(window);
     switch (event.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-            fill_client_black(record.sdl);
-            push(window, wm::kPaint, 0, 0);
-            break;
+        case SDL_WINDOWEVENT_EXPOSED: want_repaint(record); break;
         case SDL_WINDOWEVENT_MOVED:
             push(window, wm::kMove, 0, make_point_lparam(event.data1, event.data2));
             on_window_placed(window, record);
@@ -304,6 +332,11 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED: {
+            if (event.event == SDL_WINDOWEVENT_MINIMIZED) {
+                record.repaint_due = false;  // it shows nothing until it comes back
+            } else {
+                want_repaint(record);
+            }
             const std::uintptr_t kind = event.event == SDL_WINDOWEVENT_MINIMIZED   ? kSizeMinimized
                                         : event.event == SDL_WINDOWEVENT_MAXIMIZED ? kSizeMaximized
                                                                                    : kSizeRestored;
@@ -312,6 +345,7 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
             break;
         }
         case SDL_WINDOWEVENT_SHOWN:
+            want_repaint(record);
             // Shown again after minimised, without a restore event of SDL's own (see show_window).
             if (record.last_size.sent && record.last_size.kind == kSizeMinimized) {
                 const Point size = window_size(record);
@@ -325,6 +359,7 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
             record.tracking = {};
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            want_repaint(record);
             active_ = window;
             if (record.kind == WindowKind::main) push(window, wm::kActivateApp, 1, 0);
             break;
@@ -333,7 +368,8 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
             if (record.kind == WindowKind::main) push(window, wm::kActivateApp, 0, 0);
             break;
         case SDL_WINDOWEVENT_CLOSE: push(window, wm::kClose, 0, 0); break;
-        default: break;  // shown, hidden and the rest: window_state() reads them from SDL
+        case SDL_WINDOWEVENT_HIDDEN: record.repaint_due = false; break;
+        default: break;  // the rest: window_state() reads them from SDL
     }
 }
 

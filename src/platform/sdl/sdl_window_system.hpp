@@ -112,6 +112,10 @@ private:
         Rect windowed_client;  // where the client area was before full screen, to return there
         MouseTracking tracking;
         LastSize last_size;
+        // The window came back (shown, restored, exposed or given the focus) and shows its picture
+        // again once the X server shows the window; since when, on platform::clock().
+        bool repaint_due = false;
+        std::uint32_t repaint_due_since_ms = 0;
     };
     struct Timer {
         WindowId window = 0;
@@ -168,6 +172,11 @@ private:
     // first window came, asked of the server.
     void note_pointer_place_before_events(SDL_Window* window);
     void send_size(WindowId window, WindowRecord& record, std::uintptr_t kind, int width, int height);
+    // The picture of a window that came back is wanted again: drawn whole once the window can be seen.
+    void want_repaint(WindowRecord& record);
+    // Draws again, whole, the windows that came back and can be seen now, and has the program
+    // present its frame to them (kPaint).
+    void repaint_windows_back_on_screen();
 
     // --- cursors (sdl_desktop.cpp) ---
     void apply_cursor_visibility();

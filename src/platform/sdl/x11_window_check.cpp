@@ -82,6 +82,15 @@ std::optional<Rect> x11_client_rect(SDL_Window* window) {
     return Rect{x, y, x + attributes.width, y + attributes.height};
 }
 
+std::optional<bool> x11_viewable(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11) return std::nullopt;
+    QuietXErrors quiet(x11->display);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) return false;
+    return attributes.map_state == IsViewable;
+}
+
 std::optional<bool> x11_full_screen_offered(SDL_Window* window) {
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11) return std::nullopt;

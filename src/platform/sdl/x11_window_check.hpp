@@ -22,6 +22,11 @@ namespace platform::sdl {
 // is not an X11 one (SDL's own word then stands).
 std::optional<Rect> x11_client_rect(SDL_Window* window);
 
+// Whether the window can be seen on the screen as the X server has it now: mapped, and every
+// window it lies in too (a window manager's frame among them). What is drawn into a window that
+// cannot be seen is lost. Nothing when the window is not an X11 one.
+std::optional<bool> x11_viewable(SDL_Window* window);
+
 // Whether a window manager runs on the window's screen that lists full-screen windows among what
 // it supports (the desktop's window-manager hints); nothing when the window is not an X11 one.
 std::optional<bool> x11_full_screen_offered(SDL_Window* window);

@@ -4,6 +4,7 @@
 // the logical 800 x 600 area. Before the first present the window is black.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -165,6 +166,40 @@ TEST_F(SdlDisplayTest, FramesShowInAWindowInFullScreenAndBackInEachLayout) {
         EXPECT_EQ(shot.width, 800);
         expect_frame_shown(shot, "back in a window");
     }
+}
+
+// A window that comes back (restored here) while the X server does not show it yet, as a window
+// manager maps its frame only after the window itself, is painted again once the server shows it:
+// the last frame whole, and only then the program is asked to present (kPaint), since whatever
+// is drawn into a window nobody sees is lost.
+TEST_F(SdlDisplayTest, AWindowThatComesBackIsPaintedWholeOnceTheServerShowsIt) {
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    const auto frame = patched_frame(window, PixelLayout::xrgb8888);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(display->present(window, *frame), SurfaceResult::ok) << display->last_error();
+    SDL_Window* const sdl = windows->sdl_window(window);
+    XStandInFrame stand_in(sdl);
+    ASSERT_TRUE(stand_in.holds());
+    ASSERT_FALSE(x_window_viewable(sdl));
+    settle();
+    const auto paints_in = [](const std::vector<Message>& messages) {
+        return std::count_if(messages.begin(), messages.end(), [](const Message& m) { return m.msg == wm::kPaint; });
+    };
+    inject(window_event(sdl_id(window), SDL_WINDOWEVENT_RESTORED));
+    EXPECT_EQ(paints_in(settle()), 0) << "painted while the X server does not show the window";
+
+    stand_in.show();
+    long paints = 0;
+    for (int round = 0; round < 250 && paints == 0; ++round) {
+        windows->wait_for_message(20);
+        paints = paints_in(take_all());
+    }
+    EXPECT_EQ(paints, 1) << "no paint once the X server shows the window";
+    const test_support::Picture shown = test_support::x_window_picture(x_window_of(sdl));
+    ASSERT_EQ(shown.width, 800);
+    Screenshot shot{shown.width, shown.height, shown.rgb};
+    expect_frame_shown(shot, "on the screen once shown");
 }
 
 TEST_F(SdlDisplayTest, AWideWindowShowsBlackBarsAndMapsTheMouseIntoTheFrame) {

@@ -84,6 +84,33 @@ bool x_window_viewable(SDL_Window* window) {
            attributes.map_state == IsViewable;
 }
 
+XStandInFrame::XStandInFrame(SDL_Window* window) : window_(x_window_of(window)) {
+    if (window_ == 0) return;
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) return;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0) return;
+    frame_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), attributes.x, attributes.y,
+                                 static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height), 0, 0, 0);
+    XReparentWindow(display_, window_, frame_, 0, 0);
+    XSync(display_, False);
+}
+
+XStandInFrame::~XStandInFrame() {
+    if (display_ == nullptr) return;
+    if (frame_ != 0) {
+        XReparentWindow(display_, window_, DefaultRootWindow(display_), 0, 0);
+        XDestroyWindow(display_, frame_);
+    }
+    XCloseDisplay(display_);
+}
+
+void XStandInFrame::show() {
+    if (frame_ == 0) return;
+    XMapWindow(display_, frame_);
+    XSync(display_, False);
+}
+
 unsigned long x_send_to_a_gone_window(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -59,6 +59,26 @@ void x_move_window_unsent(SDL_Window* window, int x, int y);
 // {-1, -1} when the window is not an X11 one.
 SDL_Point x_window_place_elsewhere(SDL_Window* window);
 
+// What a window manager's frame is to a window before the manager maps the frame: a window of
+// another client's, not mapped, that the window is moved into at its top left, so that the X server
+// shows the window (still mapped itself) only once show() maps the frame. The window goes back to
+// the root as the frame ends.
+class XStandInFrame {
+public:
+    explicit XStandInFrame(SDL_Window* window);
+    ~XStandInFrame();
+    XStandInFrame(const XStandInFrame&) = delete;
+    XStandInFrame& operator=(const XStandInFrame&) = delete;
+    // Whether the frame holds the window; false when there is no display or the window is not an X11 one.
+    bool holds() const { return frame_ != 0; }
+    void show();
+
+private:
+    _XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+    unsigned long frame_ = 0;
+};
+
 // Counts the client messages that reach SDL's windows sent by some client (none of the X server's
 // own events), from its making to its end.
 class SentMessages {
