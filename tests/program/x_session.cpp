@@ -321,6 +321,22 @@ void XSession::minimise(const WindowPlace& place) {
     pause_between_events();
 }
 
+void XSession::activate(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return;
+    constexpr long kFromAPager = 2;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = place.window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kFromAPager;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    pause_between_events();
+}
+
 void XSession::maximise(const WindowPlace& place) {
     ::Display* display = impl_->display;
     if (display == nullptr) return;

@@ -74,6 +74,9 @@ public:
     // The request to minimise the window that a click on its minimise box makes, sent to the
     // window manager.
     void minimise(const WindowPlace& place);
+    // The request to bring the window to the front, restored when minimised, that a pager or a
+    // click on its task-bar button makes, sent to the window manager.
+    void activate(const WindowPlace& place);
     // The request to maximise the window that a click on its maximise box or a double click on its
     // title bar makes, sent to the window manager as a pager sends it.
     void maximise(const WindowPlace& place);

@@ -1,0 +1,151 @@
+// A full-screen game minimised and restored under a window manager that frames windows (openbox,
+// on a 1024 x 768 screen) comes back whole: at the main menu, where only small parts move, and in a
+// paused stage, where nothing does, with 3D on and off; restored by the window manager and by a
+// second start. What the X server shows of the window is read back after each restore: nothing
+// that showed before is black.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "framing_window_manager.hpp"
+#include "started_program.hpp"
+
+namespace {
+
+using namespace program_test;
+using std::chrono::seconds;
+
+// The share of the playfield that may show black after a restore where it did not before: the
+// menu's moving parts may pass over a dark spot, a lost picture leaves most of the screen black.
+constexpr double kMostBlackened = 0.02;
+constexpr int kRestores = 6;
+
+bool IsBlack(std::uint32_t rgb) {
+    return ((rgb >> 16) & 0xFF) <= 8 && ((rgb >> 8) & 0xFF) <= 8 && (rgb & 0xFF) <= 8;
+}
+
+// The share of the pixels that showed something in `before` and show black in `after`; 1 when
+// there is no picture after.
+double BlackenedShare(const Picture& before, const Picture& after) {
+    if (after.empty() || after.width != before.width || after.height != before.height) return 1.0;
+    std::size_t shown = 0, blackened = 0;
+    for (std::size_t i = 0; i < before.rgb.size(); ++i) {
+        if (IsBlack(before.rgb[i])) continue;
+        ++shown;
+        if (IsBlack(after.rgb[i])) ++blackened;
+    }
+    return shown == 0 ? 0.0 : static_cast<double>(blackened) / static_cast<double>(shown);
+}
+
+class MinimisedFullScreen : public StartedProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        StartedProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        main_menu = {"main-menu", data_picture("menu/main/background"), 0, 0, true};
+        campaign = {"campaign-map", data_picture("menu/campaign/background"), 0, 0, true};
+        help = {"help", data_picture("menu/help/background"), 0, 0, true};
+        // The first stage's playfield, drawn at the background shift.
+        playfield = {"playfield-1-1", data_picture_file("data/gui/backgrounds/level01_1.png"), 14, 10, true};
+        pause = Modal("pause", "game-pause", data_dialog_picture("game-pause"));
+        for (const ScreenLook* look : {&main_menu, &campaign, &help, &playfield, &pause}) {
+            ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
+        }
+        full_screens = {&main_menu, &campaign, &help, &playfield};
+    }
+    void TearDown() override { program.reset(); }
+
+    // How the window comes back.
+    enum class Restorer { window_manager, second_start };
+
+    // Minimises the window, waits until it has gone from the screen, restores it and expects the
+    // picture it showed before back within a few seconds, and still a second later.
+    void MinimiseAndRestore(const std::string& name, Restorer restorer) {
+        const WindowPlace window = Window();
+        ASSERT_NE(window.window, 0u);
+        const Picture before = Playfield();
+        ASSERT_FALSE(before.empty());
+        x.minimise(window);
+        ASSERT_TRUE(Gone(seconds(20))) << name << ": the window was not minimised\n" << ReadIfThere(terminal);
+        if (restorer == Restorer::window_manager) {
+            x.activate(window);
+        } else {
+            const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
+            ProgramProcess second(std::vector<std::string>{}, second_terminal);
+            const std::optional<int> status = second.WaitForEnd(seconds(120));
+            ASSERT_TRUE(status.has_value()) << "the second start still runs\n" << ReadIfThere(second_terminal);
+        }
+        Picture after;
+        double blackened = 1.0;
+        const auto end = std::chrono::steady_clock::now() + seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            after = Shown();
+            blackened = BlackenedShare(before, after);
+            if (blackened <= kMostBlackened) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (blackened <= kMostBlackened) {
+            // A picture drawn too early, into a window not yet on the screen, is lost a moment later.
+            std::this_thread::sleep_for(seconds(1));
+            after = Shown();
+            blackened = BlackenedShare(before, after);
+        }
+        Keep(after, name);
+        EXPECT_LE(blackened, kMostBlackened) << name << ": " << blackened * 100
+                                             << " % of what showed before shows black after the restore";
+    }
+
+    // The playfield as shown now; empty while the window is not on the screen.
+    Picture Shown() {
+        const std::optional<WindowPlace> place = x.window_of(program->Pid());
+        return place ? PlayfieldOf(x.picture(*place)) : Picture{};
+    }
+    bool Gone(seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!x.window_of(program->Pid())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    ScreenLook main_menu, campaign, help, playfield, pause;
+};
+
+TEST_P(MinimisedFullScreen, ComesBackWholeAtTheMainMenuAndInAPausedStage) {
+    const FramingWindowManager manager(x);
+    ASSERT_TRUE(manager.failure().empty()) << manager.failure();
+    Start({.full_screen = true, .acceleration_3d = GetParam()});
+    ToTheMainMenu(main_menu, "restorer");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Window().width, 1024) << "the game runs full screen";
+    for (int restore = 1; restore <= kRestores; ++restore) {
+        MinimiseAndRestore("main-menu-restored-" + std::to_string(restore), Restorer::window_manager);
+        if (HasFatalFailure()) return;
+    }
+
+    Press("main", "play");
+    ASSERT_TRUE(WaitFor(campaign, seconds(60)));
+    Press("campaign", "start");
+    ASSERT_TRUE(WaitFor(help, seconds(30)));
+    Press("help", "ok");
+    ASSERT_TRUE(WaitFor(playfield, seconds(60)));
+    x.key("space");
+    ASSERT_TRUE(WaitFor(pause, seconds(30)));
+    for (int restore = 1; restore <= kRestores; ++restore) {
+        // The last one as a second start restores it.
+        const Restorer restorer = restore == kRestores ? Restorer::second_start : Restorer::window_manager;
+        MinimiseAndRestore("paused-stage-restored-" + std::to_string(restore), restorer);
+        if (HasFatalFailure()) return;
+    }
+    End();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, MinimisedFullScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "With3D" : "Without3D");
+                         });
+
+}  // namespace
