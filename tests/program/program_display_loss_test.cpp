@@ -152,26 +152,19 @@ protected:
         StartedProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(IsUp()) << "no X server of the test's own could be started";
-        full_screens = {&main_menu, &campaign, &help, &playfield};
+        full_screens = road.full_screens();
     }
 
     // A first player's first level, in play; nothing saved yet.
     void IntoTheFirstLevel() {
-        ToTheMainMenu(main_menu, "Ann");
+        ToTheMainMenu(road.main_menu, "Ann");
         if (HasFatalFailure()) return;
-        Press("main", "play");
-        ASSERT_TRUE(WaitFor(campaign, seconds(60)));
-        Press("campaign", "start");
-        ASSERT_TRUE(WaitFor(help, seconds(30)));
-        Press("help", "ok");
-        ASSERT_TRUE(WaitFor(playfield, seconds(60)));
+        IntoTheFirstStage(road);
+        if (HasFatalFailure()) return;
         ASSERT_FALSE(HasAGameSaved()) << "a game saved before the display went";
     }
 
-    const ScreenLook main_menu{"main-menu", data_picture("menu/main/background")};
-    const ScreenLook campaign{"campaign-map", data_picture("menu/campaign/background")};
-    const ScreenLook help{"help", data_picture("menu/help/background")};
-    const ScreenLook playfield{"playfield-1-1", data_picture_file("data/gui/backgrounds/level01_1.png"), 14, 10};
+    const FirstStageRoad road;
 };
 
 TEST_F(LosingTheDisplay, InASubLevelEndsAsALogoutDoesWithTheSettingsWrittenAndTheGameSaved) {
@@ -446,7 +439,7 @@ TEST_P(LosingTheDisplayWhileItEnds, HasSavedBeforeItWaitsAndEndsWithZero) {
 #else
     Start({});
     if (GetParam().in_a_level) IntoTheFirstLevel();
-    else ToTheMainMenu(main_menu, "Ann");
+    else ToTheMainMenu(road.main_menu, "Ann");
     if (HasFatalFailure()) return;
     const std::optional<std::uintptr_t> wait = FunctionInProgram(program->Pid(), "libX11.so.6", "XIfEvent");
     ASSERT_TRUE(wait.has_value()) << "Xlib's wait for an event is not found in the program";

@@ -44,16 +44,12 @@ protected:
     void SetUp() override {
         StartedProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        main_menu = {"main-menu", data_picture("menu/main/background"), 0, 0, true};
-        campaign = {"campaign-map", data_picture("menu/campaign/background"), 0, 0, true};
-        help = {"help", data_picture("menu/help/background"), 0, 0, true};
-        // The first stage's playfield, drawn at the background shift.
-        playfield = {"playfield-1-1", data_picture_file("data/gui/backgrounds/level01_1.png"), 14, 10, true};
         pause = Modal("pause", "game-pause", data_dialog_picture("game-pause"));
-        for (const ScreenLook* look : {&main_menu, &campaign, &help, &playfield, &pause}) {
+        full_screens = road.full_screens();
+        for (const ScreenLook* look : full_screens) {
             ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
         }
-        full_screens = {&main_menu, &campaign, &help, &playfield};
+        ASSERT_FALSE(pause.picture.empty());
     }
     void TearDown() override { program.reset(); }
 
@@ -111,14 +107,15 @@ protected:
         return false;
     }
 
-    ScreenLook main_menu, campaign, help, playfield, pause;
+    const FirstStageRoad road;
+    ScreenLook pause;
 };
 
 TEST_P(MinimisedFullScreen, ComesBackWholeAtTheMainMenuAndInAPausedStage) {
     const FramingWindowManager manager(x);
     ASSERT_TRUE(manager.failure().empty()) << manager.failure();
     Start({.full_screen = true, .acceleration_3d = GetParam()});
-    ToTheMainMenu(main_menu, "restorer");
+    ToTheMainMenu(road.main_menu, "restorer");
     if (HasFatalFailure()) return;
     ASSERT_EQ(Window().width, 1024) << "the game runs full screen";
     for (int restore = 1; restore <= kRestores; ++restore) {
@@ -126,12 +123,8 @@ TEST_P(MinimisedFullScreen, ComesBackWholeAtTheMainMenuAndInAPausedStage) {
         if (HasFatalFailure()) return;
     }
 
-    Press("main", "play");
-    ASSERT_TRUE(WaitFor(campaign, seconds(60)));
-    Press("campaign", "start");
-    ASSERT_TRUE(WaitFor(help, seconds(30)));
-    Press("help", "ok");
-    ASSERT_TRUE(WaitFor(playfield, seconds(60)));
+    IntoTheFirstStage(road);
+    if (HasFatalFailure()) return;
     x.key("space");
     ASSERT_TRUE(WaitFor(pause, seconds(30)));
     for (int restore = 1; restore <= kRestores; ++restore) {

@@ -86,6 +86,17 @@ inline std::vector<std::string> PlayersInTheFile() {
     return names;
 }
 
+// The full screens a first player passes from the main menu into the first stage.
+struct FirstStageRoad {
+    ScreenLook main_menu{"main-menu", data_picture("menu/main/background")};
+    ScreenLook campaign{"campaign-map", data_picture("menu/campaign/background")};
+    ScreenLook help{"help", data_picture("menu/help/background")};
+    // The first stage's playfield, drawn at the background shift.
+    ScreenLook playfield{"playfield-1-1", data_picture_file("data/gui/backgrounds/level01_1.png"), 14, 10};
+
+    std::vector<const ScreenLook*> full_screens() const { return {&main_menu, &campaign, &help, &playfield}; }
+};
+
 class StartedProgramTest : public ScreenWatchTest {
 protected:
     void SetUp() override {
@@ -179,6 +190,16 @@ protected:
         x.type(player);
         x.key("Return");
         ASSERT_TRUE(WaitFor(main_menu, std::chrono::seconds(60)));
+    }
+
+    // From the main menu through the campaign map and a first start's help into the first stage.
+    void IntoTheFirstStage(const FirstStageRoad& road) {
+        Press("main", "play");
+        ASSERT_TRUE(WaitFor(road.campaign, std::chrono::seconds(60)));
+        Press("campaign", "start");
+        ASSERT_TRUE(WaitFor(road.help, std::chrono::seconds(30)));
+        Press("help", "ok");
+        ASSERT_TRUE(WaitFor(road.playfield, std::chrono::seconds(60)));
     }
 
     // The program's window once it is as wide as asked (a switch of screen mode makes a new one);

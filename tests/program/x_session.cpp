@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 namespace program_test {
@@ -31,6 +32,23 @@ int note_x_server_gone(::Display*) {
     return 0;
 }
 void go_on_without_x_server(::Display*, void*) {}
+
+// The source a request names when it comes from a pager or a task bar, on the player's behalf.
+constexpr long kFromAPager = 2;
+
+// A request about the window sent to the window manager, as the desktop's conventions have it: a
+// client message to the root that the manager takes.
+void ask_window_manager(::Display* display, ::Window window, const char* request, std::initializer_list<long> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, request, False);
+    event.xclient.format = 32;
+    int at = 0;
+    for (const long value : data) event.xclient.data.l[at++] = value;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
 
 // How deep a window manager's frame nests the window it frames.
 constexpr int kFrameDepth = 3;
@@ -322,18 +340,8 @@ void XSession::minimise(const WindowPlace& place) {
 }
 
 void XSession::activate(const WindowPlace& place) {
-    ::Display* display = impl_->display;
-    if (display == nullptr) return;
-    constexpr long kFromAPager = 2;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = place.window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kFromAPager;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    if (impl_->display == nullptr) return;
+    ask_window_manager(impl_->display, place.window, "_NET_ACTIVE_WINDOW", {kFromAPager, CurrentTime});
     pause_between_events();
 }
 
@@ -341,18 +349,9 @@ void XSession::maximise(const WindowPlace& place) {
     ::Display* display = impl_->display;
     if (display == nullptr) return;
     constexpr long kAddState = 1;
-    constexpr long kFromAPager = 2;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = place.window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kAddState;
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = kFromAPager;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    ask_window_manager(display, place.window, "_NET_WM_STATE",
+                       {kAddState, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kFromAPager});
     pause_between_events();
 }
 
