@@ -45,6 +45,10 @@ TEST(StartFile, WebAddressOfShortcut) {
         {"URL=https://example.org/\x01x\r\n", ""},
         {"URL=http://\r\n", ""},
         {"URL=https://:8080/play\r\n", ""},
+        {"URL=http://[::1]:8080/play\r\n", "http://[::1]:8080/play"},
+        {"URL=http://[::1\r\n", ""},
+        {"URL=http:// /\r\n", ""},
+        {"URL=http://.\r\n", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(tolva::orx::web_address_of_shortcut(c.text), c.address) << c.text;
 }
@@ -164,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartFileCase{"TooLarge", StartFileCase::file, kShortcut + std::string(16 * 1024, ';'), "",
                       "is larger than 16 KiB; it names no address"},
         StartFileCase{"AnAddressWithoutAHost", StartFileCase::file, "[InternetShortcut]\r\nURL=http://\r\n",
-                      "", ""}),
+                      "", ""},
+        StartFileCase{"AnAddressWhoseBracketNeverCloses", StartFileCase::file,
+                      "[InternetShortcut]\r\nURL=http://[::1\r\n", "", ""}),
     [](const ::testing::TestParamInfo<StartFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExitActions, LauncherOnlyAsExecutableRegularFileInsideTheFolder) {

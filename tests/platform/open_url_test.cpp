@@ -42,6 +42,7 @@ TEST_F(OpenUrl, AGoodAddressIsHandedToXdgOpenAsOneArgument) {
         "mailto:support@example.com?subject=Zarvok",
         "https://пример.рф/",
         "http://user@[::1]:8080/zarvok",
+        "http://[2001:DB8::192.0.2.1]/zarvok",
     };
     for (const std::string& address : addresses) {
         launched.clear();
@@ -74,6 +75,14 @@ TEST_F(OpenUrl, AddressesThatCouldDoMoreThanBrowseAreRefused) {
         "http:///zarvok",
         "https://user@/zarvok",
         "http://[]/zarvok",
+        // Nothing that is a host: a bracket that never closes, a space, a dot alone, a character no
+        // host name holds, brackets round no IPv6 address or followed by more than a port.
+        "http://[::1",
+        "http:// /",
+        "http://.",
+        "http://exa_mple.com/zarvok",
+        "http://[example.com]/zarvok",
+        "http://[::1]x/zarvok",
         "http:example.com",
         "www.example.com",
         "https://example.com/" + std::string(9000, 'a'),
