@@ -21,6 +21,8 @@
 
 namespace {
 
+const std::string kPage = "https://example.org/";
+
 class OpenUrl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,6 +45,8 @@ TEST_F(OpenUrl, AGoodAddressIsHandedToXdgOpenAsOneArgument) {
         "https://пример.рф/",
         "http://user@[::1]:8080/zarvok",
         "http://[2001:DB8::192.0.2.1]/zarvok",
+        // The longest address taken: 8 KiB.
+        kPage + std::string(8 * 1024 - kPage.size(), 'a'),
     };
     for (const std::string& address : addresses) {
         launched.clear();
@@ -86,6 +90,7 @@ TEST_F(OpenUrl, AddressesThatCouldDoMoreThanBrowseAreRefused) {
         "http:example.com",
         "www.example.com",
         "https://example.com/" + std::string(9000, 'a'),
+        kPage + std::string(8 * 1024 - kPage.size() + 1, 'a'),  // a byte past the longest
     };
     for (const std::string& address : refused) {
         EXPECT_FALSE(platform::open_url(address)) << address;
