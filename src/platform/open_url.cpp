@@ -22,9 +22,40 @@ ProgramLauncher g_launcher;  // empty: the real one
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter_or_digit(char c) {
+    return (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'z') || is_ascii_digit(c);
+}
+
+// A host name: letters, digits, '-' and '.', with at least one letter or digit. A byte past ASCII
+// counts as a letter: an international name comes in UTF-8, and the browser, not the opener,
+// judges its letters.
+bool is_host_name(std::string_view host) {
+    bool has_letter_or_digit = false;
+    for (char c : host) {
+        const bool beyond_ascii = static_cast<unsigned char>(c) >= 0x80;
+        if (is_ascii_letter_or_digit(c) || beyond_ascii) has_letter_or_digit = true;
+        else if (c != '-' && c != '.') return false;
+    }
+    return has_letter_or_digit;
+}
+
+// What stands between an IPv6 address's brackets: hex digits and colons, and dots for an IPv4 tail.
+// No zone after '%': it names a network interface of one machine, which no address shipped beside
+// the game can know, so the check stays this plain.
+bool is_ipv6_text(std::string_view text) {
+    if (text.find(':') == std::string_view::npos) return false;
+    for (char c : text) {
+        const bool hex = is_ascii_digit(c) || (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f');
+        if (!hex && c != ':' && c != '.') return false;
+    }
+    return true;
+}
+
 // Whether what follows a web address's "http:" or "https:" names a host: "//", then an authority
-// whose host, without a user before an '@' or a port after a ':', is not empty. Without one the
-// browser has no page to go to, and some turn the rest into a search or a local file.
+// whose host, without a user before an '@' or a port after a ':', is a host name or an IPv6
+// address in brackets that close. Without one the browser has no page to go to, and some turn the
+// rest into a search or a local file.
 bool names_a_host(std::string_view after_scheme) {
     if (after_scheme.substr(0, 2) != "//") return false;
     std::string_view authority = after_scheme.substr(2);
@@ -33,10 +64,12 @@ bool names_a_host(std::string_view after_scheme) {
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
         authority.remove_prefix(at + 1);
     }
-    // An IPv6 address in brackets holds colons of its own.
-    const std::string_view host = authority.starts_with('[') ? authority.substr(1, authority.find(']') - 1)
-                                                             : authority.substr(0, authority.find(':'));
-    return !host.empty();
+    if (!authority.starts_with('[')) return is_host_name(authority.substr(0, authority.find(':')));
+    // An IPv6 address in brackets holds colons of its own; only a port may follow it.
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) return false;
+    const std::string_view after = authority.substr(close + 1);
+    return (after.empty() || after.front() == ':') && is_ipv6_text(authority.substr(1, close - 1));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ bool launch_detached(const std::vector<std::string>& argv, int* error = nullptr)
 using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 
 // Whether the address may be opened: scheme http, https or mailto (any letter case), something after
-// the ':' (for http and https "//" and a host), no control characters, at most 8 KiB.
+// the ':' (for http and https "//" and a host: a name of letters, digits, '-' and '.', or an IPv6
+// address in brackets), no control characters, at most 8 KiB.
 bool is_openable_url(std::string_view address);
 
 // Starts {"xdg-open", address}; false, and nothing started, for an address is_openable_url refuses

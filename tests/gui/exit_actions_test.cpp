@@ -45,6 +45,10 @@ TEST(StartFile, WebAddressOfShortcut) {
         {"URL=https://example.org/\x01x\r\n", ""},
         {"URL=http://\r\n", ""},
         {"URL=https://:8080/play\r\n", ""},
+        {"URL=http://[::1]:8080/play\r\n", "http://[::1]:8080/play"},
+        {"URL=http://[::1\r\n", ""},
+        {"URL=http:// /\r\n", ""},
+        {"URL=http://.\r\n", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(tolva::orx::web_address_of_shortcut(c.text), c.address) << c.text;
 }
@@ -79,13 +83,15 @@ TEST_F(ExitActions, StartFilePresenceAndItsAddress) {
 }
 
 // Only a small regular file under the shortcut's name is read, and at once: anything else names
-// no address, and the log says which file and why. A missing one is usual and says nothing.
+// no address, and the log says which file and why. A missing one is usual and says nothing. Whatever
+// is there counts as the installation's start file; a link that leads nowhere is not there.
 struct StartFileCase {
     const char* name;
-    enum Kind { none, file, folder, pipe } kind;
+    enum Kind { none, file, folder, pipe, dangling_link, link_loop } kind;
     std::string content;  // of the file; for a pipe, what a reader stuck on it gets in the end
     const char* address;  // opened; none when empty
     const char* logged;   // the end of the log line about the file; none when empty
+    bool counts_as_there = true;
 };
 void PrintTo(const StartFileCase& row, std::ostream* out) { *out << row.name; }
 
@@ -134,6 +140,9 @@ TEST_P(ExitActionsWithAStartFile, OpensOnlyTheAddressOfASmallRegularFile) {
         pipe = std::make_unique<game_test::PipeNobodyWritesTo>(start_file, row.content);
         ASSERT_TRUE(pipe->is_made());
     }
+    if (row.kind == StartFileCase::dangling_link) fs::create_symlink("nowhere.url", start_file);
+    if (row.kind == StartFileCase::link_loop) fs::create_symlink("play.url", start_file);
+    EXPECT_EQ(tolva::orx::start_file_present(folder.string()), row.counts_as_there);
     bool opened = false;
     const LogOpen log_open;
     const std::vector<std::string> lines = tolva::orx::core::testing::logged_lines(
@@ -157,14 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
     StartFile, ExitActionsWithAStartFile,
     ::testing::Values(
         StartFileCase{"ARegularFile", StartFileCase::file, kShortcut, "https://example.org/more", ""},
-        StartFileCase{"None", StartFileCase::none, "", "", ""},
+        StartFileCase{"None", StartFileCase::none, "", "", "", false},
         StartFileCase{"AFolder", StartFileCase::folder, "", "", "is a folder; it names no address"},
         StartFileCase{"APipe", StartFileCase::pipe, kShortcut, "",
                       "is not a regular file; it names no address"},
         StartFileCase{"TooLarge", StartFileCase::file, kShortcut + std::string(16 * 1024, ';'), "",
                       "is larger than 16 KiB; it names no address"},
         StartFileCase{"AnAddressWithoutAHost", StartFileCase::file, "[InternetShortcut]\r\nURL=http://\r\n",
-                      "", ""}),
+                      "", ""},
+        StartFileCase{"AnAddressWhoseBracketNeverCloses", StartFileCase::file,
+                      "[InternetShortcut]\r\nURL=http://[::1\r\n", "", ""},
+        StartFileCase{"ADanglingLink", StartFileCase::dangling_link, "", "", "", false},
+        StartFileCase{"ALinkLoop", StartFileCase::link_loop, "", "",
+                      "cannot be opened: Too many levels of symbolic links; it names no address", false}),
     [](const ::testing::TestParamInfo<StartFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExitActions, LauncherOnlyAsExecutableRegularFileInsideTheFolder) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "gui/desktop/autosave.hpp"
@@ -230,6 +231,7 @@ TEST_F(PlayRoad, WithoutSaveALaterStageShowsTheNextStageAndTheCarriedScore) {
     tolva::orx::logic::GameStats carried;
     carried.score = -40;
     player().set_carry(carried);
+    player().set_carry_valid(true);
     play();
     auto* offer = top<ContinueSavedGameScreen>();
     ASSERT_NE(offer, nullptr);
@@ -239,6 +241,51 @@ TEST_F(PlayRoad, WithoutSaveALaterStageShowsTheNextStageAndTheCarriedScore) {
     EXPECT_EQ(player().current_stage(), Stage(2, 3)) << "no saved game: the stage stays";
     EXPECT_TRUE(campaign_on_top());
 }
+
+struct OfferedScoreCase {
+    const char* name;
+    bool carry_holds;
+    bool saved;
+    int shown;
+};
+void PrintTo(const OfferedScoreCase& row, std::ostream* out) { *out << row.name; }
+
+class OfferedScore : public PlayRoad, public ::testing::WithParamInterface<OfferedScoreCase> {};
+
+// A lost sub-level clears the carry but keeps the carried values; the offer shows the score the
+// game goes on with, which without a saved game is the one the stage then starts with.
+TEST_P(OfferedScore, IsTheScoreTheGameGoesOnWith) {
+    const OfferedScoreCase c = GetParam();
+    tolva::orx::logic::GameStats carried;
+    carried.score = 65240;
+    player().set_carry(carried);
+    player().set_carry_valid(c.carry_holds);
+    if (c.saved) {
+        player().saved_score[0] = 1234;
+        player().saved_stage[0] = Stage(2, 1);
+        write_autosave();
+    }
+    player().set_current_stage(Stage(1, 0));
+    play();
+    auto* offer = top<ContinueSavedGameScreen>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->score_line().text(), L"Score: " + std::to_wstring(c.shown));
+    EXPECT_EQ(offer->stage_line().text(), L"Stage: 2-1");
+    if (c.saved) return;
+    gui_test::TestDesktop desktop(folder / "data");
+    desktop.campaign = player();
+    tolva::orx::gui::SimpleGameCreator creator(desktop);
+    tolva::orx::logic::Game game(7);
+    creator.start_game(game);
+    EXPECT_EQ(game.score(), c.shown) << "the stage starts with the score offered";
+}
+
+INSTANTIATE_TEST_SUITE_P(CarryAndSave, OfferedScore,
+                         ::testing::Values(OfferedScoreCase{"CarryHolds", true, false, 65240},
+                                           OfferedScoreCase{"CarryClearedByALoss", false, false, 0},
+                                           OfferedScoreCase{"SavedGameWithCarry", true, true, 1234},
+                                           OfferedScoreCase{"SavedGameAfterALoss", false, true, 1234}),
+                         [](const ::testing::TestParamInfo<OfferedScoreCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayRoad, CancelAndEscapeCloseTheOfferAndOpenNothing) {
     player().set_current_stage(Stage(1, 0));

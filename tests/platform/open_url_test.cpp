@@ -21,6 +21,8 @@
 
 namespace {
 
+const std::string kPage = "https://example.org/";
+
 class OpenUrl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,6 +44,9 @@ TEST_F(OpenUrl, AGoodAddressIsHandedToXdgOpenAsOneArgument) {
         "mailto:support@example.com?subject=Zarvok",
         "https://пример.рф/",
         "http://user@[::1]:8080/zarvok",
+        "http://[2001:DB8::192.0.2.1]/zarvok",
+        // The longest address taken: 8 KiB.
+        kPage + std::string(8 * 1024 - kPage.size(), 'a'),
     };
     for (const std::string& address : addresses) {
         launched.clear();
@@ -74,9 +79,18 @@ TEST_F(OpenUrl, AddressesThatCouldDoMoreThanBrowseAreRefused) {
         "http:///zarvok",
         "https://user@/zarvok",
         "http://[]/zarvok",
+        // Nothing that is a host: a bracket that never closes, a space, a dot alone, a character no
+        // host name holds, brackets round no IPv6 address or followed by more than a port.
+        "http://[::1",
+        "http:// /",
+        "http://.",
+        "http://exa_mple.com/zarvok",
+        "http://[example.com]/zarvok",
+        "http://[::1]x/zarvok",
         "http:example.com",
         "www.example.com",
         "https://example.com/" + std::string(9000, 'a'),
+        kPage + std::string(8 * 1024 - kPage.size() + 1, 'a'),  // a byte past the longest
     };
     for (const std::string& address : refused) {
         EXPECT_FALSE(platform::open_url(address)) << address;

@@ -6,7 +6,8 @@
 // ends it the same way, its saving done before it waits. So does a server that goes while the
 // program writes to it or asks it something, and one that goes after the reader of the program's
 // output has gone. A program started with its standard streams closed keeps its lines out of the
-// server's connection, and ends on a hang-up with its saves.
+// server's connection, and ends on a hang-up with its saves. Before its window has shown, the loss
+// fails the start instead, and the terminal's line says which.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -34,11 +35,13 @@
 #include "platform/single_instance.hpp"
 #include "platform/single_instance_io.hpp"
 #include "started_program.hpp"
+#include "test_support/map_request_window_manager.hpp"
 
 namespace {
 
 using namespace program_test;
 using std::chrono::seconds;
+using test_support::MapRequestWindowManager;
 
 // Sends a child of the test the signal and waits until it has gone; the child is then no more.
 void end_and_wait(pid_t& child, int signal) {
@@ -167,6 +170,13 @@ protected:
     const FirstStageRoad road;
 };
 
+// The terminal's line on the loss, which says what follows it.
+const std::string kLossLineOnceTheWindowShowed =
+    "zarvok: the connection to the X server was lost: the program ends as on a logout\n";
+const std::string kLossLineBeforeTheWindowShowed =
+    "zarvok: the connection to the X server was lost before the program's window showed: the start fails, and "
+    "nothing is saved\n";
+
 TEST_F(LosingTheDisplay, InASubLevelEndsAsALogoutDoesWithTheSettingsWrittenAndTheGameSaved) {
     Start({});
     IntoTheFirstLevel();
@@ -177,6 +187,31 @@ TEST_F(LosingTheDisplay, InASubLevelEndsAsALogoutDoesWithTheSettingsWrittenAndTh
     const std::string settings = ReadIfThere(SettingsFile());
     EXPECT_TRUE(IsSavedAsEnded(settings)) << settings;
     EXPECT_TRUE(HasAGameSaved()) << "the game in progress was not saved\n" << ReadIfThere(terminal);
+    const std::string said = ReadIfThere(terminal);
+    EXPECT_NE(said.find(kLossLineOnceTheWindowShowed), std::string::npos) << said;
+    EXPECT_EQ(said.find(kLossLineBeforeTheWindowShowed), std::string::npos) << said;
+}
+
+// While the program waits for its window (a window manager that loses every map request holds it
+// there), the loss fails the start: exit code 1, the run not written as over, and the terminal's
+// line says so rather than promise a logout's end.
+TEST_F(LosingTheDisplay, WhileItWaitsForItsWindowFailsTheStartAndSaysSo) {
+    {
+        MapRequestWindowManager manager(MapRequestWindowManager::kEveryRequest);
+        ASSERT_TRUE(manager.running()) << "another window manager holds the display's requests";
+        Start({});
+        for (int i = 0; i < 600 && manager.map_requests_seen() == 0; ++i) std::this_thread::sleep_for(100ms);
+        ASSERT_GT(manager.map_requests_seen(), 0) << "the program asked for no window\n" << ReadIfThere(terminal);
+
+        EndTheServer();
+        const std::optional<int> status = program->WaitForEnd(seconds(60));
+        ASSERT_TRUE(status.has_value()) << "still running\n" << ReadIfThere(terminal);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
+    }
+    EXPECT_FALSE(IsSavedAsEnded(ReadIfThere(SettingsFile()))) << ReadIfThere(SettingsFile());
+    const std::string said = ReadIfThere(terminal);
+    EXPECT_NE(said.find(kLossLineBeforeTheWindowShowed), std::string::npos) << said;
+    EXPECT_EQ(said.find(kLossLineOnceTheWindowShowed), std::string::npos) << said;
 }
 
 // The program's output (standard output and error) goes through a pipe to a reader that copies it

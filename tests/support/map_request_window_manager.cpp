@@ -24,6 +24,9 @@ int note_refusal(::Display*, XErrorEvent* error) {
 struct MapRequestWindowManager::Impl {
     explicit Impl(int lost) : lost(lost), display(XOpenDisplay(nullptr)) {
         if (display == nullptr) return;
+        // A test may end the X server under it: its calls then do nothing, where Xlib's own last
+        // step on the broken connection would end the test's process.
+        XSetIOErrorExitHandler(display, [](::Display*, void*) {}, nullptr);
         g_refused = false;
         const XErrorHandler previous = XSetErrorHandler(note_refusal);
         XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
@@ -34,13 +37,17 @@ struct MapRequestWindowManager::Impl {
             display = nullptr;
             return;
         }
-        thread = std::thread([this] { serve(); });
+        // Closed by its own thread: Xlib keeps a broken connection locked to the thread that met
+        // the break, and another thread's close would wait for it for ever.
+        thread = std::thread([this] {
+            serve();
+            XCloseDisplay(display);
+        });
     }
     ~Impl() {
         if (display == nullptr) return;
         stop = true;
         thread.join();
-        XCloseDisplay(display);
     }
 
     void serve() {

@@ -81,7 +81,9 @@ void offer_or_open(SessionControllerBase& factory, bool saved) {
         score = static_cast<std::int32_t>(player.saved_score[mode]);
         stage = player.saved_stage[mode];
     } else {
-        score = player.carry().score;
+        // The carried values are kept after a lost sub-level, but the game takes them only while the
+        // carry holds; without it the stage starts at score 0, and the offer shows that.
+        score = player.carry_valid() ? player.carry().score : 0;
         stage = core::Stage(player.current_stage().level() + 1, player.current_stage().sub_level() + 1);
     }
     ContinueSavedGameScreen* offer = factory.create_continue_saved_game_screen();

@@ -269,6 +269,7 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     }
     record.sdl = window;
     x11_outlive_connection_loss(window);
+    note_game_window_shown();
     x11_let_keyboard_fall_to_the_pointer(window);
     x11_ask_frame_functions(window, spec.maximise_box);
     record.windowed_client = {spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};

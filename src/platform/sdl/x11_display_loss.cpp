@@ -21,6 +21,7 @@ namespace platform::sdl {
 namespace {
 
 std::atomic<bool> g_lost{false};
+std::atomic<bool> g_game_window_shown{false};
 
 // The innermost guarded call of this thread, if it is in one. Per thread: a break met on a box's
 // own connection, on its keyboard watch's thread, must not jump into the main thread's stack.
@@ -28,7 +29,13 @@ thread_local std::jmp_buf* t_way_out = nullptr;
 
 void end_as_a_logout_does() {
     if (g_lost.exchange(true)) return;
-    write_window_system_line("the connection to the X server was lost: the program ends as on a logout");
+    // Before the window SDL's connection does not outlive the loss: Xlib's last step ends the
+    // process with exit code 1, and a box of an error at start ends with it too, as on a logout's
+    // signal; either way no settings are written.
+    write_window_system_line(g_game_window_shown.load()
+                                 ? "the connection to the X server was lost: the program ends as on a logout"
+                                 : "the connection to the X server was lost before the program's window showed: "
+                                   "the start fails, and nothing is saved");
     // The same request a logout's hang-up makes, so that the same orderly end follows; a box
     // standing now is ended, since nobody can answer it on a display that has gone.
     request_termination(SIGHUP);
@@ -60,6 +67,8 @@ void outlive_loss_of(_XDisplay* display) {
 }
 
 void note_x_display_lost() { end_as_a_logout_does(); }
+
+void note_game_window_shown() { g_game_window_shown.store(true); }
 
 bool x_display_lost() { return g_lost.load(); }
 

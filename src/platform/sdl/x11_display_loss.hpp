@@ -1,6 +1,7 @@
-// The X server's connection lost (the server ended, or a logout took it down): the program ends as
-// a logout's signal ends it, with the settings and the game in progress saved and exit code 0, and
-// makes no further call on the dead connection. A helper copy drawing a box ends at once.
+// The X server's connection lost (the server ended, or a logout took it down): once the game's
+// window has shown, the program ends as a logout's signal ends it, with the settings and the game in
+// progress saved and exit code 0; before, the start fails. It makes no further call on the dead
+// connection. A helper copy drawing a box ends at once.
 #pragma once
 
 #include <type_traits>
@@ -21,6 +22,10 @@ void outlive_loss_of(_XDisplay* display);
 
 // Takes the connection as lost without Xlib having met it: a look at it saw the server hang up.
 void note_x_display_lost();
+
+// The game's window has shown, on a connection made to outlive a loss: from now on a loss ends the
+// program as a logout does, and the line on the terminal says so; before, it says the start fails.
+void note_game_window_shown();
 
 // Whether the connection to the X server was lost; nothing may be asked of it then.
 bool x_display_lost();

@@ -2,7 +2,8 @@
 // reading for ever, ends through the guard's way out; a call outside any guard simply fails; and
 // nothing guarded is asked of the connection afterwards. Each case breaks a connection of its own
 // (its socket shut down, as a server that ends does) in a death test's own process, since the loss
-// is the process's for good. A question whose answer never comes is answered as none.
+// is the process's for good. A question whose answer never comes is answered as none. The line the
+// loss writes says whether the start fails or the program ends as on a logout.
 // gtest before Xlib, whose macros (None, Bool) would reach gtest's own names.
 #include <gtest/gtest.h>
 
@@ -98,6 +99,43 @@ INSTANTIATE_TEST_SUITE_P(Where, BrokenConnectionDeathTest,
                          ::testing::Values(BreakCase{"WaitingForAnEventInsideAGuard", Where::inside_a_guard},
                                            BreakCase{"InARoundTripOutsideAnyGuard", Where::outside_any_guard}),
                          [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+
+// The line on the terminal says what follows the loss: before the game's window has shown, the
+// start fails; from then on the program ends as on a logout.
+struct MomentCase {
+    const char* name;
+    bool window_shown;
+    const char* line;
+};
+void PrintTo(const MomentCase& moment, std::ostream* out) { *out << moment.name; }
+
+class LossLineDeathTest : public ::testing::TestWithParam<MomentCase> {
+protected:
+    void SetUp() override {
+        if (const char* reason = std::getenv("ZARVOK_NO_VIRTUAL_DISPLAY")) GTEST_SKIP() << reason;
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+TEST_P(LossLineDeathTest, SaysWhatFollows) {
+    const MomentCase moment = GetParam();
+    const auto lose = [&moment] {
+        alarm(kHangLimitS);
+        if (moment.window_shown) platform::sdl::note_game_window_shown();
+        ::Display* display = broken_connection();
+        XSync(display, False);
+        end_with(x_display_lost() ? nullptr : "the loss was not noted");
+    };
+    EXPECT_EXIT(lose(), ::testing::ExitedWithCode(0),
+                std::string("the connection to the X server was lost") + moment.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moment, LossLineDeathTest,
+    ::testing::Values(MomentCase{"BeforeTheWindowShowed", false,
+                                 " before the program's window showed: the start fails, and nothing is saved"},
+                      MomentCase{"OnceTheWindowShowed", true, ": the program ends as on a logout"}),
+    [](const ::testing::TestParamInfo<MomentCase>& info) { return std::string(info.param.name); });
 
 // The stack below the caller, filled with a byte that is no answer, so that an answer read from
 // memory nobody wrote cannot pass by being zero.
