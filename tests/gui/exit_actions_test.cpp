@@ -49,6 +49,9 @@ TEST(StartFile, WebAddressOfShortcut) {
         {"URL=http://[::1\r\n", ""},
         {"URL=http:// /\r\n", ""},
         {"URL=http://.\r\n", ""},
+        {"URL=http://[1:2]/\r\n", ""},
+        {"URL=http://example.com:abc/\r\n", ""},
+        {"url=Http://[::FFFF:192.0.2.1]:8080/\r\n", "Http://[::FFFF:192.0.2.1]:8080/"},
     };
     for (const auto& c : cases) EXPECT_EQ(tolva::orx::web_address_of_shortcut(c.text), c.address) << c.text;
 }
