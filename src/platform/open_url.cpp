@@ -2,9 +2,12 @@
 // zombie while the game runs.
 #include "platform/open_url.hpp"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -40,22 +43,31 @@ bool is_host_name(std::string_view host) {
     return has_letter_or_digit;
 }
 
-// What stands between an IPv6 address's brackets: hex digits and colons, and dots for an IPv4 tail.
-// No zone after '%': it names a network interface of one machine, which no address shipped beside
-// the game can know, so the check stays this plain.
-bool is_ipv6_text(std::string_view text) {
-    if (text.find(':') == std::string_view::npos) return false;
-    for (char c : text) {
-        const bool hex = is_ascii_digit(c) || (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f');
-        if (!hex && c != ':' && c != '.') return false;
-    }
-    return true;
+// What stands between an IPv6 address's brackets, judged by the system's own address parser rather
+// than by a second reading of the notation here. It takes no zone after '%': a zone names a network
+// interface of one machine, which no address shipped beside the game can know.
+bool is_ipv6_address(std::string_view text) {
+    const std::string terminated(text);
+    in6_addr unused{};
+    return ::inet_pton(AF_INET6, terminated.c_str(), &unused) == 1;
+}
+
+// What may follow a host: nothing, or ':' and a port of digits, no larger than the largest port
+// there is. A ':' with no digits after it leaves the scheme's own port, as a browser reads it.
+bool is_port_or_nothing(std::string_view after_host) {
+    if (after_host.empty()) return true;
+    if (after_host.front() != ':') return false;
+    std::string_view port = after_host.substr(1);
+    if (!std::all_of(port.begin(), port.end(), is_ascii_digit)) return false;
+    port.remove_prefix(std::min(port.find_first_not_of('0'), port.size()));
+    // Digit strings of one length compare as their numbers do.
+    return port.size() < 5 || (port.size() == 5 && port <= "65535");
 }
 
 // Whether what follows a web address's "http:" or "https:" names a host: "//", then an authority
-// whose host, without a user before an '@' or a port after a ':', is a host name or an IPv6
-// address in brackets that close. Without one the browser has no page to go to, and some turn the
-// rest into a search or a local file.
+// whose host, without a user before an '@', is a host name or an IPv6 address in brackets, with
+// at most a port after it. Without one the browser has no page to go to, and some turn the rest
+// into a search or a local file.
 bool names_a_host(std::string_view after_scheme) {
     if (after_scheme.substr(0, 2) != "//") return false;
     std::string_view authority = after_scheme.substr(2);
@@ -64,12 +76,14 @@ bool names_a_host(std::string_view after_scheme) {
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
         authority.remove_prefix(at + 1);
     }
-    if (!authority.starts_with('[')) return is_host_name(authority.substr(0, authority.find(':')));
-    // An IPv6 address in brackets holds colons of its own; only a port may follow it.
+    if (!authority.starts_with('[')) {
+        const std::size_t colon = std::min(authority.find(':'), authority.size());
+        return is_host_name(authority.substr(0, colon)) && is_port_or_nothing(authority.substr(colon));
+    }
+    // An IPv6 address in brackets holds colons of its own.
     const std::size_t close = authority.find(']');
     if (close == std::string_view::npos) return false;
-    const std::string_view after = authority.substr(close + 1);
-    return (after.empty() || after.front() == ':') && is_ipv6_text(authority.substr(1, close - 1));
+    return is_ipv6_address(authority.substr(1, close - 1)) && is_port_or_nothing(authority.substr(close + 1));
 }
 
 }  // namespace

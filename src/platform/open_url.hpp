@@ -19,7 +19,8 @@ using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)
 
 // Whether the address may be opened: scheme http, https or mailto (any letter case), something after
 // the ':' (for http and https "//" and a host: a name of letters, digits, '-' and '.', or an IPv6
-// address in brackets), no control characters, at most 8 KiB.
+// address in brackets as the system reads one, without a zone; then at most a port of digits, up to
+// 65535), no control characters, at most 8 KiB.
 bool is_openable_url(std::string_view address);
 
 // Starts {"xdg-open", address}; false, and nothing started, for an address is_openable_url refuses

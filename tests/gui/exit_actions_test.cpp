@@ -49,6 +49,15 @@ TEST(StartFile, WebAddressOfShortcut) {
         {"URL=http://[::1\r\n", ""},
         {"URL=http:// /\r\n", ""},
         {"URL=http://.\r\n", ""},
+        {"URL=http://[1:2]/\r\n", ""},
+        {"URL=http://example.com:abc/\r\n", ""},
+        {"url=Http://[::FFFF:192.0.2.1]:8080/\r\n", "Http://[::FFFF:192.0.2.1]:8080/"},
+        // The address alone, on no "URL=" line, is no shortcut's address.
+        {"https://example.org/play\r\n", ""},
+        // A UTF-8 byte-order mark at the start, whatever follows it.
+        {"\xEF\xBB\xBFURL=https://example.org/play\r\n", "https://example.org/play"},
+        {"\xEF\xBB\xBF[InternetShortcut]\r\nURL=https://example.org/play\r\n", "https://example.org/play"},
+        {"\xEF\xBB\xBF\r\n\r\nURL=https://example.org/play\r\n", "https://example.org/play"},
     };
     for (const auto& c : cases) EXPECT_EQ(tolva::orx::web_address_of_shortcut(c.text), c.address) << c.text;
 }
@@ -176,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "", ""},
         StartFileCase{"AnAddressWhoseBracketNeverCloses", StartFileCase::file,
                       "[InternetShortcut]\r\nURL=http://[::1\r\n", "", ""},
+        StartFileCase{"AByteOrderMarkBeforeTheAddress", StartFileCase::file,
+                      "\xEF\xBB\xBFURL=https://example.org/more\r\n", "https://example.org/more", ""},
         StartFileCase{"ADanglingLink", StartFileCase::dangling_link, "", "", "", false},
         StartFileCase{"ALinkLoop", StartFileCase::link_loop, "", "",
                       "cannot be opened: Too many levels of symbolic links; it names no address", false}),

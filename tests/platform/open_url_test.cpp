@@ -45,6 +45,11 @@ TEST_F(OpenUrl, AGoodAddressIsHandedToXdgOpenAsOneArgument) {
         "https://пример.рф/",
         "http://user@[::1]:8080/zarvok",
         "http://[2001:DB8::192.0.2.1]/zarvok",
+        "http://[::ffff:192.0.2.1]/zarvok",
+        // A port of digits up to the largest there is, with zeros before them or none at all.
+        "http://example.com:65535/zarvok",
+        "http://[::1]:08080/zarvok",
+        "http://example.com:/zarvok",
         // The longest address taken: 8 KiB.
         kPage + std::string(8 * 1024 - kPage.size(), 'a'),
     };
@@ -87,6 +92,17 @@ TEST_F(OpenUrl, AddressesThatCouldDoMoreThanBrowseAreRefused) {
         "http://exa_mple.com/zarvok",
         "http://[example.com]/zarvok",
         "http://[::1]x/zarvok",
+        // Brackets round text the system reads as no IPv6 address, or round one with a zone.
+        "http://[1:2]/zarvok",
+        "http://[:]/zarvok",
+        "http://[1.2.3.4:]/zarvok",
+        "http://[fe80::1%25eth0]/zarvok",
+        // A port that is not digits, or past the largest there is.
+        "http://example.com:abc/zarvok",
+        "http://example.com:80:80/zarvok",
+        "http://[::1]:abc/zarvok",
+        "http://example.com:65536/zarvok",
+        "http://[::1]:99999999999999999999/zarvok",
         "http:example.com",
         "www.example.com",
         "https://example.com/" + std::string(9000, 'a'),

@@ -20,6 +20,7 @@ namespace {
 // Room for the longest address the opener takes, with the shortcut's other lines; a shortcut is
 // read whole, and a large file under that name is no shortcut.
 constexpr std::size_t kMaxShortcutBytes = 16 * 1024;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string in_folder(const std::string& folder, const char* name) {
     std::string path = folder;
@@ -53,7 +54,8 @@ bool start_file_present(const std::string& program_folder) {
 }
 
 std::string web_address_of_shortcut(std::string_view text) {
-    std::size_t at = 0;
+    // An editor that writes UTF-8 may start the file with a byte-order mark; it belongs to no line.
+    std::size_t at = text.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
     while (at <= text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
