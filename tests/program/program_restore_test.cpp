@@ -4,7 +4,6 @@
 // second start. What the X server shows of the window is read back after each restore: nothing
 // that showed before is black.
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,23 +20,6 @@ using std::chrono::seconds;
 // menu's moving parts may pass over a dark spot, a lost picture leaves most of the screen black.
 constexpr double kMostBlackened = 0.02;
 constexpr int kRestores = 6;
-
-bool IsBlack(std::uint32_t rgb) {
-    return ((rgb >> 16) & 0xFF) <= 8 && ((rgb >> 8) & 0xFF) <= 8 && (rgb & 0xFF) <= 8;
-}
-
-// The share of the pixels that showed something in `before` and show black in `after`; 1 when
-// there is no picture after.
-double BlackenedShare(const Picture& before, const Picture& after) {
-    if (after.empty() || after.width != before.width || after.height != before.height) return 1.0;
-    std::size_t shown = 0, blackened = 0;
-    for (std::size_t i = 0; i < before.rgb.size(); ++i) {
-        if (IsBlack(before.rgb[i])) continue;
-        ++shown;
-        if (IsBlack(after.rgb[i])) ++blackened;
-    }
-    return shown == 0 ? 0.0 : static_cast<double>(blackened) / static_cast<double>(shown);
-}
 
 class MinimisedFullScreen : public StartedProgramTest, public ::testing::WithParamInterface<bool> {
 protected:
