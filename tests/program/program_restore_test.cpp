@@ -21,18 +21,8 @@ using std::chrono::seconds;
 constexpr double kMostBlackened = 0.02;
 constexpr int kRestores = 6;
 
-class MinimisedFullScreen : public StartedProgramTest, public ::testing::WithParamInterface<bool> {
+class MinimisedFullScreen : public FirstStageTest, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override {
-        StartedProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        pause = Modal("pause", "game-pause", data_dialog_picture("game-pause"));
-        full_screens = road.full_screens();
-        for (const ScreenLook* look : full_screens) {
-            ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
-        }
-        ASSERT_FALSE(pause.picture.empty());
-    }
     void TearDown() override { program.reset(); }
 
     // How the window comes back.
@@ -50,10 +40,8 @@ protected:
         if (restorer == Restorer::window_manager) {
             x.activate(window);
         } else {
-            const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
-            ProgramProcess second(std::vector<std::string>{}, second_terminal);
-            const std::optional<int> status = second.WaitForEnd(seconds(120));
-            ASSERT_TRUE(status.has_value()) << "the second start still runs\n" << ReadIfThere(second_terminal);
+            StartASecondCopy();
+            if (HasFatalFailure()) return;
         }
         Picture after;
         double blackened = 1.0;
@@ -89,8 +77,6 @@ protected:
         return false;
     }
 
-    const FirstStageRoad road;
-    ScreenLook pause;
 };
 
 TEST_P(MinimisedFullScreen, ComesBackWholeAtTheMainMenuAndInAPausedStage) {

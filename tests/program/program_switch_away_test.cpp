@@ -57,15 +57,8 @@ bool Within(seconds limit, Holds holds) {
     return holds();
 }
 
-class SwitchedAwayFullScreen : public StartedProgramTest, public ::testing::WithParamInterface<std::string> {
+class SwitchedAwayFullScreen : public FirstStageTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    void SetUp() override {
-        StartedProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        pause = Modal("pause", "game-pause", data_dialog_picture("game-pause"));
-        full_screens = road.full_screens();
-        ASSERT_FALSE(pause.picture.empty());
-    }
     void TearDown() override {
         program.reset();
         other.reset();
@@ -117,17 +110,17 @@ protected:
             keys = other->keys();
             return keys.size() > typed;
         })) << name << ": the key typed did not reach the window switched to";
-        if (keys.size() > typed) EXPECT_EQ(keys.back(), "space");
+        if (keys.size() > typed) {
+            EXPECT_EQ(keys.back(), "space");
+        }
 
         if (way == Return::alt_tab) {
             x.chord({"Alt_L", "Tab"});
         } else if (way == Return::task_bar) {
             x.activate(game);
         } else {
-            const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
-            ProgramProcess second(std::vector<std::string>{}, second_terminal);
-            const std::optional<int> status = second.WaitForEnd(seconds(120));
-            ASSERT_TRUE(status.has_value()) << "the second start still runs\n" << ReadIfThere(second_terminal);
+            StartASecondCopy();
+            if (HasFatalFailure()) return;
         }
         ASSERT_TRUE(Within(seconds(20), [&] { return x.keyboard_focus() == game.window; }))
             << name << ": the game did not get the focus back";
@@ -158,8 +151,6 @@ protected:
                                              << " % of what showed before shows black after";
     }
 
-    const FirstStageRoad road;
-    ScreenLook pause;
     std::unique_ptr<OtherWindow> other;
 };
 
