@@ -1,6 +1,7 @@
-// A real window manager (openbox) on the test's virtual display for as long as the object lives:
-// one that frames each window with a border and a title bar, so that a window's client area lies
-// off its frame's corner, as on a player's desktop, and that grants full screen.
+// A real window manager (openbox unless another is named, such as icewm) on the test's virtual
+// display for as long as the object lives: one that frames each window with a border and a title
+// bar, so that a window's client area lies off its frame's corner, as on a player's desktop, and
+// that grants full screen.
 #pragma once
 
 #include <fcntl.h>
@@ -18,13 +19,15 @@ namespace program_test {
 
 class FramingWindowManager {
 public:
-    explicit FramingWindowManager(XSession& x) {
+    explicit FramingWindowManager(XSession& x, const std::string& name = "openbox") {
         pid_ = fork();
         if (pid_ == 0) {
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            // openbox would ask a session manager to keep it; the tests have none.
+            if (name == "openbox") execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            execlp(name.c_str(), name.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -33,12 +36,12 @@ public:
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                failure_ = "openbox did not start (deps/debian-packages.txt lists it; scripts/setup installs it)";
+                failure_ = name + " did not start (deps/debian-packages.txt lists it; scripts/setup installs it)";
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        failure_ = "openbox did not announce itself on the display within 30 s";
+        failure_ = name + " did not announce itself on the display within 30 s";
     }
     ~FramingWindowManager() {
         if (pid_ <= 0) return;

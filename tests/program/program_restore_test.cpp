@@ -4,7 +4,6 @@
 // second start. What the X server shows of the window is read back after each restore: nothing
 // that showed before is black.
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,35 +21,8 @@ using std::chrono::seconds;
 constexpr double kMostBlackened = 0.02;
 constexpr int kRestores = 6;
 
-bool IsBlack(std::uint32_t rgb) {
-    return ((rgb >> 16) & 0xFF) <= 8 && ((rgb >> 8) & 0xFF) <= 8 && (rgb & 0xFF) <= 8;
-}
-
-// The share of the pixels that showed something in `before` and show black in `after`; 1 when
-// there is no picture after.
-double BlackenedShare(const Picture& before, const Picture& after) {
-    if (after.empty() || after.width != before.width || after.height != before.height) return 1.0;
-    std::size_t shown = 0, blackened = 0;
-    for (std::size_t i = 0; i < before.rgb.size(); ++i) {
-        if (IsBlack(before.rgb[i])) continue;
-        ++shown;
-        if (IsBlack(after.rgb[i])) ++blackened;
-    }
-    return shown == 0 ? 0.0 : static_cast<double>(blackened) / static_cast<double>(shown);
-}
-
-class MinimisedFullScreen : public StartedProgramTest, public ::testing::WithParamInterface<bool> {
+class MinimisedFullScreen : public FirstStageTest, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override {
-        StartedProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        pause = Modal("pause", "game-pause", data_dialog_picture("game-pause"));
-        full_screens = road.full_screens();
-        for (const ScreenLook* look : full_screens) {
-            ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
-        }
-        ASSERT_FALSE(pause.picture.empty());
-    }
     void TearDown() override { program.reset(); }
 
     // How the window comes back.
@@ -68,10 +40,8 @@ protected:
         if (restorer == Restorer::window_manager) {
             x.activate(window);
         } else {
-            const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
-            ProgramProcess second(std::vector<std::string>{}, second_terminal);
-            const std::optional<int> status = second.WaitForEnd(seconds(120));
-            ASSERT_TRUE(status.has_value()) << "the second start still runs\n" << ReadIfThere(second_terminal);
+            StartASecondCopy();
+            if (HasFatalFailure()) return;
         }
         Picture after;
         double blackened = 1.0;
@@ -107,8 +77,6 @@ protected:
         return false;
     }
 
-    const FirstStageRoad road;
-    ScreenLook pause;
 };
 
 TEST_P(MinimisedFullScreen, ComesBackWholeAtTheMainMenuAndInAPausedStage) {

@@ -93,6 +93,29 @@ double likeness(const Picture& shot, const Picture& expected, int left, int top,
     return compared == 0 ? 0.0 : static_cast<double>(alike) / static_cast<double>(compared);
 }
 
+double BlackenedShare(const Picture& before, const Picture& after) {
+    if (after.empty() || after.width != before.width || after.height != before.height) return 1.0;
+    const auto black = [](std::uint32_t rgb) {
+        return ((rgb >> 16) & 0xFF) <= 8 && ((rgb >> 8) & 0xFF) <= 8 && (rgb & 0xFF) <= 8;
+    };
+    std::size_t shown = 0, blackened = 0;
+    for (std::size_t i = 0; i < before.rgb.size(); ++i) {
+        if (black(before.rgb[i])) continue;
+        ++shown;
+        if (black(after.rgb[i])) ++blackened;
+    }
+    return shown == 0 ? 0.0 : static_cast<double>(blackened) / static_cast<double>(shown);
+}
+
+double ColourShare(const Picture& picture, std::uint32_t rgb) {
+    if (picture.empty()) return 0.0;
+    std::size_t same = 0;
+    for (const std::uint32_t pixel : picture.rgb) {
+        if ((pixel & 0xFFFFFF) == rgb) ++same;
+    }
+    return static_cast<double>(same) / static_cast<double>(picture.rgb.size());
+}
+
 bool write_png(const Picture& picture, const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);

@@ -3,6 +3,7 @@
 // test output folder.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +28,12 @@ Picture data_picture(const std::string& resource_id);
 double likeness(const Picture& shot, const Picture& expected, int left, int top, int border = 0);
 
 bool write_png(const Picture& picture, const std::filesystem::path& path);
+
+// The share of the pixels that showed something in `before` and show black in `after`: what a
+// window that comes back without its picture shows. 1 when there is no picture after.
+double BlackenedShare(const Picture& before, const Picture& after);
+// The share of the picture's pixels that are exactly the colour (0xRRGGBB).
+double ColourShare(const Picture& picture, std::uint32_t rgb);
 
 // The background of a dialog node's dialog type ("confirm-close-game" is a "small" dialog).
 Picture data_dialog_picture(const std::string& node);

@@ -218,6 +218,15 @@ protected:
         return {};
     }
 
+    // A second start, which asks the running copy to bring its window to the front and ends; the
+    // test fails when it still runs after two minutes.
+    void StartASecondCopy() {
+        const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
+        ProgramProcess second(std::vector<std::string>{}, second_terminal);
+        const std::optional<int> status = second.WaitForEnd(std::chrono::seconds(120));
+        ASSERT_TRUE(status.has_value()) << "the second start still runs\n" << ReadIfThere(second_terminal);
+    }
+
     // Ends the program as a logout does, and expects it gone with exit code 0.
     void End() {
         if (program == nullptr) return;
@@ -226,6 +235,24 @@ protected:
         ASSERT_TRUE(status.has_value()) << "still running\n" << ReadIfThere(terminal);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadIfThere(terminal);
     }
+};
+
+// A test that goes from the main menu into the first stage, and knows the stage's Pause box.
+class FirstStageTest : public StartedProgramTest {
+protected:
+    void SetUp() override {
+        StartedProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        pause = Modal("pause", "game-pause", data_dialog_picture("game-pause"));
+        full_screens = road.full_screens();
+        for (const ScreenLook* look : full_screens) {
+            ASSERT_FALSE(look->picture.empty()) << "no picture of " << look->name << " in the data";
+        }
+        ASSERT_FALSE(pause.picture.empty());
+    }
+
+    const FirstStageRoad road;
+    ScreenLook pause;
 };
 
 // The program started under a window manager that grants full screen, as a player's desktop has.

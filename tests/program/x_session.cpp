@@ -216,6 +216,11 @@ Picture XSession::picture(const WindowPlace& place) {
     return test_support::x_window_picture(place.window);
 }
 
+Picture XSession::screen() {
+    if (impl_->display == nullptr) return {};
+    return test_support::x_window_picture(DefaultRootWindow(impl_->display));
+}
+
 std::pair<int, int> XSession::pointer() {
     ::Display* display = impl_->display;
     if (display == nullptr) return {-1, -1};

@@ -44,6 +44,8 @@ public:
     std::pair<int, int> screen_size();
     // What the X server shows in the window; empty when the window has gone.
     Picture picture(const WindowPlace& place);
+    // What the X server shows on the whole screen, whichever windows lie on top.
+    Picture screen();
     // The width and height of the icon the window gives the desktop; 0 x 0 when it gives none.
     std::pair<int, int> icon_size(const WindowPlace& place);
     // Whether the window's desktop state names it full screen: as the window manager keeps that

@@ -243,7 +243,11 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     // SDL maximises only a resizable window, and a window manager offers no maximise on a window it
     // may not resize: without the box the size hints hold the window at its one size.
     if (spec.maximise_box) flags |= SDL_WINDOW_RESIZABLE;
-    if (spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // A full-screen window is kept above all others, panels too, by the window manager while it
+    // has the focus: the desktop's hints ask that of a window manager. Asked to keep it above
+    // besides, the window manager keeps it there when the player switches to another window,
+    // which then lies hidden under the game while it takes the keys.
+    if (spec.topmost && !spec.full_screen) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (spec.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // A new window has no frame yet: window managers put the frame's top-left where it is asked
     // to appear, which is the outer top-left a WindowSpec asks for.
