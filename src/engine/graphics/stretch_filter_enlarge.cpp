@@ -23,11 +23,58 @@ using namespace kernels;
 
 std::atomic<bool> gVectorsAllowed{true};
 
+// Destination columns [first, last).
+struct Span {
+    int first, last;
+};
+
+// What the vector forms know of a filtered row: the columns outside which it is 0 (`seen`), and
+// columns whose every lane of alpha is full (`solid`). A sprite's see-through sides then need
+// neither filtering nor composing, and its opaque middle composes without the general blend.
+struct RowSpans {
+    Span seen, solid;
+};
+
+// The columns either span holds, and any between.
+Span Union(Span a, Span b) {
+    if (a.first == a.last) return b;
+    if (b.first == b.last) return a;
+    return {std::min(a.first, b.first), std::max(a.last, b.last)};
+}
+
+// Where the columns' pairs lie in the source: `below[c - low]` counts the columns whose first
+// source column is below c, for c from low to high + 1, so that the columns reading any source
+// columns [a, b] are found in two looks whichever way they run (mirrored or not).
+struct ColumnIndex {
+    std::uint32_t low = 0, high = 0;  // the first source columns' least and greatest
+    bool rising = true;
+    std::vector<int> below;
+
+    void Build(const std::uint32_t* columns, int count) {
+        rising = columns[0] <= columns[count - 1];
+        low = std::min(columns[0], columns[count - 1]);
+        high = std::max(columns[0], columns[count - 1]);
+        below.assign(high - low + 2, 0);
+        for (int j = 0; j < count; ++j) ++below[columns[j] - low + 1];
+        for (std::size_t c = 1; c < below.size(); ++c) below[c] += below[c - 1];
+    }
+    // The columns whose first source column lies in [a, b].
+    Span Within(std::int64_t a, std::int64_t b) const {
+        auto count = [&](std::int64_t c) {
+            return below[static_cast<std::size_t>(std::clamp<std::int64_t>(c - low, 0, high - low + 1))];
+        };
+        if (a > b) return {0, 0};
+        const int total = below.back();
+        return rising ? Span{count(a), count(b + 1)} : Span{total - count(b + 1), total - count(a)};
+    }
+};
+
 // Scratch kept from call to call on each thread, so that a steady frame allocates nothing.
 struct EnlargeScratch {
     std::vector<std::uint16_t> pairWeights;          // per column: its first weight in four lanes, then its second
     std::vector<std::uint32_t> firstColumns;         // per column: the first source column (the second follows it)
     std::array<std::vector<std::uint16_t>, 2> rows;  // two filtered rows, four lanes per column
+    ColumnIndex index;                               // built for the vector forms only
 };
 
 EnlargeScratch& Scratch() {
@@ -49,17 +96,38 @@ Form ChosenForm() {
 #endif
 }
 
-void FilterAcross(Form form, const std::uint32_t* source, const EnlargeScratch& scratch, std::uint16_t* out,
-                  int count) {
+#if ZARVOK_BLIT_AVX2
+// A premultiplied pixel without alpha is 0, so a column is seen when its pair [c, c + 1] meets the
+// words with alpha, and solid when both words of its pair are opaque (its lanes of alpha then hold
+// 255 times the weights' sum, 257, whatever the weights).
+RowSpans SpansOf(const std::uint32_t* source, const ColumnIndex& index) {
+    const WordRuns runs = SeenAndOpaqueWordsSse2(source + index.low, static_cast<int>(index.high - index.low + 2));
+    if (runs.seen.first == runs.seen.last) return {};
+    const std::int64_t low = index.low;
+    return {index.Within(low + runs.seen.first - 1, low + runs.seen.last - 1),
+            index.Within(low + runs.opaque.first, low + runs.opaque.last - 2)};
+}
+#endif
+
+// Filters the row across, into `out`.
+RowSpans FilterAcross(Form form, const std::uint32_t* source, const EnlargeScratch& scratch, std::uint16_t* out,
+                      int count) {
     const std::uint32_t* columns = scratch.firstColumns.data();
     const std::uint16_t* weights = scratch.pairWeights.data();
-    int j = 0;
+    RowSpans spans{{0, count}, {0, 0}};
 #if ZARVOK_BLIT_AVX2
-    if (form == Form::k256) j = FilterAcrossAvx2(source, columns, weights, out, count);
-    if (form != Form::kOnePixel)
-        j += FilterAcrossSse2(source, columns + j, weights + 8 * j, out + 4 * j, count - j);
+    if (form != Form::kOnePixel) spans = SpansOf(source, scratch.index);
 #endif
-    for (; j < count; ++j) FilterColumn(source, columns[j], weights + 8 * j, out + 4 * j);
+    const Span seen = spans.seen;
+    std::fill(out, out + 4 * seen.first, std::uint16_t{0});
+    std::fill(out + 4 * seen.last, out + 4 * count, std::uint16_t{0});
+    int j = seen.first;
+#if ZARVOK_BLIT_AVX2
+    if (form == Form::k256) j += FilterAcrossAvx2(source, columns + j, weights + 8 * j, out + 4 * j, seen.last - j);
+    if (form != Form::kOnePixel) j += FilterAcrossSse2(source, columns + j, weights + 8 * j, out + 4 * j, seen.last - j);
+#endif
+    for (; j < seen.last; ++j) FilterColumn(source, columns[j], weights + 8 * j, out + 4 * j);
+    return spans;
 }
 
 // A row weight of 0 to 256 as a 16-bit multiplier whose high product half divides by 256; 256
@@ -68,15 +136,51 @@ std::uint16_t RowMultiplier(std::uint32_t weight) {
     return static_cast<std::uint16_t>(std::min<std::uint32_t>(weight * 256, 65535));
 }
 
-void ComposeRow(Form form, std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower,
-                std::uint16_t m0, std::uint16_t m1, int count, bool opaque) {
+struct ComposeArgs {
+    std::uint32_t* out;
+    const std::uint16_t* upper;
+    const std::uint16_t* lower;
+    std::uint16_t m0, m1;
+    bool opaque;
+};
+
+#if ZARVOK_BLIT_AVX2
+// Columns [from, to) by the widest kernel, then the 128-bit one; returns where they stopped.
+using ComposeKernel = int (*)(std::uint32_t*, const std::uint16_t*, const std::uint16_t*, std::uint16_t,
+                              std::uint16_t, int, bool);
+
+int ComposeBy(Form form, ComposeKernel wide, ComposeKernel narrow, const ComposeArgs& a, int from, int to) {
+    int j = from;
+    auto run = [&](ComposeKernel kernel) {
+        j += kernel(a.out + j, a.upper + 4 * j, a.lower + 4 * j, a.m0, a.m1, to - j, a.opaque);
+    };
+    if (form == Form::k256) run(wide);
+    run(narrow);
+    return j;
+}
+#endif
+
+// Composes the row's pixels. The vector forms leave a pixel with no alpha in either row as it was,
+// so they take only the columns either row has seen; the one-pixel form composes every pixel
+// (onto a destination with no alpha it sets the top byte), and so it keeps the odd last pixel of a
+// row, as it always has.
+void ComposeRow(Form form, const ComposeArgs& a, int count, const RowSpans& upper, const RowSpans& lower) {
     int j = 0;
 #if ZARVOK_BLIT_AVX2
-    if (form == Form::k256) j = ComposeRowAvx2(out, upper, lower, m0, m1, count, opaque);
-    if (form != Form::kOnePixel)
-        j += ComposeRowSse2(out + j, upper + 4 * j, lower + 4 * j, m0, m1, count - j, opaque);
+    if (form != Form::kOnePixel) {
+        // Whole pairs, so that the vector forms take every pixel they are given.
+        const Span seen = Union(upper.seen, lower.seen);
+        const int end = std::min((seen.last + 1) & ~1, count & ~1);
+        const int start = std::min(seen.first & ~1, end);
+        const int solidFirst = std::clamp((std::max(upper.solid.first, lower.solid.first) + 1) & ~1, start, end);
+        const int solidLast = std::clamp(std::min(upper.solid.last, lower.solid.last) & ~1, solidFirst, end);
+        ComposeBy(form, ComposeRowAvx2, ComposeRowSse2, a, start, solidFirst);
+        j = ComposeBy(form, ComposeSolidAvx2, ComposeSolidSse2, a, solidFirst, solidLast);
+        ComposeBy(form, ComposeRowAvx2, ComposeRowSse2, a, j, end);
+        j = count & ~1;
+    }
 #endif
-    for (; j < count; ++j) ComposeOneOnto(out[j], upper + 4 * j, lower + 4 * j, m0, m1, opaque);
+    for (; j < count; ++j) ComposeOneOnto(a.out[j], a.upper + 4 * j, a.lower + 4 * j, a.m0, a.m1, a.opaque);
 }
 
 }  // namespace
@@ -114,25 +218,32 @@ void DrawEnlarged(const EnlargeJob& job) {
         scratch.firstColumns[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(f.first);
     }
     for (auto& row : scratch.rows) row.resize(lanes);
-    // Which window row each of the two filtered rows holds; rows are asked for in rising order.
+    if (form != Form::kOnePixel) scratch.index.Build(scratch.firstColumns.data(), job.dw);
+    // Which window row each of the two filtered rows holds, and its spans; rows are asked for in
+    // rising order.
     int held[2] = {-1, -1};
-    auto filtered = [&](int r) -> const std::uint16_t* {
+    RowSpans spans[2] = {};
+    auto filtered = [&](int r) -> int {
         for (int k = 0; k < 2; ++k)
-            if (held[k] == r) return scratch.rows[static_cast<std::size_t>(k)].data();
+            if (held[k] == r) return k;
         // Replace the row that is further behind.
         const int k = held[0] < held[1] ? 0 : 1;
-        std::uint16_t* out = scratch.rows[static_cast<std::size_t>(k)].data();
-        FilterAcross(form, job.premultipliedRow(job.context, r), scratch, out, job.dw);
+        spans[k] = FilterAcross(form, job.premultipliedRow(job.context, r), scratch,
+                                scratch.rows[static_cast<std::size_t>(k)].data(), job.dw);
         held[k] = r;
-        return out;
+        return k;
     };
     for (int i = 0; i < job.dh; ++i) {
         const Footprint& f = (*job.down)[static_cast<std::size_t>(i)];
-        const std::uint16_t* upper = filtered(static_cast<int>(f.first));
-        const std::uint16_t* lower = filtered(static_cast<int>(f.second));
-        std::uint32_t* out = job.firstPixel + static_cast<std::ptrdiff_t>(i) * job.destWidth;
-        ComposeRow(form, out, upper, lower, RowMultiplier(f.firstWeight), RowMultiplier(f.secondWeight), job.dw,
-                   job.opaqueDestination);
+        const int upper = filtered(static_cast<int>(f.first));
+        const int lower = filtered(static_cast<int>(f.second));
+        const ComposeArgs args{job.firstPixel + static_cast<std::ptrdiff_t>(i) * job.destWidth,
+                               scratch.rows[static_cast<std::size_t>(upper)].data(),
+                               scratch.rows[static_cast<std::size_t>(lower)].data(),
+                               RowMultiplier(f.firstWeight),
+                               RowMultiplier(f.secondWeight),
+                               job.opaqueDestination};
+        ComposeRow(form, args, job.dw, spans[upper], spans[lower]);
     }
 }
 

@@ -56,6 +56,16 @@ ZARVOK_AVX2 inline __m256i Premultiplied(__m256i p) {
     return Div255Plus128(_mm256_add_epi16(_mm256_mullo_epi16(p, by), _mm256_set1_epi16(128)));
 }
 
+// Eight pixels whose lanes of alpha are full in both rows (see ComposeSolidSse2's Solid).
+ZARVOK_AVX2 inline __m256i Solid(__m256i level0, __m256i level1, __m256i dest) {
+    const __m256i share = _mm256_and_si256(_mm256_srli_epi16(dest, 7), _mm256_set1_epi8(1));
+    return _mm256_add_epi8(Pack(level0, level1), share);
+}
+
+ZARVOK_AVX2 inline bool AllOpaque(__m256i words) {
+    return _mm256_testc_si256(words, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
 }  // namespace
 
 // Four columns at a time: lanes j and j + 2 in x, j + 1 and j + 3 in y, so that the sums come out
@@ -85,20 +95,15 @@ ZARVOK_AVX2 int ComposeRowAvx2(std::uint32_t* out, const std::uint16_t* upper, c
         const __m256i l0 = Load(lower + 4 * j), l1 = Load(lower + 4 * j + 16);
         if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(u0, l0), _mm256_or_si256(u1, l1)), AlphaLanes()))
             continue;
-        if (!opaque) {
-            std::uint32_t all = out[j];
-            for (int k = j + 1; k < j + 8; ++k) all &= out[k];
-            if (all < 0xFF000000u) {
-                for (int k = j; k < j + 8; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
-                continue;
-            }
+        const __m256i dest = Load(out + j);
+        if (!opaque && !AllOpaque(dest)) {
+            for (int k = j; k < j + 8; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
+            continue;
         }
         const __m256i level0 = Levels(u0, l0, mul0, mul1), level1 = Levels(u1, l1, mul0, mul1);
-        const __m256i dest = Load(out + j);
         // testc: every alpha lane of both rows full (see ComposeRowSse2).
         if (_mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(u0, l0), _mm256_and_si256(u1, l1)), AlphaLanes())) {
-            const __m256i share = _mm256_and_si256(_mm256_srli_epi16(dest, 7), _mm256_set1_epi8(1));
-            Store(out + j, _mm256_add_epi8(Pack(level0, level1), share));
+            Store(out + j, Solid(level0, level1, dest));
             continue;
         }
         const __m256i d0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(dest));
@@ -117,6 +122,23 @@ ZARVOK_AVX2 int ComposeRowAvx2(std::uint32_t* out, const std::uint16_t* upper, c
             }
         }
         j += 4;
+    }
+    return j;
+}
+
+ZARVOK_AVX2 int ComposeSolidAvx2(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower,
+                                 std::uint16_t m0, std::uint16_t m1, int count, bool opaque) {
+    const __m256i mul0 = _mm256_set1_epi16(static_cast<short>(m0));
+    const __m256i mul1 = _mm256_set1_epi16(static_cast<short>(m1));
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i dest = Load(out + j);
+        if (!opaque && !AllOpaque(dest)) {
+            for (int k = j; k < j + 8; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
+            continue;
+        }
+        Store(out + j, Solid(Levels(Load(upper + 4 * j), Load(lower + 4 * j), mul0, mul1),
+                             Levels(Load(upper + 4 * j + 16), Load(lower + 4 * j + 16), mul0, mul1), dest));
     }
     return j;
 }

@@ -61,6 +61,26 @@ inline bool FullAlpha(__m128i all) {
     return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(all, AlphaLanes()), AlphaLanes())) == 0xFFFF;
 }
 
+// Whether every one of four words has a top byte of 255.
+inline bool AllOpaque(__m128i words) {
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(words, top), top)) == 0xFFFF;
+}
+
+// Whether every one of four words has a top byte of 0.
+inline bool AllClear(__m128i words) {
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(words, top), _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Four pixels whose lanes of alpha are full in both rows, over their destination words: a full
+// alpha lane in both rows mixes to the level 254, under which the destination's share of each
+// channel d is d / 255 rounded, which is its top bit.
+inline __m128i Solid(__m128i level0, __m128i level1, __m128i dest) {
+    const __m128i share = _mm_and_si128(_mm_srli_epi16(dest, 7), _mm_set1_epi8(1));
+    return _mm_add_epi8(_mm_packus_epi16(level0, level1), share);
+}
+
 }  // namespace
 
 int FilterAcrossSse2(const std::uint32_t* source, const std::uint32_t* columns, const std::uint16_t* pairWeights,
@@ -89,19 +109,15 @@ int ComposeRowSse2(std::uint32_t* out, const std::uint16_t* upper, const std::ui
         const __m128i l0 = Load(lower + 4 * j), l1 = Load(lower + 4 * j + 8);
         // Nothing of the picture here (a sprite's see-through corners): the pixels stay as they are.
         if (NoAlpha(_mm_or_si128(_mm_or_si128(u0, l0), _mm_or_si128(u1, l1)))) continue;
+        const __m128i dest = Load(out + j);
         // Only opaque destinations take the vector road; the rest compose one by one.
-        if (!opaque && (out[j] & out[j + 1] & out[j + 2] & out[j + 3]) < 0xFF000000u) {
+        if (!opaque && !AllOpaque(dest)) {
             for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
             continue;
         }
         const __m128i level0 = Levels(u0, l0, mix), level1 = Levels(u1, l1, mix);
-        const __m128i dest = Load(out + j);
         if (FullAlpha(_mm_and_si128(_mm_and_si128(u0, l0), _mm_and_si128(u1, l1)))) {
-            // An opaque stretch of the picture: a full alpha lane in both rows mixes to the level
-            // 254, under which the destination's share of each channel d is d / 255 rounded,
-            // which is its top bit.
-            const __m128i share = _mm_and_si128(_mm_srli_epi16(dest, 7), _mm_set1_epi8(1));
-            Store(out + j, _mm_add_epi8(_mm_packus_epi16(level0, level1), share));
+            Store(out + j, Solid(level0, level1, dest));
             continue;
         }
         Store(out + j, _mm_packus_epi16(Over(level0, _mm_unpacklo_epi8(dest, zero)),
@@ -151,6 +167,51 @@ std::size_t PremultiplyRowSse2(const std::uint32_t* in, std::uint32_t* out, std:
         Store(out + i, _mm_packus_epi16(premultiply(_mm_unpacklo_epi8(p, zero)), premultiply(_mm_unpackhi_epi8(p, zero))));
     }
     return i;
+}
+
+int ComposeSolidSse2(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint16_t m0,
+                     std::uint16_t m1, int count, bool opaque) {
+    const RowMix mix{_mm_set1_epi16(static_cast<short>(m0)), _mm_set1_epi16(static_cast<short>(m1))};
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128i dest = Load(out + j);
+        if (!opaque && !AllOpaque(dest)) {
+            for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
+            continue;
+        }
+        Store(out + j, Solid(Levels(Load(upper + 4 * j), Load(lower + 4 * j), mix),
+                             Levels(Load(upper + 4 * j + 8), Load(lower + 4 * j + 8), mix), dest));
+    }
+    return j;
+}
+
+WordRuns SeenAndOpaqueWordsSse2(const std::uint32_t* words, int count) {
+    // Four words at a time while none is of the kind sought, then one at a time.
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto alphas = [&](int i) { return _mm_and_si128(Load(words + i), top); };
+    auto noneOpaque = [&](int i) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas(i), top)) == 0; };
+    auto allOpaque = [&](int i) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas(i), top)) == 0xFFFF; };
+    auto allClear = [&](int i) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas(i), _mm_setzero_si128())) == 0xFFFF; };
+    WordRuns runs{};
+    int& first = runs.seen.first;
+    while (first + 4 <= count && allClear(first)) first += 4;
+    while (first < count && (words[first] >> 24) == 0) ++first;
+    int& last = runs.seen.last;
+    last = count;
+    while (last - 4 >= first && allClear(last - 4)) last -= 4;
+    while (last > first && (words[last - 1] >> 24) == 0) --last;
+    // A run shorter than this costs its own loop more than it saves.
+    constexpr int kWorthALoop = 16;
+    for (int i = first; i < last;) {
+        while (i + 4 <= last && noneOpaque(i)) i += 4;
+        while (i < last && (words[i] >> 24) != 0xFF) ++i;
+        runs.opaque.first = i;
+        while (i + 4 <= last && allOpaque(i)) i += 4;
+        while (i < last && (words[i] >> 24) == 0xFF) ++i;
+        runs.opaque.last = i;
+        if (i - runs.opaque.first >= kWorthALoop) break;
+    }
+    return runs;
 }
 
 }  // namespace Lyra::stretch_filter::kernels
