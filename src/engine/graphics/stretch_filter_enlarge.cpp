@@ -150,6 +150,7 @@ using ComposeKernel = int (*)(std::uint32_t*, const std::uint16_t*, const std::u
                               std::uint16_t, int, bool);
 
 int ComposeBy(Form form, ComposeKernel wide, ComposeKernel narrow, const ComposeArgs& a, int from, int to) {
+    if (from == to) return from;
     int j = from;
     auto run = [&](ComposeKernel kernel) {
         j += kernel(a.out + j, a.upper + 4 * j, a.lower + 4 * j, a.m0, a.m1, to - j, a.opaque);

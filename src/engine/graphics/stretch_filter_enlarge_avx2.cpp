@@ -29,10 +29,6 @@ ZARVOK_AVX2 inline __m256i Div255Plus128(__m256i t) {
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
-ZARVOK_AVX2 inline __m256i AlphaLanes() {
-    return _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
-}
-
 ZARVOK_AVX2 inline __m256i Levels(__m256i upper, __m256i lower, __m256i mul0, __m256i mul1) {
     const __m256i mixed = _mm256_adds_epu16(_mm256_mulhi_epu16(upper, mul0), _mm256_mulhi_epu16(lower, mul1));
     return _mm256_mulhi_epu16(_mm256_adds_epu16(mixed, _mm256_set1_epi16(128)), _mm256_set1_epi16(255));
@@ -85,41 +81,30 @@ ZARVOK_AVX2 int FilterAcrossAvx2(const std::uint32_t* source, const std::uint32_
     return j;
 }
 
+// Every pixel blended, as ComposeRowSse2 does.
 ZARVOK_AVX2 int ComposeRowAvx2(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower,
                                std::uint16_t m0, std::uint16_t m1, int count, bool opaque) {
     const __m256i mul0 = _mm256_set1_epi16(static_cast<short>(m0));
     const __m256i mul1 = _mm256_set1_epi16(static_cast<short>(m1));
+    auto levels = [&](int j) ZARVOK_AVX2 { return Levels(Load(upper + 4 * j), Load(lower + 4 * j), mul0, mul1); };
     int j = 0;
     for (; j + 8 <= count; j += 8) {
-        const __m256i u0 = Load(upper + 4 * j), u1 = Load(upper + 4 * j + 16);
-        const __m256i l0 = Load(lower + 4 * j), l1 = Load(lower + 4 * j + 16);
-        if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(u0, l0), _mm256_or_si256(u1, l1)), AlphaLanes()))
-            continue;
         const __m256i dest = Load(out + j);
         if (!opaque && !AllOpaque(dest)) {
             for (int k = j; k < j + 8; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
             continue;
         }
-        const __m256i level0 = Levels(u0, l0, mul0, mul1), level1 = Levels(u1, l1, mul0, mul1);
-        // testc: every alpha lane of both rows full (see ComposeRowSse2).
-        if (_mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(u0, l0), _mm256_and_si256(u1, l1)), AlphaLanes())) {
-            Store(out + j, Solid(level0, level1, dest));
-            continue;
-        }
         const __m256i d0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(dest));
         const __m256i d1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(dest, 1));
-        Store(out + j, Pack(Over(level0, d0), Over(level1, d1)));
+        Store(out + j, Pack(Over(levels(j), d0), Over(levels(j + 4), d1)));
     }
     if (j + 4 <= count) {
-        const __m256i u = Load(upper + 4 * j), l = Load(lower + 4 * j);
-        if (!_mm256_testz_si256(_mm256_or_si256(u, l), AlphaLanes())) {
-            if (!opaque && (out[j] & out[j + 1] & out[j + 2] & out[j + 3]) < 0xFF000000u) {
-                for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
-            } else {
-                const __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + j)));
-                const __m256i packed = Pack(Over(Levels(u, l, mul0, mul1), dest), _mm256_setzero_si256());
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(packed));
-            }
+        if (!opaque && (out[j] & out[j + 1] & out[j + 2] & out[j + 3]) < 0xFF000000u) {
+            for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
+        } else {
+            const __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + j)));
+            const __m256i packed = Pack(Over(levels(j), dest), _mm256_setzero_si256());
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(packed));
         }
         j += 4;
     }
@@ -151,12 +136,10 @@ ZARVOK_AVX2 std::size_t PremultiplyRowAvx2(const std::uint32_t* in, std::uint32_
         // Unpacking and packing both work within each 128-bit half, so the pixels keep their order.
         const __m256i p = Load(in + i);
         // Opaque pixels stay as they are, see-through ones become 0 (see PremultiplyRowSse2).
-        if (_mm256_testc_si256(p, alphaMask)) {
-            Store(out + i, p);
-            continue;
-        }
-        if (_mm256_testz_si256(p, alphaMask)) {
-            Store(out + i, zero);
+        const __m256i alpha = _mm256_and_si256(p, alphaMask);
+        const __m256i opaque = _mm256_cmpeq_epi32(alpha, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(alpha, zero))) == -1) {
+            Store(out + i, _mm256_and_si256(p, opaque));
             continue;
         }
         Store(out + i, _mm256_packus_epi16(Premultiplied(_mm256_unpacklo_epi8(p, zero)),

@@ -47,30 +47,10 @@ inline __m128i Over(__m128i level, __m128i dest) {
     return _mm_add_epi16(Div255Plus128(_mm_add_epi16(_mm_mullo_epi16(dest, keep), _mm_set1_epi16(128))), level);
 }
 
-inline __m128i AlphaLanes() {
-    return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-}
-
-// Whether the lanes of `any` hold no alpha at all.
-inline bool NoAlpha(__m128i any) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, AlphaLanes()), _mm_setzero_si128())) == 0xFFFF;
-}
-
-// Whether every alpha lane of `all` is full (255 in 257ths).
-inline bool FullAlpha(__m128i all) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(all, AlphaLanes()), AlphaLanes())) == 0xFFFF;
-}
-
 // Whether every one of four words has a top byte of 255.
 inline bool AllOpaque(__m128i words) {
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(words, top), top)) == 0xFFFF;
-}
-
-// Whether every one of four words has a top byte of 0.
-inline bool AllClear(__m128i words) {
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(words, top), _mm_setzero_si128())) == 0xFFFF;
 }
 
 // Four pixels whose lanes of alpha are full in both rows, over their destination words: a full
@@ -91,10 +71,18 @@ int FilterAcrossSse2(const std::uint32_t* source, const std::uint32_t* columns, 
         const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + columns[j]));
         return _mm_mullo_epi16(_mm_unpacklo_epi8(pair, zero), Load(pairWeights + 8 * j));
     };
-    int j = 0;
-    for (; j + 2 <= count; j += 2) {
+    auto two = [&](int j) {
         const __m128i x = weighted(j), y = weighted(j + 1);
         Store(out + 4 * j, _mm_add_epi16(_mm_unpacklo_epi64(x, y), _mm_unpackhi_epi64(x, y)));
+    };
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        two(j);
+        two(j + 2);
+    }
+    if (j + 2 <= count) {
+        two(j);
+        j += 2;
     }
     return j;
 }
@@ -103,38 +91,30 @@ int ComposeRowSse2(std::uint32_t* out, const std::uint16_t* upper, const std::ui
                    std::uint16_t m1, int count, bool opaque) {
     const RowMix mix{_mm_set1_epi16(static_cast<short>(m0)), _mm_set1_epi16(static_cast<short>(m1))};
     const __m128i zero = _mm_setzero_si128();
+    // Every pixel is blended: the caller has left out the columns where the picture is not, and
+    // those that are opaque in both rows; testing for either here costs more than it spares.
     int j = 0;
     for (; j + 4 <= count; j += 4) {
-        const __m128i u0 = Load(upper + 4 * j), u1 = Load(upper + 4 * j + 8);
-        const __m128i l0 = Load(lower + 4 * j), l1 = Load(lower + 4 * j + 8);
-        // Nothing of the picture here (a sprite's see-through corners): the pixels stay as they are.
-        if (NoAlpha(_mm_or_si128(_mm_or_si128(u0, l0), _mm_or_si128(u1, l1)))) continue;
         const __m128i dest = Load(out + j);
         // Only opaque destinations take the vector road; the rest compose one by one.
         if (!opaque && !AllOpaque(dest)) {
             for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
             continue;
         }
-        const __m128i level0 = Levels(u0, l0, mix), level1 = Levels(u1, l1, mix);
-        if (FullAlpha(_mm_and_si128(_mm_and_si128(u0, l0), _mm_and_si128(u1, l1)))) {
-            Store(out + j, Solid(level0, level1, dest));
-            continue;
-        }
+        const __m128i level0 = Levels(Load(upper + 4 * j), Load(lower + 4 * j), mix);
+        const __m128i level1 = Levels(Load(upper + 4 * j + 8), Load(lower + 4 * j + 8), mix);
         Store(out + j, _mm_packus_epi16(Over(level0, _mm_unpacklo_epi8(dest, zero)),
                                         Over(level1, _mm_unpackhi_epi8(dest, zero))));
     }
     // Two more where they are (the one-pixel form takes only an odd last pixel, as it always has).
     if (j + 2 <= count) {
-        const __m128i u = Load(upper + 4 * j), l = Load(lower + 4 * j);
-        if (!NoAlpha(_mm_or_si128(u, l))) {
-            if (!opaque && (out[j] & out[j + 1]) < 0xFF000000u) {
-                ComposeOne(out[j], upper + 4 * j, lower + 4 * j, m0, m1);
-                ComposeOne(out[j + 1], upper + 4 * j + 4, lower + 4 * j + 4, m0, m1);
-            } else {
-                const __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + j)), zero);
-                const __m128i result = Over(Levels(u, l, mix), dest);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(result, result));
-            }
+        if (!opaque && (out[j] & out[j + 1]) < 0xFF000000u) {
+            ComposeOne(out[j], upper + 4 * j, lower + 4 * j, m0, m1);
+            ComposeOne(out[j + 1], upper + 4 * j + 4, lower + 4 * j + 4, m0, m1);
+        } else {
+            const __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + j)), zero);
+            const __m128i result = Over(Levels(Load(upper + 4 * j), Load(lower + 4 * j), mix), dest);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(result, result));
         }
         j += 2;
     }
@@ -156,12 +136,9 @@ std::size_t PremultiplyRowSse2(const std::uint32_t* in, std::uint32_t* out, std:
         const __m128i p = Load(in + i);
         // Opaque pixels stay as they are, see-through ones become 0: a sprite is mostly either.
         const __m128i alpha = _mm_and_si128(p, alphaMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
-            Store(out + i, p);
-            continue;
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) {
-            Store(out + i, zero);
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+        if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(alpha, zero))) == 0xFFFF) {
+            Store(out + i, _mm_and_si128(p, opaque));
             continue;
         }
         Store(out + i, _mm_packus_epi16(premultiply(_mm_unpacklo_epi8(p, zero)), premultiply(_mm_unpackhi_epi8(p, zero))));
@@ -203,6 +180,7 @@ WordRuns SeenAndOpaqueWordsSse2(const std::uint32_t* words, int count) {
     // A run shorter than this costs its own loop more than it saves.
     constexpr int kWorthALoop = 16;
     for (int i = first; i < last;) {
+        while (i + 8 <= last && noneOpaque(i) && noneOpaque(i + 4)) i += 8;
         while (i + 4 <= last && noneOpaque(i)) i += 4;
         while (i < last && (words[i] >> 24) != 0xFF) ++i;
         runs.opaque.first = i;
