@@ -62,6 +62,21 @@ ZARVOK_AVX2 inline bool AllOpaque(__m256i words) {
     return _mm256_testc_si256(words, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
+// Eight pixels at a time, as EachFour in the 128-bit forms.
+template <typename Blend>
+ZARVOK_AVX2 int EachEight(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower,
+                          std::uint16_t m0, std::uint16_t m1, int count, bool opaque, const Blend& blend) {
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i dest = Load(out + j);
+        if (!opaque && !AllOpaque(dest))
+            ComposeEach(out, upper, lower, m0, m1, j, j + 8);
+        else
+            Store(out + j, blend(j, dest));
+    }
+    return j;
+}
+
 }  // namespace
 
 // Four columns at a time: lanes j and j + 2 in x, j + 1 and j + 3 in y, so that the sums come out
@@ -87,20 +102,14 @@ ZARVOK_AVX2 int ComposeRowAvx2(std::uint32_t* out, const std::uint16_t* upper, c
     const __m256i mul0 = _mm256_set1_epi16(static_cast<short>(m0));
     const __m256i mul1 = _mm256_set1_epi16(static_cast<short>(m1));
     auto levels = [&](int j) ZARVOK_AVX2 { return Levels(Load(upper + 4 * j), Load(lower + 4 * j), mul0, mul1); };
-    int j = 0;
-    for (; j + 8 <= count; j += 8) {
-        const __m256i dest = Load(out + j);
-        if (!opaque && !AllOpaque(dest)) {
-            for (int k = j; k < j + 8; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
-            continue;
-        }
+    int j = EachEight(out, upper, lower, m0, m1, count, opaque, [&](int at, __m256i dest) ZARVOK_AVX2 {
         const __m256i d0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(dest));
         const __m256i d1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(dest, 1));
-        Store(out + j, Pack(Over(levels(j), d0), Over(levels(j + 4), d1)));
-    }
+        return Pack(Over(levels(at), d0), Over(levels(at + 4), d1));
+    });
     if (j + 4 <= count) {
         if (!opaque && (out[j] & out[j + 1] & out[j + 2] & out[j + 3]) < 0xFF000000u) {
-            for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
+            ComposeEach(out, upper, lower, m0, m1, j, j + 4);
         } else {
             const __m256i dest = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + j)));
             const __m256i packed = Pack(Over(levels(j), dest), _mm256_setzero_si256());
@@ -115,17 +124,10 @@ ZARVOK_AVX2 int ComposeSolidAvx2(std::uint32_t* out, const std::uint16_t* upper,
                                  std::uint16_t m0, std::uint16_t m1, int count, bool opaque) {
     const __m256i mul0 = _mm256_set1_epi16(static_cast<short>(m0));
     const __m256i mul1 = _mm256_set1_epi16(static_cast<short>(m1));
-    int j = 0;
-    for (; j + 8 <= count; j += 8) {
-        const __m256i dest = Load(out + j);
-        if (!opaque && !AllOpaque(dest)) {
-            for (int k = j; k < j + 8; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
-            continue;
-        }
-        Store(out + j, Solid(Levels(Load(upper + 4 * j), Load(lower + 4 * j), mul0, mul1),
-                             Levels(Load(upper + 4 * j + 16), Load(lower + 4 * j + 16), mul0, mul1), dest));
-    }
-    return j;
+    return EachEight(out, upper, lower, m0, m1, count, opaque, [&](int at, __m256i dest) ZARVOK_AVX2 {
+        return Solid(Levels(Load(upper + 4 * at), Load(lower + 4 * at), mul0, mul1),
+                     Levels(Load(upper + 4 * at + 16), Load(lower + 4 * at + 16), mul0, mul1), dest);
+    });
 }
 
 ZARVOK_AVX2 std::size_t PremultiplyRowAvx2(const std::uint32_t* in, std::uint32_t* out, std::size_t count) {

@@ -61,6 +61,22 @@ inline __m128i Solid(__m128i level0, __m128i level1, __m128i dest) {
     return _mm_add_epi8(_mm_packus_epi16(level0, level1), share);
 }
 
+// Four pixels at a time, each four as `blend(at, destination words)` gives them; those over
+// destinations that are not all opaque are composed one by one.
+template <typename Blend>
+int EachFour(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint16_t m0,
+             std::uint16_t m1, int count, bool opaque, const Blend& blend) {
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128i dest = Load(out + j);
+        if (!opaque && !AllOpaque(dest))
+            ComposeEach(out, upper, lower, m0, m1, j, j + 4);
+        else
+            Store(out + j, blend(j, dest));
+    }
+    return j;
+}
+
 }  // namespace
 
 int FilterAcrossSse2(const std::uint32_t* source, const std::uint32_t* columns, const std::uint16_t* pairWeights,
@@ -93,24 +109,15 @@ int ComposeRowSse2(std::uint32_t* out, const std::uint16_t* upper, const std::ui
     const __m128i zero = _mm_setzero_si128();
     // Every pixel is blended: the caller has left out the columns where the picture is not, and
     // those that are opaque in both rows; testing for either here costs more than it spares.
-    int j = 0;
-    for (; j + 4 <= count; j += 4) {
-        const __m128i dest = Load(out + j);
-        // Only opaque destinations take the vector road; the rest compose one by one.
-        if (!opaque && !AllOpaque(dest)) {
-            for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
-            continue;
-        }
-        const __m128i level0 = Levels(Load(upper + 4 * j), Load(lower + 4 * j), mix);
-        const __m128i level1 = Levels(Load(upper + 4 * j + 8), Load(lower + 4 * j + 8), mix);
-        Store(out + j, _mm_packus_epi16(Over(level0, _mm_unpacklo_epi8(dest, zero)),
-                                        Over(level1, _mm_unpackhi_epi8(dest, zero))));
-    }
+    int j = EachFour(out, upper, lower, m0, m1, count, opaque, [&](int at, __m128i dest) {
+        const __m128i level0 = Levels(Load(upper + 4 * at), Load(lower + 4 * at), mix);
+        const __m128i level1 = Levels(Load(upper + 4 * at + 8), Load(lower + 4 * at + 8), mix);
+        return _mm_packus_epi16(Over(level0, _mm_unpacklo_epi8(dest, zero)), Over(level1, _mm_unpackhi_epi8(dest, zero)));
+    });
     // Two more where they are (the one-pixel form takes only an odd last pixel, as it always has).
     if (j + 2 <= count) {
         if (!opaque && (out[j] & out[j + 1]) < 0xFF000000u) {
-            ComposeOne(out[j], upper + 4 * j, lower + 4 * j, m0, m1);
-            ComposeOne(out[j + 1], upper + 4 * j + 4, lower + 4 * j + 4, m0, m1);
+            ComposeEach(out, upper, lower, m0, m1, j, j + 2);
         } else {
             const __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + j)), zero);
             const __m128i result = Over(Levels(Load(upper + 4 * j), Load(lower + 4 * j), mix), dest);
@@ -149,17 +156,10 @@ std::size_t PremultiplyRowSse2(const std::uint32_t* in, std::uint32_t* out, std:
 int ComposeSolidSse2(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint16_t m0,
                      std::uint16_t m1, int count, bool opaque) {
     const RowMix mix{_mm_set1_epi16(static_cast<short>(m0)), _mm_set1_epi16(static_cast<short>(m1))};
-    int j = 0;
-    for (; j + 4 <= count; j += 4) {
-        const __m128i dest = Load(out + j);
-        if (!opaque && !AllOpaque(dest)) {
-            for (int k = j; k < j + 4; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
-            continue;
-        }
-        Store(out + j, Solid(Levels(Load(upper + 4 * j), Load(lower + 4 * j), mix),
-                             Levels(Load(upper + 4 * j + 8), Load(lower + 4 * j + 8), mix), dest));
-    }
-    return j;
+    return EachFour(out, upper, lower, m0, m1, count, opaque, [&](int at, __m128i dest) {
+        return Solid(Levels(Load(upper + 4 * at), Load(lower + 4 * at), mix),
+                     Levels(Load(upper + 4 * at + 8), Load(lower + 4 * at + 8), mix), dest);
+    });
 }
 
 WordRuns SeenAndOpaqueWordsSse2(const std::uint32_t* words, int count) {

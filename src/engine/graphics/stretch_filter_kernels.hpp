@@ -43,6 +43,12 @@ inline void ComposeOne(std::uint32_t& pixel, const std::uint16_t* upper, const s
     ComposePremultiplied(pixel, level(0), level(1), level(2), a);
 }
 
+// Pixels [from, to) by ComposeOne: the vector forms' road for destinations that are not opaque.
+inline void ComposeEach(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t m0,
+                        std::uint32_t m1, int from, int to) {
+    for (int k = from; k < to; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
+}
+
 // One pixel by ComposeOne; a destination whose top byte is no alpha is made opaque first.
 inline void ComposeOneOnto(std::uint32_t& pixel, const std::uint16_t* upper, const std::uint16_t* lower,
                            std::uint32_t m0, std::uint32_t m1, bool opaque) {
