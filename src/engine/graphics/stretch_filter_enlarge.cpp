@@ -88,8 +88,8 @@ enum class Form { kOnePixel, k128, k256 };
 Form ChosenForm() {
 #if ZARVOK_BLIT_AVX2
     if (!gVectorsAllowed.load(std::memory_order_relaxed)) return Form::kOnePixel;
-    // The 256-bit loops win over the 128-bit ones even at the widest cap: the road's work is in
-    // 16-bit lanes of four per pixel, which 512-bit vectors would only spread over more shuffles.
+    // Under the widest cap the 256-bit loops run too: there the road already stands about twice
+    // as fast as pixman's bilinear path, and no 512-bit form has been written.
     return surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256 ? Form::k256 : Form::k128;
 #else
     return Form::kOnePixel;
