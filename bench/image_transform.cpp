@@ -4,7 +4,8 @@
 // pixman's bilinear transformed composite (OVER) of the same picture and placement in the same
 // run, its transform chosen to sample the same points as ours. Both sides draw once before timing
 // and their outputs are compared (counters max_diff and mean_diff). Items are pixels of the picture
-// drawn.
+// drawn. Our filtered stretch runs at each kernel width the program can choose (its last argument,
+// see vector_widths.hpp).
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
@@ -17,6 +18,7 @@
 #include "compare.hpp"
 #include "pictures.hpp"
 #include "pixman_blits.hpp"
+#include "vector_widths.hpp"
 #include "engine/graphics/memory_image.hpp"
 
 namespace {
@@ -127,6 +129,7 @@ void OursRotated(benchmark::State& state) {
 }
 
 void OursStretchedFiltered(benchmark::State& state) {
+    const vector_widths::Cap kernels(state.range(1));
     const int side = static_cast<int>(state.range(0));
     compare::Report(state, CompareOnce(side, false));
     Scene scene(side);
@@ -165,15 +168,23 @@ void PixmanStretchedBilinear(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+// 1x, 2x and 4x the area of a 128 x 128 picture.
+constexpr int kSides[] = {128, 181, 256};
+
 void Sides(benchmark::internal::Benchmark* b) {
-    // 1x, 2x and 4x the area of a 128 x 128 picture.
-    for (int side : {128, 181, 256}) b->Arg(side);
+    for (int side : kSides) b->Arg(side);
     b->ArgName("side");
+}
+
+void SidesAtEachWidth(benchmark::internal::Benchmark* b) {
+    std::vector<std::vector<std::int64_t>> rows;
+    for (int side : kSides) rows.push_back({side});
+    vector_widths::EachWidth(b, rows, {"side"});
 }
 
 }  // namespace
 
 BENCHMARK(OursRotated)->Apply(Sides);
 BENCHMARK(PixmanRotated)->Apply(Sides);
-BENCHMARK(OursStretchedFiltered)->Apply(Sides);
+BENCHMARK(OursStretchedFiltered)->Apply(SidesAtEachWidth);
 BENCHMARK(PixmanStretchedBilinear)->Apply(Sides);

@@ -18,7 +18,9 @@
 //     region of those runs;
 //   - a translucent textured quad through the software rasteriser, against SDL2's software renderer.
 // Both sides draw once before timing and their outputs are compared (max_diff, mean_diff). Items are
-// pixels drawn (characters for the text). Arguments: road 0 is memory, 1 the screen.
+// pixels drawn (characters for the text). Arguments: road 0 is memory, 1 the screen; ours run at
+// each kernel width the program can choose (the last argument, see vector_widths.hpp), the peers
+// once.
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
@@ -31,6 +33,7 @@
 #include "engine/graphics/image_font.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/raster/software_triangles.hpp"
+#include "engine/raster/textured_span_wide.hpp"
 
 #include "compare.hpp"
 #include "game_fonts.hpp"
@@ -40,6 +43,7 @@
 #include "screen_target.hpp"
 #include "sdl_quads.hpp"
 #include "text_line.hpp"
+#include "vector_widths.hpp"
 
 namespace {
 
@@ -100,6 +104,22 @@ void Report(benchmark::State& state, Scene& ours, const std::vector<std::uint32_
     compare::Report(state, compare::Pictures(ours.Pixels(), peer, ours.Sixteen()));
 }
 
+// The case's kernel width (its argument `index`) for the graphics library's kernels and the
+// rasteriser's spans, whose sixteen-at-a-time form is the 512-bit one.
+class KernelWidth {
+public:
+    KernelWidth(benchmark::State& state, std::size_t index)
+        : cap_(state.range(index)),
+          formerSpans_(Lyra::raster_pixels::AllowTexturedSpansSixteenAtATime(state.range(index) >= 512)) {}
+    ~KernelWidth() { Lyra::raster_pixels::AllowTexturedSpansSixteenAtATime(formerSpans_); }
+    KernelWidth(const KernelWidth&) = delete;
+    KernelWidth& operator=(const KernelWidth&) = delete;
+
+private:
+    vector_widths::Cap cap_;
+    bool formerSpans_;
+};
+
 template <typename Draw>
 void Time(benchmark::State& state, Scene& scene, Draw&& draw, std::int64_t items) {
     for (auto _ : state) {
@@ -130,6 +150,7 @@ std::vector<std::uint32_t> PixmanStretchOnce(int side, pictures::Kind picture, b
 }
 
 void OursStretch(benchmark::State& state) {
+    const KernelWidth kernels(state, 4);
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
     const int side = static_cast<int>(state.range(2)), out = StretchedSide(side);
     const auto picture = static_cast<pictures::Kind>(state.range(3));
@@ -215,6 +236,7 @@ struct GlyphCachePeer {
 // Args road, layout, scale, colour, font. White lines are compared with pixman's composites of
 // the strip's glyphs, coloured ones with the glyph cache's line in the colour.
 void OursText(benchmark::State& state) {
+    const KernelWidth kernels(state, 5);
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
     const Lyra::Color& colour = TextColour(state.range(3));
     Lyra::ImageFont& font = PreparedFont(state, static_cast<int>(state.range(4)));
@@ -299,6 +321,7 @@ struct TintedGlyphPeer {
 
 // Ours is compared with the peer's first form for its colour.
 void OursTintedGlyphs(benchmark::State& state) {
+    const KernelWidth kernels(state, 5);
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
     const Lyra::Color& colour = TextColour(state.range(3));
     Lyra::ImageFont& font = PreparedFont(state, static_cast<int>(state.range(4)));
@@ -384,6 +407,7 @@ struct PlainStrip {
 // Compared with pixman's composite per glyph rect in the form that wins for the colour (white from
 // the premultiplied strip, a colour through the coverage).
 void OursPlainTinted(benchmark::State& state) {
+    const KernelWidth kernels(state, 5);
     const int layout = static_cast<int>(state.range(0));
     const Lyra::Color& colour = TextColour(state.range(2));
     PlainStrip strip(state, static_cast<int>(state.range(3)), static_cast<int>(state.range(4)));
@@ -423,6 +447,7 @@ void PixmanPlainTinted(benchmark::State& state) {
 // (kind 0), or through a context that scales the plain image draws by 1.5 (kind 1). Nothing to
 // compare with: args road, layout, kind.
 void OursTextGeneralRoad(benchmark::State& state) {
+    const KernelWidth kernels(state, 3);
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
     const bool scaled = state.range(2) != 0;
     Lyra::ImageFont& font = FontFor(road, layout, kMadeFont);
@@ -494,6 +519,7 @@ void PixmanGlyphText(benchmark::State& state) {
 // keyed picture of the game's resource list is: its words kept, the palettisation the list asks for
 // by default tried (these pictures have too many colours for it).
 void KeyedCopy(benchmark::State& state, bool inSurface) {
+    const KernelWidth kernels(state, 3);
     const int road = static_cast<int>(state.range(0)), layout = static_cast<int>(state.range(1));
     const int side = static_cast<int>(state.range(2));
     const std::vector<std::uint32_t> words = pictures::Make(side, pictures::kKeyed);
@@ -569,6 +595,7 @@ void DrawQuad(Scene& scene, Lyra::MemoryImage* texture, int side) {
 }
 
 void OursQuad(benchmark::State& state) {
+    const KernelWidth kernels(state, 3);
     // The application fills the rasteriser's table once at start.
     static const bool filled = (Lyra::SoftwareInitTriangleFillers(), true);
     (void)filled;
@@ -599,37 +626,57 @@ void Sdl2Quad(benchmark::State& state) {
 
 // ---- arguments ----
 
-// Every road and layout (the memory road has 8888 only), with the case's own arguments after.
+// Every road and layout (the memory road has 8888 only), with the case's own arguments after;
+// ours once per kernel width.
+enum class Side { kPeer, kOurs };
+
 void Roads(benchmark::internal::Benchmark* b, const std::vector<std::vector<std::int64_t>>& rest,
-           std::vector<std::string> names) {
+           std::vector<std::string> names, Side side = Side::kPeer) {
+    std::vector<std::vector<std::int64_t>> rows;
     for (int road : {kMemory, kScreen})
         for (int layout : {8888, 565}) {
             if (road == kMemory && layout == 565) continue;
             for (const auto& tail : rest) {
                 std::vector<std::int64_t> args = {road, layout};
                 args.insert(args.end(), tail.begin(), tail.end());
-                b->Args(args);
+                rows.push_back(args);
             }
         }
     names.insert(names.begin(), {"road", "layout"});
+    if (side == Side::kOurs) {
+        vector_widths::EachWidth(b, rows, names);
+        return;
+    }
+    for (const auto& args : rows) b->Args(args);
     b->ArgNames(names);
 }
 
-void StretchArgs(benchmark::internal::Benchmark* b) {
+// Ours with each kernel width of the peer's arguments.
+template <void (*kArgs)(benchmark::internal::Benchmark*, Side)>
+void Ours(benchmark::internal::Benchmark* b) {
+    kArgs(b, Side::kOurs);
+}
+
+template <void (*kArgs)(benchmark::internal::Benchmark*, Side)>
+void Peer(benchmark::internal::Benchmark* b) {
+    kArgs(b, Side::kPeer);
+}
+
+void StretchArgs(benchmark::internal::Benchmark* b, Side side) {
     std::vector<std::vector<std::int64_t>> rest;
     for (int picture : {pictures::kSprite, pictures::kSoft})
-        for (int side : {64, 128, 256}) rest.push_back({side, picture});
-    Roads(b, rest, {"side", "picture"});
+        for (int length : {64, 128, 256}) rest.push_back({length, picture});
+    Roads(b, rest, {"side", "picture"}, side);
 }
 
 // White text in the line's own font; coloured text in that font and in the game's.
 void TextArgs(benchmark::internal::Benchmark* b) {
     Roads(b, {{1, 0, kMadeFont}, {2, 0, kMadeFont}, {1, 1, kMadeFont}, {2, 1, kMadeFont}, {1, 1, kGameFont}, {2, 1, kGameFont}},
-          {"scale", "colour", "font"});
+          {"scale", "colour", "font"}, Side::kOurs);
 }
 
 void GeneralRoadTextArgs(benchmark::internal::Benchmark* b) {
-    Roads(b, {{0}, {1}}, {"kind"});
+    Roads(b, {{0}, {1}}, {"kind"}, Side::kOurs);
 }
 
 std::vector<std::vector<std::int64_t>> TintedGlyphCases() {
@@ -641,7 +688,7 @@ std::vector<std::vector<std::int64_t>> TintedGlyphCases() {
 }
 
 void TintedGlyphArgs(benchmark::internal::Benchmark* b) {
-    Roads(b, TintedGlyphCases(), {"scale", "colour", "font"});
+    Roads(b, TintedGlyphCases(), {"scale", "colour", "font"}, Side::kOurs);
 }
 
 // White is drawn by pixman in both forms, a colour through the coverage only.
@@ -660,6 +707,7 @@ void PixmanTintedGlyphArgs(benchmark::internal::Benchmark* b) {
 // The screen's layouts, with the tinted glyphs' cases after: the strip as loaded or made in code
 // for ours, pixman's form for its peer.
 void PlainTintedArgs(benchmark::internal::Benchmark* b, bool pixman) {
+    std::vector<std::vector<std::int64_t>> rows;
     for (int layout : {8888, 565})
         for (const std::vector<std::int64_t>& tail : TintedGlyphCases())
             for (int last : {0, 1}) {
@@ -667,9 +715,14 @@ void PlainTintedArgs(benchmark::internal::Benchmark* b, bool pixman) {
                 std::vector<std::int64_t> args = {layout};
                 args.insert(args.end(), tail.begin(), tail.end());
                 args.push_back(last);
-                b->Args(args);
+                rows.push_back(args);
             }
-    b->ArgNames({"layout", "scale", "colour", "font", pixman ? "form" : "source"});
+    if (!pixman) {
+        vector_widths::EachWidth(b, rows, {"layout", "scale", "colour", "font", "source"});
+        return;
+    }
+    for (const auto& args : rows) b->Args(args);
+    b->ArgNames({"layout", "scale", "colour", "font", "form"});
 }
 
 void OursPlainTintedArgs(benchmark::internal::Benchmark* b) {
@@ -695,12 +748,12 @@ void GlyphTextArgs(benchmark::internal::Benchmark* b) {
     Roads(b, rest, {"scale", "masked", "colour", "font"});
 }
 
-void KeyedArgs(benchmark::internal::Benchmark* b) {
-    Roads(b, {{64}, {256}, {512}}, {"side"});
+void KeyedArgs(benchmark::internal::Benchmark* b, Side side) {
+    Roads(b, {{64}, {256}, {512}}, {"side"}, side);
 }
 
 void QuadArgs(benchmark::internal::Benchmark* b) {
-    Roads(b, {{16}, {64}, {256}}, {"side"});
+    Roads(b, {{16}, {64}, {256}}, {"side"}, Side::kOurs);
 }
 
 void Sdl2QuadArgs(benchmark::internal::Benchmark* b) {
@@ -712,8 +765,8 @@ void Sdl2QuadArgs(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(OursStretch)->Apply(StretchArgs);
-BENCHMARK(PixmanStretch)->Apply(StretchArgs);
+BENCHMARK(OursStretch)->Apply(Ours<StretchArgs>);
+BENCHMARK(PixmanStretch)->Apply(Peer<StretchArgs>);
 BENCHMARK(OursText)->Apply(TextArgs);
 BENCHMARK(PixmanText)->Apply(PixmanTextArgs);
 BENCHMARK(PixmanGlyphText)->Apply(GlyphTextArgs);
@@ -722,9 +775,9 @@ BENCHMARK(PixmanTintedGlyphs)->Apply(PixmanTintedGlyphArgs);
 BENCHMARK(OursPlainTinted)->Apply(OursPlainTintedArgs);
 BENCHMARK(PixmanPlainTinted)->Apply(PixmanPlainTintedArgs);
 BENCHMARK(OursTextGeneralRoad)->Apply(GeneralRoadTextArgs);
-BENCHMARK(OursKeyed)->Apply(KeyedArgs);
-BENCHMARK(OursKeyedInMemory)->Apply(KeyedArgs);
-BENCHMARK(PixmanKeyed)->Apply(KeyedArgs);
-BENCHMARK(PixmanKeyedRegion)->Apply(KeyedArgs);
+BENCHMARK(OursKeyed)->Apply(Ours<KeyedArgs>);
+BENCHMARK(OursKeyedInMemory)->Apply(Ours<KeyedArgs>);
+BENCHMARK(PixmanKeyed)->Apply(Peer<KeyedArgs>);
+BENCHMARK(PixmanKeyedRegion)->Apply(Peer<KeyedArgs>);
 BENCHMARK(OursQuad)->Apply(QuadArgs);
 BENCHMARK(Sdl2Quad)->Apply(Sdl2QuadArgs);

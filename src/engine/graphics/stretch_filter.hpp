@@ -47,6 +47,11 @@ inline std::uint32_t Premultiply(std::uint32_t pixel) {
 // Premultiply over a row, in vectors; `out` may be `in`.
 void PremultiplyRow(const std::uint32_t* in, std::uint32_t* out, std::size_t count);
 
+// Holds the vector forms of PremultiplyRow and the enlarging road back, so that they run one pixel
+// at a time as on a processor without vectors (or lets them run again), for the whole process;
+// returns the former setting. Tests hold each vector form to the one-pixel form this way.
+bool AllowEnlargingVectors(bool allowed);
+
 // x / 255 rounded to the nearest, for x up to 255 * 255 + 128.
 inline std::uint32_t Div255(std::uint32_t x) {
     const std::uint32_t t = x + 128;
