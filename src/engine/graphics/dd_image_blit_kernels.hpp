@@ -124,7 +124,8 @@ inline __m128i BlendAny4(__m128i src, __m128i dst) {
     const __m128i alpha = _mm_srli_epi32(src, 24);
     const __m128i keep = _mm_sub_epi32(k256, alpha);  // 256 only for a see-through pixel
     const __m128i keepBoth = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-    const __m128i keepTop = _mm_or_si128(keep, _mm_slli_epi32(_mm_and_si128(keep, k256), 16));
+    // The top byte's weight is the keep's 256 bit alone: 256 for a see-through pixel, else 0.
+    const __m128i keepTop = _mm_and_si128(keepBoth, _mm_set1_epi32(0x0100FFFF));
     const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dst, _mm_set1_epi32(0x00FF00FF)), keepBoth), 8);
     const __m128i gx = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keepTop),
                                      _mm_set1_epi32(static_cast<int>(0xFF00FF00u)));
