@@ -389,6 +389,21 @@ bool RoomFor(int lanes, const Target<Xrgb8888>& t, const Placement& p, const Dir
                                  static_cast<std::size_t>(p.sx) + static_cast<std::size_t>(lanes);
     return p.dx + lanes <= t.width && lastRead <= src.count;
 }
+
+// Where a forward 32-bit placement's rows start: in the destination, and in the source's words and
+// run lengths.
+struct PlacedRows {
+    std::uint32_t* dest;
+    const std::uint32_t* words;
+    const std::uint8_t* runs;
+};
+
+PlacedRows RowsOf(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs,
+                  int stride) {
+    const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
+                          static_cast<std::size_t>(p.sx);
+    return {t.rows.Row(p.dy) + p.dx, src.words + s, runs + s};
+}
 #endif
 
 // The white blend's commonest form, the forward one into 32 bits from direct words, in the widest
@@ -397,26 +412,21 @@ void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectN
                     const std::uint8_t* runs, int stride) {
 #if ZARVOK_BLIT_AVX2
     if (BlendVectorWidth() >= VectorWidth::k256) {
-        const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
-                              static_cast<std::size_t>(p.sx);
+        const PlacedRows r = RowsOf(t, p, src, runs, stride);
         if (p.width <= kNarrowWidth)
-            BlendNarrowRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, stride, p.width, p.height,
+            BlendNarrowRowsAvx2(r.dest, t.rows.pitchBytes, r.words, stride, p.width, p.height,
                                 RoomFor(8, t, p, src, stride));
         else
-            BlendWhiteRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, runs + s, stride,
-                               p.width, p.height);
+            BlendWhiteRowsAvx2(r.dest, t.rows.pitchBytes, r.words, r.runs, stride, p.width, p.height);
         return;
     }
 #endif
 #if defined(__SSE2__)
-    const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
-                          static_cast<std::size_t>(p.sx);
+    const PlacedRows r = RowsOf(t, p, src, runs, stride);
     if (p.width <= kNarrowWidth128)
-        BlendNarrowRows128(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, stride, p.width, p.height,
-                           RoomFor(4, t, p, src, stride));
+        BlendNarrowRows128(r.dest, t.rows.pitchBytes, r.words, stride, p.width, p.height, RoomFor(4, t, p, src, stride));
     else
-        BlendWhiteRows128(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, runs + s, stride, p.width,
-                          p.height);
+        BlendWhiteRows128(r.dest, t.rows.pitchBytes, r.words, r.runs, stride, p.width, p.height);
 #else
     RunBlendWhite<1>(t, p, src, runs, stride);
 #endif
@@ -545,28 +555,24 @@ void TintPlaced(const Target<F>& target, const Placement& p, const Src& src, con
 #if ZARVOK_BLIT_AVX2
         if constexpr (std::is_same_v<F, Xrgb8888>) {
             if (BlendVectorWidth() >= VectorWidth::k256) {
-                const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
-                                      static_cast<std::size_t>(p.sx);
+                const PlacedRows r = RowsOf(target, p, src, runs, stride);
                 if (p.width <= kNarrowWidth)
-                    TintNarrowRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, stride,
-                                       p.width, p.height, RoomFor(8, target, p, src, stride), tint);
+                    TintNarrowRowsAvx2(r.dest, target.rows.pitchBytes, r.words, stride, p.width, p.height,
+                                       RoomFor(8, target, p, src, stride), tint);
                 else
-                    TintRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, runs + s, stride,
-                                 p.width, p.height, tint);
+                    TintRowsAvx2(r.dest, target.rows.pitchBytes, r.words, r.runs, stride, p.width, p.height, tint);
                 return;
             }
         }
 #endif
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<F, Xrgb8888>) {
-            const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
-                                  static_cast<std::size_t>(p.sx);
+            const PlacedRows r = RowsOf(target, p, src, runs, stride);
             if (p.width <= kNarrowWidth128)
-                TintNarrowRows128(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, stride, p.width,
-                                  p.height, RoomFor(4, target, p, src, stride), tint);
+                TintNarrowRows128(r.dest, target.rows.pitchBytes, r.words, stride, p.width, p.height,
+                                  RoomFor(4, target, p, src, stride), tint);
             else
-                TintRows128(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, runs + s, stride,
-                            p.width, p.height, tint);
+                TintRows128(r.dest, target.rows.pitchBytes, r.words, r.runs, stride, p.width, p.height, tint);
         } else if constexpr (F::kSixteen) {
             if (tint.grey)
                 RunTintWide<true>(target, p, src, runs, stride, tint);
