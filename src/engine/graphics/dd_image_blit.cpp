@@ -447,8 +447,8 @@ void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& sr
     }
 }
 
-// A glyph drawn from its cell, white (no tint) or in a colour, each row in whole vectors of eight:
-// the pixels past the glyph's row that they reach are the cell's see-through padding and stay as
+// A glyph drawn from its cell, white (no tint) or in a colour, each row in whole vectors (of four
+// 32-bit pixels in 128 bits, of eight otherwise): the pixels past the glyph's row that they reach are the cell's see-through padding and stay as
 // they are. False (the caller draws from the strip) when the place is cut on the right, where the
 // cell holds glyph pixels that must not be drawn, when the vectors would reach past the row's
 // `width` pixels, or where there are no vectors.

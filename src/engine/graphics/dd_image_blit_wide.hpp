@@ -1,9 +1,9 @@
 // The forward 32-bit white and colorizing blends from direct NativeAlpha words in 256-bit vectors, for processors
 // that have AVX2, and the white additive blend in 512-bit vectors, for processors that have
 // AVX-512. The build targets baseline x86-64, so these forms are compiled for their extensions
-// alone and picked at run time, once per blit; everywhere else the 128-bit run walks of
-// dd_image_blit.cpp draw. All give the pixels of the one-pixel loops. Internal to the graphics
-// library.
+// alone and picked at run time, once per blit; everywhere else the 128-bit forms of
+// dd_image_blit_128.cpp (SSE2, which every x86-64 has) and the run walks of dd_image_blit.cpp
+// draw. All give the pixels of the one-pixel loops. Internal to the graphics library.
 #pragma once
 
 #include <cstddef>
