@@ -158,51 +158,6 @@ void RunBlendWhite(const Target<F>& t, const Placement& p, const Src& src, const
     });
 }
 
-#if defined(__SSE2__)
-// The forward 32-bit white blit from direct NativeAlpha words, the commonest sprite draw, in 128-bit
-// vectors (where the processor has AVX2, BlendWhiteWide takes the 256-bit form instead): short
-// partial runs are drawn as whole vectors that may reach into the next run (drawn exactly, see
-// BlendAnyVectors), and the walk goes on from wherever they stopped, since the run table gives the
-// length left from any pixel.
-void RunBlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
-                       const std::uint8_t* runs, int stride) {
-    for (int row = 0; row < p.height; ++row) {
-        std::uint32_t* d = t.rows.Row(p.dy + row) + p.dx;
-        const std::size_t s = static_cast<std::size_t>(p.sy + row) * static_cast<std::size_t>(stride) +
-                              static_cast<std::size_t>(p.sx);
-        const std::uint32_t* n = src.words + s;
-        const std::uint8_t* r = runs + s;
-        for (int k = 0; k < p.width;) {
-            const int left = p.width - k;
-            const int length = std::clamp<int>(r[k], 1, left);
-            const std::uint32_t a = n[k] >> 24;
-            if (a == 0) {
-                k += length;
-            } else if (a == 255) {
-                kernels::CopyNative(d + k, n + k, length);
-                k += length;
-            } else if (length <= 4 && left >= 4) {
-                // The usual soft rim of a sprite: one or two vectors, whatever follows it.
-                kernels::BlendAnyVectors(d + k, n + k, 4);
-                k += 4;
-            } else if (length <= 8 && left >= 8) {
-                kernels::BlendAnyVectors(d + k, n + k, 8);
-                k += 8;
-            } else if (length >= 32) {
-                kernels::BlendPartial<Xrgb8888>(d + k, n + k, length);
-                k += length;
-            } else if (const int drawn = kernels::BlendAnyVectors(d + k, n + k, std::min((length + 3) & ~3, left));
-                       drawn > 0) {
-                k += drawn;
-            } else {
-                kernels::BlendPartial<Xrgb8888>(d + k, n + k, length);
-                k += length;
-            }
-        }
-    }
-}
-#endif
-
 // ---- normal: colorizing ----
 
 using kernels::TintWeights;
@@ -317,9 +272,11 @@ void RunAdd(const Target<F>& t, const Placement& p, const Src& src, const std::u
 }
 
 #if defined(__SSE2__)
-// The forward 32-bit white additive blit from direct NativeAlpha words, walked as
-// RunBlendWhiteWide is. Big pictures outgrow the caches, and each row's first run length would
-// then be a wait on memory: it is asked for a row ahead.
+// The forward 32-bit white additive blit from direct NativeAlpha words: black runs skipped by the
+// table, long runs added by AddSaturated, short ones drawn as whole vectors that may reach into the
+// next run (drawn exactly, see AddAnyVectors), the walk going on from wherever they stopped, since
+// the run table gives the length left from any pixel. Big pictures outgrow the caches, and each
+// row's first run length would then be a wait on memory: it is asked for a row ahead.
 void RunAddWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
                 const std::uint8_t* runs, int stride) {
     for (int row = 0; row < p.height; ++row) {
@@ -392,8 +349,9 @@ bool IsWhite(const Color& color) {
 
 #if defined(__SSE2__)
 // The forward white blit onto 16 bits from direct NativeAlpha words (text and sprites on a 5-6-5
-// or 5-5-5 screen), as RunBlendWhiteWide walks 32 bits: the short partial runs of soft edges and
-// antialiased glyphs are blended eight pixels at a time, whatever runs follow them.
+// or 5-5-5 screen): the short partial runs of soft edges and antialiased glyphs are blended eight
+// pixels at a time, whatever runs follow them (drawn exactly, see BlendAnyVectors16), and the walk
+// goes on from wherever they stopped, since the run table gives the length left from any pixel.
 template <typename F>
 void RunBlendWhiteWide16(const Target<F>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs,
                          int stride) {
@@ -423,13 +381,28 @@ void RunBlendWhiteWide16(const Target<F>& t, const Placement& p, const DirectNat
 }
 #endif
 
-#if ZARVOK_BLIT_AVX2
-// Whether each row of a narrow placement may be read eight words and written eight pixels from its
-// start (see BlendNarrowRowsAvx2).
-bool RoomForEight(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src, int stride) {
+#if defined(__SSE2__)
+// Whether each row of a narrow placement may be read `lanes` words and written `lanes` pixels from
+// its start (see BlendNarrowRowsAvx2 and BlendNarrowRows128).
+bool RoomFor(int lanes, const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src, int stride) {
     const std::size_t lastRead = static_cast<std::size_t>(p.sy + p.height - 1) * static_cast<std::size_t>(stride) +
-                                 static_cast<std::size_t>(p.sx) + 8;
-    return p.dx + 8 <= t.width && lastRead <= src.count;
+                                 static_cast<std::size_t>(p.sx) + static_cast<std::size_t>(lanes);
+    return p.dx + lanes <= t.width && lastRead <= src.count;
+}
+
+// Where a forward 32-bit placement's rows start: in the destination, and in the source's words and
+// run lengths.
+struct PlacedRows {
+    std::uint32_t* dest;
+    const std::uint32_t* words;
+    const std::uint8_t* runs;
+};
+
+PlacedRows RowsOf(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs,
+                  int stride) {
+    const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
+                          static_cast<std::size_t>(p.sx);
+    return {t.rows.Row(p.dy) + p.dx, src.words + s, runs + s};
 }
 #endif
 
@@ -439,19 +412,21 @@ void BlendWhiteWide(const Target<Xrgb8888>& t, const Placement& p, const DirectN
                     const std::uint8_t* runs, int stride) {
 #if ZARVOK_BLIT_AVX2
     if (BlendVectorWidth() >= VectorWidth::k256) {
-        const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
-                              static_cast<std::size_t>(p.sx);
+        const PlacedRows r = RowsOf(t, p, src, runs, stride);
         if (p.width <= kNarrowWidth)
-            BlendNarrowRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, stride, p.width, p.height,
-                                RoomForEight(t, p, src, stride));
+            BlendNarrowRowsAvx2(r.dest, t.rows.pitchBytes, r.words, stride, p.width, p.height,
+                                RoomFor(8, t, p, src, stride));
         else
-            BlendWhiteRowsAvx2(t.rows.Row(p.dy) + p.dx, t.rows.pitchBytes, src.words + s, runs + s, stride,
-                               p.width, p.height);
+            BlendWhiteRowsAvx2(r.dest, t.rows.pitchBytes, r.words, r.runs, stride, p.width, p.height);
         return;
     }
 #endif
 #if defined(__SSE2__)
-    RunBlendWhiteWide(t, p, src, runs, stride);
+    const PlacedRows r = RowsOf(t, p, src, runs, stride);
+    if (p.width <= kNarrowWidth128)
+        BlendNarrowRows128(r.dest, t.rows.pitchBytes, r.words, stride, p.width, p.height, RoomFor(4, t, p, src, stride));
+    else
+        BlendWhiteRows128(r.dest, t.rows.pitchBytes, r.words, r.runs, stride, p.width, p.height);
 #else
     RunBlendWhite<1>(t, p, src, runs, stride);
 #endif
@@ -472,8 +447,8 @@ void BlendWhitePlaced(const Target<F>& target, const Placement& p, const Src& sr
     }
 }
 
-// A glyph drawn from its cell, white (no tint) or in a colour, each row in whole vectors of eight:
-// the pixels past the glyph's row that they reach are the cell's see-through padding and stay as
+// A glyph drawn from its cell, white (no tint) or in a colour, each row in whole vectors (of four
+// 32-bit pixels in 128 bits, of eight otherwise): the pixels past the glyph's row that they reach are the cell's see-through padding and stay as
 // they are. False (the caller draws from the strip) when the place is cut on the right, where the
 // cell holds glyph pixels that must not be drawn, when the vectors would reach past the row's
 // `width` pixels, or where there are no vectors.
@@ -482,7 +457,9 @@ bool DrawCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int
               const TintWeights* tint) {
 #if defined(__SSE2__)
     const int cx = p.sx - cell.mRect.mX, cy = p.sy - cell.mRect.mY;
-    const int span = (p.width + 7) & ~7;
+    // 32-bit pixels in 128-bit vectors go four at a time; every other form eight.
+    const int lanes = std::is_same_v<F, Xrgb8888> && vectors == VectorWidth::k128 ? 4 : 8;
+    const int span = (p.width + lanes - 1) & ~(lanes - 1);
     if (cx < 0 || cy < 0 || cx + p.width != cell.mRect.mWidth || cy + p.height > cell.mRect.mHeight ||
         p.dx + span > width)
         return false;
@@ -499,12 +476,10 @@ bool DrawCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int
             return true;
         }
 #endif
-        if (tint == nullptr) {
-            for (int row = 0; row < p.height; ++row) kernels::BlendAnyVectors(to(row), from(row), span);
-            return true;
-        }
-        const kernels::TintVectors v = kernels::MakeTintVectors<F>(*tint);
-        for (int row = 0; row < p.height; ++row) kernels::TintAnyVectors(to(row), from(row), span, v);
+        if (tint != nullptr)
+            TintCellRows128(to(0), t.rows.pitchBytes, n, cell.mPitch, span, p.height, *tint);
+        else
+            BlendCellRows128(to(0), t.rows.pitchBytes, n, cell.mPitch, span, p.height);
         return true;
     } else if constexpr (F::kSixteen) {
         if (tint == nullptr) {
@@ -531,14 +506,16 @@ bool DrawCell(const Target<F>& t, const Placement& p, const GlyphCell& cell, int
 // ---- normal: colorizing, forward, in vectors ----
 
 #if defined(__SSE2__)
-// The forward colorizing blend from direct NativeAlpha words, walked as RunBlendWhiteWide walks:
-// see-through runs are skipped by the table and everything else is drawn in whole vectors of any
-// alpha, which may reach into the runs that follow; a row's last pixels, fewer than a vector, by
-// the row's last vector (see TintRowEnd), or by the one-pixel rule in a row narrower than that.
+// The forward colorizing blend onto 16 bits from direct NativeAlpha words, walked as
+// RunBlendWhiteWide16 walks: see-through runs are skipped by the table and everything else is
+// drawn in whole vectors of any alpha, which may reach into the runs that follow; a row's last
+// pixels, fewer than a vector, by the row's last vector (see TintRowEnd), or by the one-pixel rule
+// in a row narrower than that.
 template <bool kGrey, typename F>
 void RunTintWide(const Target<F>& t, const Placement& p, const DirectNative& src, const std::uint8_t* runs, int stride,
                  const TintWeights& tint) {
-    constexpr int kLanes = F::kSixteen ? 8 : 4;
+    static_assert(F::kSixteen);
+    constexpr int kLanes = 8;
     const kernels::TintVectors v = kernels::MakeTintVectors<F>(tint);
     for (int row = 0; row < p.height; ++row) {
         typename F::Pixel* d = t.rows.Row(p.dy + row) + p.dx;
@@ -562,10 +539,7 @@ void RunTintWide(const Target<F>& t, const Placement& p, const DirectNative& src
                 break;
             }
             const int count = std::min((length + kLanes - 1) & ~(kLanes - 1), left & ~(kLanes - 1));
-            if constexpr (F::kSixteen)
-                k += kernels::TintAnyVectors16<F, kGrey>(d + k, n + k, count, v);
-            else
-                k += kernels::TintAnyVectors(d + k, n + k, count, v);
+            k += kernels::TintAnyVectors16<F, kGrey>(d + k, n + k, count, v);
         }
         for (; k < p.width; ++k) d[k] = kernels::TintPixel<F, kGrey>(d[k], n[k], tint);
     }
@@ -581,23 +555,30 @@ void TintPlaced(const Target<F>& target, const Placement& p, const Src& src, con
 #if ZARVOK_BLIT_AVX2
         if constexpr (std::is_same_v<F, Xrgb8888>) {
             if (BlendVectorWidth() >= VectorWidth::k256) {
-                const std::size_t s = static_cast<std::size_t>(p.sy) * static_cast<std::size_t>(stride) +
-                                      static_cast<std::size_t>(p.sx);
+                const PlacedRows r = RowsOf(target, p, src, runs, stride);
                 if (p.width <= kNarrowWidth)
-                    TintNarrowRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, stride,
-                                       p.width, p.height, RoomForEight(target, p, src, stride), tint);
+                    TintNarrowRowsAvx2(r.dest, target.rows.pitchBytes, r.words, stride, p.width, p.height,
+                                       RoomFor(8, target, p, src, stride), tint);
                 else
-                    TintRowsAvx2(target.rows.Row(p.dy) + p.dx, target.rows.pitchBytes, src.words + s, runs + s, stride,
-                                 p.width, p.height, tint);
+                    TintRowsAvx2(r.dest, target.rows.pitchBytes, r.words, r.runs, stride, p.width, p.height, tint);
                 return;
             }
         }
 #endif
 #if defined(__SSE2__)
-        if (tint.grey)
-            RunTintWide<true>(target, p, src, runs, stride, tint);
-        else
-            RunTintWide<false>(target, p, src, runs, stride, tint);
+        if constexpr (std::is_same_v<F, Xrgb8888>) {
+            const PlacedRows r = RowsOf(target, p, src, runs, stride);
+            if (p.width <= kNarrowWidth128)
+                TintNarrowRows128(r.dest, target.rows.pitchBytes, r.words, stride, p.width, p.height,
+                                  RoomFor(4, target, p, src, stride), tint);
+            else
+                TintRows128(r.dest, target.rows.pitchBytes, r.words, r.runs, stride, p.width, p.height, tint);
+        } else if constexpr (F::kSixteen) {
+            if (tint.grey)
+                RunTintWide<true>(target, p, src, runs, stride, tint);
+            else
+                RunTintWide<false>(target, p, src, runs, stride, tint);
+        }
         return;
 #endif
     }

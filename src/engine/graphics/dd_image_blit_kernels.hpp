@@ -119,23 +119,26 @@ inline void BlendPartial(typename F::Pixel* d, const std::uint32_t* n, int count
 // otherwise (cleared for the source's alpha), and a see-through pixel adds nothing. Returns the
 // pixels drawn: a whole number of vectors, none when count is below four.
 #if defined(__SSE2__)
-inline int BlendAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count) {
-    const __m128i zero = _mm_setzero_si128();
+inline __m128i BlendAny4(__m128i src, __m128i dst) {
     const __m128i k256 = _mm_set1_epi32(256);
-    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
-    const __m128i highBytes = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i alpha = _mm_srli_epi32(src, 24);
+    const __m128i keep = _mm_sub_epi32(k256, alpha);  // 256 only for a see-through pixel
+    const __m128i keepBoth = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    // The top byte's weight is the keep's 256 bit alone: 256 for a see-through pixel, else 0.
+    const __m128i keepTop = _mm_and_si128(keepBoth, _mm_set1_epi32(0x0100FFFF));
+    const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dst, _mm_set1_epi32(0x00FF00FF)), keepBoth), 8);
+    const __m128i gx = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keepTop),
+                                     _mm_set1_epi32(static_cast<int>(0xFF00FF00u)));
+    const __m128i add = _mm_andnot_si128(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()), src);
+    return _mm_add_epi32(_mm_or_si128(rb, gx), add);
+}
+
+inline int BlendAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count) {
     int j = 0;
     for (; j + 4 <= count; j += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-        const __m128i alpha = _mm_srli_epi32(src, 24);
-        const __m128i keep = _mm_sub_epi32(k256, alpha);  // 256 only for a see-through pixel
-        const __m128i keepBoth = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-        const __m128i keepTop = _mm_or_si128(keep, _mm_slli_epi32(_mm_and_si128(keep, k256), 16));
-        const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dst, redBlue), keepBoth), 8);
-        const __m128i gx = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keepTop), highBytes);
-        const __m128i add = _mm_andnot_si128(_mm_cmpeq_epi32(alpha, zero), src);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_add_epi32(_mm_or_si128(rb, gx), add));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), BlendAny4(src, dst));
     }
     return j;
 }
@@ -292,11 +295,18 @@ inline __m128i TintKeep(__m128i alpha16, const TintVectors& v) {
 }
 
 // Four 32-bit pixels: red and blue in the low bytes of 16-bit lanes, green (beside the top byte,
-// whose weight is 0 and which is masked off) in the high byte of the low lane.
+// whose weight is 0 and which is masked off) in the high byte of the low lane. Under an opaque
+// colour (kOpaqueTint) the keep is 256 less the alpha, and 0 for an opaque pixel, with no division.
+template <bool kOpaqueTint = false>
 inline __m128i Tint4(__m128i src, __m128i dst, const TintVectors& v) {
     const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
     const __m128i alpha = _mm_srli_epi32(src, 24);
-    const __m128i keep = TintKeep(_mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), v);
+    const __m128i alpha16 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    __m128i keep;
+    if constexpr (kOpaqueTint)
+        keep = _mm_add_epi16(_mm_sub_epi16(_mm_set1_epi16(256), alpha16), _mm_cmpeq_epi16(alpha16, _mm_set1_epi16(255)));
+    else
+        keep = TintKeep(alpha16, v);
     const __m128i rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dst, redBlue), keep),
                                                     _mm_mullo_epi16(_mm_and_si128(src, redBlue), v.weightsRedBlue)),
                                       8);
@@ -305,17 +315,6 @@ inline __m128i Tint4(__m128i src, __m128i dst, const TintVectors& v) {
                                     _mm_set1_epi32(0x0000FF00));
     const __m128i seeThrough = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
     return _mm_or_si128(_mm_and_si128(seeThrough, dst), _mm_andnot_si128(seeThrough, _mm_or_si128(rb, g)));
-}
-
-// Whole vectors of four only; returns the pixels drawn.
-inline int TintAnyVectors(std::uint32_t* d, const std::uint32_t* n, int count, const TintVectors& v) {
-    int j = 0;
-    for (; j + 4 <= count; j += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), Tint4(src, dst, v));
-    }
-    return j;
 }
 
 // The 16-bit layouts, eight pixels a vector, field by field; kFive is the grey form (5-bit keep
@@ -350,25 +349,18 @@ inline int TintAnyVectors16(std::uint16_t* d, const std::uint32_t* n, int count,
     return j;
 }
 
-// The last pixels of a row of `width` (at least one vector), from `drawn` on: the row's last
-// vector, its lanes before `drawn` made see-through so that they keep what they now hold, so
+// The last pixels of a 16-bit row of `width` (at least one vector), from `drawn` on: the row's
+// last vector, its lanes before `drawn` made see-through so that they keep what they now hold, so
 // nothing past the row is read or written.
 template <typename F, bool kFive>
 inline void TintRowEnd(typename F::Pixel* d, const std::uint32_t* n, int width, int drawn, const TintVectors& v) {
-    if constexpr (F::kSixteen) {
-        const int back = width - 8;
-        Native8 source = LoadNative8(n + back);
-        source.alpha = _mm_and_si128(source.alpha, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                                                   _mm_set1_epi16(static_cast<short>(drawn - back - 1))));
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + back));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + back), Tint8x16<F, kFive>(source, dst, v));
-    } else {
-        const int back = width - 4;
-        const __m128i fresh = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(drawn - back - 1));
-        const __m128i src = _mm_and_si128(fresh, _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + back)));
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + back));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + back), Tint4(src, dst, v));
-    }
+    static_assert(F::kSixteen);
+    const int back = width - 8;
+    Native8 source = LoadNative8(n + back);
+    source.alpha = _mm_and_si128(source.alpha, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                                               _mm_set1_epi16(static_cast<short>(drawn - back - 1))));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + back));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + back), Tint8x16<F, kFive>(source, dst, v));
 }
 #endif
 

@@ -1,9 +1,9 @@
 // The forward 32-bit white and colorizing blends from direct NativeAlpha words in 256-bit vectors, for processors
 // that have AVX2, and the white additive blend in 512-bit vectors, for processors that have
 // AVX-512. The build targets baseline x86-64, so these forms are compiled for their extensions
-// alone and picked at run time, once per blit; everywhere else the 128-bit run walks of
-// dd_image_blit.cpp draw. All give the pixels of the one-pixel loops. Internal to the graphics
-// library.
+// alone and picked at run time, once per blit; everywhere else the 128-bit forms of
+// dd_image_blit_128.cpp (SSE2, which every x86-64 has) and the run walks of dd_image_blit.cpp
+// draw. All give the pixels of the one-pixel loops. Internal to the graphics library.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +31,27 @@ VectorWidth BlendVectorWidth();
 // Caps the width for the whole process, so that tests can draw with each form and compare them;
 // returns the former cap. The cap starts at k512.
 VectorWidth CapBlendVectorWidth(VectorWidth cap);
+
+#if defined(__SSE2__)
+// The 128-bit forms of the six AVX2 forms below (dd_image_blit_128.cpp), in the same layout, for
+// where BlendVectorWidth() is k128: a narrow rect is one at most kNarrowWidth128 pixels wide, and
+// roomForFour says that four pixels may be read and written from each row's start; a cell's width
+// is a whole number of fours.
+constexpr int kNarrowWidth128 = 32;
+void BlendWhiteRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                       const std::uint8_t* runs, std::ptrdiff_t stride, int width, int height);
+void BlendNarrowRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                        std::ptrdiff_t stride, int width, int height, bool roomForFour);
+void BlendCellRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                      std::ptrdiff_t stride, int width, int height);
+void TintRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words, const std::uint8_t* runs,
+                 std::ptrdiff_t stride, int width, int height, const kernels::TintWeights& tint);
+void TintNarrowRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                       std::ptrdiff_t stride, int width, int height, bool roomForFour,
+                       const kernels::TintWeights& tint);
+void TintCellRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
+                     std::ptrdiff_t stride, int width, int height, const kernels::TintWeights& tint);
+#endif
 
 #if ZARVOK_BLIT_AVX2
 // Blends width x height pixels: the destination's rows are pitchBytes apart from dest, the

@@ -121,7 +121,9 @@ void ExpectEachWidthFollows(const LayoutCase& layoutCase, std::mt19937& random, 
 TEST_P(DDImageBlitWideLayouts, EachVectorWidthDrawsThePixelsOfTheOnePixelLoop) {
     const LayoutCase layoutCase = GetParam();
     std::mt19937 random(20261212);
-    const int widths[] = {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 33, 61, 64, 67, 100};
+    // Past 32 pixels the 128-bit form walks the run table (34, 35, 38 end a row one to three
+    // pixels past its last whole vector); up to 32 it blends narrow rects whole.
+    const int widths[] = {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 33, 34, 35, 38, 61, 64, 67, 100};
     // Extra bytes past each destination row (1, 3 and 7 pixels), so rows start at every alignment.
     const int paddings[] = {4, 12, 28};
     {
@@ -171,8 +173,9 @@ TEST_P(DDImageBlitWideLayouts, EachVectorWidthColorsAsTheOnePixelLoop) {
     const LayoutCase layoutCase = GetParam();
     std::mt19937 random(20261214);
     const Lyra::Color colours[] = {{255, 128, 0, 255}, {200, 200, 200, 255}, {90, 200, 30, 128},
-                                   {128, 128, 128, 77}, {0, 0, 0, 255},      {255, 255, 255, 254}};
-    const int widths[] = {1, 3, 4, 5, 7, 8, 9, 13, 16, 17, 31, 61, 100};
+                                   {128, 128, 128, 77}, {0, 0, 0, 255},      {255, 255, 255, 254},
+                                   {1, 254, 127, 255},  {255, 40, 200, 1}};
+    const int widths[] = {1, 3, 4, 5, 7, 8, 9, 13, 16, 17, 31, 33, 34, 35, 38, 61, 100};
     for (const Lyra::Color& colour : colours) {
         const TintWeights tint =
             Lyra::surface_pixels::kernels::MakeTintWeights(colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha);
