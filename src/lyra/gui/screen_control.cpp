@@ -104,10 +104,21 @@ EventResult ScreenControl::on_event(events::Event& event) {
 
 void ScreenControl::update(float seconds) {
     if (has_animated_background()) {
-        animation_->advance(seconds);
         animation_time_ += seconds;
         const float since = animation_time_ - drawn_animation_time_;
-        if (since >= kAnimationStepSeconds || since < 0.0f) mark_dirty();
+        if (since < 0.0f) {
+            mark_dirty();
+        } else if (since >= kAnimationStepSeconds) {
+            // Only where the picture moves is it drawn again: the main menu's sky and logo stand
+            // still while the sunburst turns over them.
+            const std::optional<Lyra::Rect> moved = animation_->changed_part(drawn_animation_time_, animation_time_);
+            if (moved) {
+                impl()->InvalidatePart(*moved);
+            } else {
+                // What shows is the picture of now already.
+                drawn_animation_time_ = animation_time_;
+            }
+        }
     }
     if (!inactive_drawer_ && drawers_enabled_ && screen_ != nullptr) {
         // Asked again now and then, so a drawer switched on later in the skin is picked up; not at
@@ -139,9 +150,14 @@ void ScreenControl::draw(Lyra::Graphics* graphics) {
     // dialog on its way in).
     if (!on_top && inactive_drawer_ && drawers_enabled_ && inactive_drawer_->hides_screen()) return;
     if (has_animated_background()) {
+        // A draw clipped short of where the picture moved since its last draw (another part of
+        // the screen drawn again) shows it as then, so that the screen never holds two times of it.
+        float shown = animation_time_;
+        if (shown != drawn_animation_time_ && !clip_holds_change(*graphics)) shown = drawn_animation_time_;
+        animation_->set_time(shown);
         animation_->set_position(0.0f, 0.0f);
         animation_->render(graphics);
-        drawn_animation_time_ = animation_time_;
+        drawn_animation_time_ = shown;
     } else if (background_ != nullptr) {
         const math::Dimensions2<int> size = dimensions();
         if (background_->GetWidth() != size.width || background_->GetHeight() != size.height) {
@@ -151,6 +167,20 @@ void ScreenControl::draw(Lyra::Graphics* graphics) {
         }
     }
     if (screen_ != nullptr) screen_->draw(graphics);
+}
+
+bool ScreenControl::clip_holds_change(const Lyra::Graphics& graphics) const {
+    const std::optional<Lyra::Rect> moved = animation_->changed_part(drawn_animation_time_, animation_time_);
+    if (!moved) return true;
+    const math::Dimensions2<int> size = dimensions();
+    // What lies outside the control never shows.
+    const Lyra::Rect visible = moved->Intersection(Lyra::Rect(0, 0, size.width, size.height));
+    if (visible.mWidth <= 0 || visible.mHeight <= 0) return true;
+    const Lyra::Rect& clip = graphics.mClipRect;
+    const int left = static_cast<int>(static_cast<float>(visible.mX) + graphics.mTranslateX);
+    const int top = static_cast<int>(static_cast<float>(visible.mY) + graphics.mTranslateY);
+    return left >= clip.mX && top >= clip.mY && left + visible.mWidth <= clip.mX + clip.mWidth &&
+           top + visible.mHeight <= clip.mY + clip.mHeight;
 }
 
 void ScreenControl::on_cursor_move(int x, int y) {
