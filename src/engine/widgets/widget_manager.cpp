@@ -237,7 +237,7 @@ bool WidgetManager::DrawFrame() {
             const Rect area = widget->mDirtyPartOnly ? widget->mDirtyPart : widget->GetRect();
             Graphics widgetGraphics(logical);
             // Everything outside the marked part is as the last draw left it.
-            if (widget->mDirtyPartOnly) widgetGraphics.ClipRect(area.mX, area.mY, area.mWidth, area.mHeight);
+            if (widget->mDirtyPartOnly) widgetGraphics.LimitClip(area.mX, area.mY, area.mWidth, area.mHeight);
             widgetGraphics.SetCoarseStretch(!accelerated);
             widgetGraphics.SetSmoothBlend(accelerated);
             widgetGraphics.Translate(widget->mX, widget->mY);

@@ -21,8 +21,8 @@ constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kYellow = 0xFFFF00;
 
-// Fills far past its own rectangle with colour 0 (the walk's clip keeps it inside) and counts
-// its draws.
+// Fills far past its own rectangle with colour 0 (the walk's clip keeps it inside; with
+// clearsClip it first gives its clip back, as a dimming layer does) and counts its draws.
 class Panel : public Widget {
 public:
     Panel(Rect rect, std::uint32_t rgb) {
@@ -31,12 +31,14 @@ public:
     }
     void Draw(Lyra::Graphics* graphics) override {
         ++draws;
+        if (clearsClip) graphics->ClearClipRect();
         graphics->SetColor(GetColor(0));
         graphics->FillRect(-1000, -1000, 3000, 3000);
     }
     void OnZOrderChanged() override { ++zOrderChanges; }
     int draws = 0;
     int zOrderChanges = 0;
+    bool clearsClip = false;
 };
 
 class DrawWalk : public ManagerTest {
@@ -152,6 +154,8 @@ TEST_F(DrawWalk, APartMarkedIsDrawnAloneWithWhatLiesOverIt) {
     mid.SetColor(0, Color(static_cast<int>(kBlue)));
     // Recoloured without a draw, so the canvas shows how far the next one reaches.
     for (Panel* panel : {&back, &mid, &top, &apart}) panel->mDirty = false;
+    // Not even a drawing that gives its clip back reaches past the part.
+    back.clearsClip = true;
     const std::vector<int> before = Draws();
     back.InvalidatePart(Rect(10, 10, 15, 15));
     EXPECT_TRUE(manager.DrawFrame());
