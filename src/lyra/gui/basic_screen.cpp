@@ -101,6 +101,9 @@ void BasicScreen::on_deactivate() {
 
 void BasicScreen::on_enter_top() {
     Control* root = control();
+    // Drawn whole: what it shows may have changed while it was covered (a player logged on, the
+    // grey copy of its inactive-screen drawer gone), and nothing else marks all of it.
+    root->mark_dirty();
     if (system_ != nullptr) system_->set_cursor(0);
     if (auto* screen_root = dynamic_cast<ScreenControl*>(root); screen_root != nullptr) screen_root->set_modal(is_modal());
 }

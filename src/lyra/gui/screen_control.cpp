@@ -30,6 +30,8 @@ constexpr float kAnimationStepSeconds = 1.0f / 30.0f;
 ScreenControl::ScreenControl(const std::string& skin_path, BasicScreen* screen)
     : Control(skin_path), skin_path_(skin_path), screen_(screen) {
     if (!skin_path.empty()) load_background();
+    // Until its first update tells otherwise, what lies under the root may show through it.
+    impl()->mHasAlpha = true;
 }
 
 ScreenControl::~ScreenControl() {
@@ -108,7 +110,7 @@ void ScreenControl::update(float seconds) {
         const float since = animation_time_ - drawn_animation_time_;
         if (since < 0.0f) {
             mark_dirty();
-        } else if (since >= kAnimationStepSeconds) {
+        } else if (since >= kAnimationStepSeconds && !hidden_by_drawer()) {
             // Only where the picture moves is it drawn again: the main menu's sky and logo stand
             // still while the sunburst turns over them.
             const std::optional<Lyra::Rect> moved = animation_->changed_part(drawn_animation_time_, animation_time_);
@@ -131,6 +133,14 @@ void ScreenControl::update(float seconds) {
     }
     // Only an updated screen is drawn: a screen made inactive stops promising (BasicScreen).
     impl()->mDrawsOpaque = draws_opaque_background();
+    // Where the root is not opaque (a dialog's rounded corners, an animation's clear parts), what
+    // lies under it shows through and is drawn again with it.
+    impl()->mHasAlpha = !impl()->mDrawsOpaque;
+}
+
+bool ScreenControl::hidden_by_drawer() const {
+    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
+    return !on_top && inactive_drawer_ && drawers_enabled_ && inactive_drawer_->hides_screen();
 }
 
 bool ScreenControl::draws_opaque_background() const {
@@ -144,11 +154,10 @@ bool ScreenControl::draws_opaque_background() const {
 }
 
 void ScreenControl::draw(Lyra::Graphics* graphics) {
-    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
     // The drawer's fading copy goes over the live screen: the background stays until the copy
     // covers it whole, or the fade would show whatever the frame before held (another screen, a
     // dialog on its way in).
-    if (!on_top && inactive_drawer_ && drawers_enabled_ && inactive_drawer_->hides_screen()) return;
+    if (hidden_by_drawer()) return;
     if (has_animated_background()) {
         // A draw clipped short of where the picture moved since its last draw (another part of
         // the screen drawn again) shows it as then, so that the screen never holds two times of it.
