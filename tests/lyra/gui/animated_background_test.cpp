@@ -57,6 +57,15 @@ protected:
             << error;
     }
 
+    // The screen menu/glide: the gliding square over the still blue backdrop.
+    void install_covering_glide() {
+        Picture("data/anim/blue.png", 4, 4, 0xFF0000FF);
+        write_glide("data/anim/covering.a3d", true);
+        skin_value(Which::common, "menu/glide/backgroundA3D-image", "path", "data/anim/covering.a3d");
+        skin_value(Which::main, "menu/glide", "dimensions", "40,20");
+        install_skins();
+    }
+
     template <typename Drawable>
     Lyra::MemoryImage draw(Drawable& drawable, int width, int height) {
         Lyra::MemoryImage canvas;
@@ -105,11 +114,7 @@ TEST_F(AnimatedBackgroundTest, TheScreenDrawsItsAnimationAndMovesItWithItsUpdate
 // On top, a screen with an animated background is not drawn again at every update, a hundred a
 // second, but as its animation moves on by a step; and then where the animation has got to.
 TEST_F(AnimatedBackgroundTest, TheScreenIsDrawnAgainOnlyWhenItsAnimationHasMovedOnByAStep) {
-    Picture("data/anim/blue.png", 4, 4, 0xFF0000FF);
-    write_glide("data/anim/covering.a3d", true);
-    skin_value(Which::common, "menu/glide/backgroundA3D-image", "path", "data/anim/covering.a3d");
-    skin_value(Which::main, "menu/glide", "dimensions", "40,20");
-    install_skins();
+    install_covering_glide();
     BasicScreen screen(&system, "menu/glide");
     system.push_screen(&screen);
     system.update();
@@ -138,11 +143,7 @@ TEST_F(AnimatedBackgroundTest, TheScreenIsDrawnAgainOnlyWhenItsAnimationHasMoved
 // Only where the animation moved is the screen drawn again, the still backdrop elsewhere left as
 // it was; and the frame is then what a whole drawing at that time makes.
 TEST_F(AnimatedBackgroundTest, OnlyWhereTheAnimationMovedIsTheScreenDrawnAgain) {
-    Picture("data/anim/blue.png", 4, 4, 0xFF0000FF);
-    write_glide("data/anim/covering.a3d", true);
-    skin_value(Which::common, "menu/glide/backgroundA3D-image", "path", "data/anim/covering.a3d");
-    skin_value(Which::main, "menu/glide", "dimensions", "40,20");
-    install_skins();
+    install_covering_glide();
     BasicScreen screen(&system, "menu/glide");
     system.push_screen(&screen);
     system.update();
