@@ -84,10 +84,10 @@ void BasicScreen::set_dimming_opacity(float opacity) { set_dimming_alpha(static_
 void BasicScreen::on_activate() {
     if (is_modal() && push_effect_ == nullptr) dimming_->set_visible(true);
     // An active root is drawn again at every update, but for one with an animated background,
-    // which asks for its redraws as its animation moves on: drawing the animation's meshes costs
-    // more than the rest of the screen.
+    // which asks for its redraws as its animation moves on (drawing the animation's meshes costs
+    // more than the rest of the screen), and for a screen whose every change is marked.
     const auto* root = dynamic_cast<ScreenControl*>(control());
-    const bool paces_redraws = root != nullptr && root->has_animated_background();
+    const bool paces_redraws = (root != nullptr && root->has_animated_background()) || draws_only_when_marked();
     control()->impl()->mFlagsModifier = {paces_redraws ? kAllWalkFlags & ~Lyra::WIDGETFLAGS_MARK_DIRTY : kAllWalkFlags, 0};
 }
 
