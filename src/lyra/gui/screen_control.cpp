@@ -30,8 +30,6 @@ constexpr float kAnimationStepSeconds = 1.0f / 30.0f;
 ScreenControl::ScreenControl(const std::string& skin_path, BasicScreen* screen)
     : Control(skin_path), skin_path_(skin_path), screen_(screen) {
     if (!skin_path.empty()) load_background();
-    // Until its first update tells otherwise, what lies under the root may show through it.
-    impl()->mHasAlpha = true;
 }
 
 ScreenControl::~ScreenControl() {
@@ -133,9 +131,9 @@ void ScreenControl::update(float seconds) {
     }
     // Only an updated screen is drawn: a screen made inactive stops promising (BasicScreen).
     impl()->mDrawsOpaque = draws_opaque_background();
-    // Where the root is not opaque (a dialog's rounded corners, an animation's clear parts), what
-    // lies under it shows through and is drawn again with it.
-    impl()->mHasAlpha = !impl()->mDrawsOpaque;
+    // Where a dialog's root is not opaque (its rounded corners), the screen under it shows through
+    // and is drawn again with it; a screen pushed whole hides the one under it.
+    impl()->mHasAlpha = modal_ && !impl()->mDrawsOpaque;
 }
 
 bool ScreenControl::hidden_by_drawer() const {
@@ -198,6 +196,8 @@ void ScreenControl::on_cursor_move(int x, int y) {
 
 void ScreenControl::set_modal(bool modal) {
     modal_ = modal;
+    // Until its next update tells otherwise, what lies under a dialog may show through it.
+    impl()->mHasAlpha = modal;
     if (!modal) return;
     const math::Dimensions2<int> screen = skin_access::screen_size();
     const math::Dimensions2<int> size = dimensions();
