@@ -208,6 +208,65 @@ Bounds Animation::dimensions(float t) {
     return b;
 }
 
+namespace {
+
+struct ChunkLook {
+    std::vector<Lyra::TriVertex> vertices;
+    const Lyra::Image* texture = nullptr;
+    float alpha = 0.0f;
+    int blend_mode = 0;
+};
+
+bool same_vertices(const std::vector<Lyra::TriVertex>& a, const std::vector<Lyra::TriVertex>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Lyra::TriVertex& p, const Lyra::TriVertex& q) {
+        return p.x == q.x && p.y == q.y && p.u == q.u && p.v == q.v && p.color == q.color;
+    });
+}
+
+void take_in(std::optional<Bounds>& bounds, const std::vector<Lyra::TriVertex>& vertices) {
+    for (const Lyra::TriVertex& v : vertices) {
+        if (!bounds) bounds = Bounds{v.x, v.y, v.x, v.y};
+        bounds->left = std::min(bounds->left, v.x);
+        bounds->top = std::min(bounds->top, v.y);
+        bounds->right = std::max(bounds->right, v.x);
+        bounds->bottom = std::max(bounds->bottom, v.y);
+    }
+}
+
+}  // namespace
+
+std::optional<Bounds> Animation::changed_bounds(float from, float to) {
+    const auto looks = [this] {
+        std::vector<ChunkLook> result(chunks_.size());
+        for (std::size_t i = 0; i < chunks_.size(); ++i) {
+            result[i].vertices = chunks_[i].vertices;
+            if (const Material* material = chunks_[i].material; material != nullptr) {
+                result[i].texture = material->texture.get();
+                result[i].alpha = material->alpha;
+                result[i].blend_mode = material->blend_mode;
+            }
+        }
+        return result;
+    };
+    get_render_chunks(from);
+    const std::vector<ChunkLook> before = looks();
+    const std::vector<int> order_before = order_;
+    get_render_chunks(to);
+    const std::vector<ChunkLook> after = looks();
+    const bool reordered = order_ != order_before;
+    std::optional<Bounds> bounds;
+    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i) {
+        const ChunkLook& a = before[i];
+        const ChunkLook& b = after[i];
+        const bool same = same_vertices(a.vertices, b.vertices) && a.texture == b.texture && a.alpha == b.alpha &&
+                          a.blend_mode == b.blend_mode;
+        if (same && !reordered) continue;
+        take_in(bounds, a.vertices);
+        take_in(bounds, b.vertices);
+    }
+    return bounds;
+}
+
 std::uint32_t Animation::get_pixel(math::Point2<int> p, float t) {
     ProfileTimer timer("Animation::get_pixel");
     const Bounds b = dimensions(t);

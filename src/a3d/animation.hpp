@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,10 @@ public:
     // The packed ARGB colour drawn at p (0 outside the bounds).
     std::uint32_t get_pixel(math::Point2<int> p, float t);
     Bounds dimensions(float t);
+    // The bounds of what a draw at time `to` shows differently from one at time `from`: those, at
+    // both times, of each mesh whose triangles, texture or opacity differ, or of every mesh where
+    // the drawing order differs; nullopt where nothing does. The chunks are left built for `to`.
+    std::optional<Bounds> changed_bounds(float from, float to);
     float duration() const;
     math::Matrix4 node_matrix(const std::string& name, float t);
     math::Point2<float> node_position(const std::string& name, float t);

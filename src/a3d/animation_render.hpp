@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "a3d/animation.hpp"
@@ -49,9 +50,16 @@ public:
     std::uint32_t pixel_at(math::Point2<int> p) { return get_pixel(p); }
     // The animation's bounds at the handle's time moved by the position.
     Bounds bounds();
+    // Where a draw at time `to` shows something other than one at `from` (Animation::changed_bounds),
+    // placed as draw() places the picture; an attached handle takes its parent's node where it is
+    // now for both. nullopt where nothing differs.
+    std::optional<Bounds> changed_bounds(float from, float to);
     bool is_finished() const;
 
 private:
+    // Scale, mirror, position and the parent's node, as draw() applies them.
+    math::Matrix4 placement() const;
+
     float time_ = 0.0f;
     float x_ = 0.0f;
     float y_ = 0.0f;

@@ -12,6 +12,7 @@
 
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/widgets/widget_manager.hpp"
 #include "gui/screens/credits_screen.hpp"
 #include "gui/support/game_settings.hpp"
 #include "lyra/gui/image_buttons.hpp"
@@ -225,6 +226,30 @@ TEST_F(OptionsTest, TheMeasuringSoundPlaysOncePerTrackClickAndOnceAtTheEndOfADra
     send(platform::wm::kLeftButtonUp, 0, thumb_x + 100, y);
     step();
     EXPECT_EQ(sounds.size(), 1u);
+}
+
+// Nothing in the dialog moves by itself: updates leave it as drawn, and a change of one of its
+// controls has it drawn again. So for the credits over it.
+TEST_F(OptionsTest, TheDialogsAreDrawnAgainOnlyWhenSomethingInThemChanges) {
+    start_at_main_menu();
+    OptionsScreen* options = open();
+    Lyra::WidgetManager& manager = *app->mWidgetManager;
+    // Past the fade of the menu under the dialog.
+    for (int update = 0; update < 100; ++update) manager.UpdateFrame();
+    manager.DrawFrame();
+    const Lyra::Widget& root = *options->control()->impl();
+    for (int update = 0; update < 10; ++update) manager.UpdateFrame();
+    EXPECT_FALSE(root.mDirty) << "updates alone";
+    options->custom_cursors_check()->set_checked(!options->custom_cursors_check()->is_checked());
+    EXPECT_TRUE(root.mDirty) << "a check box ticked";
+
+    click(options->credits_button());
+    auto* credits = top<tolva::orx::gui::CreditsScreen>();
+    ASSERT_NE(credits, nullptr);
+    for (int update = 0; update < 100; ++update) manager.UpdateFrame();
+    manager.DrawFrame();
+    for (int update = 0; update < 10; ++update) manager.UpdateFrame();
+    EXPECT_FALSE(credits->control()->impl()->mDirty) << "updates alone";
 }
 
 TEST_F(OptionsTest, CreditsOpenOverTheOptions) {

@@ -405,7 +405,13 @@ bool LyraAppBase::Redraw() {
     if ((!mIsPhysWindowed || mWaitForVSync) && mDDInterface != nullptr) WaitForRefresh(now);
 
     mLastPresentTime = Now();
-    PresentFrame(nullptr);
+    // Only what the widgets drew since the last present can differ from what the window shows: the
+    // rest of the frame is neither compared nor sent again. Overlays, and presents made for
+    // something other than the widgets' drawing, go out whole.
+    const Rect drawnArea = mWidgetManager->mDrawnArea;
+    const bool partial = drawnArea.mWidth > 0 && drawnArea.mHeight > 0 && !mForcePresent && !OverlaysPlaced();
+    PresentFrame(partial ? &drawnArea : nullptr);
+    if (!mDisplayLost) mWidgetManager->mDrawnArea = Rect();
     AccumulateLag();
     now = Now();
     mLastPresentDuration = platform::ms_difference(now, mLastPresentTime);

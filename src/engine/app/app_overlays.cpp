@@ -140,6 +140,12 @@ void LyraAppBase::RenderOverlays() {
     if (mPlayingDemo) DrawDemoTimeOverlay();
 }
 
+bool LyraAppBase::OverlaysPlaced() const {
+    if (mOverlays == nullptr || mWidgetManager->mScreenImage == nullptr) return false;
+    return mOverlays->mFpsText.mShownThisFrame || mOverlays->mMouse.mShownThisFrame ||
+           mOverlays->mDemoTime.mShownThisFrame;
+}
+
 void LyraAppBase::PlaceOverlays() {
     if (mOverlays == nullptr || mWidgetManager->mScreenImage == nullptr) return;
     DebugOverlays& overlays = *mOverlays;

@@ -421,6 +421,8 @@ public:
     // image (after them).
     void RenderOverlays();
     void PlaceOverlays();
+    // Whether PlaceOverlays put an overlay onto the screen image this frame.
+    bool OverlaysPlaced() const;
     // The frame rate shows 0 again for its first second.
     void RestartFPSOverlay();
 

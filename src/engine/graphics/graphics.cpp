@@ -16,6 +16,7 @@ Image Graphics::EmptyImage;
 Graphics::Graphics(Image* destImage) {
     mDestImage = destImage != nullptr ? destImage : &EmptyImage;
     mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
+    mClipLimit = mClipRect;
     mIs3D = DDImage::Check3D(mDestImage);
 }
 
@@ -47,7 +48,13 @@ void Graphics::ClipRect(int x, int y, int width, int height) {
 }
 
 void Graphics::ClearClipRect() {
-    mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
+    mClipRect = mClipLimit;
+}
+
+void Graphics::LimitClip(int x, int y, int width, int height) {
+    const Rect limit(TranslatedX(x), TranslatedY(y), width, height);
+    mClipRect = mClipRect.Intersection(limit);
+    mClipLimit = mClipLimit.Intersection(limit);
 }
 
 const Color& Graphics::ImageColor() const {

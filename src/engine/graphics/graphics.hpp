@@ -43,6 +43,8 @@ public:
     float mScaleOriginX = 0;  // destination point that stays fixed under the scale
     float mScaleOriginY = 0;
     Rect mClipRect;  // destination pixels, already translated; right and bottom edges exclusive
+    // What ClearClipRect gives the clip back to: the destination, or the part of it a limit left.
+    Rect mClipLimit;
     Color mColor;
     Font* mFont = nullptr;  // not owned
     int mDrawMode = 0;      // 0 normal, 1 additive (2 multiply on the 3D road only)
@@ -87,7 +89,11 @@ public:
     void Translate(int dx, int dy);
     // The clip only ever shrinks: it becomes its intersection with the translated rectangle.
     void ClipRect(int x, int y, int width, int height);
+    // Back to the whole destination, or to what LimitClip left of it.
     void ClearClipRect();
+    // Clips as ClipRect does, and no ClearClipRect on this context or its copies reaches past it:
+    // a frame that draws only a part of the screen again keeps every drawing inside that part.
+    void LimitClip(int x, int y, int width, int height);
 
     // ---- fills and lines (graphics.cpp) ----
     void FillRect(int x, int y, int width, int height);

@@ -86,6 +86,7 @@ void WidgetContainer::InvalidateAll() {
     Invalidate();
     for (Widget* child : mChildren) {
         child->mDirty = true;
+        child->mDirtyPartOnly = false;
         child->InvalidateAll();
     }
 }
@@ -127,9 +128,10 @@ Point WidgetContainer::GetAbsolutePosition() const {
 }
 
 void WidgetContainer::InvalidateChild(Widget* child) {
-    if (child->mDirty) return;
+    if (child->mDirty && !child->mDirtyPartOnly) return;
     Invalidate();
     child->mDirty = true;
+    child->mDirtyPartOnly = false;
     // Below the top level a parent's redraw repaints all its children anyway.
     if (mParent != nullptr) return;
     if (child->mHasAlpha) {
@@ -137,14 +139,55 @@ void WidgetContainer::InvalidateChild(Widget* child) {
         return;
     }
     // What lies above a redrawn top-level widget is drawn again over it.
+    MarkAbove(child, child->GetRect(), false);
+}
+
+void WidgetContainer::MarkAbove(Widget* child, const Rect& area, bool includingChild) {
     bool passed = false;
     for (Widget* sibling : mChildren) {
         if (sibling == child) {
             passed = true;
-        } else if (passed && sibling->mVisible && sibling->Intersects(*child)) {
-            InvalidateChild(sibling);
+            if (!includingChild) continue;
         }
+        if (passed && sibling->mVisible && sibling->GetRect().Intersects(area)) InvalidateChildPart(sibling, area);
     }
+}
+
+namespace {
+bool Encloses(const Rect& outer, const Rect& inner) {
+    return inner.mX >= outer.mX && inner.mY >= outer.mY && inner.mX + inner.mWidth <= outer.mX + outer.mWidth &&
+           inner.mY + inner.mHeight <= outer.mY + outer.mHeight;
+}
+}  // namespace
+
+void WidgetContainer::InvalidateChildPart(Widget* child, const Rect& part) {
+    if (mParent != nullptr) {
+        InvalidateChild(child);
+        return;
+    }
+    const Rect area = part.Intersection(child->GetRect());
+    if (area.mWidth <= 0 || area.mHeight <= 0) return;
+    if (child->mDirty && (!child->mDirtyPartOnly || Encloses(child->mDirtyPart, area))) return;
+    Invalidate();
+    child->mDirtyPart = child->mDirty ? child->mDirtyPart.Union(area) : area;
+    child->mDirty = true;
+    child->mDirtyPartOnly = true;
+    if (child->mHasAlpha) {
+        MarkBelow(child, area);
+        MarkAbove(child, area, false);
+    } else {
+        MarkAbove(child, area, false);
+    }
+}
+
+void WidgetContainer::InvalidatePart(const Rect& part) {
+    if (mParent == nullptr) {
+        mDirty = true;
+        return;
+    }
+    // Only widgets have parents.
+    mParent->InvalidateChildPart(static_cast<Widget*>(this),
+                                 Rect(part.mX + mX, part.mY + mY, part.mWidth, part.mHeight));
 }
 
 void WidgetContainer::Invalidate() {
@@ -159,25 +202,29 @@ void WidgetContainer::Invalidate() {
 void WidgetContainer::InvalidateChildWithOverlaps(Widget* child) {
     InvalidateWithOverlaps();
     child->mDirty = true;
+    child->mDirtyPartOnly = false;
     if (mParent != nullptr) return;
+    if (std::find(mChildren.begin(), mChildren.end(), child) == mChildren.end()) return;
+    MarkBelow(child, child->GetRect());
+    // Upward from the child itself: everything over it is drawn again.
+    MarkAbove(child, child->GetRect(), true);
+}
+
+void WidgetContainer::MarkBelow(Widget* child, const Rect& area) {
     const auto position = std::find(mChildren.begin(), mChildren.end(), child);
     if (position == mChildren.end()) return;
-    // Downward: what shows through the child is repainted, down to an opaque widget covering it.
-    const Rect onScreen = child->GetRect().Intersection(Rect(0, 0, mWidth, mHeight));
+    // Downward: what shows through the child is repainted, down to an opaque widget covering it,
+    // and only where it shows through.
+    const Rect onScreen = area.Intersection(Rect(0, 0, mWidth, mHeight));
     for (auto below = std::make_reverse_iterator(position); below != mChildren.rend(); ++below) {
         Widget* widget = *below;
         if (!widget->mVisible) continue;
         if (!widget->mHasTransparencies && !widget->mHasAlpha && widget->Contains(onScreen.mX, onScreen.mY) &&
             widget->Contains(onScreen.mX + onScreen.mWidth - 1, onScreen.mY + onScreen.mHeight - 1)) {
-            widget->Invalidate();
+            InvalidateChildPart(widget, area);
             break;
         }
-        if (widget->Intersects(*child)) InvalidateChild(widget);
-    }
-    // Upward from the child itself: everything over it is drawn again.
-    for (auto above = position; above != mChildren.end(); ++above) {
-        Widget* widget = *above;
-        if (widget->mVisible && widget->Intersects(*child)) InvalidateChild(widget);
+        if (widget->GetRect().Intersects(area)) InvalidateChildPart(widget, area);
     }
 }
 

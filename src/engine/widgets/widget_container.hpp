@@ -77,6 +77,13 @@ public:
     virtual void Invalidate();
     virtual void InvalidateChildWithOverlaps(Widget* child);
     virtual void InvalidateWithOverlaps();
+    // Marks only `part` of a child (in this node's coordinates) to be drawn again. A top-level
+    // widget is then drawn clipped to the parts marked since its last draw, and what lies over
+    // them, or shows through them, is drawn again there alone; below the top level the parent's
+    // redraw repaints the whole child anyway, so the whole child is marked.
+    virtual void InvalidateChildPart(Widget* child, const Rect& part);
+    // The same for a part of this node, in its own coordinates.
+    void InvalidatePart(const Rect& part);
     virtual void AttachToManager(WidgetManager* manager);
     virtual void DetachFromManager(WidgetManager* manager);
     virtual void Update();
@@ -105,6 +112,9 @@ public:
     int mLastManagerUpdateCount = 0;
     int mUpdateCount = 0;
     bool mDirty = false;
+    // With mDirty: only mDirtyPart (in the parent's coordinates) needs drawing, not the whole node.
+    bool mDirtyPartOnly = false;
+    Rect mDirtyPart;
     int mX = 0;
     int mY = 0;
     int mWidth = 0;
@@ -115,6 +125,12 @@ public:
     int mZOrder = 0;
 
 protected:
+    // Marks `area` (this node's coordinates) of the visible children above `child` that overlap
+    // it, and of `child` itself when asked.
+    void MarkAbove(Widget* child, const Rect& area, bool includingChild);
+    // Marks `area` of the visible children below `child` that overlap it, down to the first opaque
+    // one that covers it (on the screen) whole.
+    void MarkBelow(Widget* child, const Rect& area);
     // Moves a running walk past a child that leaves or moves in the list.
     void StepUpdatePositionPast(WidgetList::iterator position);
     // Takes a child out of the list and puts it back by z-order from the position `where` gives

@@ -234,17 +234,31 @@ bool WidgetManager::DrawFrame() {
             if (widget == mModalWidget) walk.mIsOver = true;
             if (widget == cover) covered = false;
             if (covered || !widget->mDirty || !widget->mVisible) continue;
+            const Rect area = widget->mDirtyPartOnly ? widget->mDirtyPart : widget->GetRect();
             Graphics widgetGraphics(logical);
+            // Everything outside the marked part is as the last draw left it.
+            if (widget->mDirtyPartOnly) widgetGraphics.LimitClip(area.mX, area.mY, area.mWidth, area.mHeight);
             widgetGraphics.SetCoarseStretch(!accelerated);
             widgetGraphics.SetSmoothBlend(accelerated);
             widgetGraphics.Translate(widget->mX, widget->mY);
             widget->DrawTree(walk, &widgetGraphics);
             widget->mDirty = false;
+            widget->mDirtyPartOnly = false;
+            NoteDrawn(area);
             drawn = true;
         }
     }
     if (locked) surfaceImage->UnlockSurface();
     return drawn;
+}
+
+void WidgetManager::NoteDrawn(const Rect& logicalArea) {
+    if (mScreenImage == nullptr) return;
+    const Rect area = Rect(logicalArea.mX - mMouseDestRect.mX, logicalArea.mY - mMouseDestRect.mY, logicalArea.mWidth,
+                           logicalArea.mHeight)
+                          .Intersection(Rect(0, 0, mScreenImage->GetWidth(), mScreenImage->GetHeight()));
+    if (area.mWidth <= 0 || area.mHeight <= 0) return;
+    mDrawnArea = mDrawnArea.mWidth > 0 && mDrawnArea.mHeight > 0 ? mDrawnArea.Union(area) : area;
 }
 
 const Widget* WidgetManager::TopOpaqueCover() const {

@@ -60,8 +60,10 @@ public:
 
     bool UpdateFrame();
     bool UpdateFrameFraction(float fraction);
-    // Redraws each dirty, visible top-level widget with its subtree onto mScreenImage, but none
-    // under the topmost one that draws opaquely over the whole screen; true when anything was drawn.
+    // Redraws each dirty, visible top-level widget with its subtree onto mScreenImage (clipped to
+    // its marked part where only a part was marked), but none under the topmost one that draws
+    // opaquely over the whole screen; true when anything was drawn. What was drawn joins
+    // mDrawnArea.
     bool DrawFrame();
     // The topmost visible top-level widget that promises to draw opaquely over the whole screen
     // (Widget::mDrawsOpaque); null when none does.
@@ -89,10 +91,15 @@ public:
     void RefreshMouseOver();
     void MouseDrag(int x, int y);
     void SetModalState(Widget* widget, const FlagsModifier& belowModalFlagsModifier);
+    // Adds a part of the logical area to mDrawnArea, in the screen image's pixels.
+    void NoteDrawn(const Rect& logicalArea);
 
     Widget* mDefaultTabWidget = nullptr;
     LyraAppBase* mApp = nullptr;
     Image* mScreenImage = nullptr;
+    // The pixels of mScreenImage the draws have touched since the application last cleared it (as
+    // it presents them); empty when none.
+    Rect mDrawnArea;
     Widget* mPopupWidget = nullptr;
     bool mAppHasFocus = true;
     Widget* mFocusWidget = nullptr;

@@ -20,6 +20,8 @@ public:
     ~CreditsScreen() override;
 
     void on_escape() override;
+    // A still picture, a line and a button that marks its own looks.
+    bool draws_only_when_marked() const override { return true; }
 
     lyra::ImageTextPushButton* ok_button() const { return ok_.get(); }
     lyra::StaticString* publisher_line() const { return publisher_.get(); }

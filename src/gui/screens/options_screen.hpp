@@ -44,6 +44,8 @@ public:
     void on_activate() override;
     void update() override;
     void on_escape() override;
+    // Buttons, check boxes and sliders mark what they change; the rest is still.
+    bool draws_only_when_marked() const override { return true; }
 
     UserOptions& user_options() { return options_; }
     const Values& shown() const { return shown_; }

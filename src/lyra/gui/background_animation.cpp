@@ -2,6 +2,8 @@
 // loader and shown through its render handle, each background at its own playing time.
 #include "lyra/gui/background_animation.hpp"
 
+#include <cmath>
+
 #include "a3d/animation_render.hpp"
 #include "a3d/loader.hpp"
 
@@ -14,6 +16,18 @@ public:
 
     bool has_animation() const override { return render_.has_animation(); }
     void advance(float seconds) override { render_.advance(seconds); }
+    void set_time(float seconds) override { render_.set_time(seconds); }
+    std::optional<Lyra::Rect> changed_part(float from, float to) const override {
+        const std::optional<a3d::Bounds> moved = render_.changed_bounds(from, to);
+        if (!moved) return std::nullopt;
+        // A filtered draw reaches the pixels its edges touch; a pixel more on each side leaves
+        // room for rounding.
+        const int left = static_cast<int>(std::floor(moved->left)) - kMargin;
+        const int top = static_cast<int>(std::floor(moved->top)) - kMargin;
+        const int right = static_cast<int>(std::ceil(moved->right)) + kMargin;
+        const int bottom = static_cast<int>(std::ceil(moved->bottom)) + kMargin;
+        return Lyra::Rect(left, top, right - left, bottom - top);
+    }
     void set_position(float x, float y) override { render_.set_position(x, y); }
     void render(Lyra::Graphics* graphics) override { render_.render(graphics); }
     unsigned int pixel_at(int x, int y) const override {
@@ -23,6 +37,7 @@ public:
     }
 
 private:
+    static constexpr int kMargin = 2;
     mutable a3d::AnimationRender render_;
 };
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/support/rect.hpp"
 
 namespace Lyra {
 class Graphics;
@@ -16,6 +19,11 @@ public:
     virtual ~BackgroundAnimation() = default;
     virtual bool has_animation() const = 0;
     virtual void advance(float seconds) = 0;
+    // Sets the playing time, in seconds from the start.
+    virtual void set_time(float seconds) = 0;
+    // The pixels (relative to the render position, whole pixels around the moved triangles) where
+    // a draw at playing time `to` differs from one at `from`; nullopt where none do.
+    virtual std::optional<Lyra::Rect> changed_part(float from, float to) const = 0;
     virtual void set_position(float x, float y) = 0;
     virtual void render(Lyra::Graphics* graphics) = 0;
     // The packed ARGB colour drawn at the point (relative to the render position) at the current

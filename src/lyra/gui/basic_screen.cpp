@@ -84,10 +84,10 @@ void BasicScreen::set_dimming_opacity(float opacity) { set_dimming_alpha(static_
 void BasicScreen::on_activate() {
     if (is_modal() && push_effect_ == nullptr) dimming_->set_visible(true);
     // An active root is drawn again at every update, but for one with an animated background,
-    // which asks for its redraws as its animation moves on: drawing the animation's meshes costs
-    // more than the rest of the screen.
+    // which asks for its redraws as its animation moves on (drawing the animation's meshes costs
+    // more than the rest of the screen), and for a screen whose every change is marked.
     const auto* root = dynamic_cast<ScreenControl*>(control());
-    const bool paces_redraws = root != nullptr && root->has_animated_background();
+    const bool paces_redraws = (root != nullptr && root->has_animated_background()) || draws_only_when_marked();
     control()->impl()->mFlagsModifier = {paces_redraws ? kAllWalkFlags & ~Lyra::WIDGETFLAGS_MARK_DIRTY : kAllWalkFlags, 0};
 }
 
@@ -101,6 +101,9 @@ void BasicScreen::on_deactivate() {
 
 void BasicScreen::on_enter_top() {
     Control* root = control();
+    // Drawn whole: what it shows may have changed while it was covered (a player logged on, the
+    // grey copy of its inactive-screen drawer gone), and nothing else marks all of it.
+    root->mark_dirty();
     if (system_ != nullptr) system_->set_cursor(0);
     if (auto* screen_root = dynamic_cast<ScreenControl*>(root); screen_root != nullptr) screen_root->set_modal(is_modal());
 }

@@ -47,6 +47,10 @@ public:
     virtual void draw(Lyra::Graphics*) {}
     virtual void on_cursor_move(int, int) {}
     virtual PushScreenEffect* create_push_effect() { return nullptr; }
+    // Whether everything the screen shows changes only with a mark: its controls mark what they
+    // change and its own drawing stays as it is. Its root is then drawn as marked, not again at
+    // every update.
+    virtual bool draws_only_when_marked() const { return false; }
     virtual void on_push_effect_finished() {}
 
     // The root control; fails with "There is no control installed." when there is none.

@@ -124,7 +124,11 @@ bool ImageTextPushButton::is_editable() {
 
 void ImageTextPushButton::update(float seconds) {
     BasicButton::update(seconds);
-    if (m->current().animation != nullptr) m->current().animation->advance(seconds);
+    if (m->current().animation != nullptr) {
+        m->current().animation->advance(seconds);
+        // Its screen may be drawn only as marked.
+        mark_dirty();
+    }
 }
 
 void ImageTextPushButton::draw(Lyra::Graphics* graphics) {

@@ -34,7 +34,10 @@ void InactiveScreenDrawer_BlackAndWhite::draw(Lyra::Graphics* graphics) {
 
 void InactiveScreenDrawer_BlackAndWhite::update_fade(float seconds) {
     if (screen().is_top()) {
-        grey_image_.reset();
+        if (grey_image_) {
+            grey_image_.reset();
+            mark_dirty();
+        }
         return;
     }
     if (!grey_image_) {
@@ -46,7 +49,10 @@ void InactiveScreenDrawer_BlackAndWhite::update_fade(float seconds) {
     }
     // A time of 0 or less shows the grey copy at once rather than dividing by it.
     const float step = alpha_inc_time_ > 0.0f ? seconds * 255.0f / alpha_inc_time_ : 255.0f;
-    alpha_ = std::min(alpha_ + step, 255.0f);
+    const float faded = std::min(alpha_ + step, 255.0f);
+    // The whole screen shows the fade: it is drawn again while the grey copy comes up.
+    if (static_cast<int>(faded) != static_cast<int>(alpha_) || faded == 0.0f) mark_dirty();
+    alpha_ = faded;
 }
 
 void InactiveScreenDrawer_BlackAndWhite::draw_grey(Lyra::Graphics* graphics) {

@@ -104,10 +104,21 @@ EventResult ScreenControl::on_event(events::Event& event) {
 
 void ScreenControl::update(float seconds) {
     if (has_animated_background()) {
-        animation_->advance(seconds);
         animation_time_ += seconds;
         const float since = animation_time_ - drawn_animation_time_;
-        if (since >= kAnimationStepSeconds || since < 0.0f) mark_dirty();
+        if (since < 0.0f) {
+            mark_dirty();
+        } else if (since >= kAnimationStepSeconds && !hidden_by_drawer()) {
+            // Only where the picture moves is it drawn again: the main menu's sky and logo stand
+            // still while the sunburst turns over them.
+            const std::optional<Lyra::Rect> moved = animation_->changed_part(drawn_animation_time_, animation_time_);
+            if (moved) {
+                impl()->InvalidatePart(*moved);
+            } else {
+                // What shows is the picture of now already.
+                drawn_animation_time_ = animation_time_;
+            }
+        }
     }
     if (!inactive_drawer_ && drawers_enabled_ && screen_ != nullptr) {
         // Asked again now and then, so a drawer switched on later in the skin is picked up; not at
@@ -120,6 +131,14 @@ void ScreenControl::update(float seconds) {
     }
     // Only an updated screen is drawn: a screen made inactive stops promising (BasicScreen).
     impl()->mDrawsOpaque = draws_opaque_background();
+    // Where a dialog's root is not opaque (its rounded corners), the screen under it shows through
+    // and is drawn again with it; a screen pushed whole hides the one under it.
+    impl()->mHasAlpha = modal_ && !impl()->mDrawsOpaque;
+}
+
+bool ScreenControl::hidden_by_drawer() const {
+    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
+    return !on_top && inactive_drawer_ && drawers_enabled_ && inactive_drawer_->hides_screen();
 }
 
 bool ScreenControl::draws_opaque_background() const {
@@ -133,15 +152,19 @@ bool ScreenControl::draws_opaque_background() const {
 }
 
 void ScreenControl::draw(Lyra::Graphics* graphics) {
-    const bool on_top = drawing_snapshot_ || (screen_ != nullptr && screen_->is_top());
     // The drawer's fading copy goes over the live screen: the background stays until the copy
     // covers it whole, or the fade would show whatever the frame before held (another screen, a
     // dialog on its way in).
-    if (!on_top && inactive_drawer_ && drawers_enabled_ && inactive_drawer_->hides_screen()) return;
+    if (hidden_by_drawer()) return;
     if (has_animated_background()) {
+        // A draw clipped short of where the picture moved since its last draw (another part of
+        // the screen drawn again) shows it as then, so that the screen never holds two times of it.
+        float shown = animation_time_;
+        if (shown != drawn_animation_time_ && !clip_holds_change(*graphics)) shown = drawn_animation_time_;
+        animation_->set_time(shown);
         animation_->set_position(0.0f, 0.0f);
         animation_->render(graphics);
-        drawn_animation_time_ = animation_time_;
+        drawn_animation_time_ = shown;
     } else if (background_ != nullptr) {
         const math::Dimensions2<int> size = dimensions();
         if (background_->GetWidth() != size.width || background_->GetHeight() != size.height) {
@@ -153,12 +176,28 @@ void ScreenControl::draw(Lyra::Graphics* graphics) {
     if (screen_ != nullptr) screen_->draw(graphics);
 }
 
+bool ScreenControl::clip_holds_change(const Lyra::Graphics& graphics) const {
+    const std::optional<Lyra::Rect> moved = animation_->changed_part(drawn_animation_time_, animation_time_);
+    if (!moved) return true;
+    const math::Dimensions2<int> size = dimensions();
+    // What lies outside the control never shows.
+    const Lyra::Rect visible = moved->Intersection(Lyra::Rect(0, 0, size.width, size.height));
+    if (visible.mWidth <= 0 || visible.mHeight <= 0) return true;
+    const Lyra::Rect& clip = graphics.mClipRect;
+    const int left = static_cast<int>(static_cast<float>(visible.mX) + graphics.mTranslateX);
+    const int top = static_cast<int>(static_cast<float>(visible.mY) + graphics.mTranslateY);
+    return left >= clip.mX && top >= clip.mY && left + visible.mWidth <= clip.mX + clip.mWidth &&
+           top + visible.mHeight <= clip.mY + clip.mHeight;
+}
+
 void ScreenControl::on_cursor_move(int x, int y) {
     if (screen_ != nullptr) screen_->on_cursor_move(x, y);
 }
 
 void ScreenControl::set_modal(bool modal) {
     modal_ = modal;
+    // Until its next update tells otherwise, what lies under a dialog may show through it.
+    impl()->mHasAlpha = modal;
     if (!modal) return;
     const math::Dimensions2<int> screen = skin_access::screen_size();
     const math::Dimensions2<int> size = dimensions();

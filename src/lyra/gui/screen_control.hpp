@@ -47,6 +47,11 @@ private:
     // Whether the root's own drawing covers all of it opaquely: a still background without any
     // transparency, drawn (stretched if need be) over the whole root.
     bool draws_opaque_background() const;
+    // Whether the screen is covered and its inactive-screen drawer's copy hides it whole.
+    bool hidden_by_drawer() const;
+    // Whether the context's clip takes in all of the animation's change since its last draw
+    // that lies on the control.
+    bool clip_holds_change(const Lyra::Graphics& graphics) const;
     void load_background();
     void load_animated_background(const std::string& path);
 

@@ -15,6 +15,8 @@ void StaticFillRect::draw(Lyra::Graphics* graphics) {
 
 void StaticFillRect::set_color(const Lyra::Color& color) {
     color_ = color;
+    // A translucent fill (a dimming layer) lets what lies under it show: that is drawn again with it.
+    impl()->mHasAlpha = color.mAlpha < 255;
     impl()->InvalidateAll();
 }
 

@@ -113,8 +113,10 @@ SDL_Surface* WindowPresentation::buffer(std::string* error) {
         hold_drawn_buffer(surface);
         drawn_width_ = surface->w;
         drawn_height_ = surface->h;
-        // Nothing of the frame before is in the new buffer: the next frame goes in whole.
+        // Nothing of the frame before is in the new buffer: the next frame goes in whole, whatever
+        // part of it the caller says changed.
         last_frame_.clear();
+        whole_frame_due_ = true;
         changed_ = {0, 0, surface->w, surface->h};
     }
     return surface;
@@ -140,6 +142,8 @@ SDL_Surface* WindowPresentation::view_of(const Surface& frame, std::string* erro
         // Alpha of pictures presented as frames means nothing on the screen.
         SDL_SetSurfaceBlendMode(view_, SDL_BLENDMODE_NONE);
         view_pixels_ = pixels;
+        // Another frame's pixels: what the window shows says nothing of them.
+        whole_frame_due_ = true;
     }
     return view_;
 }
@@ -154,11 +158,13 @@ void WindowPresentation::note_changed(const Rect& part) {
                 std::max(changed_.right, part.right), std::max(changed_.bottom, part.bottom)};
 }
 
-bool WindowPresentation::upload(const Surface& frame, const Rect& area, std::string* error) {
+bool WindowPresentation::upload(const Surface& frame, const Rect& changed_area, std::string* error) {
     SDL_Surface* target = buffer(error);
     if (!target) return false;
     SDL_Surface* view = view_of(frame, error);
     if (!view) return false;
+    const Rect area = whole_frame_due_ ? Rect{0, 0, frame.width(), frame.height()} : changed_area;
+    whole_frame_due_ = false;
     if (area.width() <= 0 || area.height() <= 0) return true;
     // The same rectangle the window system maps mouse positions through.
     const Rect shown = presentation_rect({target->w, target->h}, {frame.width(), frame.height()});

@@ -32,10 +32,10 @@ public:
     WindowPresentation(const WindowPresentation&) = delete;
     WindowPresentation& operator=(const WindowPresentation&) = delete;
 
-    // Converts `area` of the frame into the window's buffer where the letterbox puts it; the bars
-    // and, after a change of the window's size, the rest of the frame's place are black until the
-    // next whole frame. Pixels the same as in the frame before are left alone.
-    bool upload(const Surface& frame, const Rect& area, std::string* error);
+    // Converts `changed_area` of the frame into the window's buffer where the letterbox puts it,
+    // and the whole frame where the buffer is new or the frame's pixels lie elsewhere than
+    // before; the bars are black. Pixels the same as in the frame before are left alone.
+    bool upload(const Surface& frame, const Rect& changed_area, std::string* error);
     // Shows what the uploads changed since the window's buffer was last shown; nothing when they
     // changed nothing.
     bool show_changes(std::string* error);
@@ -65,6 +65,8 @@ private:
     SDL_Surface* view_ = nullptr;
     const void* view_pixels_ = nullptr;
     Rect changed_{};  // window pixels written and not yet shown
+    // The next upload takes the whole frame: the buffer holds nothing of it yet.
+    bool whole_frame_due_ = true;
     // The frame last scaled into the window, unpadded (empty until a scaled frame and after the
     // buffer was made anew), and the scale's sample positions.
     std::vector<std::uint8_t> last_frame_;

@@ -6,7 +6,10 @@
 
 #include "app_fixture.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "engine/widgets/widget.hpp"
+#include "engine/widgets/widget_manager.hpp"
 #include "platform/headless/headless_display.hpp"
 
 namespace app_test {
@@ -15,6 +18,17 @@ namespace {
 using Lyra::DDInterface;
 
 constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+// Fills its rectangle with blue.
+class BluePanel : public Lyra::Widget {
+public:
+    void Draw(Lyra::Graphics* graphics) override {
+        graphics->SetColor(Lyra::Color(static_cast<int>(kBlue)));
+        graphics->FillRect(0, 0, mWidth, mHeight);
+    }
+};
 
 class AppDisplay : public AppTest {
 protected:
@@ -46,6 +60,31 @@ TEST_F(AppDisplay, AFrameDrawnByTheApplicationIsPresented) {
     EXPECT_EQ(PresentedPixel(0, 0), kRed);
     EXPECT_EQ(PresentedPixel(799, 599), kRed);
     EXPECT_FALSE(app->mDisplayLost);
+}
+
+// Only the part the widgets drew since the last present goes out: the rest of the window keeps
+// what it showed, whatever else the frame holds there.
+TEST_F(AppDisplay, AFrameGoesOutAsThePartTheWidgetsDrew) {
+    app->Init();
+    headless().show_window(app->mMainWindow, platform::ShowCommand::show_normal);
+    DrainInput();
+    FillFrame(kRed);
+    app->PresentFrame(nullptr);
+    BluePanel panel;
+    panel.Resize(Lyra::Rect(10, 20, 30, 40));
+    app->mWidgetManager->AddWidget(&panel);
+    FillFrame(kGreen);
+    app->mWidgetManager->mDrawnArea = Lyra::Rect();
+    app->mEarliestNextDrawTime = clock.now_ms();
+    const int presents = display->present_count();
+    EXPECT_TRUE(app->Redraw());
+    EXPECT_EQ(display->present_count(), presents + 1);
+    // Blue, to within the rounding of the fill's colour.
+    EXPECT_EQ(PresentedPixel(15, 25) & 0xFFFF00u, 0u);
+    EXPECT_GE(PresentedPixel(15, 25), kBlue - 2);
+    EXPECT_EQ(PresentedPixel(100, 100), kRed) << "outside the panel the window keeps the frame before";
+    EXPECT_EQ(app->mWidgetManager->mDrawnArea, Lyra::Rect()) << "presented, the part is forgotten";
+    app->mWidgetManager->RemoveWidget(&panel);
 }
 
 TEST_F(AppDisplay, ARefusedFullScreenModeFallsBackToAWindow) {

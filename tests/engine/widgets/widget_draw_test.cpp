@@ -21,8 +21,8 @@ constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kYellow = 0xFFFF00;
 
-// Fills far past its own rectangle with colour 0 (the walk's clip keeps it inside) and counts
-// its draws.
+// Fills far past its own rectangle with colour 0 (the walk's clip keeps it inside; with
+// clearsClip it first gives its clip back, as a dimming layer does) and counts its draws.
 class Panel : public Widget {
 public:
     Panel(Rect rect, std::uint32_t rgb) {
@@ -31,12 +31,14 @@ public:
     }
     void Draw(Lyra::Graphics* graphics) override {
         ++draws;
+        if (clearsClip) graphics->ClearClipRect();
         graphics->SetColor(GetColor(0));
         graphics->FillRect(-1000, -1000, 3000, 3000);
     }
     void OnZOrderChanged() override { ++zOrderChanges; }
     int draws = 0;
     int zOrderChanges = 0;
+    bool clearsClip = false;
 };
 
 class DrawWalk : public ManagerTest {
@@ -133,13 +135,62 @@ TEST_F(DrawWalk, ATranslucentWidgetRepaintsTheWidgetsBelowItDownToAnOpaqueCover)
     glass.Invalidate();
     manager.DrawFrame();
     // The green panel covers the glass whole, so the red one under it is left alone; the blue one
-    // overlaps the green one from above and is drawn again over it.
-    EXPECT_EQ(Draws(), (std::vector<int>{before[0], before[1] + 1, before[2] + 1, before[3]}));
+    // overlaps the green one, but not where the green one is drawn again (under the glass), so it
+    // is left alone too.
+    EXPECT_EQ(Draws(), (std::vector<int>{before[0], before[1] + 1, before[2], before[3]}));
     mid.mHasTransparencies = true;
     glass.Invalidate();
     manager.DrawFrame();
     // Now the cover shows through: the walk goes on down to the red panel.
-    EXPECT_EQ(Draws(), (std::vector<int>{before[0] + 1, before[1] + 2, before[2] + 2, before[3]}));
+    EXPECT_EQ(Draws(), (std::vector<int>{before[0] + 1, before[1] + 2, before[2], before[3]}));
+    manager.RemoveWidget(&glass);
+}
+
+// A widget marked in a part is drawn there alone, and so is what lies over that part; the
+// manager says which pixels the frame's draws touched.
+TEST_F(DrawWalk, APartMarkedIsDrawnAloneWithWhatLiesOverIt) {
+    manager.mDrawnArea = Rect();
+    back.SetColor(0, Color(static_cast<int>(kYellow)));
+    mid.SetColor(0, Color(static_cast<int>(kBlue)));
+    // Recoloured without a draw, so the canvas shows how far the next one reaches.
+    for (Panel* panel : {&back, &mid, &top, &apart}) panel->mDirty = false;
+    // Not even a drawing that gives its clip back reaches past the part.
+    back.clearsClip = true;
+    const std::vector<int> before = Draws();
+    back.InvalidatePart(Rect(10, 10, 15, 15));
+    EXPECT_TRUE(manager.DrawFrame());
+    EXPECT_EQ(Draws(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2], before[3]}))
+        << "the green panel overlaps the part; the blue one does not";
+    EXPECT_EQ(canvas.Pixel(12, 12), kYellow);
+    EXPECT_EQ(canvas.Pixel(22, 22), kBlue) << "what lies over the part is drawn again over it";
+    EXPECT_EQ(canvas.Pixel(5, 5), kRed) << "outside the part the last frame stays";
+    EXPECT_EQ(canvas.Pixel(30, 30), kGreen) << "the panel over the part is drawn only where the part is";
+    EXPECT_EQ(manager.mDrawnArea, Rect(10, 10, 15, 15));
+    // Two parts before a draw make one drawing of both; a whole mark after a part makes it whole.
+    back.InvalidatePart(Rect(0, 0, 5, 5));
+    back.InvalidatePart(Rect(90, 90, 5, 5));
+    back.Invalidate();
+    manager.DrawFrame();
+    EXPECT_EQ(canvas.Pixel(5, 95), kYellow);
+    EXPECT_EQ(manager.mDrawnArea, Rect(0, 0, 100, 100));
+}
+
+// Only where a translucent widget lies are the widgets under it drawn again.
+TEST_F(DrawWalk, WhatShowsThroughATranslucentWidgetIsDrawnAgainOnlyUnderIt) {
+    Panel glass(Rect(25, 25, 20, 20), kBlue);
+    glass.mHasAlpha = true;
+    mid.mHasTransparencies = true;
+    manager.AddWidget(&glass);
+    manager.DrawFrame();
+    manager.mDrawnArea = Rect();
+    back.SetColor(0, Color(static_cast<int>(kYellow)));
+    // Recoloured without a draw, so the canvas shows how far the next one reaches.
+    for (Panel* panel : {&back, &mid, &top, &apart, &glass}) panel->mDirty = false;
+    glass.Invalidate();
+    manager.DrawFrame();
+    EXPECT_EQ(canvas.Pixel(10, 10), kRed) << "the red panel is drawn again only under the glass";
+    EXPECT_EQ(canvas.Pixel(80, 80), kBlue) << "the blue panel, beside the glass, is not drawn over";
+    EXPECT_EQ(manager.mDrawnArea, Rect(25, 25, 20, 20));
     manager.RemoveWidget(&glass);
 }
 

@@ -57,6 +57,15 @@ protected:
             << error;
     }
 
+    // The screen menu/glide: the gliding square over the still blue backdrop.
+    void install_covering_glide() {
+        Picture("data/anim/blue.png", 4, 4, 0xFF0000FF);
+        write_glide("data/anim/covering.a3d", true);
+        skin_value(Which::common, "menu/glide/backgroundA3D-image", "path", "data/anim/covering.a3d");
+        skin_value(Which::main, "menu/glide", "dimensions", "40,20");
+        install_skins();
+    }
+
     template <typename Drawable>
     Lyra::MemoryImage draw(Drawable& drawable, int width, int height) {
         Lyra::MemoryImage canvas;
@@ -105,11 +114,7 @@ TEST_F(AnimatedBackgroundTest, TheScreenDrawsItsAnimationAndMovesItWithItsUpdate
 // On top, a screen with an animated background is not drawn again at every update, a hundred a
 // second, but as its animation moves on by a step; and then where the animation has got to.
 TEST_F(AnimatedBackgroundTest, TheScreenIsDrawnAgainOnlyWhenItsAnimationHasMovedOnByAStep) {
-    Picture("data/anim/blue.png", 4, 4, 0xFF0000FF);
-    write_glide("data/anim/covering.a3d", true);
-    skin_value(Which::common, "menu/glide/backgroundA3D-image", "path", "data/anim/covering.a3d");
-    skin_value(Which::main, "menu/glide", "dimensions", "40,20");
-    install_skins();
+    install_covering_glide();
     BasicScreen screen(&system, "menu/glide");
     system.push_screen(&screen);
     system.update();
@@ -133,6 +138,42 @@ TEST_F(AnimatedBackgroundTest, TheScreenIsDrawnAgainOnlyWhenItsAnimationHasMoved
     EXPECT_EQ(at(canvas, 4, 5), kDrawnBlue);
     EXPECT_EQ(at(canvas, 15, 5), kDrawnRed);
     EXPECT_EQ(at(canvas, 25, 5), kDrawnBlue);
+}
+
+// Only where the animation moved is the screen drawn again, the still backdrop elsewhere left as
+// it was; and the frame is then what a whole drawing at that time makes.
+TEST_F(AnimatedBackgroundTest, OnlyWhereTheAnimationMovedIsTheScreenDrawnAgain) {
+    install_covering_glide();
+    BasicScreen screen(&system, "menu/glide");
+    system.push_screen(&screen);
+    system.update();
+    auto* root = dynamic_cast<ScreenControl*>(screen.control());
+    ASSERT_NE(root, nullptr);
+    Lyra::MemoryImage canvas;
+    canvas.Create(40, 20);
+    canvas.SetImageMode(false, false);
+    manager.mScreenImage = &canvas;
+    manager.DrawFrame();
+    int drawn = 0;
+    for (int update = 0; update < 50; ++update) {
+        manager.UpdateFrame();
+        manager.mDrawnArea = Lyra::Rect();
+        if (!manager.DrawFrame()) continue;
+        ++drawn;
+        SCOPED_TRACE("update " + std::to_string(update));
+        // The 10 x 10 square moves less than a pixel a step: its places then and now, and a
+        // margin, but not the screen's whole width or height.
+        EXPECT_LE(manager.mDrawnArea.mWidth, 20);
+        EXPECT_LE(manager.mDrawnArea.mHeight, 16);
+        Lyra::MemoryImage whole = draw(*root, 40, 20);
+        int unlike = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 40; ++x) unlike += ((at(canvas, x, y) ^ at(whole, x, y)) & 0xFFFFFF) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(unlike, 0) << "pixels unlike a whole drawing";
+    }
+    manager.mScreenImage = nullptr;
+    EXPECT_GE(drawn, 2);
 }
 
 TEST_F(AnimatedBackgroundTest, TexturesAreFoundAsTheSkinFindsItsPicturesLanguageFolderFirst) {

@@ -3,6 +3,7 @@
 // to their end under the fake clock or are cut short by a pop.
 #include <memory>
 
+#include "engine/graphics/memory_image.hpp"
 #include "lyra/gui/push_screen_effect.hpp"
 #include "lyra/gui/screen_control.hpp"
 #include "lyra/gui/static_fill_rect.hpp"
@@ -18,6 +19,35 @@ class BasicScreenTest : public ScreenSystemTest {};
 
 bool in_manager(Lyra::WidgetManager& manager, tolva::lyra::Control* control) {
     return manager.HasWidget(control->impl());
+}
+
+// A dialog is drawn again at every update; its corners and its dimming let the screen under it
+// show, so that screen is drawn again with it, but only where the dialog lies.
+TEST_F(BasicScreenTest, UnderADialogTheScreenIsDrawnAgainOnlyWhereTheDialogLies) {
+    BasicScreen first(&system, "");
+    first.control()->set_dimensions({800, 600});
+    system.push_screen(&first);
+    system.update();
+    BasicScreen dialog(&system, "");
+    dialog.control()->set_dimensions({100, 80});
+    system.push_modal_screen(&dialog);
+    system.update();
+    // The screen below draws only when marked, as one with an animated background does.
+    first.control()->impl()->mFlagsModifier.mAddFlags &= ~Lyra::WIDGETFLAGS_MARK_DIRTY;
+    Lyra::MemoryImage canvas;
+    canvas.Create(800, 600);
+    manager.mScreenImage = &canvas;
+    manager.UpdateFrame();
+    manager.DrawFrame();
+    manager.UpdateFrame();
+    const Lyra::Widget& below = *first.control()->impl();
+    EXPECT_TRUE(below.mDirty);
+    EXPECT_TRUE(below.mDirtyPartOnly);
+    EXPECT_EQ(below.mDirtyPart, dialog.control()->impl()->GetRect());
+    manager.mScreenImage = nullptr;
+    system.pop_screen();
+    system.pop_screen();
+    system.update();
 }
 
 TEST_F(BasicScreenTest, ModalPushAttachesDimmingUnderTheRootAndDimsByModalCount) {

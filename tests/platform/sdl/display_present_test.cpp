@@ -247,6 +247,17 @@ TEST_F(SdlDisplayTest, APartialPresentUpdatesOnlyItsRectangle) {
     EXPECT_EQ(shot.rgb({500, 350}), kGrey);
 }
 
+// A window's buffer holds nothing of a frame before its first present, nor after SDL made it anew:
+// a partial present there shows the whole frame.
+TEST_F(SdlDisplayTest, APartialPresentIntoANewBufferShowsTheWholeFrame) {
+    const WindowId window = open_main_window();
+    ASSERT_NE(window, 0u);
+    const auto frame = patched_frame(window, PixelLayout::xrgb8888);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(display->present(window, *frame, Rect{0, 0, 400, 300}), SurfaceResult::ok) << display->last_error();
+    expect_frame_shown(screenshot(window), "after a first present of a part");
+}
+
 // Frames that differ from the one before in a few places, as a menu's frames do: what the X server
 // shows afterwards is each whole frame, at every pixel, in a window and scaled up in full screen.
 TEST_F(SdlDisplayTest, FramesThatChangeInPlacesShowWholeOnTheScreen) {
