@@ -276,7 +276,29 @@ bool Control::is_on_top_screen(Control* control) {
     return false;
 }
 
-void Control::mark_dirty() { impl_->InvalidateChild(impl_.get()); }
+void Control::mark_dirty() {
+    // A control inside another is drawn with its top-level ancestor, clipped to its own rect: only
+    // that part of the ancestor is drawn again, not all of it (a still screen under an animated
+    // button). A top-level control, or one that may draw beyond its rect, is marked whole.
+    Lyra::Widget* top = impl_.get();
+    int x = 0;
+    int y = 0;
+    while (top->mParent != nullptr && top->mParent->mParent != nullptr) {
+        x += top->mX;
+        y += top->mY;
+        // Only widgets have parents.
+        top = static_cast<Lyra::Widget*>(top->mParent);
+    }
+    if (top == impl_.get() || !impl_->mClip) {
+        impl_->InvalidateChild(impl_.get());
+        return;
+    }
+    top->InvalidatePart(Lyra::Rect(x, y, impl_->mWidth, impl_->mHeight));
+}
+
+void Control::mark_dirty(const Lyra::Rect& part) {
+    if (part.mWidth > 0 && part.mHeight > 0) impl_->InvalidatePart(part);
+}
 
 void Control::draw_to(Lyra::Graphics* graphics, int x, int y) {
     if (!is_visible()) return;

@@ -122,6 +122,8 @@ public:
     bool is_layout_editable() const override { return const_cast<Control*>(this)->is_editable(); }
 
     void mark_dirty();
+    // Only the part (in the control's own coordinates) is drawn again, with what lies over it.
+    void mark_dirty(const Lyra::Rect& part);
     const std::string& skin_path() const { return impl_->skin_path; }
     bool is_multi_instance() const { return impl_->multi_instances; }
     ControlPropertyHolder* property_holder() const { return impl_->property_holder.get(); }

@@ -177,6 +177,45 @@ TEST_F(EngineRoadTest, DisabledControlGetsNoUpdate) {
     EXPECT_EQ(counting->updates, 1);
 }
 
+// A control inside another is drawn with its top-level ancestor and clipped to its own rect: its
+// mark asks for that rect of the ancestor only. A top-level control, or one that may draw beyond its
+// rect, marks the whole ancestor.
+TEST_F(EngineRoadTest, AControlInsideAnotherMarksOnlyItsOwnPlaceOfTheTopLevelOne) {
+    Control child(&control, "");
+    child.set_position({10, 20});
+    child.set_dimensions({8, 6});
+    Control grandchild(&child, "");
+    grandchild.set_position({1, 2});
+    grandchild.set_dimensions({3, 4});
+    struct Case {
+        const char* name;
+        Control* marked;
+        bool clipped;
+        bool part_only;
+        Lyra::Rect part;  // in the manager's coordinates
+    };
+    const Case cases[] = {
+        {"the top-level control", &control, true, false, {}},
+        {"a child", &child, true, true, {110, 120, 8, 6}},
+        {"a grandchild", &grandchild, true, true, {111, 122, 3, 4}},
+        {"an unclipped child", &child, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lyra::Widget& top = *control.impl();
+        for (Control* each : std::initializer_list<Control*>{&control, &child, &grandchild}) {
+            each->impl()->mDirty = false;
+            each->impl()->mDirtyPartOnly = false;
+        }
+        c.marked->impl()->mClip = c.clipped;
+        c.marked->mark_dirty();
+        c.marked->impl()->mClip = true;
+        EXPECT_TRUE(top.mDirty);
+        EXPECT_EQ(top.mDirtyPartOnly, c.part_only);
+        if (c.part_only) EXPECT_EQ(top.mDirtyPart, c.part);
+    }
+}
+
 class SkinnedControlTest : public ScreenSystemTest {};
 
 TEST_F(SkinnedControlTest, NodeGivesGeometryAndEditableProperties) {
