@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include "engine/graphics/graphics.hpp"
+#include "engine/graphics/memory_image.hpp"
+#include "engine/widgets/widget_manager.hpp"
 #include "gui/render/renderer_spot.hpp"
 #include "lyra/gui/animation_spot.hpp"
 #include "lyra/gui/image_buttons.hpp"
@@ -77,6 +80,56 @@ TEST_F(HelpTest, EffectsPlayAndEachMovableEffectKeepsItsQuantity) {
     for (const auto& particle : particles(help, 0)) {
         EXPECT_EQ(std::find(first.begin(), first.end(), particle), first.end()) << "a first particle still lives";
     }
+}
+
+// Updates draw the page again only where its effects were and are: the frame is then what a whole
+// drawing of every screen makes, and the page is not drawn whole.
+TEST_F(HelpTest, OnlyWhereTheEffectsMoveIsThePageDrawnAgain) {
+    HelpScreen* help = open();
+    // Past the page's way in and the fade of the menu under it.
+    for (int update = 0; update < 100; ++update) step();
+    Lyra::WidgetManager& manager = *app->mWidgetManager;
+    Lyra::Image* const screen = manager.mScreenImage;
+    // The canvases hold the logical screen as it is, not placed in a larger window.
+    const Lyra::Rect placed = manager.mMouseDestRect;
+    manager.mMouseDestRect = Lyra::Rect(0, 0, 800, 600);
+    // Every screen drawn whole onto a clear canvas, as the frame's draw draws.
+    const auto draw_whole = [&manager](Lyra::MemoryImage& canvas) {
+        Lyra::Image* const drawn_on = manager.mScreenImage;
+        canvas.Create(800, 600);
+        canvas.SetImageMode(false, false);
+        canvas.Clear();
+        manager.mScreenImage = &canvas;
+        for (Lyra::Widget* widget : manager.mChildren) {
+            widget->mDirty = true;
+            widget->mDirtyPartOnly = false;
+        }
+        manager.DrawFrame();
+        manager.mScreenImage = drawn_on;
+    };
+    Lyra::MemoryImage canvas;
+    draw_whole(canvas);
+    manager.mScreenImage = &canvas;
+    const Lyra::Rect page = help->control()->impl()->GetRect();
+    int drawn = 0;
+    for (int update = 0; update < 40; ++update) {
+        screens().update();
+        manager.UpdateFrame();
+        manager.mDrawnArea = Lyra::Rect();
+        if (!manager.DrawFrame()) continue;
+        ++drawn;
+        SCOPED_TRACE("update " + std::to_string(update));
+        EXPECT_LT(manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight, page.mWidth * page.mHeight / 2)
+            << "the page drawn nearly whole";
+        Lyra::MemoryImage whole;
+        draw_whole(whole);
+        int unlike = 0;
+        for (int i = 0; i < 800 * 600; ++i) unlike += ((canvas.GetBits()[i] ^ whole.GetBits()[i]) & 0xFFFFFF) != 0 ? 1 : 0;
+        EXPECT_EQ(unlike, 0) << "pixels unlike a whole drawing";
+    }
+    manager.mScreenImage = screen;
+    manager.mMouseDestRect = placed;
+    EXPECT_GE(drawn, 20) << "the effects move at every update";
 }
 
 TEST_F(HelpTest, OkStoresTheFlagAsTheOppositeOfTheCheck) {

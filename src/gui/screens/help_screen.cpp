@@ -80,8 +80,24 @@ void HelpScreen::spawn(const std::string& effect_node) {
     movable_effects_[effect_node].push_back(std::move(particle));
 }
 
+Lyra::Rect HelpScreen::effects_reach() const {
+    Lyra::Rect reach;
+    const auto add = [&reach](const lyra::AnimationSpot& spot) {
+        const Lyra::Rect part = spot.reach();
+        if (part.mWidth <= 0 || part.mHeight <= 0) return;
+        reach = reach.mWidth > 0 && reach.mHeight > 0 ? reach.Union(part) : part;
+    };
+    for (const auto& effect : static_effects_) add(*effect);
+    for (const auto& [effect_node, particles] : movable_effects_) {
+        for (const auto& particle : particles) add(*particle);
+    }
+    return reach;
+}
+
 void HelpScreen::update() {
     BasicModalScreen::update();
+    // Only the effects move: where they were and where they are now is drawn again.
+    const Lyra::Rect before = effects_reach();
     const float step = static_cast<float>(screen_system()->step_ms()) / 1000.0f;
     for (const auto& effect : static_effects_) effect->advance(step);
     for (auto& [effect_node, particles] : movable_effects_) {
@@ -94,7 +110,8 @@ void HelpScreen::update() {
     for (auto& [effect_node, particles] : movable_effects_) {
         for (const auto& particle : particles) particle->advance(step);
     }
-    control()->mark_dirty();
+    control()->mark_dirty(before);
+    control()->mark_dirty(effects_reach());
 }
 
 void HelpScreen::on_enter() {

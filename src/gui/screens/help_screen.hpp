@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/support/rect.hpp"
 #include "gui/flow/screen_bases.hpp"
 #include "platform/crt_random.hpp"
 
@@ -37,6 +38,8 @@ public:
     // Closes without touching the flag.
     void on_escape() override;
     void draw(Lyra::Graphics* graphics) override;
+    // The page stands still but for its effects, which mark where they move, and its controls.
+    bool draws_only_when_marked() const override { return true; }
 
     lyra::ImageTextPushButton* ok_button() const { return ok_.get(); }
     lyra::ImageCheckButton* show_again_check() const { return show_again_.get(); }
@@ -46,6 +49,8 @@ public:
 
 private:
     void spawn(const std::string& effect_node);
+    // Where the effects draw as they stand now, in the page's coordinates.
+    Lyra::Rect effects_reach() const;
 
     std::function<void()> close_;
     std::unique_ptr<lyra::ImageTextPushButton> ok_;

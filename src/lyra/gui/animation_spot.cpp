@@ -360,6 +360,35 @@ math::Rect<float> AnimationSpot::bounds() const {
     return area;
 }
 
+Lyra::Rect AnimationSpot::reach() const {
+    if (!is_visible() || m->image == nullptr) return {};
+    if (!(m->playing || (m->stopped && !m->hide_when_stopped))) return {};
+    if (m->source.mWidth <= 0 || m->source.mHeight <= 0) return {};
+    // The frame's corners through the transform the accelerated draw uses; the plain draws (whole
+    // pixels, a centred scale) stay within them and the margin.
+    const float w = static_cast<float>(m->source.mWidth) / 2.0f;
+    const float h = static_cast<float>(m->source.mHeight) / 2.0f;
+    Lyra::Transform2D through = transform();
+    const Lyra::Matrix3x3& matrix = through.GetMatrix();
+    const Lyra::FPoint corners[4] = {{-w, -h}, {-w, h}, {w, -h}, {w, h}};
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        Lyra::FPoint out;
+        matrix.TransformPoint2(out, corners[i]);
+        left = i == 0 ? out.mX : std::min(left, out.mX);
+        top = i == 0 ? out.mY : std::min(top, out.mY);
+        right = i == 0 ? out.mX : std::max(right, out.mX);
+        bottom = i == 0 ? out.mY : std::max(bottom, out.mY);
+    }
+    constexpr float kMargin = 2.0f;
+    left = std::floor(left - kMargin);
+    top = std::floor(top - kMargin);
+    right = std::ceil(right + kMargin);
+    bottom = std::ceil(bottom + kMargin);
+    return Lyra::Rect(saturating_int(left), saturating_int(top), saturating_int(right - left),
+                      saturating_int(bottom - top));
+}
+
 std::unique_ptr<AnimationSpot> AnimationSpot::clone() const {
     auto copy = std::make_unique<AnimationSpot>();
     if (m->image != nullptr) {

@@ -79,6 +79,10 @@ public:
     math::Point2<float> frame_position_float() const;
     // The drawn area of the transformed frame.
     math::Rect<float> bounds() const;
+    // The pixels a draw of the spot as it stands may touch, rounded out with a pixel to spare for
+    // filtering; empty when it draws nothing. A screen that marks only what changes marks this
+    // before and after the spot moves on.
+    Lyra::Rect reach() const;
 
 protected:
     void draw(Lyra::Graphics* graphics) override;
