@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "engine/display/d3d_tester.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/widgets/widget_manager.hpp"
+#include "gui/screens/best_results_screen.hpp"
 #include "gui/screens/credits_screen.hpp"
+#include "gui/screens/trophy_screen.hpp"
+#include "gui/flow/modal_screen_with_text.hpp"
 #include "gui/support/game_settings.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
@@ -250,6 +254,45 @@ TEST_F(OptionsTest, TheDialogsAreDrawnAgainOnlyWhenSomethingInThemChanges) {
     manager.DrawFrame();
     for (int update = 0; update < 10; ++update) manager.UpdateFrame();
     EXPECT_FALSE(credits->control()->impl()->mDirty) << "updates alone";
+}
+
+// So for the other screens where nothing moves by itself: the best results, the trophy room and
+// the small dialogs of words and buttons.
+TEST_F(OptionsTest, StillScreensAreNotDrawnAgainAtEveryUpdate) {
+    start_at_main_menu();
+    Lyra::WidgetManager& manager = *app->mWidgetManager;
+    struct Case {
+        const char* name;
+        std::function<tolva::lyra::BasicScreen*()> open;
+    };
+    const Case cases[] = {
+        {"best results", [this] {
+             auto* table = factory().create_best_results_screen();
+             screens().push_screen(table);
+             return table;
+         }},
+        {"trophy room", [this] {
+             auto* room = factory().create_trophy_screen();
+             screens().push_screen(room);
+             return room;
+         }},
+        {"close confirmation", [this] {
+             auto* question = factory().create_confirm_close_game_screen();
+             screens().push_modal_screen(question);
+             return question;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tolva::lyra::BasicScreen* screen = c.open();
+        // Past the screen's way in.
+        for (int update = 0; update < 100; ++update) step();
+        manager.DrawFrame();
+        for (int update = 0; update < 10; ++update) manager.UpdateFrame();
+        EXPECT_FALSE(screen->control()->impl()->mDirty) << "updates alone";
+        screens().pop_screen();
+        step();
+    }
 }
 
 TEST_F(OptionsTest, CreditsOpenOverTheOptions) {

@@ -134,6 +134,7 @@ bool GameDesktop::Impl_::stage_of_sub_level(const std::string& id, core::Stage& 
 bool GameDesktop::Impl_::saved_game_exists() { return session_->saved_game_exists(); }
 void GameDesktop::Impl_::remove_saved_game() { session_->remove_saved_game(); }
 bool GameDesktop::Impl_::load_game() {
+    ++scene_changes_;
     if (!autosave_.load(game_)) return false;
     show_held_letters();
     return true;
@@ -198,6 +199,7 @@ void GameDesktop::Impl_::set_background(const std::string& image_path) {
 }
 
 void GameDesktop::Impl_::set_background_image(std::shared_ptr<Lyra::Image> image) {
+    ++scene_changes_;
     background_ = image ? std::make_shared<ImageRenderer>(this, std::move(image), 0, tuning::kBackgroundCorner) : nullptr;
 }
 
@@ -322,6 +324,7 @@ core::CampaignPlayer* GameDesktop::Impl_::medal_player() {
 // ---- start, clear, pause ----
 
 void GameDesktop::Impl_::start_game() {
+    ++scene_changes_;
     renderers_.clear();
     bonus_names_.clear();
     last_bonus_name_.reset();
@@ -357,6 +360,7 @@ void GameDesktop::Impl_::silence_rolling_sound() {
 }
 
 void GameDesktop::Impl_::clear_game() {
+    ++scene_changes_;
     game_.clear();
     time_mark_ = game_.time();
     game_running_ = false;
@@ -546,6 +550,7 @@ void GameDesktop::clear_game() { impl_->clear_game(); }
 void GameDesktop::pause() { impl_->pause(); }
 void GameDesktop::resume() { impl_->resume(); }
 bool GameDesktop::is_paused() const { return impl_->is_paused(); }
+GameDesktop::Look GameDesktop::look() const { return {impl_->is_paused(), impl_->look_changes(), impl_->game_time()}; }
 void GameDesktop::save_game_if_running() { impl_->save_game_if_running(); }
 bool GameDesktop::load_game() { return impl_->load_game(); }
 

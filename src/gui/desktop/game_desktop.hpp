@@ -4,6 +4,8 @@
 // mission into the player's progress and turns mouse and keys into the shooter's moves.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,6 +61,15 @@ public:
     void pause();
     void resume();
     bool is_paused() const;
+    // What the desktop's picture depends on besides the controls over it: while it stays the same
+    // and the game is paused, the desktop shows what it showed.
+    struct Look {
+        bool paused = false;
+        std::uint64_t changes = 0;
+        float game_time = 0.0f;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const;
     // Autosaves when a game is running and its mission has not ended.
     void save_game_if_running();
     // Continues the player's autosave; false when there is none or it did not load.

@@ -4,6 +4,8 @@
 // strip and the reactions to game events.
 #pragma once
 
+#include <cstdint>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -56,6 +58,9 @@ public:
     void pause();
     void resume();
     bool is_paused() const { return game_.is_paused(); }
+    // Counts what changes the picture besides the game's own time: renderers added or dropped, a
+    // new background, a game started, loaded or cleared.
+    std::uint64_t look_changes() const { return renderers_.changes() + scene_changes_; }
     bool save_game();
     void save_game_if_running();
     void draw(Lyra::Graphics* graphics);
@@ -165,6 +170,7 @@ private:
     bool game_running_ = false;
     tolva::orx::logic::Game game_;
     float time_mark_ = 0.0f;
+    std::uint64_t scene_changes_ = 0;
     float rolling_reference_ = 0.0f;
     SimpleGameCreator creator_;
     RendererList renderers_;

@@ -23,6 +23,8 @@ public:
     ~ModalScreenWithText() override;
 
     void draw(Lyra::Graphics* graphics) override;
+    // Words and buttons: the buttons mark their own looks, and the words stand still.
+    bool draws_only_when_marked() const override { return true; }
     const lyra::StringSpot& title() const { return title_; }
     const lyra::TextSpot& text() const { return text_; }
 

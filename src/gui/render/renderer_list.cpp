@@ -6,7 +6,9 @@
 namespace tolva::orx::gui {
 
 void RendererList::add(RendererPtr renderer) {
-    if (renderer) renderers_.push_back(std::move(renderer));
+    if (!renderer) return;
+    renderers_.push_back(std::move(renderer));
+    ++changes_;
 }
 
 void RendererList::update(float dt) {
@@ -20,11 +22,12 @@ void RendererList::update(float dt) {
         dropped_[i] = renderer->is_finished();
     }
     std::size_t index = 0;
-    std::erase_if(renderers_, [&](const RendererPtr&) {
+    const std::size_t dropped = std::erase_if(renderers_, [&](const RendererPtr&) {
         const bool drop = index < present && dropped_[index];
         ++index;
         return drop;
     });
+    if (dropped > 0) ++changes_;
 }
 
 void RendererList::draw(Lyra::Graphics* graphics, bool paused) {

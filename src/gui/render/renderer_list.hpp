@@ -4,6 +4,7 @@
 // only the drawing order is sorted.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -14,13 +15,19 @@ namespace tolva::orx::gui {
 class RendererList {
 public:
     void add(RendererPtr renderer);
-    void clear() { renderers_.clear(); }
+    void clear() {
+        if (!renderers_.empty()) ++changes_;
+        renderers_.clear();
+    }
     template <class Predicate>
     void remove_if(Predicate predicate) {
-        std::erase_if(renderers_, predicate);
+        if (std::erase_if(renderers_, predicate) > 0) ++changes_;
     }
     std::size_t size() const { return renderers_.size(); }
     const std::vector<RendererPtr>& renderers() const { return renderers_; }
+    // Counts renderers added and dropped: while it stands still and the game time does, the list
+    // draws the same picture.
+    std::uint64_t changes() const { return changes_; }
 
     // Drops a renderer that has already finished without updating it; updates the others (also
     // while paused, with dt 0) and drops those that finish in this update.
@@ -31,6 +38,7 @@ public:
 
 private:
     std::vector<RendererPtr> renderers_;
+    std::uint64_t changes_ = 0;
     // A frame's verdicts and drawing order, kept between frames so that a steady frame allocates
     // nothing.
     std::vector<char> dropped_;

@@ -24,6 +24,9 @@ public:
     void on_enter_top() override;
     void on_escape() override;
     void draw(Lyra::Graphics* graphics) override;
+    // The lines change only as the screen comes on top, which draws it whole; its buttons mark
+    // their own looks.
+    bool draws_only_when_marked() const override { return true; }
 
     // Empties the session's table and rewrites the results file.
     void clear_results();

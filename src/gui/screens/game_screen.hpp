@@ -54,6 +54,9 @@ public:
     ~GameScreen() override;
 
     void update() override;
+    // The desktop marks itself at every update of a game in play, and its controls mark theirs, so
+    // a paused game under a dialog is not drawn again for nothing.
+    bool draws_only_when_marked() const override { return true; }
 
     PlayedGame& played_game() const;
     // The real desktop, or null when the game is a stand-in.

@@ -2,6 +2,7 @@
 // answers the screen's requests. Kept apart from the screen's reactions so that those can be
 // exercised with a stand-in desktop.
 #include <memory>
+#include <optional>
 
 #include "gui/desktop/game_desktop.hpp"
 #include "gui/flow/screen_system.hpp"
@@ -33,11 +34,20 @@ public:
         desktop_.set_won_callback(std::move(on_won));
         desktop_.set_lost_callback(std::move(on_lost));
     }
-    void redraw() override { desktop_.mark_dirty(); }
+    void redraw() override {
+        // A paused game stands still: once drawn paused, the desktop is drawn again only when
+        // something is added to it or replaced (a bonus name shown late, a game loaded behind the
+        // pause screen), or where a control over it is.
+        const GameDesktop::Look look = desktop_.look();
+        if (drawn_ && look.paused && look == *drawn_) return;
+        drawn_ = look;
+        desktop_.mark_dirty();
+    }
     GameDesktop* desktop() const override { return &desktop_; }
 
 private:
     mutable GameDesktop desktop_;
+    std::optional<GameDesktop::Look> drawn_;
 };
 
 std::unique_ptr<PlayedGame> make_desktop_game(lyra::Control* root, ScreenSystem* system,
