@@ -82,8 +82,9 @@ TEST_F(HelpTest, EffectsPlayAndEachMovableEffectKeepsItsQuantity) {
     }
 }
 
-// Updates draw the page again only where its effects were and are: the frame is then what a whole
-// drawing of every screen makes, and the page is not drawn whole.
+// The effects move on a thirtieth of a second at a time, not at every update, and the page is drawn
+// again only where they were and are: the frame is then what a whole drawing of every screen
+// makes, and the page is not drawn whole.
 TEST_F(HelpTest, OnlyWhereTheEffectsMoveIsThePageDrawnAgain) {
     HelpScreen* help = open();
     // Past the page's way in and the fade of the menu under it.
@@ -112,8 +113,11 @@ TEST_F(HelpTest, OnlyWhereTheEffectsMoveIsThePageDrawnAgain) {
     manager.mScreenImage = &canvas;
     const Lyra::Rect page = help->control()->impl()->GetRect();
     int drawn = 0;
+    int moves = 0;
     for (int update = 0; update < 40; ++update) {
+        const float effect_time = help->static_effects()[0]->current_time();
         screens().update();
+        if (help->static_effects()[0]->current_time() != effect_time) ++moves;
         manager.UpdateFrame();
         manager.mDrawnArea = Lyra::Rect();
         if (!manager.DrawFrame()) continue;
@@ -129,7 +133,10 @@ TEST_F(HelpTest, OnlyWhereTheEffectsMoveIsThePageDrawnAgain) {
     }
     manager.mScreenImage = screen;
     manager.mMouseDestRect = placed;
-    EXPECT_GE(drawn, 20) << "the effects move at every update";
+    EXPECT_GE(drawn, moves);
+    EXPECT_GT(moves, 0);
+    // Thirty a second over the updates' time, give or take the one a step's edge may add.
+    EXPECT_LE(moves * 1000, 30 * 40 * static_cast<int>(app->step_ms()) + 1000) << "more than thirty moves a second";
 }
 
 TEST_F(HelpTest, OkStoresTheFlagAsTheOppositeOfTheCheck) {

@@ -96,9 +96,16 @@ Lyra::Rect HelpScreen::effects_reach() const {
 
 void HelpScreen::update() {
     BasicModalScreen::update();
+    // The effects move on a thirtieth of a second at a time, as animated screen backgrounds do:
+    // the page is drawn again thirty times a second, not at every update, and whatever is drawn
+    // in between shows them as they were.
+    effects_due_ += static_cast<float>(screen_system()->step_ms()) / 1000.0f;
+    if (effects_moved_ && effects_due_ < kEffectsStepSeconds) return;
+    effects_moved_ = true;
+    const float step = effects_due_;
+    effects_due_ = 0.0f;
     // Only the effects move: where they were and where they are now is drawn again.
     const Lyra::Rect before = effects_reach();
-    const float step = static_cast<float>(screen_system()->step_ms()) / 1000.0f;
     for (const auto& effect : static_effects_) effect->advance(step);
     for (auto& [effect_node, particles] : movable_effects_) {
         std::erase_if(particles, [](const auto& particle) { return !particle->is_playing(); });

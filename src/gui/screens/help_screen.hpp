@@ -58,6 +58,10 @@ private:
     std::vector<std::shared_ptr<lyra::AnimationSpot>> static_effects_;
     std::map<std::string, Particles> movable_effects_;
     platform::CrtRandom random_;
+    static constexpr float kEffectsStepSeconds = 1.0f / 30.0f;
+    // Seconds the effects have not yet moved on by; whether they ever moved.
+    float effects_due_ = 0.0f;
+    bool effects_moved_ = false;
 };
 
 extern const char* const kHelpNode;  // "menu/help"
