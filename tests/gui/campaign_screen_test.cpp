@@ -10,6 +10,7 @@
 #include "core/campaign_player.hpp"
 #include "core/level_result.hpp"
 #include "game_app_fixture.hpp"
+#include "whole_frame.hpp"
 #include "gui/app/loading_screen.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
@@ -211,6 +212,40 @@ TEST_F(CampaignMap, ACampaignChoiceOpensTheLevelsReachedAndTheFirstSubLevelOfThe
     EXPECT_EQ(map->selected_stage(), core::Stage(0, 0));
     EXPECT_EQ(factory().screen_in_slot(gui::ScreenKind::game), nullptr);
     EXPECT_EQ(player().current_stage(), core::Stage(1, 0)) << "choosing changes nothing of the player";
+}
+
+// The map is drawn again only where its buttons' shines and lights change, and the frame is then
+// what a whole drawing makes.
+TEST_F(CampaignMap, OnlyWhereItsButtonsChangeIsTheMapDrawnAgain) {
+    core::CampaignPlayer& p = start_with_player();
+    p.set_current_stage(core::Stage(1, 0));
+    gui::CampaignScreen* map = open_map();
+    // The screen's size, as the game's skin gives it.
+    map->control()->set_dimensions({800, 600});
+    for (int update = 0; update < 50; ++update) step();
+    Lyra::WidgetManager& manager = *app->mWidgetManager;
+    Lyra::MemoryImage canvas;
+    game_test::draw_whole(manager, canvas, 800, 600);
+    const game_test::CanvasAsScreen on_canvas(manager, canvas);
+    const Lyra::Rect whole_map = map->control()->impl()->GetRect();
+    int drawn = 0;
+    for (int update = 0; update < 60; ++update) {
+        // The cursor over a level not chosen lights it, and leaving it puts the light out.
+        if (update == 20) map->level_buttons()[0]->on_selected();
+        if (update == 40) map->level_buttons()[0]->on_deselected();
+        screens().update();
+        manager.UpdateFrame();
+        manager.mDrawnArea = Lyra::Rect();
+        if (!manager.DrawFrame()) continue;
+        ++drawn;
+        SCOPED_TRACE("update " + std::to_string(update));
+        EXPECT_LT(manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight, whole_map.mWidth * whole_map.mHeight)
+            << "the map drawn whole";
+        Lyra::MemoryImage whole;
+        game_test::draw_whole(manager, whole, 800, 600);
+        EXPECT_EQ(game_test::pixels_unlike(canvas, whole), 0) << "pixels unlike a whole drawing";
+    }
+    EXPECT_GT(drawn, 0) << "the chosen buttons shine";
 }
 
 TEST_F(CampaignMap, ClickingTheChosenSubLevelStartsTheGameThere) {

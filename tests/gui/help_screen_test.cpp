@@ -15,6 +15,7 @@
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
 #include "menu_screens_fixture.hpp"
+#include "whole_frame.hpp"
 
 namespace {
 
@@ -90,27 +91,9 @@ TEST_F(HelpTest, OnlyWhereTheEffectsMoveIsThePageDrawnAgain) {
     // Past the page's way in and the fade of the menu under it.
     for (int update = 0; update < 100; ++update) step();
     Lyra::WidgetManager& manager = *app->mWidgetManager;
-    Lyra::Image* const screen = manager.mScreenImage;
-    // The canvases hold the logical screen as it is, not placed in a larger window.
-    const Lyra::Rect placed = manager.mMouseDestRect;
-    manager.mMouseDestRect = Lyra::Rect(0, 0, 800, 600);
-    // Every screen drawn whole onto a clear canvas, as the frame's draw draws.
-    const auto draw_whole = [&manager](Lyra::MemoryImage& canvas) {
-        Lyra::Image* const drawn_on = manager.mScreenImage;
-        canvas.Create(800, 600);
-        canvas.SetImageMode(false, false);
-        canvas.Clear();
-        manager.mScreenImage = &canvas;
-        for (Lyra::Widget* widget : manager.mChildren) {
-            widget->mDirty = true;
-            widget->mDirtyPartOnly = false;
-        }
-        manager.DrawFrame();
-        manager.mScreenImage = drawn_on;
-    };
     Lyra::MemoryImage canvas;
-    draw_whole(canvas);
-    manager.mScreenImage = &canvas;
+    draw_whole(manager, canvas, 800, 600);
+    const CanvasAsScreen on_canvas(manager, canvas);
     const Lyra::Rect page = help->control()->impl()->GetRect();
     int drawn = 0;
     int moves = 0;
@@ -126,13 +109,9 @@ TEST_F(HelpTest, OnlyWhereTheEffectsMoveIsThePageDrawnAgain) {
         EXPECT_LT(manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight, page.mWidth * page.mHeight / 2)
             << "the page drawn nearly whole";
         Lyra::MemoryImage whole;
-        draw_whole(whole);
-        int unlike = 0;
-        for (int i = 0; i < 800 * 600; ++i) unlike += ((canvas.GetBits()[i] ^ whole.GetBits()[i]) & 0xFFFFFF) != 0 ? 1 : 0;
-        EXPECT_EQ(unlike, 0) << "pixels unlike a whole drawing";
+        draw_whole(manager, whole, 800, 600);
+        EXPECT_EQ(pixels_unlike(canvas, whole), 0) << "pixels unlike a whole drawing";
     }
-    manager.mScreenImage = screen;
-    manager.mMouseDestRect = placed;
     EXPECT_GE(drawn, moves);
     EXPECT_GT(moves, 0);
     // Thirty a second over the updates' time, give or take the one a step's edge may add.

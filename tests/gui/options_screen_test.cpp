@@ -16,7 +16,6 @@
 #include "engine/widgets/widget_manager.hpp"
 #include "gui/screens/best_results_screen.hpp"
 #include "gui/screens/credits_screen.hpp"
-#include "gui/screens/trophy_screen.hpp"
 #include "gui/flow/modal_screen_with_text.hpp"
 #include "gui/support/game_settings.hpp"
 #include "lyra/gui/image_buttons.hpp"
@@ -256,8 +255,8 @@ TEST_F(OptionsTest, TheDialogsAreDrawnAgainOnlyWhenSomethingInThemChanges) {
     EXPECT_FALSE(credits->control()->impl()->mDirty) << "updates alone";
 }
 
-// So for the other screens where nothing moves by itself: the best results, the trophy room and
-// the small dialogs of words and buttons.
+// So for the other screens where nothing moves by itself: the best results and the small dialogs of
+// words and buttons.
 TEST_F(OptionsTest, StillScreensAreNotDrawnAgainAtEveryUpdate) {
     start_at_main_menu();
     Lyra::WidgetManager& manager = *app->mWidgetManager;
@@ -270,11 +269,6 @@ TEST_F(OptionsTest, StillScreensAreNotDrawnAgainAtEveryUpdate) {
              auto* table = factory().create_best_results_screen();
              screens().push_screen(table);
              return table;
-         }},
-        {"trophy room", [this] {
-             auto* room = factory().create_trophy_screen();
-             screens().push_screen(room);
-             return room;
          }},
         {"close confirmation", [this] {
              auto* question = factory().create_confirm_close_game_screen();

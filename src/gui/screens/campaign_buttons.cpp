@@ -42,6 +42,37 @@ bool stop_shining(lyra::AnimationSpot& shine, bool& shining) {
     return true;
 }
 
+// The union of the parts that are not empty.
+Lyra::Rect joined(const Lyra::Rect& a, const Lyra::Rect& b) {
+    if (a.mWidth <= 0 || a.mHeight <= 0) return b;
+    if (b.mWidth <= 0 || b.mHeight <= 0) return a;
+    return a.Union(b);
+}
+
+Lyra::Rect picture_at(const Lyra::Image* image, math::Point2<int> at) {
+    if (image == nullptr) return {};
+    return Lyra::Rect(at.x, at.y, image->GetWidth(), image->GetHeight());
+}
+
+// The button's own place and its shine's first cel where the still glow is drawn.
+Lyra::Rect button_reach(const lyra::BasicButton& button, const lyra::AnimationSpot& shine, math::Point2<int> at) {
+    const math::Point2<int> place = button.position();
+    const math::Dimensions2<int> size = button.dimensions();
+    Lyra::Rect reach(place.x, place.y, size.width, size.height);
+    if (Lyra::Image* strip = shine.animation()) {
+        const Lyra::Rect cel = strip->GetCellRect(0);
+        reach = joined(reach, Lyra::Rect(at.x, at.y, cel.mWidth, cel.mHeight));
+    }
+    return joined(reach, shine.reach());
+}
+
+// The map is the screen's root, drawn as marked: what a button's pictures covered before and cover
+// now is drawn again.
+void mark_map(lyra::BasicButton& button, Lyra::Rect& marked, const Lyra::Rect& now) {
+    if (lyra::Control* map = button.parent()) map->mark_dirty(joined(marked, now));
+    marked = now;
+}
+
 void draw_picture(Lyra::Graphics* graphics, Lyra::Image* image, math::Point2<int> at) {
     if (image != nullptr) graphics->DrawImage(image, at.x, at.y);
 }
@@ -78,46 +109,55 @@ LevelButton::LevelButton(lyra::Control* parent, const std::string& node, int gam
 LevelButton::~LevelButton() = default;
 
 void LevelButton::start_shine() {
-    if (start_shining(shine_, shining_)) mark_dirty();
+    if (start_shining(shine_, shining_)) mark_on_map();
 }
 
 void LevelButton::stop_shine() {
-    if (stop_shining(shine_, shining_)) mark_dirty();
+    if (stop_shining(shine_, shining_)) mark_on_map();
 }
 
 void LevelButton::set_light_on(bool lit) {
     if (lit_ == lit) return;
     lit_ = lit;
-    mark_dirty();
+    mark_on_map();
 }
 
 void LevelButton::set_available(bool available) {
     if (available_ == available) return;
     available_ = available;
-    mark_dirty();
+    mark_on_map();
 }
 
 void LevelButton::update_on_map(float dt) {
-    if (shine_.advance(dt)) mark_dirty();
+    if (shine_.advance(dt)) mark_on_map();
 }
 
 // Only a level the player may choose, and not the one chosen (lit), answers the cursor.
 void LevelButton::on_selected() {
     if (!lit_ && available_) lyra::BasicButton::on_selected();
+    mark_on_map();
 }
 
 void LevelButton::on_deselected() {
     if (!lit_ && available_) lyra::BasicButton::on_deselected();
+    mark_on_map();
 }
+
+Lyra::Rect LevelButton::map_reach() const {
+    const Lyra::Rect pictures = joined(picture_at(light_image_, image_position_), picture_at(static_shine_image_, image_position_));
+    return joined(button_reach(*this, shine_, image_position_), pictures);
+}
+
+void LevelButton::mark_on_map() { mark_map(*this, marked_, map_reach()); }
 
 void LevelButton::on_activated() {
     if (!lit_ && available_ && !shining_) lyra::BasicButton::on_activated();
-    mark_dirty();
+    mark_on_map();
 }
 
 void LevelButton::on_deactivated() {
     if (!lit_ && available_) lyra::BasicButton::on_deactivated();
-    mark_dirty();
+    mark_on_map();
 }
 
 void LevelButton::draw_on_map(Lyra::Graphics* graphics) {
@@ -173,11 +213,11 @@ SubLevelButton::SubLevelButton(lyra::Control* parent, const std::string& node, i
 SubLevelButton::~SubLevelButton() = default;
 
 void SubLevelButton::start_shine() {
-    if (start_shining(shine_, shining_)) mark_dirty();
+    if (start_shining(shine_, shining_)) mark_on_map();
 }
 
 void SubLevelButton::stop_shine() {
-    if (stop_shining(shine_, shining_)) mark_dirty();
+    if (stop_shining(shine_, shining_)) mark_on_map();
 }
 
 void SubLevelButton::set_available(bool available) {
@@ -187,34 +227,46 @@ void SubLevelButton::set_available(bool available) {
         hover_.stop();
         shine_.stop();
     }
-    mark_dirty();
+    mark_on_map();
 }
 
 void SubLevelButton::set_record(bool record) {
+    if (record_ == record && current_image_ == (record ? record_image_ : plain_image_)) return;
     record_ = record;
     current_image_ = record ? record_image_ : plain_image_;
+    mark_on_map();
 }
 
 void SubLevelButton::update_on_map(float dt) {
     const bool shine_changed = shine_.advance(dt);
     const bool hover_changed = hover_.advance(dt);
-    if (shine_changed || hover_changed) mark_dirty();
+    if (shine_changed || hover_changed) mark_on_map();
 }
 
 void SubLevelButton::on_selected() {
     if (game_mode_ == kSingleGameMode) lyra::BasicButton::on_selected();
+    mark_on_map();
 }
 
 void SubLevelButton::on_deselected() {
     if (game_mode_ == kSingleGameMode) lyra::BasicButton::on_deselected();
+    mark_on_map();
 }
+
+Lyra::Rect SubLevelButton::map_reach() const {
+    Lyra::Rect pictures = joined(picture_at(plain_image_, image_position_), picture_at(record_image_, image_position_));
+    pictures = joined(pictures, picture_at(static_shine_image_, image_position_));
+    return joined(joined(button_reach(*this, shine_, image_position_), pictures), hover_.reach());
+}
+
+void SubLevelButton::mark_on_map() { mark_map(*this, marked_, map_reach()); }
 
 void SubLevelButton::on_activated() {
     if (!available_) return;
     if (game_mode_ == kSingleGameMode) lyra::BasicButton::on_activated();
     hover_.set_loop(true);
     if (!hover_.is_playing()) hover_.play();
-    mark_dirty();
+    mark_on_map();
 }
 
 // The hover animation finishes its current pass instead of vanishing mid-way.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/values/point2.hpp"
+#include "engine/support/rect.hpp"
 #include "lyra/gui/animation_spot.hpp"
 #include "lyra/gui/basic_button.hpp"
 
@@ -46,11 +47,17 @@ public:
     void on_activated() override;
     void on_deactivated() override;
 
+    // Where its pictures lie on the map, in the map's coordinates.
+    Lyra::Rect map_reach() const;
+
 private:
+    void mark_on_map();
+
     Lyra::Image* light_image_;
     Lyra::Image* static_shine_image_;
     lyra::AnimationSpot shine_;
     math::Point2<int> image_position_;
+    Lyra::Rect marked_;
     bool lit_ = true;
     bool available_ = false;
     bool shining_ = false;
@@ -80,7 +87,12 @@ public:
     void on_activated() override;
     void on_deactivated() override;
 
+    // Where its pictures lie on the map, in the map's coordinates.
+    Lyra::Rect map_reach() const;
+
 private:
+    void mark_on_map();
+
     Lyra::Image* current_image_;
     Lyra::Image* plain_image_;
     Lyra::Image* record_image_;
@@ -88,6 +100,7 @@ private:
     lyra::AnimationSpot shine_;
     lyra::AnimationSpot hover_;
     math::Point2<int> image_position_;
+    Lyra::Rect marked_;
     bool available_ = false;
     bool shining_ = false;
     bool record_ = false;

@@ -42,6 +42,8 @@ public:
 
     void on_enter_top() override;
     void update() override;
+    // The map stands still; its buttons mark where their pictures and animations change.
+    bool draws_only_when_marked() const override { return true; }
     void on_escape() override;
     void draw(Lyra::Graphics* graphics) override;
 
