@@ -239,8 +239,8 @@ TEST_F(CampaignMap, OnlyWhereItsButtonsChangeIsTheMapDrawnAgain) {
         if (!manager.DrawFrame()) continue;
         ++drawn;
         SCOPED_TRACE("update " + std::to_string(update));
-        EXPECT_LT(manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight, whole_map.mWidth * whole_map.mHeight)
-            << "the map drawn whole";
+        const int drawn_pixels = manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight;
+        EXPECT_LT(drawn_pixels, whole_map.mWidth * whole_map.mHeight) << "the map drawn whole";
         Lyra::MemoryImage whole;
         game_test::draw_whole(manager, whole, 800, 600);
         EXPECT_EQ(game_test::pixels_unlike(canvas, whole), 0) << "pixels unlike a whole drawing";

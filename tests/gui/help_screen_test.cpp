@@ -115,7 +115,8 @@ TEST_F(HelpTest, OnlyWhereTheEffectsMoveIsThePageDrawnAgain) {
     EXPECT_GE(drawn, moves);
     EXPECT_GT(moves, 0);
     // Thirty a second over the updates' time, give or take the one a step's edge may add.
-    EXPECT_LE(moves * 1000, 30 * 40 * static_cast<int>(app->step_ms()) + 1000) << "more than thirty moves a second";
+    EXPECT_LE(moves * 1000, 30 * 40 * static_cast<int>(app->step_ms()) + 1000)
+        << "more than thirty moves a second";
 }
 
 TEST_F(HelpTest, OkStoresTheFlagAsTheOppositeOfTheCheck) {

@@ -550,7 +550,9 @@ void GameDesktop::clear_game() { impl_->clear_game(); }
 void GameDesktop::pause() { impl_->pause(); }
 void GameDesktop::resume() { impl_->resume(); }
 bool GameDesktop::is_paused() const { return impl_->is_paused(); }
-GameDesktop::Look GameDesktop::look() const { return {impl_->is_paused(), impl_->look_changes(), impl_->game_time()}; }
+GameDesktop::Look GameDesktop::look() const {
+    return {impl_->is_paused(), impl_->look_changes(), impl_->game_time()};
+}
 void GameDesktop::save_game_if_running() { impl_->save_game_if_running(); }
 bool GameDesktop::load_game() { return impl_->load_game(); }
 

@@ -55,7 +55,8 @@ Lyra::Rect picture_at(const Lyra::Image* image, math::Point2<int> at) {
 }
 
 // The button's own place and its shine's first cel where the still glow is drawn.
-Lyra::Rect button_reach(const lyra::BasicButton& button, const lyra::AnimationSpot& shine, math::Point2<int> at) {
+Lyra::Rect button_reach(const lyra::BasicButton& button, const lyra::AnimationSpot& shine,
+                        math::Point2<int> at) {
     const math::Point2<int> place = button.position();
     const math::Dimensions2<int> size = button.dimensions();
     Lyra::Rect reach(place.x, place.y, size.width, size.height);
@@ -144,7 +145,8 @@ void LevelButton::on_deselected() {
 }
 
 Lyra::Rect LevelButton::map_reach() const {
-    const Lyra::Rect pictures = joined(picture_at(light_image_, image_position_), picture_at(static_shine_image_, image_position_));
+    const Lyra::Rect pictures =
+        joined(picture_at(light_image_, image_position_), picture_at(static_shine_image_, image_position_));
     return joined(button_reach(*this, shine_, image_position_), pictures);
 }
 
@@ -254,7 +256,8 @@ void SubLevelButton::on_deselected() {
 }
 
 Lyra::Rect SubLevelButton::map_reach() const {
-    Lyra::Rect pictures = joined(picture_at(plain_image_, image_position_), picture_at(record_image_, image_position_));
+    Lyra::Rect pictures =
+        joined(picture_at(plain_image_, image_position_), picture_at(record_image_, image_position_));
     pictures = joined(pictures, picture_at(static_shine_image_, image_position_));
     return joined(joined(button_reach(*this, shine_, image_position_), pictures), hover_.reach());
 }
