@@ -12,6 +12,7 @@
 #include "engine/graphics/keyed_span_copy.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/graphics/memory_image_blit_wide.hpp"
+#include "engine/graphics/memory_image_tint_wide.hpp"
 #include "engine/graphics/over_blend.hpp"
 
 namespace Lyra {
@@ -107,14 +108,8 @@ void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, con
                 (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * k * o.w) >> 16)) & 0xFF00);
         });
     } else {
-        Walk(dest, source, area, [R, G, B, A](std::uint32_t& d, std::uint32_t s) {
-            const std::uint32_t l = (s >> 24) * A / 255;
-            if (l == 0) return;
-            const OverBlend o = Over(d >> 24, l);
-            d = o.newA << 24 | (((((d & 0xFF) * o.iw) >> 8) + (((s & 0xFF) * o.w * B) >> 16)) & 0xFF) |
-                (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * o.w * G) >> 16)) & 0xFF00) |
-                (((((d & 0xFF0000) * o.iw) >> 8) + (((((s & 0xFF0000) * o.w) >> 8) * R) >> 8)) & 0xFF0000);
-        });
+        const memory_pixels::Tint tint{R, G, B, A};
+        Walk(dest, source, area, [&tint](std::uint32_t& d, std::uint32_t s) { d = memory_pixels::TintOver(d, s, tint); });
     }
 }
 
@@ -197,6 +192,25 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
                                            area.destStride,
                                            words + static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx,
                                            area.sourceStride, area.width, area.height);
+        OnPixelsChanged();
+        return;
+    }
+    // A colour that is neither white nor grey is blended whole rows at a time in vectors; a picture
+    // drawn onto itself keeps the blend's pixel by pixel order.
+    if (drawMode == 0 && !(c.mRed == c.mGreen && c.mGreen == c.mBlue) && from != this &&
+        (palettized || words != nullptr)) {
+        const memory_pixels::Tint tint{static_cast<std::uint32_t>(c.mRed), static_cast<std::uint32_t>(c.mGreen),
+                                       static_cast<std::uint32_t>(c.mBlue), static_cast<std::uint32_t>(c.mAlpha)};
+        if (area.width > 0 && area.height > 0) {
+            std::uint32_t* const to = dest + static_cast<std::size_t>(area.dy) * area.destStride + area.dx;
+            const std::size_t start = static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx;
+            if (palettized)
+                memory_pixels::TintPaletteRows(to, area.destStride, from->mPaletteIndices + start, from->mPalette,
+                                               area.sourceStride, area.width, area.height, tint);
+            else
+                memory_pixels::TintRows(to, area.destStride, words + start, area.sourceStride, area.width, area.height,
+                                        tint);
+        }
         OnPixelsChanged();
         return;
     }
