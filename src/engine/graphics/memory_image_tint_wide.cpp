@@ -34,27 +34,6 @@ void OnePixelRow(std::uint32_t* d, const Row& s, int from, int width, const Tint
     for (int k = from; k < width; ++k) d[k] = TintOver(d[k], s.At(k), tint);
 }
 
-// The few pixels past a row's last vector, one at a time: over an opaque pixel by the weights the
-// vectors use, which need no division.
-template <typename Row>
-void RowEnd(std::uint32_t* d, const Row& s, int from, int width, const Tint& tint) {
-    for (int k = from; k < width; ++k) {
-        const std::uint32_t dst = d[k], src = s.At(k);
-        if (dst >> 24 != 255) {
-            d[k] = TintOver(dst, src, tint);
-            continue;
-        }
-        const std::uint32_t x = (src >> 24) * tint.alpha;
-        const std::uint32_t l = (x + 1 + (x >> 8)) >> 8;
-        if (l == 0) continue;
-        const std::uint32_t keep = 256 - l;
-        const std::uint32_t blue = (((dst & 0xFF) * keep) >> 8) + (((src & 0xFF) * l * tint.blue) >> 16);
-        const std::uint32_t green = ((dst >> 8 & 0xFF) * keep + (((src >> 8 & 0xFF) * l * tint.green) >> 8)) & 0xFF00;
-        const std::uint32_t red = ((dst >> 16 & 0xFF) * keep + (((src >> 16 & 0xFF) * l * tint.red) >> 8)) & 0xFF00;
-        d[k] = 0xFF000000u | red << 8 | green | blue;
-    }
-}
-
 #if ZARVOK_BLIT_AVX2
 
 // The colour as 16-bit lane multipliers: the alpha beside each pixel's alpha, blue as it is (its
@@ -68,7 +47,8 @@ TintLanes LanesOf(const Tint& tint) {
 }
 
 // Four pixels over opaque ones by TintOver. The sums of one lane stay below 65,281, so nothing wraps;
-// blue's product is lifted by 256 to join its lane's sum, which then rounds it down on its own.
+// blue's product is lifted by 256 to join its lane's sum, which then rounds it down on its own. At
+// weight 0 the destination's weight is 256, which gives it back whole, as the rule leaves it.
 inline __m128i Tint4(__m128i src, __m128i dst, const TintLanes& lanes) {
     const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
     const __m128i x = _mm_mullo_epi16(_mm_srli_epi32(src, 24), _mm_set1_epi32(static_cast<int>(lanes.alpha)));
@@ -85,9 +65,7 @@ inline __m128i Tint4(__m128i src, __m128i dst, const TintLanes& lanes) {
                                             _mm_set1_epi32(static_cast<int>(lanes.green)));
     const __m128i g = _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keep), gColour),
                                     _mm_set1_epi32(0xFF00));
-    const __m128i blended = _mm_or_si128(_mm_or_si128(rb, g), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    const __m128i clear = _mm_cmpeq_epi32(l, _mm_setzero_si128());
-    return _mm_or_si128(_mm_andnot_si128(clear, blended), _mm_and_si128(clear, dst));
+    return _mm_or_si128(_mm_or_si128(rb, g), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 inline __m128i Load4(const WordRow& row, int k) {
@@ -198,9 +176,7 @@ __attribute__((target("avx2"))) inline __m256i Tint8(__m256i src, __m256i dst, c
                                                _mm256_set1_epi32(static_cast<int>(lanes.green)));
     const __m256i g = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), keep), gColour),
                                        _mm256_set1_epi32(0xFF00));
-    const __m256i blended =
-        _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-    return _mm256_blendv_epi8(blended, dst, _mm256_cmpeq_epi32(l, _mm256_setzero_si256()));
+    return _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 __attribute__((target("avx2"))) inline __m256i Load8(const WordRow& row, int k) {
@@ -265,7 +241,7 @@ void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int heig
     }
     Rows128(dest, destStride, rowAt, width, height, tint);
 #else
-    for (int row = 0; row < height; ++row) RowEnd(dest + row * destStride, rowAt(row), 0, width, tint);
+    for (int row = 0; row < height; ++row) OnePixelRow(dest + row * destStride, rowAt(row), 0, width, tint);
 #endif
 }
 
