@@ -9,6 +9,7 @@
 
 #include "engine/graphics/blit_placement.hpp"
 #include "engine/graphics/dd_image.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "engine/graphics/keyed_span_copy.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/graphics/memory_image_blit_wide.hpp"
@@ -151,7 +152,63 @@ void AdditiveBlit(std::uint32_t* dest, const Source& source, const Area& area, c
     }
 }
 
+// A colour that is neither white nor grey is blended whole rows at a time in vectors; a picture
+// drawn onto itself keeps the blend's pixel by pixel order, so it is never drawn this way.
+bool IsGrey(const Color& c) {
+    return c.mRed == c.mGreen && c.mGreen == c.mBlue;
+}
+
+// The placed pixels of `from` (its words, or its palette when words is null) blended in the colour,
+// whose channels are 0..255.
+void TintPlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, const std::uint32_t* words,
+                const Placement& p, const Color& c) {
+    const memory_pixels::Tint tint{static_cast<std::uint32_t>(c.mRed), static_cast<std::uint32_t>(c.mGreen),
+                                   static_cast<std::uint32_t>(c.mBlue), static_cast<std::uint32_t>(c.mAlpha)};
+    std::uint32_t* const to = dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx;
+    const std::size_t start = static_cast<std::size_t>(p.sy) * from.mWidth + p.sx;
+    if (words == nullptr)
+        memory_pixels::TintPaletteRows(to, destWidth, from.mPaletteIndices + start, from.mPalette, from.mWidth, p.width,
+                                       p.height, tint);
+    else
+        memory_pixels::TintRows(to, destWidth, words + start, from.mWidth, p.width, p.height, tint);
+}
+
+Color Clamped(const Color& color) {
+    // Channels outside 0..255 would spill into their neighbours.
+    return Color(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
+                 std::clamp(color.mAlpha, 0, 255));
+}
+
+bool Palettized(const MemoryImage& image) {
+    return image.mBits == nullptr && image.mPalette != nullptr && image.mPaletteIndices != nullptr;
+}
+
 }  // namespace
+
+void MemoryImage::BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode) {
+    if (count <= 0) return;
+    MemoryImage* from = source != nullptr ? AsMemoryImage(source) : nullptr;
+    const Color c = Clamped(color);
+    const auto each = [&] {
+        for (int i = 0; i < count; ++i) Blt(source, places[i].mX, places[i].mY, places[i].mSourceRect, color, drawMode);
+    };
+    // Another kind of image keeps its own Blt, and the other ways draw one place at a time.
+    if (typeid(*this) != typeid(MemoryImage) || from == nullptr || from == this || drawMode != 0 || IsGrey(c))
+        return each();
+    const bool palettized = Palettized(*from);
+    const std::uint32_t* words = palettized ? nullptr : from->GetBits();
+    if (!palettized && words == nullptr) return each();
+    source->mUsedAsSource = true;
+    std::uint32_t* dest = GetBits();
+    for (int i = 0; i < count; ++i) {
+        Placement p{};
+        if (Place(places[i].mSourceRect, places[i].mX, places[i].mY, from->mWidth, from->mHeight, mWidth, mHeight,
+                  false, p) &&
+            p.width > 0 && p.height > 0)
+            TintPlaced(dest, mWidth, *from, words, p, c);
+    }
+    OnPixelsChanged();
+}
 
 void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
     source->mUsedAsSource = true;
@@ -164,10 +221,8 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
     if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mWidth, mHeight, false, p))
         p.width = p.height = 0;
     const Area area{p.sx, p.sy, p.dx, p.dy, p.width, p.height, from->mWidth, mWidth};
-    // Channels outside 0..255 would spill into their neighbours.
-    const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
-                  std::clamp(color.mAlpha, 0, 255));
-    const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
+    const Color c = Clamped(color);
+    const bool palettized = Palettized(*from);
     const bool runsWay = drawMode == 0 && c == Color(255, 255, 255, 255) && !mHasAlpha && !mHasTrans;
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     std::uint32_t* dest = GetBits();
@@ -195,22 +250,8 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
         OnPixelsChanged();
         return;
     }
-    // A colour that is neither white nor grey is blended whole rows at a time in vectors; a picture
-    // drawn onto itself keeps the blend's pixel by pixel order.
-    if (drawMode == 0 && !(c.mRed == c.mGreen && c.mGreen == c.mBlue) && from != this &&
-        (palettized || words != nullptr)) {
-        const memory_pixels::Tint tint{static_cast<std::uint32_t>(c.mRed), static_cast<std::uint32_t>(c.mGreen),
-                                       static_cast<std::uint32_t>(c.mBlue), static_cast<std::uint32_t>(c.mAlpha)};
-        if (area.width > 0 && area.height > 0) {
-            std::uint32_t* const to = dest + static_cast<std::size_t>(area.dy) * area.destStride + area.dx;
-            const std::size_t start = static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx;
-            if (palettized)
-                memory_pixels::TintPaletteRows(to, area.destStride, from->mPaletteIndices + start, from->mPalette,
-                                               area.sourceStride, area.width, area.height, tint);
-            else
-                memory_pixels::TintRows(to, area.destStride, words + start, area.sourceStride, area.width, area.height,
-                                        tint);
-        }
+    if (drawMode == 0 && from != this && !IsGrey(c) && (palettized || words != nullptr)) {
+        if (p.width > 0 && p.height > 0) TintPlaced(dest, mWidth, *from, words, p, c);
         OnPixelsChanged();
         return;
     }
@@ -236,9 +277,8 @@ void MemoryImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect,
     if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mWidth, mHeight, true, p)) return;
     const int leftColumn = p.sx;
     const Area area{p.sx, p.sy, p.dx, p.dy, p.width, p.height, from->mWidth, mWidth};
-    const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
-                  std::clamp(color.mAlpha, 0, 255));
-    const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
+    const Color c = Clamped(color);
+    const bool palettized = Palettized(*from);
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     if (!palettized && words == nullptr) return;
     std::uint32_t* dest = GetBits();
