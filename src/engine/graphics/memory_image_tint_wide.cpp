@@ -37,22 +37,34 @@ void OnePixelRow(std::uint32_t* d, const Row& s, int from, int width, const Tint
 #if ZARVOK_BLIT_AVX2
 
 // The colour as 16-bit lane multipliers: the alpha beside each pixel's alpha, blue as it is (its
-// product taken in 1/65536 steps), red and green by 256 (theirs in 1/256 steps).
+// product taken in 1/65536 steps), red and green by 256 (theirs in 1/256 steps). An opaque colour
+// (kOpaque), as text mostly is, weighs each pixel by its own alpha.
+template <bool kOpaque>
 struct TintLanes {
+    static constexpr bool kOpaqueColour = kOpaque;
     std::uint32_t alpha, blueRed, green;
 };
 
-TintLanes LanesOf(const Tint& tint) {
+template <bool kOpaque>
+TintLanes<kOpaque> LanesOf(const Tint& tint) {
     return {tint.alpha, tint.blue | tint.red << 24, tint.green << 8};
 }
 
 // Four pixels over opaque ones by TintOver. The sums of one lane stay below 65,281, so nothing wraps;
 // blue's product is lifted by 256 to join its lane's sum, which then rounds it down on its own. At
 // weight 0 the destination's weight is 256, which gives it back whole, as the rule leaves it.
-inline __m128i Tint4(__m128i src, __m128i dst, const TintLanes& lanes) {
+template <typename Lanes>
+inline __m128i Weight4(__m128i src, const Lanes& lanes) {
+    const __m128i a = _mm_srli_epi32(src, 24);
+    if constexpr (Lanes::kOpaqueColour) return a;
+    const __m128i x = _mm_mullo_epi16(a, _mm_set1_epi32(static_cast<int>(lanes.alpha)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi32(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+template <typename Lanes>
+inline __m128i Tint4(__m128i src, __m128i dst, const Lanes& lanes) {
     const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
-    const __m128i x = _mm_mullo_epi16(_mm_srli_epi32(src, 24), _mm_set1_epi32(static_cast<int>(lanes.alpha)));
-    const __m128i l = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi32(1)), _mm_srli_epi16(x, 8)), 8);
+    const __m128i l = Weight4(src, lanes);
     const __m128i weight = _mm_or_si128(l, _mm_slli_epi32(l, 16));
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), weight);
     const __m128i rbColour = _mm_mulhi_epu16(_mm_mullo_epi16(_mm_and_si128(src, redBlue), weight),
@@ -115,8 +127,8 @@ inline void StoreFew(std::uint32_t* p, __m128i words, int count) {
 // The one to three pixels from k to the row's end in one vector, read and written word by word
 // (a vector read over the words just stored would wait for the store). The lanes past the row
 // read as clear over opaque, which leaves them as they were, and are not written.
-template <typename Row>
-void RowEnd128(std::uint32_t* d, const Row& s, int k, int width, const Tint& tint, const TintLanes& lanes) {
+template <typename Row, typename Lanes>
+void RowEnd128(std::uint32_t* d, const Row& s, int k, int width, const Tint& tint, const Lanes& lanes) {
     const int count = width - k;
     if (count == 0) return;
     const __m128i src = LoadFew(s, k, count);
@@ -131,8 +143,8 @@ void RowEnd128(std::uint32_t* d, const Row& s, int k, int width, const Tint& tin
 }
 
 // Whole vectors of four from `from`; returns where it stopped.
-template <typename Row>
-int Vectors128(std::uint32_t* d, const Row& s, int from, int width, const Tint& tint, const TintLanes& lanes) {
+template <typename Row, typename Lanes>
+int Vectors128(std::uint32_t* d, const Row& s, int from, int width, const Tint& tint, const Lanes& lanes) {
     int k = from;
     for (; k + 4 <= width; k += 4) {
         const __m128i src = Load4(s, k);
@@ -147,9 +159,9 @@ int Vectors128(std::uint32_t* d, const Row& s, int from, int width, const Tint& 
     return k;
 }
 
-template <typename RowAt>
-void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width, int height, const Tint& tint) {
-    const TintLanes lanes = LanesOf(tint);
+template <typename RowAt, typename Lanes>
+void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width, int height, const Tint& tint,
+             const Lanes& lanes) {
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = dest + row * destStride;
         const auto s = rowAt(row);
@@ -158,12 +170,18 @@ void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int wi
 }
 
 // Tint4 eight pixels at a time.
-__attribute__((target("avx2"))) inline __m256i Tint8(__m256i src, __m256i dst, const TintLanes& lanes) {
+template <typename Lanes>
+__attribute__((target("avx2"))) inline __m256i Weight8(__m256i src, const Lanes& lanes) {
+    const __m256i a = _mm256_srli_epi32(src, 24);
+    if constexpr (Lanes::kOpaqueColour) return a;
+    const __m256i x = _mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int>(lanes.alpha)));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi32(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+template <typename Lanes>
+__attribute__((target("avx2"))) inline __m256i Tint8(__m256i src, __m256i dst, const Lanes& lanes) {
     const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i x =
-        _mm256_mullo_epi16(_mm256_srli_epi32(src, 24), _mm256_set1_epi32(static_cast<int>(lanes.alpha)));
-    const __m256i l =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi32(1)), _mm256_srli_epi16(x, 8)), 8);
+    const __m256i l = Weight8(src, lanes);
     const __m256i weight = _mm256_or_si256(l, _mm256_slli_epi32(l, 16));
     const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), weight);
     const __m256i rbColour = _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_and_si256(src, redBlue), weight),
@@ -188,10 +206,9 @@ __attribute__((target("avx2"))) inline __m256i Load8(const PaletteRow& row, int 
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row.palette), indices, 4);
 }
 
-template <typename RowAt>
+template <typename RowAt, typename Lanes>
 __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width,
-                                             int height, const Tint& tint) {
-    const TintLanes lanes = LanesOf(tint);
+                                             int height, const Tint& tint, const Lanes& lanes) {
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const int whole = width & ~7;
     // The last one to seven words of a row in one vector, the lanes past the row neither read nor
@@ -235,11 +252,17 @@ template <typename RowAt>
 void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int height, const Tint& tint, RowAt rowAt) {
     if (width <= 0 || height <= 0) return;
 #if ZARVOK_BLIT_AVX2
-    if (surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256) {
-        Rows256(dest, destStride, rowAt, width, height, tint);
-        return;
-    }
-    Rows128(dest, destStride, rowAt, width, height, tint);
+    const bool wide = surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256;
+    const auto draw = [&](const auto& lanes) {
+        if (wide)
+            Rows256(dest, destStride, rowAt, width, height, tint, lanes);
+        else
+            Rows128(dest, destStride, rowAt, width, height, tint, lanes);
+    };
+    if (tint.alpha == 255)
+        draw(LanesOf<true>(tint));
+    else
+        draw(LanesOf<false>(tint));
 #else
     for (int row = 0; row < height; ++row) OnePixelRow(dest + row * destStride, rowAt(row), 0, width, tint);
 #endif
