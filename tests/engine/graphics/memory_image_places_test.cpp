@@ -43,13 +43,6 @@ Words Destination(std::mt19937& random) {
     return words;
 }
 
-// A picture of few words, so that it can be palettised.
-Words FewWords(std::mt19937& random, int width, int height) {
-    Words words = random_pictures::RandomPicture(random, width, height);
-    for (std::uint32_t& w : words) w = (w >> 24 == 0 || w >> 24 == 255 ? w >> 24 : (w >> 24) | 1) << 24 | (w & 7) * 0x1F2F3Fu;
-    return words;
-}
-
 TEST(MemoryImagePlaces, ARunOfPlacesDrawsAsBltDrawsEachInTurn) {
     std::mt19937 random(171226);
     const Color colours[] = {Color(255, 200, 40, 255), Color(0, 90, 255, 128), Color(255, 255, 255, 255),
@@ -62,7 +55,7 @@ TEST(MemoryImagePlaces, ARunOfPlacesDrawsAsBltDrawsEachInTurn) {
                              std::to_string(colour.mGreen) + "," + std::to_string(colour.mBlue) + "," +
                              std::to_string(colour.mAlpha) + " mode " + std::to_string(mode));
                 const Words before = Destination(random);
-                const Words picture = FewWords(random, 30, 10);
+                const Words picture = random_pictures::FewWordsPicture(random, 30, 10);
                 MemoryImage byPlace(nullptr), inOneCall(nullptr), source(nullptr), sourceCopy(nullptr);
                 Fill(byPlace, kWidth, kHeight, before);
                 Fill(inOneCall, kWidth, kHeight, before);
@@ -88,7 +81,7 @@ TEST(MemoryImagePlaces, ALineOfTextInColourDrawsAsItsGlyphsDrawnOneByOne) {
     // by a clip and a translation, they give the same pixels.
     std::mt19937 random(20261217);
     const Words before = Destination(random);
-    const Words picture = FewWords(random, 30, 10);
+    const Words picture = random_pictures::FewWordsPicture(random, 30, 10);
     MemoryImage source(nullptr), oneByOne(nullptr), together(nullptr);
     Fill(source, 30, 10, picture);
     Fill(oneByOne, kWidth, kHeight, before);

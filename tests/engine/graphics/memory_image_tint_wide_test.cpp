@@ -75,18 +75,6 @@ void ExpectEachWidthFollowsTheRule(MemoryImage& source, const Words& sourceWords
     }
 }
 
-// A random picture whose words are few enough to be palettised: each alpha class kept, partial
-// alphas and colours folded onto a few values each.
-Words FewWords(std::mt19937& random, int width, int height) {
-    Words words = RandomPicture(random, width, height);
-    for (std::uint32_t& w : words) {
-        const std::uint32_t a = w >> 24;
-        const std::uint32_t folded = a == 0 || a == 255 ? a : 1 + a / 17 * 17;
-        w = folded << 24 | (w & 3u) * 0x3F7F1Fu;
-    }
-    return words;
-}
-
 TEST(MemoryImageTintWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
     std::mt19937 random(20261217);
     std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
@@ -103,7 +91,7 @@ TEST(MemoryImageTintWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
                 // The drawn area lies inside a picture two pixels wider on each side, so rows are read
                 // from the middle of longer ones.
                 const int sourceWidth = width + 4;
-                const Words words = palettised ? FewWords(random, sourceWidth, height + 1)
+                const Words words = palettised ? random_pictures::FewWordsPicture(random, sourceWidth, height + 1)
                                                : RandomPicture(random, sourceWidth, height + 1);
                 MemoryImage source(nullptr);
                 Fill(source, sourceWidth, height + 1, words);
@@ -132,21 +120,14 @@ TEST(MemoryImageTintWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
 }
 
 TEST(MemoryImageTintWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {
-    // Row r pairs a destination channel value with a source one, the same in all three channels;
-    // column a is the source's alpha.
-    const std::uint32_t pairs[][2] = {{255, 255}, {255, 0}, {0, 255}, {1, 254}, {128, 127}, {254, 1}};
-    const int rows = static_cast<int>(std::size(pairs));
-    Words sourceWords, before;
-    for (const auto& pair : pairs)
-        for (std::uint32_t a = 0; a < 256; ++a) {
-            sourceWords.push_back(a << 24 | pair[1] * 0x010101u);
-            before.push_back(0xFF000000u | pair[0] * 0x010101u);
-        }
+    const memory_image_pictures::EveryAlpha table = memory_image_pictures::EveryAlphaOverExtremeChannels();
+    const int width = memory_image_pictures::EveryAlpha::kWidth;
     MemoryImage source(nullptr);
-    Fill(source, 256, rows, sourceWords);
+    Fill(source, width, table.rows, table.source);
     for (const Color& colour : kColours) {
         SCOPED_TRACE(NameOf(colour));
-        ExpectEachWidthFollowsTheRule(source, sourceWords, Rect(0, 0, 256, rows), 0, 0, 256, rows, before, colour);
+        ExpectEachWidthFollowsTheRule(source, table.source, Rect(0, 0, width, table.rows), 0, 0, width, table.rows,
+                                      table.before, colour);
     }
 }
 
