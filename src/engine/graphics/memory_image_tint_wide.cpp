@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "engine/graphics/dd_image_blit_wide.hpp"
+#include "engine/graphics/vector_row_ends.hpp"
 
 #if ZARVOK_BLIT_AVX2
 #include <immintrin.h>
@@ -69,10 +70,9 @@ inline __m128i Tint4(__m128i src, __m128i dst, const Lanes& lanes) {
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), weight);
     const __m128i rbColour = _mm_mulhi_epu16(_mm_mullo_epi16(_mm_and_si128(src, redBlue), weight),
                                              _mm_set1_epi32(static_cast<int>(lanes.blueRed)));
-    const __m128i rb = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dst, redBlue), keep),
-                      _mm_mullo_epi16(rbColour, _mm_set1_epi32(0x00010100))),
-        8);
+    const __m128i rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dst, redBlue), keep),
+                                                    _mm_mullo_epi16(rbColour, _mm_set1_epi32(0x00010100))),
+                                      8);
     const __m128i gColour = _mm_mulhi_epu16(_mm_mullo_epi16(_mm_srli_epi16(src, 8), weight),
                                             _mm_set1_epi32(static_cast<int>(lanes.green)));
     const __m128i g = _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keep), gColour),
@@ -98,12 +98,8 @@ inline bool AllOpaque(__m128i dst) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srai_epi32(dst, 24), _mm_set1_epi32(-1))) == 0xFFFF;
 }
 
-// Up to three words from p in the low lanes of a vector, the rest 0.
-inline __m128i LoadFew(const std::uint32_t* p, int count) {
-    const __m128i first = count >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
-                                     : _mm_cvtsi32_si128(static_cast<int>(p[0]));
-    return count == 3 ? _mm_unpacklo_epi64(first, _mm_cvtsi32_si128(static_cast<int>(p[2]))) : first;
-}
+using vector_row_ends::LoadFew;
+using vector_row_ends::StoreFew;
 
 inline __m128i LoadFew(const WordRow& row, int k, int count) {
     return LoadFew(row.words + k, count);
@@ -111,22 +107,13 @@ inline __m128i LoadFew(const WordRow& row, int k, int count) {
 
 inline __m128i LoadFew(const PaletteRow& row, int k, int count) {
     const std::uint8_t* i = row.indices + k;
-    return _mm_setr_epi32(static_cast<int>(row.palette[i[0]]), count >= 2 ? static_cast<int>(row.palette[i[1]]) : 0,
+    return _mm_setr_epi32(static_cast<int>(row.palette[i[0]]),
+                          count >= 2 ? static_cast<int>(row.palette[i[1]]) : 0,
                           count == 3 ? static_cast<int>(row.palette[i[2]]) : 0, 0);
 }
 
-inline void StoreFew(std::uint32_t* p, __m128i words, int count) {
-    if (count == 1) {
-        p[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(words));
-        return;
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), words);
-    if (count == 3) p[2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(words, 8)));
-}
-
-// The one to three pixels from k to the row's end in one vector, read and written word by word
-// (a vector read over the words just stored would wait for the store). The lanes past the row
-// read as clear over opaque, which leaves them as they were, and are not written.
+// The one to three pixels from k to the row's end in one vector. The lanes past the row read as
+// clear over opaque, which leaves them as they were, and are not written.
 template <typename Row, typename Lanes>
 void RowEnd128(std::uint32_t* d, const Row& s, int k, int width, const Tint& tint, const Lanes& lanes) {
     const int count = width - k;
@@ -160,8 +147,8 @@ int Vectors128(std::uint32_t* d, const Row& s, int from, int width, const Tint& 
 }
 
 template <typename RowAt, typename Lanes>
-void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width, int height, const Tint& tint,
-             const Lanes& lanes) {
+void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width, int height,
+             const Tint& tint, const Lanes& lanes) {
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = dest + row * destStride;
         const auto s = rowAt(row);
@@ -175,7 +162,8 @@ __attribute__((target("avx2"))) inline __m256i Weight8(__m256i src, const Lanes&
     const __m256i a = _mm256_srli_epi32(src, 24);
     if constexpr (Lanes::kOpaqueColour) return a;
     const __m256i x = _mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int>(lanes.alpha)));
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi32(1)), _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi32(1)), _mm256_srli_epi16(x, 8)), 8);
 }
 
 template <typename Lanes>
@@ -186,14 +174,15 @@ __attribute__((target("avx2"))) inline __m256i Tint8(__m256i src, __m256i dst, c
     const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), weight);
     const __m256i rbColour = _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_and_si256(src, redBlue), weight),
                                                 _mm256_set1_epi32(static_cast<int>(lanes.blueRed)));
-    const __m256i rb = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keep),
-                         _mm256_mullo_epi16(rbColour, _mm256_set1_epi32(0x00010100))),
-        8);
+    const __m256i rb =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keep),
+                                           _mm256_mullo_epi16(rbColour, _mm256_set1_epi32(0x00010100))),
+                          8);
     const __m256i gColour = _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_srli_epi16(src, 8), weight),
                                                _mm256_set1_epi32(static_cast<int>(lanes.green)));
-    const __m256i g = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), keep), gColour),
-                                       _mm256_set1_epi32(0xFF00));
+    const __m256i g =
+        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), keep), gColour),
+                         _mm256_set1_epi32(0xFF00));
     return _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
@@ -202,19 +191,21 @@ __attribute__((target("avx2"))) inline __m256i Load8(const WordRow& row, int k) 
 }
 
 __attribute__((target("avx2"))) inline __m256i Load8(const PaletteRow& row, int k) {
-    const __m256i indices = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.indices + k)));
+    const __m256i indices =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.indices + k)));
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row.palette), indices, 4);
 }
 
 template <typename RowAt, typename Lanes>
-__attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width,
-                                             int height, const Tint& tint, const Lanes& lanes) {
+__attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt,
+                                             int width, int height, const Tint& tint, const Lanes& lanes) {
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const int whole = width & ~7;
     // The last one to seven words of a row in one vector, the lanes past the row neither read nor
     // written: their source reads as clear, so they keep what they read, and their destination
     // counts as opaque.
-    const __m256i lanesIn = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i lanesIn =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i outside = _mm256_andnot_si256(lanesIn, alphas);
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = dest + row * destStride;
@@ -249,7 +240,8 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
 #endif
 
 template <typename RowAt>
-void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int height, const Tint& tint, RowAt rowAt) {
+void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int height, const Tint& tint,
+             RowAt rowAt) {
     if (width <= 0 || height <= 0) return;
 #if ZARVOK_BLIT_AVX2
     const bool wide = surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256;
@@ -272,14 +264,16 @@ void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int heig
 
 void TintRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* source,
               std::ptrdiff_t sourceStride, int width, int height, const Tint& tint) {
-    EachRow(dest, destStride, width, height, tint, [&](int row) { return WordRow{source + row * sourceStride}; });
+    EachRow(dest, destStride, width, height, tint,
+            [&](int row) { return WordRow{source + row * sourceStride}; });
 }
 
 void TintPaletteRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint8_t* indices,
                      const std::uint32_t* palette, std::ptrdiff_t sourceStride, int width, int height,
                      const Tint& tint) {
-    EachRow(dest, destStride, width, height, tint,
-            [&](int row) { return PaletteRow{indices + row * sourceStride, palette}; });
+    EachRow(dest, destStride, width, height, tint, [&](int row) {
+        return PaletteRow{indices + row * sourceStride, palette};
+    });
 }
 
 }  // namespace Lyra::memory_pixels
