@@ -81,8 +81,9 @@ public:
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
-    // Blt of each place in order (places already cut to the clip): a run of places drawn in a
-    // colour that is neither white nor grey shares its checks and counts as one change.
+    // Blt of each place in order (places already cut to the clip): a run of places drawn white
+    // onto an opaque picture from words, or in a colour that is neither white nor grey, shares its
+    // checks and counts as one change.
     virtual void BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode);
     void BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect, const Color& color,
               int drawMode) override;

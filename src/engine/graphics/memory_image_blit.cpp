@@ -173,6 +173,23 @@ void TintPlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, con
         memory_pixels::TintRows(to, destWidth, words + start, from.mWidth, p.width, p.height, tint);
 }
 
+// The placed words of `from` drawn white over an opaque picture. A picture of only opaque and clear
+// words, as a keyed one is, moves its opaque spans whole: over an opaque picture that is what the
+// blend gives, without a test per pixel. Other words are blended whole rows at a time in vectors,
+// which needs no run table.
+void WhitePlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, const std::uint32_t* words,
+                 const KeyedSpans* spans, const Placement& p) {
+    if (spans != nullptr) {
+        constexpr int kWordBytes = 4;
+        CopyKeyedSpans(reinterpret_cast<std::uint8_t*>(dest), std::ptrdiff_t{destWidth} * kWordBytes, kWordBytes, p,
+                       *spans, reinterpret_cast<const std::uint8_t*>(words), std::ptrdiff_t{from.mWidth} * kWordBytes);
+        return;
+    }
+    memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx, destWidth,
+                                       words + static_cast<std::size_t>(p.sy) * from.mWidth + p.sx, from.mWidth,
+                                       p.width, p.height);
+}
+
 Color Clamped(const Color& color) {
     // Channels outside 0..255 would spill into their neighbours.
     return Color(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
@@ -192,19 +209,26 @@ void MemoryImage::BltPlaces(Image* source, const ImagePlace* places, int count, 
     const auto each = [&] {
         for (int i = 0; i < count; ++i) Blt(source, places[i].mX, places[i].mY, places[i].mSourceRect, color, drawMode);
     };
-    // Another kind of image keeps its own Blt, and the other ways draw one place at a time.
-    if (typeid(*this) != typeid(MemoryImage) || from == nullptr || from == this || drawMode != 0 || IsGrey(c))
-        return each();
+    // Another kind of image keeps its own Blt, and the other ways draw one place at a time: white
+    // onto a see-through picture or from a palette, grey, and additive.
+    if (typeid(*this) != typeid(MemoryImage) || from == nullptr || from == this || drawMode != 0) return each();
+    const bool white = c == Color(255, 255, 255, 255);
+    if (white ? mHasAlpha || mHasTrans : IsGrey(c)) return each();
     const bool palettized = Palettized(*from);
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
-    if (!palettized && words == nullptr) return each();
+    if (words == nullptr && (white || !palettized)) return each();
     source->mUsedAsSource = true;
     std::uint32_t* dest = GetBits();
+    const KeyedSpans* spans = white ? from->GetOpaqueWordSpans() : nullptr;
     for (int i = 0; i < count; ++i) {
         Placement p{};
-        if (Place(places[i].mSourceRect, places[i].mX, places[i].mY, from->mWidth, from->mHeight, mWidth, mHeight,
-                  false, p) &&
-            p.width > 0 && p.height > 0)
+        if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, from->mWidth, from->mHeight, mWidth, mHeight,
+                   false, p) ||
+            p.width <= 0 || p.height <= 0)
+            continue;
+        if (white)
+            WhitePlaced(dest, mWidth, *from, words, spans, p);
+        else
             TintPlaced(dest, mWidth, *from, words, p, c);
     }
     OnPixelsChanged();
@@ -231,22 +255,9 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
             OnPixelsChanged();
             return;
         }
-        // A picture of only opaque and clear words, as a keyed one is, moves its opaque spans whole:
-        // over an opaque picture that is what the blend gives, without a test per pixel. A picture
-        // drawn onto itself keeps the blend's row by row order.
-        if (const KeyedSpans* spans = words != nullptr && from != this ? from->GetOpaqueWordSpans() : nullptr) {
-            constexpr int kWordBytes = 4;
-            CopyKeyedSpans(reinterpret_cast<std::uint8_t*>(dest), std::ptrdiff_t{mWidth} * kWordBytes, kWordBytes,
-                           Placement{area.sx, area.sy, area.dx, area.dy, area.width, area.height}, *spans,
-                           reinterpret_cast<const std::uint8_t*>(words), std::ptrdiff_t{from->mWidth} * kWordBytes);
-            OnPixelsChanged();
-            return;
-        }
-        // Other words are blended whole rows at a time in vectors, which needs no run table.
-        memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(area.dy) * area.destStride + area.dx,
-                                           area.destStride,
-                                           words + static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx,
-                                           area.sourceStride, area.width, area.height);
+        // A picture drawn onto itself keeps the blend's row by row order.
+        WhitePlaced(dest, mWidth, *from, words,
+                    words != nullptr && from != this ? from->GetOpaqueWordSpans() : nullptr, p);
         OnPixelsChanged();
         return;
     }

@@ -52,8 +52,9 @@ TEST(MemoryImageTintWide, TheOnePixelRuleIsTheHandWorkedBlend) {
 
 // Draws `source`'s area at (x, y) in `colour` on a picture of `before` with each vector width and
 // compares with the rule applied pixel by pixel to the source's words.
-void ExpectEachWidthFollowsTheRule(MemoryImage& source, const Words& sourceWords, const Rect& area, int x, int y,
-                                   int destWidth, int destHeight, const Words& before, const Color& colour) {
+void ExpectEachWidthFollowsTheRule(MemoryImage& source, const Words& sourceWords, const Rect& area, int x,
+                                   int y, int destWidth, int destHeight, const Words& before,
+                                   const Color& colour) {
     const Tint tint{static_cast<std::uint32_t>(colour.mRed), static_cast<std::uint32_t>(colour.mGreen),
                     static_cast<std::uint32_t>(colour.mBlue), static_cast<std::uint32_t>(colour.mAlpha)};
     Words expected = before;
@@ -62,8 +63,10 @@ void ExpectEachWidthFollowsTheRule(MemoryImage& source, const Words& sourceWords
             const int dx = x + column, dy = y + row;
             if (dx < 0 || dy < 0 || dx >= destWidth || dy >= destHeight) continue;
             std::uint32_t& d = expected[static_cast<std::size_t>(dy) * destWidth + dx];
-            d = TintOver(d, sourceWords[static_cast<std::size_t>(area.mY + row) * source.GetWidth() + area.mX + column],
-                         tint);
+            d = TintOver(
+                d,
+                sourceWords[static_cast<std::size_t>(area.mY + row) * source.GetWidth() + area.mX + column],
+                tint);
         }
     for (const VectorWidth cap : random_pictures::kEveryWidth) {
         SCOPED_TRACE(random_pictures::WidthName(cap));
@@ -91,8 +94,9 @@ TEST(MemoryImageTintWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
                 // The drawn area lies inside a picture two pixels wider on each side, so rows are read
                 // from the middle of longer ones.
                 const int sourceWidth = width + 4;
-                const Words words = palettised ? random_pictures::FewWordsPicture(random, sourceWidth, height + 1)
-                                               : RandomPicture(random, sourceWidth, height + 1);
+                const Words words = palettised
+                                        ? random_pictures::FewWordsPicture(random, sourceWidth, height + 1)
+                                        : RandomPicture(random, sourceWidth, height + 1);
                 MemoryImage source(nullptr);
                 Fill(source, sourceWidth, height + 1, words);
                 if (palettised) {
@@ -126,8 +130,8 @@ TEST(MemoryImageTintWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {
     Fill(source, width, table.rows, table.source);
     for (const Color& colour : kColours) {
         SCOPED_TRACE(NameOf(colour));
-        ExpectEachWidthFollowsTheRule(source, table.source, Rect(0, 0, width, table.rows), 0, 0, width, table.rows,
-                                      table.before, colour);
+        ExpectEachWidthFollowsTheRule(source, table.source, Rect(0, 0, width, table.rows), 0, 0, width,
+                                      table.rows, table.before, colour);
     }
 }
 
