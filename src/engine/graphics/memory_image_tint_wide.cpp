@@ -51,9 +51,7 @@ TintLanes<kOpaque> LanesOf(const Tint& tint) {
     return {tint.alpha, tint.blue | tint.red << 24, tint.green << 8};
 }
 
-// Four pixels over opaque ones by TintOver. The sums of one lane stay below 65,281, so nothing wraps;
-// blue's product is lifted by 256 to join its lane's sum, which then rounds it down on its own. At
-// weight 0 the destination's weight is 256, which gives it back whole, as the rule leaves it.
+// Each pixel's weight l in the low half of its 32-bit lane.
 template <typename Lanes>
 inline __m128i Weight4(__m128i src, const Lanes& lanes) {
     const __m128i a = _mm_srli_epi32(src, 24);
@@ -62,6 +60,9 @@ inline __m128i Weight4(__m128i src, const Lanes& lanes) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi32(1)), _mm_srli_epi16(x, 8)), 8);
 }
 
+// Four pixels over opaque ones by TintOver. The sums of one lane stay below 65,281, so nothing wraps;
+// blue's product is lifted by 256 to join its lane's sum, which then rounds it down on its own. At
+// weight 0 the destination's weight is 256, which gives it back whole, as the rule leaves it.
 template <typename Lanes>
 inline __m128i Tint4(__m128i src, __m128i dst, const Lanes& lanes) {
     const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
@@ -156,7 +157,7 @@ void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int wi
     }
 }
 
-// Tint4 eight pixels at a time.
+// Weight4 and Tint4 eight pixels at a time.
 template <typename Lanes>
 __attribute__((target("avx2"))) inline __m256i Weight8(__m256i src, const Lanes& lanes) {
     const __m256i a = _mm256_srli_epi32(src, 24);
