@@ -40,7 +40,7 @@ public:
     // Blt of each place in order (places already cut to the clip): a normal run of a memory
     // picture, white with partial alpha or in any colour, is drawn under one lock, its checks and
     // tables taken once (dd_image_blit.cpp).
-    void BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode);
+    void BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode) override;
     // On the 3D draw target the spans are filled into a scratch picture of their bounding box,
     // which is then blitted; otherwise straight into the surface, each pixel blended by its
     // coverage byte times the colour's alpha (dd_image_fill.cpp). Images whose picture cannot

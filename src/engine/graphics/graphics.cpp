@@ -159,8 +159,8 @@ void Graphics::DrawUnscaled(Image* image, int x, int y, const Rect& sourceRect) 
 }
 
 void Graphics::DrawImages(Image* image, const ImagePlace* places, int count) {
-    auto* surface = dynamic_cast<DDImage*>(mDestImage);
-    if (surface == nullptr || mScaleX != 1.0f || mScaleY != 1.0f || count < 2) {
+    auto* target = dynamic_cast<MemoryImage*>(mDestImage);
+    if (target == nullptr || mScaleX != 1.0f || mScaleY != 1.0f || count < 2) {
         for (int i = 0; i < count; ++i) DrawImage(image, places[i].mX, places[i].mY, places[i].mSourceRect);
         return;
     }
@@ -182,7 +182,7 @@ void Graphics::DrawImages(Image* image, const ImagePlace* places, int count) {
                             dest.mHeight),
                        places[i].mCell});
     }
-    surface->BltPlaces(image, cut.data(), static_cast<int>(cut.size()), ImageColor(), mDrawMode);
+    target->BltPlaces(image, cut.data(), static_cast<int>(cut.size()), ImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y) {

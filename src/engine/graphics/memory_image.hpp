@@ -17,6 +17,7 @@ class LyraAppBase;
 class NativeDisplay;
 // The 3D renderer's textures of an image; made by the renderer, owned by the image.
 class TextureSet;
+struct ImagePlace;
 
 // Written after the pixels of every word buffer; nothing reads it.
 constexpr std::uint32_t kPixelGuardWord = 0x4BEEFADE;
@@ -80,6 +81,10 @@ public:
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
+    // Blt of each place in order (places already cut to the clip): a run of places drawn white
+    // onto an opaque picture from words, or in a colour that is neither white nor grey, shares its
+    // checks and counts as one change.
+    virtual void BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode);
     void BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect, const Color& color,
               int drawMode) override;
 

@@ -9,9 +9,11 @@
 
 #include "engine/graphics/blit_placement.hpp"
 #include "engine/graphics/dd_image.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "engine/graphics/keyed_span_copy.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/graphics/memory_image_blit_wide.hpp"
+#include "engine/graphics/memory_image_tint_wide.hpp"
 #include "engine/graphics/over_blend.hpp"
 
 namespace Lyra {
@@ -107,14 +109,8 @@ void NormalBlit(std::uint32_t* dest, const Source& source, const Area& area, con
                 (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * k * o.w) >> 16)) & 0xFF00);
         });
     } else {
-        Walk(dest, source, area, [R, G, B, A](std::uint32_t& d, std::uint32_t s) {
-            const std::uint32_t l = (s >> 24) * A / 255;
-            if (l == 0) return;
-            const OverBlend o = Over(d >> 24, l);
-            d = o.newA << 24 | (((((d & 0xFF) * o.iw) >> 8) + (((s & 0xFF) * o.w * B) >> 16)) & 0xFF) |
-                (((((d & 0xFF00) * o.iw) >> 8) + (((s & 0xFF00) * o.w * G) >> 16)) & 0xFF00) |
-                (((((d & 0xFF0000) * o.iw) >> 8) + (((((s & 0xFF0000) * o.w) >> 8) * R) >> 8)) & 0xFF0000);
-        });
+        const memory_pixels::Tint tint{R, G, B, A};
+        Walk(dest, source, area, [&tint](std::uint32_t& d, std::uint32_t s) { d = memory_pixels::TintOver(d, s, tint); });
     }
 }
 
@@ -156,7 +152,87 @@ void AdditiveBlit(std::uint32_t* dest, const Source& source, const Area& area, c
     }
 }
 
+// A colour that is neither white nor grey is blended whole rows at a time in vectors; a picture
+// drawn onto itself keeps the blend's pixel by pixel order, so it is never drawn this way.
+bool IsGrey(const Color& c) {
+    return c.mRed == c.mGreen && c.mGreen == c.mBlue;
+}
+
+// The placed pixels of `from` (its words, or its palette when words is null) blended in the colour,
+// whose channels are 0..255.
+void TintPlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, const std::uint32_t* words,
+                const Placement& p, const Color& c) {
+    const memory_pixels::Tint tint{static_cast<std::uint32_t>(c.mRed), static_cast<std::uint32_t>(c.mGreen),
+                                   static_cast<std::uint32_t>(c.mBlue), static_cast<std::uint32_t>(c.mAlpha)};
+    std::uint32_t* const to = dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx;
+    const std::size_t start = static_cast<std::size_t>(p.sy) * from.mWidth + p.sx;
+    if (words == nullptr)
+        memory_pixels::TintPaletteRows(to, destWidth, from.mPaletteIndices + start, from.mPalette, from.mWidth, p.width,
+                                       p.height, tint);
+    else
+        memory_pixels::TintRows(to, destWidth, words + start, from.mWidth, p.width, p.height, tint);
+}
+
+// The placed words of `from` drawn white over an opaque picture. A picture of only opaque and clear
+// words, as a keyed one is, moves its opaque spans whole: over an opaque picture that is what the
+// blend gives, without a test per pixel. Other words are blended whole rows at a time in vectors,
+// which needs no run table.
+void WhitePlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, const std::uint32_t* words,
+                 const KeyedSpans* spans, const Placement& p) {
+    if (spans != nullptr) {
+        constexpr int kWordBytes = 4;
+        CopyKeyedSpans(reinterpret_cast<std::uint8_t*>(dest), std::ptrdiff_t{destWidth} * kWordBytes, kWordBytes, p,
+                       *spans, reinterpret_cast<const std::uint8_t*>(words), std::ptrdiff_t{from.mWidth} * kWordBytes);
+        return;
+    }
+    memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx, destWidth,
+                                       words + static_cast<std::size_t>(p.sy) * from.mWidth + p.sx, from.mWidth,
+                                       p.width, p.height);
+}
+
+Color Clamped(const Color& color) {
+    // Channels outside 0..255 would spill into their neighbours.
+    return Color(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
+                 std::clamp(color.mAlpha, 0, 255));
+}
+
+bool Palettized(const MemoryImage& image) {
+    return image.mBits == nullptr && image.mPalette != nullptr && image.mPaletteIndices != nullptr;
+}
+
 }  // namespace
+
+void MemoryImage::BltPlaces(Image* source, const ImagePlace* places, int count, const Color& color, int drawMode) {
+    if (count <= 0) return;
+    MemoryImage* from = source != nullptr ? AsMemoryImage(source) : nullptr;
+    const Color c = Clamped(color);
+    const auto each = [&] {
+        for (int i = 0; i < count; ++i) Blt(source, places[i].mX, places[i].mY, places[i].mSourceRect, color, drawMode);
+    };
+    // Another kind of image keeps its own Blt, and the other ways draw one place at a time: white
+    // onto a see-through picture or from a palette, grey, and additive.
+    if (typeid(*this) != typeid(MemoryImage) || from == nullptr || from == this || drawMode != 0) return each();
+    const bool white = c == Color(255, 255, 255, 255);
+    if (white ? mHasAlpha || mHasTrans : IsGrey(c)) return each();
+    const bool palettized = Palettized(*from);
+    const std::uint32_t* words = palettized ? nullptr : from->GetBits();
+    if (words == nullptr && (white || !palettized)) return each();
+    source->mUsedAsSource = true;
+    std::uint32_t* dest = GetBits();
+    const KeyedSpans* spans = white ? from->GetOpaqueWordSpans() : nullptr;
+    for (int i = 0; i < count; ++i) {
+        Placement p{};
+        if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, from->mWidth, from->mHeight, mWidth, mHeight,
+                   false, p) ||
+            p.width <= 0 || p.height <= 0)
+            continue;
+        if (white)
+            WhitePlaced(dest, mWidth, *from, words, spans, p);
+        else
+            TintPlaced(dest, mWidth, *from, words, p, c);
+    }
+    OnPixelsChanged();
+}
 
 void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
     source->mUsedAsSource = true;
@@ -169,10 +245,8 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
     if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mWidth, mHeight, false, p))
         p.width = p.height = 0;
     const Area area{p.sx, p.sy, p.dx, p.dy, p.width, p.height, from->mWidth, mWidth};
-    // Channels outside 0..255 would spill into their neighbours.
-    const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
-                  std::clamp(color.mAlpha, 0, 255));
-    const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
+    const Color c = Clamped(color);
+    const bool palettized = Palettized(*from);
     const bool runsWay = drawMode == 0 && c == Color(255, 255, 255, 255) && !mHasAlpha && !mHasTrans;
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     std::uint32_t* dest = GetBits();
@@ -181,22 +255,14 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
             OnPixelsChanged();
             return;
         }
-        // A picture of only opaque and clear words, as a keyed one is, moves its opaque spans whole:
-        // over an opaque picture that is what the blend gives, without a test per pixel. A picture
-        // drawn onto itself keeps the blend's row by row order.
-        if (const KeyedSpans* spans = words != nullptr && from != this ? from->GetOpaqueWordSpans() : nullptr) {
-            constexpr int kWordBytes = 4;
-            CopyKeyedSpans(reinterpret_cast<std::uint8_t*>(dest), std::ptrdiff_t{mWidth} * kWordBytes, kWordBytes,
-                           Placement{area.sx, area.sy, area.dx, area.dy, area.width, area.height}, *spans,
-                           reinterpret_cast<const std::uint8_t*>(words), std::ptrdiff_t{from->mWidth} * kWordBytes);
-            OnPixelsChanged();
-            return;
-        }
-        // Other words are blended whole rows at a time in vectors, which needs no run table.
-        memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(area.dy) * area.destStride + area.dx,
-                                           area.destStride,
-                                           words + static_cast<std::size_t>(area.sy) * area.sourceStride + area.sx,
-                                           area.sourceStride, area.width, area.height);
+        // A picture drawn onto itself keeps the blend's row by row order.
+        WhitePlaced(dest, mWidth, *from, words,
+                    words != nullptr && from != this ? from->GetOpaqueWordSpans() : nullptr, p);
+        OnPixelsChanged();
+        return;
+    }
+    if (drawMode == 0 && from != this && !IsGrey(c) && (palettized || words != nullptr)) {
+        if (p.width > 0 && p.height > 0) TintPlaced(dest, mWidth, *from, words, p, c);
         OnPixelsChanged();
         return;
     }
@@ -222,9 +288,8 @@ void MemoryImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect,
     if (!Place(sourceRect, x, y, from->mWidth, from->mHeight, mWidth, mHeight, true, p)) return;
     const int leftColumn = p.sx;
     const Area area{p.sx, p.sy, p.dx, p.dy, p.width, p.height, from->mWidth, mWidth};
-    const Color c(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
-                  std::clamp(color.mAlpha, 0, 255));
-    const bool palettized = from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
+    const Color c = Clamped(color);
+    const bool palettized = Palettized(*from);
     const std::uint32_t* words = palettized ? nullptr : from->GetBits();
     if (!palettized && words == nullptr) return;
     std::uint32_t* dest = GetBits();

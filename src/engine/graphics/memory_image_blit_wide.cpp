@@ -6,6 +6,7 @@
 #include "engine/graphics/memory_image_blit_wide.hpp"
 
 #include "engine/graphics/dd_image_blit_wide.hpp"
+#include "engine/graphics/vector_row_ends.hpp"
 
 #if ZARVOK_BLIT_AVX2
 #include <immintrin.h>
@@ -14,10 +15,6 @@
 namespace Lyra::memory_pixels {
 
 namespace {
-
-void OnePixelRow(std::uint32_t* d, const std::uint32_t* s, int from, int width) {
-    for (int k = from; k < width; ++k) d[k] = WhiteOverOpaque(d[k], s[k]);
-}
 
 #if ZARVOK_BLIT_AVX2
 
@@ -62,6 +59,16 @@ inline int Row128(std::uint32_t* d, const std::uint32_t* s, int from, int width)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), Blend4(src, dst));
     }
     return k;
+}
+
+// The one to three pixels from k to the row's end in one vector; the lanes past the row read as
+// clear, which keeps them, and are not written.
+inline void RowEnd128(std::uint32_t* d, const std::uint32_t* s, int k, int width) {
+    const int count = width - k;
+    if (count == 0) return;
+    const __m128i src = vector_row_ends::LoadFew(s + k, count);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128())) == 0xFFFF) return;
+    vector_row_ends::StoreFew(d + k, Blend4(src, vector_row_ends::LoadFew(d + k, count)), count);
 }
 
 // Blend4 eight pixels at a time.
@@ -129,10 +136,12 @@ void WhiteOverOpaqueRows(std::uint32_t* dest, std::ptrdiff_t destStride, const s
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = dest + row * destStride;
         const std::uint32_t* s = source + row * sourceStride;
-        OnePixelRow(d, s, Row128(d, s, 0, width), width);
+        RowEnd128(d, s, Row128(d, s, 0, width), width);
     }
 #else
-    for (int row = 0; row < height; ++row) OnePixelRow(dest + row * destStride, source + row * sourceStride, 0, width);
+    for (int row = 0; row < height; ++row)
+        for (int k = 0; k < width; ++k)
+            dest[row * destStride + k] = WhiteOverOpaque(dest[row * destStride + k], source[row * sourceStride + k]);
 #endif
 }
 

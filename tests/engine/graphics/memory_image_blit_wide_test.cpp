@@ -116,19 +116,11 @@ TEST(MemoryImageBlitWide, AKeyedPictureThatChangesDrawsAsItIsNow) {
 }
 
 TEST(MemoryImageBlitWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {
-    // Row r pairs a destination channel value with a source one, the same in all three channels;
-    // column a is the source's alpha.
-    const std::uint32_t pairs[][2] = {{255, 255}, {255, 0}, {0, 255}, {1, 254}, {128, 127}, {254, 1}};
-    const int rows = static_cast<int>(std::size(pairs));
-    Words sourceWords, before;
-    for (const auto& pair : pairs)
-        for (std::uint32_t a = 0; a < 256; ++a) {
-            sourceWords.push_back(a << 24 | pair[1] * 0x010101u);
-            before.push_back(0xFF000000u | pair[0] * 0x010101u);
-        }
+    const memory_image_pictures::EveryAlpha table = memory_image_pictures::EveryAlphaOverExtremeChannels();
+    const int width = memory_image_pictures::EveryAlpha::kWidth;
     MemoryImage source(nullptr);
-    Fill(source, 256, rows, sourceWords);
-    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, 256, rows), 0, 0, 256, rows, before);
+    Fill(source, width, table.rows, table.source);
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, table.rows), 0, 0, width, table.rows, table.before);
 }
 
 }  // namespace

@@ -55,6 +55,18 @@ inline std::vector<std::uint32_t> RandomPicture(std::mt19937& random, int width,
     return words;
 }
 
+// A random picture whose words are few enough to be palettised: each alpha class kept, partial
+// alphas and colours folded onto a few values each.
+inline std::vector<std::uint32_t> FewWordsPicture(std::mt19937& random, int width, int height) {
+    std::vector<std::uint32_t> words = RandomPicture(random, width, height);
+    for (std::uint32_t& w : words) {
+        const std::uint32_t a = w >> 24;
+        const std::uint32_t folded = a == 0 || a == 255 ? a : 1 + a / 17 * 17;
+        w = folded << 24 | (w & 3u) * 0x3F7F1Fu;
+    }
+    return words;
+}
+
 // A keyed picture: rows wholly opaque, wholly see-through, or of random runs of either up to a
 // random longest length (1 to 80), row kinds and run lengths drawn anew per row. Colours are any
 // 24-bit value, or with `colours` above 0 one of that many, so the picture can be palettised.
