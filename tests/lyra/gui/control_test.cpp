@@ -212,7 +212,9 @@ TEST_F(EngineRoadTest, AControlInsideAnotherMarksOnlyItsOwnPlaceOfTheTopLevelOne
         c.marked->impl()->mClip = true;
         EXPECT_TRUE(top.mDirty);
         EXPECT_EQ(top.mDirtyPartOnly, c.part_only);
-        if (c.part_only) EXPECT_EQ(top.mDirtyPart, c.part);
+        if (c.part_only) {
+            EXPECT_EQ(top.mDirtyPart, c.part);
+        }
     }
 }
 
