@@ -19,6 +19,12 @@ Rect Rect::Union(const Rect& other) const {
     return Rect(left, top, right - left, bottom - top);
 }
 
+Rect Rect::Covering(const Rect& other) const {
+    if (other.mWidth <= 0 || other.mHeight <= 0) return *this;
+    if (mWidth <= 0 || mHeight <= 0) return other;
+    return Union(other);
+}
+
 FRect FRect::Intersection(const FRect& other) const {
     const double left = std::max(mX, other.mX);
     const double top = std::max(mY, other.mY);

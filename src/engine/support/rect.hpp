@@ -37,6 +37,9 @@ struct Rect {
     bool Intersects(const Rect& other) const;
     // Empty operands are not skipped: an all-zero rectangle pulls the union to the origin.
     Rect Union(const Rect& other) const;
+    // The bounds of what both cover: an empty operand (no width or no height) counts as nothing,
+    // so marks and drawn parts gather without an empty start pulling them to the origin.
+    Rect Covering(const Rect& other) const;
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };

@@ -258,7 +258,7 @@ void WidgetManager::NoteDrawn(const Rect& logicalArea) {
                            logicalArea.mHeight)
                           .Intersection(Rect(0, 0, mScreenImage->GetWidth(), mScreenImage->GetHeight()));
     if (area.mWidth <= 0 || area.mHeight <= 0) return;
-    mDrawnArea = mDrawnArea.mWidth > 0 && mDrawnArea.mHeight > 0 ? mDrawnArea.Union(area) : area;
+    mDrawnArea = mDrawnArea.Covering(area);
 }
 
 const Widget* WidgetManager::TopOpaqueCover() const {

@@ -42,13 +42,6 @@ bool stop_shining(lyra::AnimationSpot& shine, bool& shining) {
     return true;
 }
 
-// The union of the parts that are not empty.
-Lyra::Rect joined(const Lyra::Rect& a, const Lyra::Rect& b) {
-    if (a.mWidth <= 0 || a.mHeight <= 0) return b;
-    if (b.mWidth <= 0 || b.mHeight <= 0) return a;
-    return a.Union(b);
-}
-
 Lyra::Rect picture_at(const Lyra::Image* image, math::Point2<int> at) {
     if (image == nullptr) return {};
     return Lyra::Rect(at.x, at.y, image->GetWidth(), image->GetHeight());
@@ -62,15 +55,15 @@ Lyra::Rect button_reach(const lyra::BasicButton& button, const lyra::AnimationSp
     Lyra::Rect reach(place.x, place.y, size.width, size.height);
     if (Lyra::Image* strip = shine.animation()) {
         const Lyra::Rect cel = strip->GetCellRect(0);
-        reach = joined(reach, Lyra::Rect(at.x, at.y, cel.mWidth, cel.mHeight));
+        reach = reach.Covering(Lyra::Rect(at.x, at.y, cel.mWidth, cel.mHeight));
     }
-    return joined(reach, shine.reach());
+    return reach.Covering(shine.reach());
 }
 
 // The map is the screen's root, drawn as marked: what a button's pictures covered before and cover
 // now is drawn again.
 void mark_map(lyra::BasicButton& button, Lyra::Rect& marked, const Lyra::Rect& now) {
-    if (lyra::Control* map = button.parent()) map->mark_dirty(joined(marked, now));
+    if (lyra::Control* map = button.parent()) map->mark_dirty(marked.Covering(now));
     marked = now;
 }
 
@@ -146,8 +139,8 @@ void LevelButton::on_deselected() {
 
 Lyra::Rect LevelButton::map_reach() const {
     const Lyra::Rect pictures =
-        joined(picture_at(light_image_, image_position_), picture_at(static_shine_image_, image_position_));
-    return joined(button_reach(*this, shine_, image_position_), pictures);
+        picture_at(light_image_, image_position_).Covering(picture_at(static_shine_image_, image_position_));
+    return button_reach(*this, shine_, image_position_).Covering(pictures);
 }
 
 void LevelButton::mark_on_map() { mark_map(*this, marked_, map_reach()); }
@@ -256,10 +249,10 @@ void SubLevelButton::on_deselected() {
 }
 
 Lyra::Rect SubLevelButton::map_reach() const {
-    Lyra::Rect pictures =
-        joined(picture_at(plain_image_, image_position_), picture_at(record_image_, image_position_));
-    pictures = joined(pictures, picture_at(static_shine_image_, image_position_));
-    return joined(joined(button_reach(*this, shine_, image_position_), pictures), hover_.reach());
+    const Lyra::Rect pictures = picture_at(plain_image_, image_position_)
+                                    .Covering(picture_at(record_image_, image_position_))
+                                    .Covering(picture_at(static_shine_image_, image_position_));
+    return button_reach(*this, shine_, image_position_).Covering(pictures).Covering(hover_.reach());
 }
 
 void SubLevelButton::mark_on_map() { mark_map(*this, marked_, map_reach()); }

@@ -82,11 +82,7 @@ void HelpScreen::spawn(const std::string& effect_node) {
 
 Lyra::Rect HelpScreen::effects_reach() const {
     Lyra::Rect reach;
-    const auto add = [&reach](const lyra::AnimationSpot& spot) {
-        const Lyra::Rect part = spot.reach();
-        if (part.mWidth <= 0 || part.mHeight <= 0) return;
-        reach = reach.mWidth > 0 && reach.mHeight > 0 ? reach.Union(part) : part;
-    };
+    const auto add = [&reach](const lyra::AnimationSpot& spot) { reach = reach.Covering(spot.reach()); };
     for (const auto& effect : static_effects_) add(*effect);
     for (const auto& [effect_node, particles] : movable_effects_) {
         for (const auto& particle : particles) add(*particle);

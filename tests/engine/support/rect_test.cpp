@@ -79,4 +79,14 @@ TEST(Rect, Union) {
     EXPECT_EQ(Rect(0, 0, 10, 10).Union(Rect(20, 5, 5, 20)), Rect(0, 0, 25, 25));
 }
 
+TEST(Rect, CoveringSkipsEmptyOperands) {
+    const Rect part(10, 10, 5, 5);
+    EXPECT_EQ(Rect().Covering(part), part);
+    EXPECT_EQ(part.Covering(Rect()), part);
+    EXPECT_EQ(part.Covering(Rect(40, 40, 0, 8)), part) << "no width";
+    EXPECT_EQ(Rect(-3, 2, 4, -1).Covering(part), part) << "no height";
+    EXPECT_EQ(part.Covering(Rect(20, 5, 5, 20)), Rect(10, 5, 15, 20));
+    EXPECT_EQ(Rect().Covering(Rect()), Rect());
+}
+
 }  // namespace
