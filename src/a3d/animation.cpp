@@ -261,10 +261,42 @@ std::optional<Bounds> Animation::changed_bounds(float from, float to) {
         const bool same = same_vertices(a.vertices, b.vertices) && a.texture == b.texture && a.alpha == b.alpha &&
                           a.blend_mode == b.blend_mode;
         if (same && !reordered) continue;
-        take_in(bounds, a.vertices);
-        take_in(bounds, b.vertices);
+        take_in_shown(bounds, a.vertices, a.texture, a.blend_mode);
+        take_in_shown(bounds, b.vertices, b.texture, b.blend_mode);
     }
     return bounds;
+}
+
+const ShownOutline& Animation::outline_of(const Lyra::Image* texture) {
+    static const ShownOutline kWhole;
+    auto* picture = dynamic_cast<Lyra::MemoryImage*>(const_cast<Lyra::Image*>(texture));
+    // Only pixels the picture already holds are read: asking for words would unpack a picture
+    // kept in another form for good.
+    if (picture == nullptr || picture->mBits == nullptr) return kWhole;
+    KnownOutline& known = outlines_[texture];
+    if (known.change_count != picture->mChangeCount || known.width != picture->GetWidth() ||
+        known.height != picture->GetHeight()) {
+        known = {picture->mChangeCount, picture->GetWidth(), picture->GetHeight(), shown_outline(*picture)};
+    }
+    return known.outline;
+}
+
+void Animation::take_in_shown(std::optional<Bounds>& bounds, const std::vector<Lyra::TriVertex>& vertices,
+                              const Lyra::Image* texture, int blend_mode) {
+    // A mesh without a texture is not drawn at all. Other blends than the normal one may change
+    // the target under clear texels (an additive texel adds its colour whatever its alpha).
+    if (texture == nullptr) return;
+    if (blend_mode != 0) return take_in(bounds, vertices);
+    const ShownOutline& outline = outline_of(texture);
+    for (std::size_t first = 0; first + 3 <= vertices.size(); first += 3) {
+        const Lyra::TriVertex triangle[3] = {vertices[first], vertices[first + 1], vertices[first + 2]};
+        const std::optional<Bounds> shown = shown_bounds(triangle, outline);
+        if (!shown) continue;
+        if (!bounds) bounds = *shown;
+        bounds->left = std::min(bounds->left, shown->left), bounds->top = std::min(bounds->top, shown->top);
+        bounds->right = std::max(bounds->right, shown->right);
+        bounds->bottom = std::max(bounds->bottom, shown->bottom);
+    }
 }
 
 std::uint32_t Animation::get_pixel(math::Point2<int> p, float t) {

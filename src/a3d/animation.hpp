@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "a3d/bounds.hpp"
 #include "a3d/controller.hpp"
+#include "a3d/shown_outline.hpp"
 #include "base/objects/factory.hpp"
 #include "base/values/point2.hpp"
 #include "engine/graphics/image.hpp"
@@ -88,14 +90,6 @@ struct RenderChunk {
     float depth = 0.0f;
 };
 
-struct Bounds {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-    friend bool operator==(const Bounds& a, const Bounds& b) = default;
-};
-
 class Animation {
 public:
     // The triangles drawn in one call: the size of the reusable vertex buffer.
@@ -115,7 +109,8 @@ public:
     Bounds dimensions(float t);
     // The bounds of what a draw at time `to` shows differently from one at time `from`: those, at
     // both times, of each mesh whose triangles, texture or opacity differ, or of every mesh where
-    // the drawing order differs; nullopt where nothing does. The chunks are left built for `to`.
+    // the drawing order differs; nullopt where nothing does. A mesh in the normal blend counts only
+    // where its texture's texels show (shown_bounds). The chunks are left built for `to`.
     std::optional<Bounds> changed_bounds(float from, float to);
     float duration() const;
     math::Matrix4 node_matrix(const std::string& name, float t);
@@ -139,6 +134,18 @@ private:
     std::vector<RenderChunk> chunks_;
     std::vector<int> order_;
     std::vector<Lyra::TriVertex> batch_;
+
+    // Each texture's shown outline, made again when its pixels change.
+    struct KnownOutline {
+        int change_count = -1;
+        int width = 0;
+        int height = 0;
+        ShownOutline outline;
+    };
+    const ShownOutline& outline_of(const Lyra::Image* texture);
+    void take_in_shown(std::optional<Bounds>& bounds, const std::vector<Lyra::TriVertex>& vertices,
+                       const Lyra::Image* texture, int blend_mode);
+    std::map<const Lyra::Image*, KnownOutline> outlines_;
 };
 
 }  // namespace tolva::lyra::a3d

@@ -10,6 +10,7 @@
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/raster/software_triangles.hpp"
+#include "engine/resources/image_file.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
 #include "lyra/gui/screen_control.hpp"
 #include "screen_test_support.hpp"
@@ -174,6 +175,90 @@ TEST_F(AnimatedBackgroundTest, OnlyWhereTheAnimationMovedIsTheScreenDrawnAgain) 
     }
     manager.mScreenImage = nullptr;
     EXPECT_GE(drawn, 2);
+}
+
+// A picture turning about its middle shows only a small red patch off its centre; the rest of its
+// texture is clear. The screen is drawn again only about where the patch goes, not over the box of
+// the whole turned square, and every frame is still what a whole drawing at its time makes.
+TEST_F(AnimatedBackgroundTest, ATurningPictureIsDrawnAgainOnlyWhereItsTexelsShow) {
+    constexpr int kSide = 32;
+    ImageLib::Image patch(kSide, kSide);
+    patch.mBits.assign(static_cast<std::size_t>(kSide) * kSide, 0u);
+    for (int y = 5; y < 11; ++y) {
+        for (int x = 19; x < 26; ++x) patch.mBits[static_cast<std::size_t>(y) * kSide + x] = 0xFFFF0000;
+    }
+    Write("data/anim/patch.png", "");
+    ASSERT_TRUE(ImageLib::WritePNG((folder_ / "data/anim/patch.png").string(), patch))
+        << ImageLib::GetLastError();
+    Picture("data/anim/blue.png", 4, 4, 0xFF0000FF);
+    zarvok::a3d_maker::AnimationDescription description;
+    zarvok::a3d_maker::MeshDescription& back = description.meshes.emplace_back();
+    back.shape = {0, 0, 120, -120, 0};
+    back.texture = "blue.png";
+    // Drawn at twice its size, turning once in four seconds about the screen's middle.
+    zarvok::a3d_maker::MeshDescription& turning = description.meshes.emplace_back();
+    turning.shape = {-32, 32, 32, -32, 0};
+    turning.texture = "patch.png";
+    turning.position_keys = {{0.0f, 60, -60, 0}, {1.0f, 60, -60, 0}};
+    turning.rotation_keys = {{0.0f, 0}, {4.0f, 360}};
+    std::string error;
+    ASSERT_TRUE(zarvok::a3d_maker::write_animation_file((folder_ / "data/anim/turning.a3d").string(),
+                                                        *zarvok::a3d_maker::build_animation(description),
+                                                        error))
+        << error;
+    skin_value(Which::common, "menu/turning/backgroundA3D-image", "path", "data/anim/turning.a3d");
+    skin_value(Which::main, "menu/turning", "dimensions", "120,120");
+    install_skins();
+
+    BasicScreen screen(&system, "menu/turning");
+    system.push_screen(&screen);
+    system.update();
+    auto* root = dynamic_cast<ScreenControl*>(screen.control());
+    ASSERT_NE(root, nullptr);
+    Lyra::MemoryImage canvas;
+    canvas.Create(120, 120);
+    canvas.SetImageMode(false, false);
+    manager.mScreenImage = &canvas;
+    manager.DrawFrame();
+    int drawn = 0;
+    for (int update = 0; update < 100; ++update) {
+        manager.UpdateFrame();
+        manager.mDrawnArea = Lyra::Rect();
+        if (!manager.DrawFrame()) continue;
+        ++drawn;
+        SCOPED_TRACE("update " + std::to_string(update));
+        // The patch, 14 x 12 pixels drawn, turned and moved on by a step, its filter's reach and
+        // the margin: well inside the turned square's box of 64 to 90 pixels a side.
+        EXPECT_LE(manager.mDrawnArea.mWidth, 36);
+        EXPECT_LE(manager.mDrawnArea.mHeight, 36);
+        // Outside the drawn part nothing is left as it was at an earlier time. Inside it the
+        // patch is drawn clipped to that part, and where a texel's edge falls right on a pixel's
+        // centre, the clipped triangles may round it to the pixel beside.
+        Lyra::MemoryImage whole = draw(*root, 120, 120);
+        const Lyra::Rect& part = manager.mDrawnArea;
+        int stale = 0, moved_further = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                const std::uint32_t shown = at(canvas, x, y) & 0xFFFFFF;
+                if (shown == (at(whole, x, y) & 0xFFFFFF)) continue;
+                if (x < part.mX || y < part.mY || x >= part.mX + part.mWidth || y >= part.mY + part.mHeight)
+                    ++stale;
+                bool beside = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int bx = x + dx, by = y + dy;
+                        beside = beside || (bx >= 0 && by >= 0 && bx < 120 && by < 120 &&
+                                            (at(whole, bx, by) & 0xFFFFFF) == shown);
+                    }
+                }
+                if (!beside) ++moved_further;
+            }
+        }
+        EXPECT_EQ(stale, 0) << "pixels outside the drawn part unlike a whole drawing";
+        EXPECT_EQ(moved_further, 0) << "pixels unlike any of a whole drawing beside them";
+    }
+    manager.mScreenImage = nullptr;
+    EXPECT_GE(drawn, 10);
 }
 
 TEST_F(AnimatedBackgroundTest, TexturesAreFoundAsTheSkinFindsItsPicturesLanguageFolderFirst) {
