@@ -696,10 +696,11 @@ bool DDImage::BltNormal(Image* source, int x, int y, const Rect& sourceRect, con
     if (source == nullptr) return false;
     source->mUsedAsSource = true;
     // The application loads every picture as a surface image, and pictures made in code are plain
-    // memory images: either exact type spares a small blit the casts' search of the class tree.
+    // memory images: either exact type spares a small blit the casts' search of the class tree. Types
+    // that differ are told apart by comparing their names, so a surface image is not asked the second.
     const std::type_info& type = typeid(*source);
     const bool exactlySurfaceImage = type == typeid(DDImage);
-    const bool exactlyMemoryImage = type == typeid(MemoryImage);
+    const bool exactlyMemoryImage = !exactlySurfaceImage && type == typeid(MemoryImage);
     auto* from = exactlySurfaceImage  ? static_cast<DDImage*>(source)
                  : exactlyMemoryImage ? static_cast<MemoryImage*>(source)
                                       : dynamic_cast<MemoryImage*>(source);

@@ -1,9 +1,12 @@
 // The vector forms of the white blit onto an opaque memory image. Each vector of source pixels is
-// sorted by its alphas: all see-through skips, all opaque is stored as it is, anything else is
-// blended whole in 16-bit lanes (blue and red side by side, green alone) and the see-through and
-// opaque pixels in it are put back by masks, so no run table is read. Glyphs and sprite rims are
-// short mixed stretches, where a walk by runs spends more on finding its way than on blending.
+// sorted by its alphas: all see-through skips, all opaque is stored as it is (in a row of a glyph's
+// width at 128 bits it is blended too), anything else is blended whole in 16-bit lanes (blue and red
+// side by side, green alone), so no run table is read. The blend gives a see-through or opaque pixel
+// of a mixed vector its rule's result without a mask. Glyphs and sprite rims are short mixed
+// stretches, where a walk by runs spends more on finding its way than on blending.
 #include "engine/graphics/memory_image_blit_wide.hpp"
+
+#include <type_traits>
 
 #include "engine/graphics/dd_image_blit_wide.hpp"
 #include "engine/graphics/vector_row_ends.hpp"
@@ -18,12 +21,14 @@ namespace {
 
 #if ZARVOK_BLIT_AVX2
 
+// Rows narrower than this are glyph-like (see Row128).
+constexpr int kShortRow = 32;
+
 // Four pixels by WhiteOverOpaque. An opaque pixel is weighed at 256, which gives it back whole; a
-// see-through one is put back from the destination. The products of one 16-bit lane stay below
-// 65,281, so their sum never wraps; blue's low bytes are cleared before adding, which rounds its
-// products one by one.
+// see-through one at 0, which gives the destination back whole, its alpha being 255 as the blend's. The
+// products of one 16-bit lane stay below 65,281, so their sum never wraps; blue's low bytes are cleared
+// before adding, which rounds its products one by one.
 inline __m128i Blend4(__m128i src, __m128i dst) {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_srli_epi32(src, 24);
     const __m128i weight = _mm_add_epi32(alpha, _mm_srli_epi32(_mm_add_epi32(alpha, _mm_set1_epi32(1)), 8));
     const __m128i both = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
@@ -37,23 +42,25 @@ inline __m128i Blend4(__m128i src, __m128i dst) {
     const __m128i g = _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keep),
                                                   _mm_mullo_epi16(_mm_srli_epi16(src, 8), both)),
                                     _mm_set1_epi32(0xFF00));
-    const __m128i blended = _mm_or_si128(_mm_or_si128(rb, g), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
-    return _mm_or_si128(_mm_andnot_si128(clear, blended), _mm_and_si128(clear, dst));
+    return _mm_or_si128(_mm_or_si128(rb, g), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-// Whole vectors of four from `from`; returns where it stopped.
+// Whole vectors of four from `from`; returns where it stopped. Where opaque vectors are stored as
+// they are (kSortOpaque), a vector is sorted twice; a short row, as a glyph's is, mixes its alphas
+// too finely for the second sort to be foreseen, and costs less blended whole.
+template <bool kSortOpaque>
 inline int Row128(std::uint32_t* d, const std::uint32_t* s, int from, int width) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i allOnes = _mm_set1_epi32(-1);
     int k = from;
     for (; k + 4 <= width; k += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
         const __m128i top = _mm_srai_epi32(src, 24);  // 0 see-through, -1 opaque
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(top, zero)) == 0xFFFF) continue;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(top, allOnes)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), src);
-            continue;
+        if constexpr (kSortOpaque) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(top, _mm_set1_epi32(-1))) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), src);
+                continue;
+            }
         }
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), Blend4(src, dst));
@@ -73,7 +80,6 @@ inline void RowEnd128(std::uint32_t* d, const std::uint32_t* s, int k, int width
 
 // Blend4 eight pixels at a time.
 __attribute__((target("avx2"))) inline __m256i Blend8(__m256i src, __m256i dst) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_srli_epi32(src, 24);
     const __m256i weight =
         _mm256_add_epi32(alpha, _mm256_srli_epi32(_mm256_add_epi32(alpha, _mm256_set1_epi32(1)), 8));
@@ -82,20 +88,19 @@ __attribute__((target("avx2"))) inline __m256i Blend8(__m256i src, __m256i dst) 
     const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
     const __m256i roundApart = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u));
     const __m256i rb = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keep), roundApart),
-                         _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(src, redBlue), both), roundApart)),
+        _mm256_add_epi16(
+            _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keep), roundApart),
+            _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(src, redBlue), both), roundApart)),
         8);
     const __m256i g = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), keep),
                                                         _mm256_mullo_epi16(_mm256_srli_epi16(src, 8), both)),
                                        _mm256_set1_epi32(0xFF00));
-    const __m256i blended =
-        _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-    return _mm256_blendv_epi8(blended, dst, _mm256_cmpeq_epi32(alpha, zero));
+    return _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t destStride,
-                                             const std::uint32_t* source, std::ptrdiff_t sourceStride, int width,
-                                             int height) {
+                                             const std::uint32_t* source, std::ptrdiff_t sourceStride,
+                                             int width, int height) {
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = dest + row * destStride;
@@ -104,7 +109,7 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
         for (; k + 8 <= width; k += 8) {
             const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
             if (_mm256_testz_si256(src, alphas)) continue;  // all see-through
-            if (_mm256_testc_si256(src, alphas)) {  // all opaque
+            if (_mm256_testc_si256(src, alphas)) {          // all opaque
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), src);
                 continue;
             }
@@ -113,7 +118,8 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
         }
         if (k == width) continue;
         // The last one to seven pixels in one vector, the lanes past the row neither read nor written.
-        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i lanes =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + k), lanes);
         if (_mm256_testz_si256(src, alphas)) continue;
         const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + k), lanes);
@@ -133,15 +139,22 @@ void WhiteOverOpaqueRows(std::uint32_t* dest, std::ptrdiff_t destStride, const s
         Rows256(dest, destStride, source, sourceStride, width, height);
         return;
     }
-    for (int row = 0; row < height; ++row) {
-        std::uint32_t* d = dest + row * destStride;
-        const std::uint32_t* s = source + row * sourceStride;
-        RowEnd128(d, s, Row128(d, s, 0, width), width);
-    }
+    const auto rows = [&](auto sortOpaque) {
+        for (int row = 0; row < height; ++row) {
+            std::uint32_t* d = dest + row * destStride;
+            const std::uint32_t* s = source + row * sourceStride;
+            RowEnd128(d, s, Row128<decltype(sortOpaque)::value>(d, s, 0, width), width);
+        }
+    };
+    if (width < kShortRow)
+        rows(std::false_type{});
+    else
+        rows(std::true_type{});
 #else
     for (int row = 0; row < height; ++row)
         for (int k = 0; k < width; ++k)
-            dest[row * destStride + k] = WhiteOverOpaque(dest[row * destStride + k], source[row * sourceStride + k]);
+            dest[row * destStride + k] =
+                WhiteOverOpaque(dest[row * destStride + k], source[row * sourceStride + k]);
 #endif
 }
 
