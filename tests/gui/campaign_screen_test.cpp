@@ -3,12 +3,17 @@
 // room's tiles from the player's medals and the best-results places.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../core/level_fixture.hpp"
 #include "core/campaign_player.hpp"
 #include "core/level_result.hpp"
+#include "engine/graphics/memory_image.hpp"
+#include "engine/resources/image_file.hpp"
+#include "engine/widgets/widget_manager.hpp"
 #include "game_app_fixture.hpp"
 #include "whole_frame.hpp"
 #include "gui/app/loading_screen.hpp"
@@ -25,6 +30,7 @@
 #include "lyra/gui/image_text_push_button.hpp"
 #include "lyra/gui/string_spot.hpp"
 #include "lyra/gui/text_tooltip.hpp"
+#include "platform/messages.hpp"
 
 namespace game_test {
 namespace {
@@ -56,7 +62,21 @@ std::string campaign_skin() {
              "tooltip_width=\"80\"/></mission-complete>";
     // The help page without decorations.
     nodes += "<help static_effects_size=\"0\" movable_effects_size=\"0\"/>";
+    // The trophy room over a picture of its own, the chain's three tiles in it with their counts
+    // beside them, outside the tiles.
+    nodes += "<trophy-room dimensions=\"800,600\"><medals><num color=\"250,250,40\">"
+             "<level0 align=\"right\" offset=\"29,45\"/><level1 offset=\"19,45\"/><level2 offset=\"41,29\"/>"
+             "</num><chain><level0 position=\"310,112\" dimensions=\"48,48\"/>"
+             "<level1 position=\"354,112\" dimensions=\"48,48\"/>"
+             "<level2 position=\"332,154\" dimensions=\"48,48\"/></chain></medals></trophy-room>";
     return nodes;
+}
+
+void write_picture_of(const std::filesystem::path& path, int width, int height, std::uint32_t argb) {
+    std::filesystem::create_directories(path.parent_path());
+    ImageLib::Image image(width, height);
+    image.mBits.assign(static_cast<std::size_t>(width) * height, argb);
+    ASSERT_TRUE(ImageLib::WritePNG(path.string(), image)) << ImageLib::GetLastError();
 }
 
 class CampaignMap : public GameAppTest {
@@ -78,6 +98,19 @@ protected:
         }
         for (const char* name : {"life-image", "coin-image", "level-progress"}) {
             init += std::string("<Image path=\"data/gui/one.png\" id=\"menu/game/interface/") + name + "\"/>";
+        }
+        // The trophy room's picture, the chain's medals and the fonts of its counts and tooltips.
+        write_picture_of(folder / "data" / "gui" / "room.png", 800, 600, 0xFF203040u);
+        write_picture_of(folder / "data" / "gui" / "medal.png", 40, 40, 0xFFC08020u);
+        write_picture_of(folder / "data" / "gui" / "bubble.png", 30, 30, 0xFFE0E0D0u);
+        init += "<Image path=\"data/gui/room.png\" id=\"menu/trophy-room/background\"/>";
+        init += "<Image path=\"data/gui/bubble.png\" id=\"menu/trophy-room/tooltip\"/>";
+        for (int level = 0; level < 3; ++level) {
+            const std::string id = "menu/game/medals/chain" + std::to_string(level);
+            init += "<Image path=\"data/gui/medal.png\" id=\"" + id + "\"/>";
+        }
+        for (const char* font : {"menu/trophy-room/medals/num/font", "menu/trophy-room/tooltip/font"}) {
+            init += std::string("<Font path=\"!sys:DejaVu Sans\" id=\"") + font + "\" size=\"12\"/>";
         }
         // The main menu, which follows the loading screen.
         init += "<Image path=\"data/gui/one.png\" id=\"menu/main/publisher\"/>"
@@ -504,6 +537,48 @@ TEST_F(TrophyRoom, MedalCountsAndTheBestResultsPlacesOfThePlayer) {
     EXPECT_EQ(count_of(*room, 23, 0), 0) << "first place is Bob's";
     EXPECT_EQ(count_of(*room, 23, 1), 1) << "second place is Ann's";
     EXPECT_EQ(count_of(*room, 23, 2), 0) << "there is no third place";
+}
+
+// The room is drawn again only where a tile's tooltip comes and goes, and the frame is then what a
+// whole drawing makes: the tiles, which draw beyond their rectangles, stand still and mark nothing,
+// and the pointer moving over them draws nothing either.
+TEST_F(TrophyRoom, OnlyWhereItsTooltipsComeAndGoIsTheRoomDrawnAgain) {
+    core::CampaignPlayer& p = start_with_player();
+    for (int win = 0; win < 12; ++win) p.add_medal_win({3, 0});
+    p.add_medal_win({3, 1});
+    for (int win = 0; win < 3; ++win) p.add_medal_win({3, 2});
+    gui::TrophyScreen* room = open_room();
+    for (int update = 0; update < 50; ++update) step();
+    Lyra::WidgetManager& manager = *app->mWidgetManager;
+    Lyra::MemoryImage canvas;
+    game_test::draw_whole(manager, canvas, 800, 600);
+    const game_test::CanvasAsScreen on_canvas(manager, canvas);
+    const Lyra::Rect whole_room = room->control()->impl()->GetRect();
+    ASSERT_EQ(whole_room, Lyra::Rect(0, 0, 800, 600));
+    const auto pointer = [&](std::uint32_t message, int x, int y) {
+        screens().handle_input_message(message, 0, static_cast<int>(x | (y << 16)));
+    };
+    int drawn = 0;
+    for (int update = 0; update < 60; ++update) {
+        // The pointer rests on the chain's gold tile, whose tooltip comes, then it moves off.
+        if (update == 20) {
+            pointer(platform::wm::kMouseMove, 330, 130);
+            pointer(platform::wm::kMouseHover, 330, 130);
+        }
+        if (update == 40) pointer(platform::wm::kMouseMove, 700, 400);
+        screens().update();
+        manager.UpdateFrame();
+        manager.mDrawnArea = Lyra::Rect();
+        if (!manager.DrawFrame()) continue;
+        ++drawn;
+        SCOPED_TRACE("update " + std::to_string(update));
+        const int drawn_pixels = manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight;
+        EXPECT_LT(drawn_pixels, whole_room.mWidth * whole_room.mHeight) << "the room drawn whole";
+        Lyra::MemoryImage whole;
+        game_test::draw_whole(manager, whole, 800, 600);
+        EXPECT_EQ(game_test::pixels_unlike(canvas, whole), 0) << "pixels unlike a whole drawing";
+    }
+    EXPECT_EQ(drawn, 2) << "drawn when the tooltip came and when it went, and only then";
 }
 
 TEST_F(TrophyRoom, TheDeveloperSwitchShowsOnlyTheFirstGradeOfTheWholeGameMedals) {

@@ -37,9 +37,19 @@ public:
     // dialog type's node, so tests of dialogs ask for their class with top_as.
     std::string top_name() const { return top() != nullptr ? top()->name() : std::string(); }
 
-    // The loop runs until the engine has updated once, then the shell ticks.
+    // The loop runs until the engine has updated once and the shell has taken a step. An update
+    // alone may leave what was posted waiting in the shell: the engine's updates follow the
+    // display's refreshes, with catch-up updates between them, so two may come in one instant
+    // (after a frame with nothing to draw among others), while the shell steps by the clock, and
+    // hands the screens their input and queued screen commands only in its steps.
     void step(int times = 1) {
-        for (int i = 0; i < times; ++i) app_.RunUntilUpdated();
+        for (int i = 0; i < times; ++i) {
+            const std::uint64_t steps_before = app_.steps_run();
+            int updates = 0;
+            do {
+                app_.RunUntilUpdated();
+            } while (app_.steps_run() == steps_before && !app_.mShutdown && ++updates < kMostUpdatesAStep);
+        }
     }
     // Steps until the predicate holds; false after `limit` steps.
     bool step_until(const std::function<bool()>& done, int limit = 5000) {
@@ -108,6 +118,9 @@ public:
     }
 
 private:
+    // Far more than the updates a clock step takes: the loop's waits move the clock on.
+    static constexpr int kMostUpdatesAStep = 20;
+
     static std::intptr_t point(int x, int y) {
         return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
     }

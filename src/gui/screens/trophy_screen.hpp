@@ -29,6 +29,9 @@ public:
     ~TrophyScreen() override;
 
     void on_escape() override;
+    // The tiles stand still (a medal's picture is not advanced), the button marks its own looks and
+    // a tooltip marks what it covered when it goes.
+    bool draws_only_when_marked() const override { return true; }
 
     // 72 tiles: medals 0..22 by grade, then the three places of the best results (medal 23).
     const std::vector<std::shared_ptr<TrophyRoomMedalControl>>& tiles() const { return tiles_; }

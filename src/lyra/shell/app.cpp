@@ -79,6 +79,7 @@ void App::set_language_properties_file(const std::string& file) { impl_->languag
 ShellScreenSystem* App::screen_system() const { return impl_->screen_system; }
 ResourceManager* App::resource_manager() const { return impl_->resource_manager; }
 std::uint64_t App::step_ms() const { return impl_->step_ms; }
+std::uint64_t App::steps_run() const { return impl_->steps_run; }
 
 void App::Init() {
     LyraAppBase::Init();
@@ -173,6 +174,7 @@ void App::run_due_steps() {
         // Every step starts from the same floating-point state, whatever a library left behind.
         std::fesetenv(FE_DFL_ENV);
         s.accumulated_ms -= s.step_ms;
+        ++s.steps_run;
         // The first step of a tick takes the whole queue; the queue is emptied in every case. A
         // deque allocates even when made empty, so one is made only for input to hand out.
         if (!s.input_queue.empty()) {

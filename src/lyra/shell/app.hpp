@@ -35,6 +35,10 @@ public:
     ResourceManager* resource_manager() const;
     // The tick's fixed step: "app/@dt" seconds as whole milliseconds (at least 1).
     std::uint64_t step_ms() const;
+    // The fixed steps run since the start. The engine's updates follow the display's refreshes,
+    // two of them at times in one instant, while the steps follow the clock: input posted to the
+    // window reaches the screens only with a step, not with an update.
+    std::uint64_t steps_run() const;
 
     void Init() override;
     // The program log is written only by a copy that runs: one that hands over leaves the running

@@ -34,6 +34,7 @@ public:
     std::uint64_t step_ms = 10;
     std::uint64_t accumulated_ms = 0;
     std::uint64_t last_tick_ms = 0;
+    std::uint64_t steps_run = 0;
     // Messages reach the engine through the shell only once the window is made.
     bool subclassed = false;
     // Set once the user configuration has been read for a run of the player's own, which saves it
