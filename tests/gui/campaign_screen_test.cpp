@@ -267,16 +267,10 @@ TEST_F(CampaignMap, OnlyWhereItsButtonsChangeIsTheMapDrawnAgain) {
         if (update == 20) map->level_buttons()[0]->on_selected();
         if (update == 40) map->level_buttons()[0]->on_deselected();
         screens().update();
-        manager.UpdateFrame();
-        manager.mDrawnArea = Lyra::Rect();
-        if (!manager.DrawFrame()) continue;
+        if (!game_test::draw_marked_frame(manager)) continue;
         ++drawn;
         SCOPED_TRACE("update " + std::to_string(update));
-        const int drawn_pixels = manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight;
-        EXPECT_LT(drawn_pixels, whole_map.mWidth * whole_map.mHeight) << "the map drawn whole";
-        Lyra::MemoryImage whole;
-        game_test::draw_whole(manager, whole, 800, 600);
-        EXPECT_EQ(game_test::pixels_unlike(canvas, whole), 0) << "pixels unlike a whole drawing";
+        game_test::expect_marked_frame_as_whole(manager, canvas, whole_map);
     }
     EXPECT_GT(drawn, 0) << "the chosen buttons shine";
 }
@@ -567,16 +561,10 @@ TEST_F(TrophyRoom, OnlyWhereItsTooltipsComeAndGoIsTheRoomDrawnAgain) {
         }
         if (update == 40) pointer(platform::wm::kMouseMove, 700, 400);
         screens().update();
-        manager.UpdateFrame();
-        manager.mDrawnArea = Lyra::Rect();
-        if (!manager.DrawFrame()) continue;
+        if (!game_test::draw_marked_frame(manager)) continue;
         ++drawn;
         SCOPED_TRACE("update " + std::to_string(update));
-        const int drawn_pixels = manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight;
-        EXPECT_LT(drawn_pixels, whole_room.mWidth * whole_room.mHeight) << "the room drawn whole";
-        Lyra::MemoryImage whole;
-        game_test::draw_whole(manager, whole, 800, 600);
-        EXPECT_EQ(game_test::pixels_unlike(canvas, whole), 0) << "pixels unlike a whole drawing";
+        game_test::expect_marked_frame_as_whole(manager, canvas, whole_room);
     }
     EXPECT_EQ(drawn, 2) << "drawn when the tooltip came and when it went, and only then";
 }

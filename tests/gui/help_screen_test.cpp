@@ -101,9 +101,7 @@ TEST_F(HelpTest, OnlyWhereTheEffectsMoveIsThePageDrawnAgain) {
         const float effect_time = help->static_effects()[0]->current_time();
         screens().update();
         if (help->static_effects()[0]->current_time() != effect_time) ++moves;
-        manager.UpdateFrame();
-        manager.mDrawnArea = Lyra::Rect();
-        if (!manager.DrawFrame()) continue;
+        if (!draw_marked_frame(manager)) continue;
         ++drawn;
         SCOPED_TRACE("update " + std::to_string(update));
         EXPECT_LT(manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight, page.mWidth * page.mHeight / 2)

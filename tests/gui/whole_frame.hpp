@@ -2,6 +2,8 @@
 // whole onto a clear canvas of the logical screen, by the frame's own draw.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "engine/graphics/memory_image.hpp"
@@ -53,6 +55,25 @@ inline int pixels_unlike(Lyra::MemoryImage& a, Lyra::MemoryImage& b) {
     int unlike = 0;
     for (int i = 0; i < count; ++i) unlike += ((a.GetBits()[i] ^ b.GetBits()[i]) & 0xFFFFFFu) != 0 ? 1 : 0;
     return unlike;
+}
+
+// Updates the manager and draws what is marked; whether anything was drawn. The drawn area counts
+// this frame's draw alone.
+inline bool draw_marked_frame(Lyra::WidgetManager& manager) {
+    manager.UpdateFrame();
+    manager.mDrawnArea = Lyra::Rect();
+    return manager.DrawFrame();
+}
+
+// A frame drawn as marked onto the canvas: drawn over less than the screen's `whole` rect, and
+// pixel for pixel what a whole drawing of every screen makes.
+inline void expect_marked_frame_as_whole(Lyra::WidgetManager& manager, Lyra::MemoryImage& canvas,
+                                         const Lyra::Rect& whole) {
+    const int drawn_pixels = manager.mDrawnArea.mWidth * manager.mDrawnArea.mHeight;
+    EXPECT_LT(drawn_pixels, whole.mWidth * whole.mHeight) << "the screen drawn whole";
+    Lyra::MemoryImage whole_drawing;
+    draw_whole(manager, whole_drawing, canvas.GetWidth(), canvas.GetHeight());
+    EXPECT_EQ(pixels_unlike(canvas, whole_drawing), 0) << "pixels unlike a whole drawing";
 }
 
 }  // namespace game_test
