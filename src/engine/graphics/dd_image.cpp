@@ -288,7 +288,7 @@ void DDImage::DeleteNonSurfaceData() {
     Free(mNativeAlpha);
     Free(mRLAdditive);
     Free(mRLAlpha);
-    DropKeyedForms();
+    DropPictureForms();
     Free(mPalette);
     Free(mPaletteIndices);
 }

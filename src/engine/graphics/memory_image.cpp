@@ -158,7 +158,7 @@ void MemoryImage::OnPixelsChanged() {
     Free(mNativeAlpha);
     Free(mRLAlpha);
     Free(mRLAdditive);
-    DropKeyedForms();
+    DropPictureForms();
 }
 
 void MemoryImage::UpdateTransparencyFlags() {
@@ -299,7 +299,7 @@ void MemoryImage::DeleteSoftwareBuffers() {
     Free(mNativeAlpha);
     Free(mRLAdditive);
     Free(mRLAlpha);
-    DropKeyedForms();
+    DropPictureForms();
 }
 
 void MemoryImage::DeleteNativeData() {

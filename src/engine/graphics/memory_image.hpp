@@ -10,6 +10,7 @@
 
 #include "engine/graphics/image.hpp"
 #include "engine/graphics/keyed_spans.hpp"
+#include "engine/graphics/premultiplied_picture.hpp"
 
 namespace Lyra {
 
@@ -51,6 +52,10 @@ public:
     // opaque or clear, so that moving those spans draws what the blend would. Null when a word is
     // partial or there are no words; found once and kept until the pixels change.
     const KeyedSpans* GetOpaqueWordSpans();
+    // For the filtered stretch: the picture premultiplied, with where each row shows; made from
+    // the words or the palette when first asked for and kept until the pixels change. Null when
+    // there is no picture to read.
+    const PremultipliedPicture* GetPremultipliedPicture();
     virtual void DropPixelCopies();
     virtual void DeleteSoftwareBuffers();
     virtual void DeleteTextureBuffers();
@@ -160,13 +165,16 @@ public:
     std::unique_ptr<KeyedPicture> mKeyedPicture;
     // What GetOpaqueWordSpans found: the spans, or empty ones when a word is partial.
     std::unique_ptr<KeyedSpans> mOpaqueWordSpans;
+    std::unique_ptr<PremultipliedPicture> mPremultiplied;
     bool mFlagsStale = false;
     LyraAppBase* mApp = nullptr;
 
-    // Drops the keyed copy's forms of the picture (made again when next asked for).
-    void DropKeyedForms() {
+    // Drops the forms of the picture made for the keyed copy and the filtered stretch (made again
+    // when next asked for).
+    void DropPictureForms() {
         mKeyedPicture.reset();
         mOpaqueWordSpans.reset();
+        mPremultiplied.reset();
     }
     // Pixels of a width x height picture, 0 for a negative extent.
     std::size_t PixelCount() const;

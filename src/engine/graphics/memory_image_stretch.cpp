@@ -197,7 +197,6 @@ void ShrinkFootprints(std::vector<Footprint>& out, int count, int origin, double
 // Scratch kept from call to call on each thread, so that a steady frame allocates nothing.
 struct FilterScratch {
     std::vector<Footprint> across, down;
-    std::vector<std::uint32_t> row;  // one source row, premultiplied over the columns the filter reads
 };
 
 FilterScratch& Scratch() {
@@ -387,15 +386,11 @@ bool MemoryImage::FilteredStretchToWords(Image* source, std::uint32_t* destinati
     const int rows = static_cast<int>(std::min(rowsWanted, static_cast<double>(from->mHeight - y0)));
     if (cols < 1 || rows < 1) return false;
 
-    const bool palettized =
-        from->mBits == nullptr && from->mPalette != nullptr && from->mPaletteIndices != nullptr;
-    const std::uint32_t* words = palettized ? nullptr : from->GetBits();
+    const PremultipliedPicture* picture = from->GetPremultipliedPicture();
+    if (picture == nullptr) return false;
     const std::size_t gridWidth = static_cast<std::size_t>(dw) + 4;
     const std::size_t gridRows = static_cast<std::size_t>(dh) + 4;
     FilterScratch& scratch = Scratch();
-    // One spare word past the last column: the enlarging road reads a clamped pair as two words.
-    if (scratch.row.size() < static_cast<std::size_t>(from->mWidth) + 1)
-        scratch.row.resize(static_cast<std::size_t>(from->mWidth) + 1);
 
     const bool shrinkX = dw <= f.mWidth;
     const bool shrinkY = dh <= f.mHeight;
@@ -406,34 +401,13 @@ bool MemoryImage::FilteredStretchToWords(Image* source, std::uint32_t* destinati
         EnlargeFootprints(down, dh, f.mY, f.mHeight, std::trunc(f.mY), rows - 1, 256);
         // Mirrored, the leftmost destination column shows the last footprint.
         if (mirrored) std::reverse(across.begin(), across.end());
-        std::size_t low = across.front().first, high = across.front().second + 1;
-        for (const Footprint& fp : across)
-            low = std::min({low, fp.first, fp.second}), high = std::max({high, fp.first + 1, fp.second + 1});
-        struct Rows {
-            const MemoryImage* from;
-            const std::uint32_t* words;
-            std::uint32_t* row;
-            int y0;
-            std::size_t low, high;
-        } const source{from, words, scratch.row.data(), y0, low, high};
         stretch_filter::EnlargeJob job{};
         job.across = &across, job.down = &down, job.dw = dw, job.dh = dh;
         job.firstPixel = destination + static_cast<std::ptrdiff_t>(d.mY) * stride + d.mX;
         job.destWidth = stride;
         job.opaqueDestination = opaqueDestination;
-        job.context = &source;
-        job.premultipliedRow = [](const void* context, int r) -> const std::uint32_t* {
-            const Rows& s = *static_cast<const Rows*>(context);
-            const std::size_t start = static_cast<std::size_t>(s.y0 + r) * static_cast<std::size_t>(s.from->mWidth);
-            if (s.words != nullptr) {
-                stretch_filter::PremultiplyRow(s.words + start + s.low, s.row + s.low, s.high - s.low);
-            } else {
-                for (std::size_t x = s.low; x < s.high; ++x)
-                    s.row[x] = s.from->mPalette[s.from->mPaletteIndices[start + x]];
-                stretch_filter::PremultiplyRow(s.row + s.low, s.row + s.low, s.high - s.low);
-            }
-            return s.row;
-        };
+        job.picture = picture;
+        job.firstRow = y0;
         stretch_filter::DrawEnlarged(job);
         return true;
     }
@@ -453,24 +427,8 @@ bool MemoryImage::FilteredStretchToWords(Image* source, std::uint32_t* destinati
         ShrinkFootprints(across, cols, x0, f.mX, f.mWidth, dw, kShrinkUnit, gridWidth - 1, false);
     else
         EnlargeFootprints(across, dw, f.mX, f.mWidth, 0.0, from->mWidth - 1, 257);
-    // The source columns the filter reads: the window when shrinking, the footprints' pairs when
-    // enlarging (they are clamped into the picture, not into the window).
-    std::size_t low = static_cast<std::size_t>(x0), high = static_cast<std::size_t>(x0 + cols);
-    if (!shrinkX) {
-        low = across.front().first, high = across.front().second + 1;
-        for (const Footprint& fp : across)
-            low = std::min({low, fp.first, fp.second}), high = std::max({high, fp.first + 1, fp.second + 1});
-    }
-    std::uint32_t* pixels = scratch.row.data();
     for (int r = 0; r < rows; ++r) {
-        const std::size_t rowStart =
-            static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(from->mWidth);
-        if (words != nullptr) {
-            stretch_filter::PremultiplyRow(words + rowStart + low, pixels + low, high - low);
-        } else {
-            for (std::size_t x = low; x < high; ++x) pixels[x] = from->mPalette[from->mPaletteIndices[rowStart + x]];
-            stretch_filter::PremultiplyRow(pixels + low, pixels + low, high - low);
-        }
+        const std::uint32_t* pixels = picture->Row(y0 + r);
         if (shrinkX) {
             Cell* out = wide + static_cast<std::size_t>(r) * gridWidth;
             for (int k = 0; k < cols; ++k) {

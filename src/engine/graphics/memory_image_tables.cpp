@@ -166,4 +166,17 @@ const KeyedSpans* MemoryImage::GetOpaqueWordSpans() {
     return mOpaqueWordSpans->Empty() ? nullptr : mOpaqueWordSpans.get();
 }
 
+const PremultipliedPicture* MemoryImage::GetPremultipliedPicture() {
+    if (mPremultiplied == nullptr) {
+        if (mBits == nullptr && mPalette != nullptr && mPaletteIndices != nullptr) {
+            mPremultiplied = PremultipliedPicture::FromPalette(mPalette, mPaletteIndices, mWidth, mHeight);
+        } else {
+            const std::uint32_t* words = GetBits();
+            if (words == nullptr) return nullptr;
+            mPremultiplied = PremultipliedPicture::FromWords(words, mWidth, mHeight);
+        }
+    }
+    return mPremultiplied.get();
+}
+
 }  // namespace Lyra

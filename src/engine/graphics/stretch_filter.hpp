@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/graphics/premultiplied_picture.hpp"
+
 namespace Lyra::stretch_filter {
 
 // Where one source column or row lands in the grid, and with what weights.
@@ -89,9 +91,8 @@ inline void ComposePremultiplied(std::uint32_t& pixel, std::uint32_t pb, std::ui
 
 // The enlarging road, for pictures enlarged along both axes. `across` has one footprint per
 // destination column in memory order (weights adding up to 257, columns absolute in the source),
-// `down` one per destination row (weights adding up to 256, rows counted in the window). The
-// source row callback fills the premultiplied row of window row r over the columns `across` reads;
-// the row has one spare word past the picture's last column.
+// `down` one per destination row (weights adding up to 256, rows counted in the window, which
+// starts at the picture's row `firstRow`).
 struct EnlargeJob {
     const std::vector<Footprint>* across;
     const std::vector<Footprint>* down;
@@ -100,8 +101,8 @@ struct EnlargeJob {
     int destWidth;
     // The destination's top bytes are no alpha (a 32-bit screen): every pixel composes as opaque.
     bool opaqueDestination;
-    const std::uint32_t* (*premultipliedRow)(const void* context, int r);
-    const void* context;
+    const PremultipliedPicture* picture;
+    int firstRow;
 };
 
 void DrawEnlarged(const EnlargeJob& job);

@@ -96,28 +96,23 @@ Form ChosenForm() {
 #endif
 }
 
-#if ZARVOK_BLIT_AVX2
 // A premultiplied pixel without alpha is 0, so a column is seen when its pair [c, c + 1] meets the
 // words with alpha, and solid when both words of its pair are opaque (its lanes of alpha then hold
-// 255 times the weights' sum, 257, whatever the weights).
-RowSpans SpansOf(const std::uint32_t* source, const ColumnIndex& index) {
-    const WordRuns runs = SeenAndOpaqueWordsSse2(source + index.low, static_cast<int>(index.high - index.low + 2));
+// 255 times the weights' sum, 257, whatever the weights). A pair clamped onto the last column
+// reads the spare word past it with no weight, so the row's runs need not reach past the picture.
+RowSpans SpansOf(const PremultipliedPicture::RowRuns& runs, const ColumnIndex& index) {
     if (runs.seen.first == runs.seen.last) return {};
-    const std::int64_t low = index.low;
-    return {index.Within(low + runs.seen.first - 1, low + runs.seen.last - 1),
-            index.Within(low + runs.opaque.first, low + runs.opaque.last - 2)};
+    return {index.Within(runs.seen.first - 1, runs.seen.last - 1),
+            index.Within(runs.opaque.first, runs.opaque.last - 2)};
 }
-#endif
 
 // Filters the row across, into `out`.
-RowSpans FilterAcross(Form form, const std::uint32_t* source, const EnlargeScratch& scratch, std::uint16_t* out,
-                      int count) {
+RowSpans FilterAcross(Form form, const std::uint32_t* source, const PremultipliedPicture::RowRuns& runs,
+                      const EnlargeScratch& scratch, std::uint16_t* out, int count) {
     const std::uint32_t* columns = scratch.firstColumns.data();
     const std::uint16_t* weights = scratch.pairWeights.data();
     RowSpans spans{{0, count}, {0, 0}};
-#if ZARVOK_BLIT_AVX2
-    if (form != Form::kOnePixel) spans = SpansOf(source, scratch.index);
-#endif
+    if (form != Form::kOnePixel) spans = SpansOf(runs, scratch.index);
     const Span seen = spans.seen;
     std::fill(out, out + 4 * seen.first, std::uint16_t{0});
     std::fill(out + 4 * seen.last, out + 4 * count, std::uint16_t{0});
@@ -191,8 +186,6 @@ bool AllowEnlargingVectors(bool allowed) {
 }
 
 void PremultiplyRow(const std::uint32_t* in, std::uint32_t* out, std::size_t count) {
-    // Every source row a draw reads is premultiplied afresh, so this loop weighs as much as the
-    // filtering: as wide as the processor allows.
     std::size_t i = 0;
 #if ZARVOK_BLIT_AVX2
     const Form form = ChosenForm();
@@ -229,7 +222,8 @@ void DrawEnlarged(const EnlargeJob& job) {
             if (held[k] == r) return k;
         // Replace the row that is further behind.
         const int k = held[0] < held[1] ? 0 : 1;
-        spans[k] = FilterAcross(form, job.premultipliedRow(job.context, r), scratch,
+        const int y = job.firstRow + r;
+        spans[k] = FilterAcross(form, job.picture->Row(y), job.picture->rows[static_cast<std::size_t>(y)], scratch,
                                 scratch.rows[static_cast<std::size_t>(k)].data(), job.dw);
         held[k] = r;
         return k;

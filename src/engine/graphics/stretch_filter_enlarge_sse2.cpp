@@ -162,36 +162,6 @@ int ComposeSolidSse2(std::uint32_t* out, const std::uint16_t* upper, const std::
     });
 }
 
-WordRuns SeenAndOpaqueWordsSse2(const std::uint32_t* words, int count) {
-    // Four words at a time while none is of the kind sought, then one at a time.
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto alphas = [&](int i) { return _mm_and_si128(Load(words + i), top); };
-    auto noneOpaque = [&](int i) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas(i), top)) == 0; };
-    auto allOpaque = [&](int i) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas(i), top)) == 0xFFFF; };
-    auto allClear = [&](int i) { return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas(i), _mm_setzero_si128())) == 0xFFFF; };
-    WordRuns runs{};
-    int& first = runs.seen.first;
-    while (first + 4 <= count && allClear(first)) first += 4;
-    while (first < count && (words[first] >> 24) == 0) ++first;
-    int& last = runs.seen.last;
-    last = count;
-    while (last - 4 >= first && allClear(last - 4)) last -= 4;
-    while (last > first && (words[last - 1] >> 24) == 0) --last;
-    // A run shorter than this costs its own loop more than it saves.
-    constexpr int kWorthALoop = 16;
-    for (int i = first; i < last;) {
-        while (i + 8 <= last && noneOpaque(i) && noneOpaque(i + 4)) i += 8;
-        while (i + 4 <= last && noneOpaque(i)) i += 4;
-        while (i < last && (words[i] >> 24) != 0xFF) ++i;
-        runs.opaque.first = i;
-        while (i + 4 <= last && allOpaque(i)) i += 4;
-        while (i < last && (words[i] >> 24) == 0xFF) ++i;
-        runs.opaque.last = i;
-        if (i - runs.opaque.first >= kWorthALoop) break;
-    }
-    return runs;
-}
-
 }  // namespace Lyra::stretch_filter::kernels
 
 #endif

@@ -64,16 +64,6 @@ int FilterAcrossSse2(const std::uint32_t* source, const std::uint32_t* columns, 
 int ComposeRowSse2(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint16_t m0,
                    std::uint16_t m1, int count, bool opaque);
 std::size_t PremultiplyRowSse2(const std::uint32_t* in, std::uint32_t* out, std::size_t count);
-// Words [first, last) of a row.
-struct WordRun {
-    int first, last;
-};
-// Of a row of `count` words: those outside which no word has alpha (first == last when none has),
-// and a run of opaque words among them, the first one long enough to pay for a loop of its own.
-struct WordRuns {
-    WordRun seen, opaque;
-};
-WordRuns SeenAndOpaqueWordsSse2(const std::uint32_t* words, int count);
 // ComposeRow's forms for columns whose every lane of alpha is full in both rows.
 int ComposeSolidSse2(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint16_t m0,
                      std::uint16_t m1, int count, bool opaque);

@@ -217,6 +217,25 @@ TEST(DDImageStretch, RandomFilteredStretchesMatchTheMemoryImageOverTheSameOpaque
     EXPECT_GT(drawnTrials, 60);
 }
 
+// A surface image read as the stretch's source: drawn on between two stretches, it is stretched
+// the second time as it now is, as a fresh copy of its pixels would be.
+TEST(DDImageStretch, ASurfaceDrawnOnBetweenFilteredStretchesIsReadAsItNowIs) {
+    Canvas canvas(PixelLayout::xrgb8888, 4, 3, 0);
+    canvas.Set(1, 1, 0xFF8000);
+    auto stretched = [](Lyra::MemoryImage& picture) {
+        Lyra::MemoryImage onto{nullptr};
+        Fill(onto, 10, 7, std::vector<std::uint32_t>(70, 0xFF203040));
+        onto.StretchBlt(&picture, Rect(0, 0, 10, 7), Rect(0, 0, 4, 3), Rect(0, 0, 10, 7), kWhite, 0, false);
+        return memory_image_pictures::Pixels(onto);
+    };
+    const auto first = stretched(*canvas.image);
+    canvas.image->FillRect(Rect(0, 0, 2, 3), Color(0, 200, 0, 255), 0);
+    Lyra::MemoryImage fresh{nullptr};
+    Fill(fresh, 4, 3, memory_image_pictures::Pixels(*canvas.image));
+    EXPECT_EQ(stretched(*canvas.image), stretched(fresh));
+    EXPECT_NE(stretched(*canvas.image), first);
+}
+
 TEST(DDImageRotate, AngleZeroDrawsTheInnerColumnsWithWeight254) {
     // A 4 x 3 opaque red rect at (1, 0): only columns whose 2 x 2 footprint lies inside are drawn,
     // so destination columns 2 and 3 show source columns 1 and 2, rows 0 and 1. Each texel weighs

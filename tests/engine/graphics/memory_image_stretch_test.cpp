@@ -237,6 +237,56 @@ TEST(FilteredStretch, PalettizedSourceIsReadThroughItsTableAndStaysPalettized) {
     EXPECT_EQ(palettized.mBits, nullptr);
 }
 
+// The stretch keeps a premultiplied form of its source picture from draw to draw: whatever way
+// the picture changes, the next stretch shows it as it now is, as a fresh copy of it would.
+TEST(FilteredStretch, APictureChangedBetweenStretchesIsDrawnAsItNowIs) {
+    const std::vector<std::uint32_t> before = {0xFF102030, 0x80FF00FF, 0x00000000, 0xFFFFFFFF,
+                                               0xFF000000, 0x40404040, 0xFF00FF00, 0xFFFF0000};
+    const std::vector<std::uint32_t> other = {0xFF0000FF, 0xFF0000FF, 0x20FFFFFF, 0xFF0000FF,
+                                              0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xC0FF8000};
+    struct Change {
+        const char* name;
+        bool palettized;
+        void (*change)(MemoryImage& picture, const std::vector<std::uint32_t>& other);
+    };
+    const Change changes[] = {
+        {"words set", false, [](MemoryImage& p, const auto& o) { Fill(p, 4, 2, o); }},
+        {"palette's words set", true, [](MemoryImage& p, const auto& o) { Fill(p, 4, 2, o); }},
+        {"filled", false, [](MemoryImage& p, const auto&) { p.FillRect(Rect(1, 0, 2, 2), Color(0, 255, 0, 255), 0); }},
+        {"drawn on", false,
+         [](MemoryImage& p, const auto& o) {
+             MemoryImage top{nullptr};
+             Fill(top, 4, 2, o);
+             p.Blt(&top, 0, 0, Rect(0, 0, 4, 2), kWhite, 0);
+         }},
+        {"stretched onto itself", false,
+         [](MemoryImage& p, const auto&) {
+             p.StretchBlt(&p, Rect(0, 0, 4, 2), Rect(1, 0, 2, 1), Rect(0, 0, 4, 2), kWhite, 0, false);
+         }},
+    };
+    auto stretched = [](MemoryImage& picture) {
+        MemoryImage canvas{nullptr};
+        Fill(canvas, 9, 5, std::vector<std::uint32_t>(45, 0xFF336699));
+        canvas.StretchBlt(&picture, Rect(0, 0, 9, 5), Rect(0, 0, 4, 2), Rect(0, 0, 9, 5), kWhite, 0, false);
+        return Pixels(canvas);
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        MemoryImage picture{nullptr};
+        Fill(picture, 4, 2, before);
+        if (c.palettized) {
+            ASSERT_TRUE(picture.Palletize());
+        }
+        const auto first = stretched(picture);
+        c.change(picture, other);
+        MemoryImage fresh{nullptr};
+        Fill(fresh, 4, 2, Pixels(picture));
+        ASSERT_NE(Pixels(fresh), before);
+        EXPECT_EQ(stretched(picture), stretched(fresh));
+        EXPECT_NE(stretched(picture), first);
+    }
+}
+
 TEST(CoarseStretch, OpaqueSampleUsesRuleAWithItsTwoRoundings) {
     MemoryImage source{nullptr}, dest{nullptr};
     Fill(source, 2, 1, {0xFFFFFFFF, 0x00123456});
