@@ -35,7 +35,7 @@ ZARVOK_AVX2 inline __m256i Levels(__m256i upper, __m256i lower, __m256i mul0, __
 }
 
 ZARVOK_AVX2 inline __m256i Over(__m256i level, __m256i dest) {
-    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), AlphaOfEach(level));
+    const __m256i keep = _mm256_xor_si256(AlphaOfEach(level), _mm256_set1_epi16(255));
     return _mm256_add_epi16(Div255Plus128(_mm256_add_epi16(_mm256_mullo_epi16(dest, keep), _mm256_set1_epi16(128))),
                             level);
 }

@@ -43,7 +43,8 @@ inline __m128i Levels(__m128i upper, __m128i lower, const RowMix& mix) {
 // times (255 - A). No level passes its pixel's alpha level (see ComposeOne's clamp): every
 // premultiplied channel is at most its alpha, and every step from there to the level keeps order.
 inline __m128i Over(__m128i level, __m128i dest) {
-    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), AlphaOfEach(level));
+    // 255 - A as A ^ 255 (A is at most 255), which needs no copy of the constant.
+    const __m128i keep = _mm_xor_si128(AlphaOfEach(level), _mm_set1_epi16(255));
     return _mm_add_epi16(Div255Plus128(_mm_add_epi16(_mm_mullo_epi16(dest, keep), _mm_set1_epi16(128))), level);
 }
 

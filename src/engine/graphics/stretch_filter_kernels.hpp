@@ -44,7 +44,8 @@ inline void ComposeOne(std::uint32_t& pixel, const std::uint16_t* upper, const s
 }
 
 // Pixels [from, to) by ComposeOne: the vector forms' road for destinations that are not opaque.
-inline void ComposeEach(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t m0,
+// Kept out of their loops, which would otherwise give up registers to it.
+[[gnu::noinline]] inline void ComposeEach(std::uint32_t* out, const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t m0,
                         std::uint32_t m1, int from, int to) {
     for (int k = from; k < to; ++k) ComposeOne(out[k], upper + 4 * k, lower + 4 * k, m0, m1);
 }
