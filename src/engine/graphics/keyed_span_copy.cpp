@@ -1,7 +1,8 @@
 // Moving a keyed picture's visible spans: the span walk, the inline move of a short span and the
-// wide move of a long one. The wide move is compiled for AVX2 alone, and a whole walk whose moves
-// take 512-bit vectors for AVX-512 alone; each is chosen at run time under the same cap as the
-// blends' wide forms, so that tests draw with each.
+// move of a long one. Besides the walk for any x86-64 processor (short spans in 128-bit pieces,
+// long ones by the library's copy), a whole walk whose moves take 256-bit vectors is compiled for
+// AVX2 alone and one in 512-bit vectors for AVX-512 alone; each is chosen at run time under the
+// same cap as the blends' wide forms, so that tests draw with each.
 #include "engine/graphics/keyed_span_copy.hpp"
 
 #include <algorithm>
@@ -25,9 +26,10 @@ namespace {
 // much as the bytes.
 constexpr std::size_t kInlineBytes = 256;
 
-// A span of at most kInlineBytes: the first and last pieces stored whole wherever they fall, so
-// that no length needs a tail loop, and the stores between them on 16-byte boundaries, so that none
-// straddles a cache line.
+// A span of at most kInlineBytes: from 16 bytes on, pieces of 16 stored whole wherever they fall,
+// two at a time, the last one ending at the span's end (a piece stored twice is harmless), so that
+// no length needs a tail loop; a shorter span in two overlapping words. The sprites' spans are a few
+// dozen pixels, and lining the stores up with the target's lines cost more than it spared.
 inline void CopyShort(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
     const auto move = [d, s](std::size_t at, auto piece) {
         decltype(piece) v;
@@ -40,9 +42,16 @@ inline void CopyShort(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
         };
-        move16(0);
-        for (std::size_t at = 16 - (reinterpret_cast<std::uintptr_t>(d) & 15); at + 16 < n; at += 16) move16(at);
-        move16(n - 16);
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+        std::size_t at = 0;
+        for (; at + 32 < n; at += 32) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at + 16), b);
+        }
+        if (at + 16 < n) move16(at);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), last);
         return;
     }
 #endif
@@ -84,6 +93,19 @@ __attribute__((target("avx2"))) void CopyLongAvx2(std::uint8_t* d, const std::ui
 #endif
 
 #if ZARVOK_BLIT_AVX2
+// A span of at most kInlineBytes in 256-bit vectors: from 32 bytes on, pieces of 32 stored whole
+// wherever they fall, the last one ending at the span's end; a shorter span as CopyShort moves it.
+__attribute__((target("avx2"))) inline void CopyShortAvx2(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    if (n < 32) {
+        CopyShort(d, s, n);
+        return;
+    }
+    const __m256i last = Load32(s + n - 32);
+    for (std::size_t at = 0; at + 32 < n; at += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), Load32(s + at));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
+}
+
 // A span of at most kInlineBytes in 512-bit vectors: from 64 bytes on, pieces of 64 stored whole
 // wherever they fall, the last one ending at the span's end (a piece stored twice is harmless); a
 // shorter span as CopyShort moves it. The keyed pictures of sprites and tiles are mostly spans of
@@ -131,14 +153,15 @@ struct SpanMove {
     }
 };
 
-SpanMove ChosenMove() {
 #if ZARVOK_BLIT_AVX2
-    if (surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256) return {CopyLongAvx2};
-#endif
-    return {CopyLongLibrary};
-}
+// Where the processor has AVX2: both lengths inline, in 256-bit vectors.
+struct SpanMoveAvx2 {
+    __attribute__((target("avx2"))) void operator()(std::uint8_t* d, const std::uint8_t* s, std::size_t n) const {
+        if (n > kInlineBytes) CopyLongAvx2(d, s, n);
+        else CopyShortAvx2(d, s, n);
+    }
+};
 
-#if ZARVOK_BLIT_AVX2
 // Where the processor has AVX-512: both lengths inline, in 512-bit vectors.
 struct SpanMoveAvx512 {
     ZARVOK_AVX512 void operator()(std::uint8_t* d, const std::uint8_t* s, std::size_t n) const {
@@ -185,6 +208,12 @@ template <typename Move>
 }
 
 #if ZARVOK_BLIT_AVX2
+__attribute__((target("avx2"))) void CopyKeyedSpansAvx2(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes,
+                                                        const Placement& p, const KeyedSpans& spans,
+                                                        const std::uint8_t* source, std::ptrdiff_t sourcePitch) {
+    WalkKeyedSpans(SpanMoveAvx2{}, dest, destPitch, pixelBytes, p, spans, source, sourcePitch);
+}
+
 ZARVOK_AVX512 void CopyKeyedSpansAvx512(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes,
                                         const Placement& p, const KeyedSpans& spans, const std::uint8_t* source,
                                         std::ptrdiff_t sourcePitch) {
@@ -200,8 +229,12 @@ void CopySpanBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
         SpanMoveAvx512{}(d, s, n);
         return;
     }
+    if (surface_pixels::BlendVectorWidth() == surface_pixels::VectorWidth::k256) {
+        SpanMoveAvx2{}(d, s, n);
+        return;
+    }
 #endif
-    ChosenMove()(d, s, n);
+    SpanMove{CopyLongLibrary}(d, s, n);
 }
 
 void CopyKeyedSpans(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes, const Placement& p,
@@ -211,8 +244,12 @@ void CopyKeyedSpans(std::uint8_t* dest, std::ptrdiff_t destPitch, int pixelBytes
         CopyKeyedSpansAvx512(dest, destPitch, pixelBytes, p, spans, source, sourcePitch);
         return;
     }
+    if (surface_pixels::BlendVectorWidth() == surface_pixels::VectorWidth::k256) {
+        CopyKeyedSpansAvx2(dest, destPitch, pixelBytes, p, spans, source, sourcePitch);
+        return;
+    }
 #endif
-    WalkKeyedSpans(ChosenMove(), dest, destPitch, pixelBytes, p, spans, source, sourcePitch);
+    WalkKeyedSpans(SpanMove{CopyLongLibrary}, dest, destPitch, pixelBytes, p, spans, source, sourcePitch);
 }
 
 }  // namespace Lyra

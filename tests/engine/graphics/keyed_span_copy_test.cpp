@@ -16,9 +16,10 @@ namespace {
 using Lyra::surface_pixels::VectorWidth;
 
 TEST(KeyedSpanCopy, EveryLengthAtEveryOffsetMovesExactlyItsBytes) {
-    // Around the inline limit (256), the wide move's least (64 and a line more), and lines whole or
-    // not; offsets 0 .. 63 of a line for the target, and the source's own offset apart from it.
-    const std::size_t lengths[] = {1, 2, 3, 4, 7, 8, 15, 16, 17, 31, 64, 65, 128, 255, 256, 257, 320, 383, 511, 1024, 2000};
+    // Either side of the short moves' pieces (16 and 32 bytes, one, two and three of them), around
+    // the inline limit (256), the wide move's least (64 and a line more), and lines whole or not; offsets 0 .. 63 of a line for the target, and the source's own offset apart from it.
+    const std::size_t lengths[] = {1,   2,   3,   4,   7,   8,   15,  16,  17,  31,   32,  33, 47,
+                                   48,  49,  63,  64,  65,  128, 255, 256, 257, 320, 383, 511, 1024, 2000};
     const std::size_t sourceShifts[] = {0, 4, 13, 32};
     constexpr std::size_t kRoom = 2200, kGuard = 0xA5;
     std::vector<std::uint8_t> source(kRoom + 128);
