@@ -6,8 +6,6 @@
 // whose weights depend on that pixel's alpha.
 #include "engine/graphics/memory_image_tint_wide.hpp"
 
-#include <type_traits>
-
 #include "engine/graphics/dd_image_blit_wide.hpp"
 #include "engine/graphics/vector_row_ends.hpp"
 
@@ -116,7 +114,8 @@ inline __m128i LoadFew(const PaletteRow& row, int k, int count) {
 // The one to three pixels from k to the row's end in one vector. The lanes past the row read as
 // clear over opaque, which leaves them as they were, and are not written.
 template <typename Row, typename Lanes>
-void RowEnd128(std::uint32_t* d, const Row& s, int k, int width, const Tint& tint, const Lanes& lanes) {
+[[gnu::always_inline]] inline void RowEnd128(std::uint32_t* d, const Row& s, int k, int width,
+                                             const Tint& tint, const Lanes& lanes) {
     const int count = width - k;
     if (count == 0) return;
     const __m128i src = LoadFew(s, k, count);
@@ -132,7 +131,8 @@ void RowEnd128(std::uint32_t* d, const Row& s, int k, int width, const Tint& tin
 
 // Whole vectors of four from `from`; returns where it stopped.
 template <typename Row, typename Lanes>
-int Vectors128(std::uint32_t* d, const Row& s, int from, int width, const Tint& tint, const Lanes& lanes) {
+[[gnu::always_inline]] inline int Vectors128(std::uint32_t* d, const Row& s, int from, int width,
+                                             const Tint& tint, const Lanes& lanes) {
     int k = from;
     for (; k + 4 <= width; k += 4) {
         const __m128i src = Load4(s, k);
@@ -202,12 +202,6 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
                                              int width, int height, const Tint& tint, const Lanes& lanes) {
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const int whole = width & ~7;
-    // The last one to seven words of a row in one vector, the lanes past the row neither read nor
-    // written: their source reads as clear, so they keep what they read, and their destination
-    // counts as opaque.
-    const __m256i lanesIn =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i outside = _mm256_andnot_si256(lanesIn, alphas);
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = dest + row * destStride;
         const auto s = rowAt(row);
@@ -221,20 +215,10 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
             }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), Tint8(src, dst, lanes));
         }
-        if (whole == width) continue;
-        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, WordRow>) {
-            const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s.words + whole), lanesIn);
-            if (_mm256_testz_si256(src, alphas)) continue;
-            const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + whole), lanesIn);
-            if (!_mm256_testc_si256(_mm256_or_si256(dst, outside), alphas)) {
-                OnePixelRow(d, s, whole, width, tint);
-                continue;
-            }
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + whole), lanesIn, Tint8(src, dst, lanes));
-        } else {
-            // Palette indices have no masked gather that reads no byte past the row.
-            RowEnd128(d, s, Vectors128(d, s, whole, width, tint, lanes), width, tint, lanes);
-        }
+        // The last one to seven pixels as the 128-bit form draws them: a masked store of eight
+        // lanes costs some processors more than the blend itself, and a glyph's row is mostly
+        // that short.
+        if (whole != width) RowEnd128(d, s, Vectors128(d, s, whole, width, tint, lanes), width, tint, lanes);
     }
 }
 
