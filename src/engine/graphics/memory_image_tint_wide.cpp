@@ -6,6 +6,8 @@
 // whose weights depend on that pixel's alpha.
 #include "engine/graphics/memory_image_tint_wide.hpp"
 
+#include <type_traits>
+
 #include "engine/graphics/dd_image_blit_wide.hpp"
 #include "engine/graphics/vector_row_ends.hpp"
 
@@ -129,14 +131,21 @@ template <typename Row, typename Lanes>
     StoreFew(d + k, Tint4(src, dst, lanes), count);
 }
 
-// Whole vectors of four from `from`; returns where it stopped.
-template <typename Row, typename Lanes>
+// Rows narrower than this are glyph-like (see Vectors128). They are drawn in 128 bits at any
+// width cap: at eight pixels a vector a glyph's row is one vector and a tail, which was measured
+// slower than the same pixels four at a time.
+constexpr int kShortRow = 32;
+
+// Whole vectors of four from `from`; returns where it stopped. A vector of see-through source
+// pixels is skipped (kSkipClear) or blended, which gives the opaque destination back whole: a
+// glyph's short rows mix their alphas too finely for the skip to be foreseen.
+template <bool kSkipClear, typename Row, typename Lanes>
 [[gnu::always_inline]] inline int Vectors128(std::uint32_t* d, const Row& s, int from, int width,
                                              const Tint& tint, const Lanes& lanes) {
     int k = from;
     for (; k + 4 <= width; k += 4) {
         const __m128i src = Load4(s, k);
-        if (AllClear(src)) continue;
+        if (kSkipClear && AllClear(src)) continue;
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
         if (!AllOpaque(dst)) {
             OnePixelRow(d, s, k, k + 4, tint);
@@ -150,11 +159,18 @@ template <typename Row, typename Lanes>
 template <typename RowAt, typename Lanes>
 void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width, int height,
              const Tint& tint, const Lanes& lanes) {
-    for (int row = 0; row < height; ++row) {
-        std::uint32_t* d = dest + row * destStride;
-        const auto s = rowAt(row);
-        RowEnd128(d, s, Vectors128(d, s, 0, width, tint, lanes), width, tint, lanes);
-    }
+    const auto rows = [&](auto skipClear) {
+        for (int row = 0; row < height; ++row) {
+            std::uint32_t* d = dest + row * destStride;
+            const auto s = rowAt(row);
+            RowEnd128(d, s, Vectors128<decltype(skipClear)::value>(d, s, 0, width, tint, lanes), width, tint,
+                      lanes);
+        }
+    };
+    if (width < kShortRow)
+        rows(std::false_type{});
+    else
+        rows(std::true_type{});
 }
 
 // Weight4 and Tint4 eight pixels at a time.
@@ -216,9 +232,9 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), Tint8(src, dst, lanes));
         }
         // The last one to seven pixels as the 128-bit form draws them: a masked store of eight
-        // lanes costs some processors more than the blend itself, and a glyph's row is mostly
-        // that short.
-        if (whole != width) RowEnd128(d, s, Vectors128(d, s, whole, width, tint, lanes), width, tint, lanes);
+        // lanes costs some processors more than the blend itself.
+        if (whole != width)
+            RowEnd128(d, s, Vectors128<false>(d, s, whole, width, tint, lanes), width, tint, lanes);
     }
 }
 
@@ -231,7 +247,7 @@ void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int heig
 #if ZARVOK_BLIT_AVX2
     const bool wide = surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256;
     const auto draw = [&](const auto& lanes) {
-        if (wide)
+        if (wide && width >= kShortRow)
             Rows256(dest, destStride, rowAt, width, height, tint, lanes);
         else
             Rows128(dest, destStride, rowAt, width, height, tint, lanes);
