@@ -804,7 +804,9 @@ void DDImage::BltPlaces(Image* source, const ImagePlace* places, int count, cons
         const int width = std::min(target.width, mWidth), height = std::min(target.height, mHeight);
         WithNative(src, [&](const auto& access) {
             for (int i = 0; i < count; ++i) {
-                Placement p{};
+                // Not cleared first: Place writes it whole when it places, and the compiler's
+                // clear of it cost about as much as blending a glyph's row.
+                Placement p;
                 if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, src.image->mWidth, src.image->mHeight,
                            width, height, false, p))
                     continue;

@@ -158,10 +158,33 @@ void Graphics::DrawUnscaled(Image* image, int x, int y, const Rect& sourceRect) 
     mDestImage->Blt(image, dest.mX, dest.mY, cut, ImageColor(), mDrawMode);
 }
 
+bool Graphics::PlacesGoAsTheyAre(const Image& target, const Image* image, const ImagePlace* places,
+                                 int count) const {
+    // The blit of a run of places cuts each to the target as the clip would when the clip holds the
+    // whole target; the translation leaves a coordinate as it is when it is 0 and the coordinate
+    // is one a float holds exactly.
+    constexpr int kExactInFloat = 1 << 24;
+    const Rect whole(0, 0, target.GetWidth(), target.GetHeight());
+    if (mTranslateX != 0.0f || mTranslateY != 0.0f || mClipRect.Intersection(whole) != whole) return false;
+    for (int i = 0; i < count; ++i) {
+        const ImagePlace& place = places[i];
+        if (place.mSourceRect.mX + place.mSourceRect.mWidth > image->GetWidth() ||
+            place.mSourceRect.mY + place.mSourceRect.mHeight > image->GetHeight() ||
+            place.mX < -kExactInFloat || place.mX > kExactInFloat || place.mY < -kExactInFloat ||
+            place.mY > kExactInFloat)
+            return false;
+    }
+    return true;
+}
+
 void Graphics::DrawImages(Image* image, const ImagePlace* places, int count) {
     auto* target = dynamic_cast<MemoryImage*>(mDestImage);
     if (target == nullptr || mScaleX != 1.0f || mScaleY != 1.0f || count < 2) {
         for (int i = 0; i < count; ++i) DrawImage(image, places[i].mX, places[i].mY, places[i].mSourceRect);
+        return;
+    }
+    if (PlacesGoAsTheyAre(*target, image, places, count)) {
+        target->BltPlaces(image, places, count, ImageColor(), mDrawMode);
         return;
     }
     // Cut to the clip as DrawUnscaled cuts; a rect reaching past the picture is skipped as

@@ -183,6 +183,10 @@ private:
     const Color& ImageColor() const;
     // Places sourceRect unscaled at (x, y), cutting both to the clip.
     void DrawUnscaled(Image* image, int x, int y, const Rect& sourceRect);
+    // Whether DrawImages may hand the places to the target's blit uncut: nothing moves them, the
+    // clip holds the whole target and every rect lies within the picture.
+    bool PlacesGoAsTheyAre(const Image& target, const Image* image, const ImagePlace* places,
+                           int count) const;
 };
 
 }  // namespace Lyra

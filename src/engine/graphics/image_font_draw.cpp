@@ -65,8 +65,8 @@ int Kerning(const CharData& record, unsigned next) {
 }
 
 // The layout of the glyph of code at scale t, from the layer's cache (emptied when t is not the
-// scale it was made at).
-const GlyphLayout& LayoutOf(ActiveFontLayer& active, unsigned code, double t) {
+// scale it was made at), made on its first use.
+const GlyphLayout& MakeLayout(ActiveFontLayer& active, unsigned code, double t) {
     if (active.mLayoutScale != t) {
         for (auto& page : active.mLayouts) page.reset();
         active.mLayoutScale = t;
@@ -85,6 +85,16 @@ const GlyphLayout& LayoutOf(ActiveFontLayer& active, unsigned code, double t) {
     glyph.mRect = LayerRect(active, code);
     glyph.mMade = true;
     return glyph;
+}
+
+// A line mostly meets glyphs laid out before, at the scale of the last line: those are found
+// without a call.
+inline const GlyphLayout& LayoutOf(ActiveFontLayer& active, unsigned code, double t) {
+    if (active.mLayoutScale == t) {
+        const ActiveFontLayer::LayoutPage* page = active.mLayouts[(code >> 8) & 0xFF].get();
+        if (page != nullptr && (*page)[code & 0xFF].mMade) return (*page)[code & 0xFF];
+    }
+    return MakeLayout(active, code, t);
 }
 
 int ChannelOf(int channel, int mult, int add) {
@@ -190,23 +200,29 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
     const bool tintImages = graphics->GetTintImages();
     graphics->SetTintImages(true);
 
-    // A layer's glyph colour is the same for every glyph of the call: worked out once per layer.
-    // Used only under ImageFontDrawLock.
-    static std::vector<Color> layerColors;
-    layerColors.clear();
-    // A layer whose glyphs are drawn normal onto a surface image at their own size draws them
-    // from its prepared cells, in any colour (null: from its strip).
-    static std::vector<GlyphCellSet*> layerCells;
-    layerCells.clear();
+    // What a layer's glyphs share through the call, worked out once per layer: their colour, the
+    // layer's scale, the kerning of a glyph that has no pairs (its spacing alone), and, when they
+    // are drawn normal onto a surface image at their own size, the layer's prepared cells (null:
+    // from its strip). Used only under ImageFontDrawLock.
+    struct LayerDraw {
+        ActiveFontLayer* active;
+        Color color;
+        double scale;
+        int spacingKern;
+        GlyphCellSet* cells;
+    };
+    static std::vector<LayerDraw> layers;
+    layers.clear();
     auto* surface = dynamic_cast<DDImage*>(graphics->mDestImage);
     const bool cellsFit = surface != nullptr && surface->mDriver != nullptr && graphics->mScaleX == 1.0f &&
                           graphics->mScaleY == 1.0f;
     for (ActiveFontLayer& active : mActiveLayers) {
         const FontLayer& layer = *active.mLayer;
-        layerColors.emplace_back(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
-                                 ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
-                                 ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
-                                 ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+        const Color layerColor(ChannelOf(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
+                               ChannelOf(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
+                               ChannelOf(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
+                               ChannelOf(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
+        const double t = layer.mPointSize != 0 ? mScale * mPointSize / layer.mPointSize : mScale;
         const int mode = layer.mDrawMode != -1 ? layer.mDrawMode : graphics->GetDrawMode();
         GlyphCellSet* cells = nullptr;
         if (cellsFit && active.mImage != nullptr && mode == 0) {
@@ -214,46 +230,43 @@ void ImageFont::Draw(Graphics* graphics, int x, int y, const Text& text, const C
             active.mCells->Refresh(active.mImage, surface->mDriver);
             cells = active.mCells.get();
         }
-        layerCells.push_back(cells);
+        layers.push_back({&active, layerColor, t, TruncToInt(t * (0.0 + layer.mSpacing)), cells});
     }
 
     long long penX = x;
     int used = 0;
-    // A layer's scale changes only with its point size, and a font's layers mostly share one: the
-    // last one's scale is kept, which spares a division per glyph.
-    int scaledPointSize = 0;
-    double scaled = mScale;
+    unsigned next = text.empty() ? 0 : MapChar(text[0]);
     for (std::size_t k = 0; k < text.size(); ++k) {
-        const unsigned ch = MapChar(text[k]);
-        const unsigned next = k + 1 < text.size() ? MapChar(text[k + 1]) : 0;
+        const unsigned ch = next;
+        next = k + 1 < text.size() ? MapChar(text[k + 1]) : 0;
         long long maxX = penX;
-        std::size_t layerIndex = 0;
-        for (ActiveFontLayer& active : mActiveLayers) {
+        for (const LayerDraw& draw : layers) {
+            ActiveFontLayer& active = *draw.active;
             const FontLayer& layer = *active.mLayer;
-            GlyphCellSet* const cells = layerCells[layerIndex];
-            const Color& glyphColor = layerColors[layerIndex++];
             long long xpos = penX;
-            if (layer.mPointSize != scaledPointSize) {
-                scaledPointSize = layer.mPointSize;
-                scaled = scaledPointSize != 0 ? mScale * mPointSize / scaledPointSize : mScale;
-            }
-            const double t = scaled;
+            const double t = draw.scale;
             const GlyphLayout& glyph = LayoutOf(active, ch, t);
             const CharData& record = *glyph.mRecord;
             const int drawX = ClampToInt(xpos + glyph.mOffsetX);
             const int drawY = ClampToInt(y - static_cast<long long>(glyph.mRise));
             const int advance = glyph.mAdvance;
-            const int kern = next != 0 ? TruncToInt(t * (static_cast<double>(Kerning(record, next)) + layer.mSpacing)) : 0;
+            const int kern =
+                next == 0 ? 0
+                : record.mKerning.empty()
+                    ? draw.spacingKern
+                    : TruncToInt(t * (static_cast<double>(Kerning(record, next)) + layer.mSpacing));
             const long long order = glyph.mOrder;
             // Glyphs past the scratch are not laid out; the pen stops with them.
             if (used == kGlyphCommandCount) break;
             GlyphDrawCommand& command = GlyphCommandPool[used++];
             command.mImage = active.mImage;
-            command.mColor = glyphColor;
+            command.mColor = draw.color;
             command.mX = drawX;
             command.mY = drawY;
             command.mSourceRect = glyph.mRect;
-            command.mCell = cells != nullptr ? cells->Cell(RectPageOf(active, ch), ch & 0xFF, command.mSourceRect) : nullptr;
+            command.mCell = draw.cells != nullptr
+                                ? draw.cells->Cell(RectPageOf(active, ch), ch & 0xFF, command.mSourceRect)
+                                : nullptr;
             command.mDrawMode = layer.mDrawMode;
             command.mNext = nullptr;
             const int bucketIndex = static_cast<int>(std::clamp<long long>(order + 128, 0, kOrderBuckets - 1));

@@ -221,7 +221,8 @@ void MemoryImage::BltPlaces(Image* source, const ImagePlace* places, int count, 
     std::uint32_t* dest = GetBits();
     const KeyedSpans* spans = white ? from->GetOpaqueWordSpans() : nullptr;
     for (int i = 0; i < count; ++i) {
-        Placement p{};
+        // Written whole by Place when it places (see DDImage::BltPlaces).
+        Placement p;
         if (!Place(places[i].mSourceRect, places[i].mX, places[i].mY, from->mWidth, from->mHeight, mWidth, mHeight,
                    false, p) ||
             p.width <= 0 || p.height <= 0)

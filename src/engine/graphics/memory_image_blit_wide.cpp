@@ -49,7 +49,7 @@ inline __m128i Blend4(__m128i src, __m128i dst) {
 // they are (kSortOpaque), a vector is sorted twice; a short row, as a glyph's is, mixes its alphas
 // too finely for the second sort to be foreseen, and costs less blended whole.
 template <bool kSortOpaque>
-inline int Row128(std::uint32_t* d, const std::uint32_t* s, int from, int width) {
+[[gnu::always_inline]] inline int Row128(std::uint32_t* d, const std::uint32_t* s, int from, int width) {
     const __m128i zero = _mm_setzero_si128();
     int k = from;
     for (; k + 4 <= width; k += 4) {
@@ -70,7 +70,7 @@ inline int Row128(std::uint32_t* d, const std::uint32_t* s, int from, int width)
 
 // The one to three pixels from k to the row's end in one vector; the lanes past the row read as
 // clear, which keeps them, and are not written.
-inline void RowEnd128(std::uint32_t* d, const std::uint32_t* s, int k, int width) {
+[[gnu::always_inline]] inline void RowEnd128(std::uint32_t* d, const std::uint32_t* s, int k, int width) {
     const int count = width - k;
     if (count == 0) return;
     const __m128i src = vector_row_ends::LoadFew(s + k, count);
@@ -116,14 +116,9 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
             const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), Blend8(src, dst));
         }
-        if (k == width) continue;
-        // The last one to seven pixels in one vector, the lanes past the row neither read nor written.
-        const __m256i lanes =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(width - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + k), lanes);
-        if (_mm256_testz_si256(src, alphas)) continue;
-        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + k), lanes);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), lanes, Blend8(src, dst));
+        // The last one to seven pixels as the 128-bit form draws a glyph's row: a masked store of
+        // eight lanes costs some processors more than the blend itself.
+        if (k != width) RowEnd128(d, s, Row128<false>(d, s, k, width), width);
     }
 }
 

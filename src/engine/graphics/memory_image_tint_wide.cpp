@@ -116,7 +116,8 @@ inline __m128i LoadFew(const PaletteRow& row, int k, int count) {
 // The one to three pixels from k to the row's end in one vector. The lanes past the row read as
 // clear over opaque, which leaves them as they were, and are not written.
 template <typename Row, typename Lanes>
-void RowEnd128(std::uint32_t* d, const Row& s, int k, int width, const Tint& tint, const Lanes& lanes) {
+[[gnu::always_inline]] inline void RowEnd128(std::uint32_t* d, const Row& s, int k, int width,
+                                             const Tint& tint, const Lanes& lanes) {
     const int count = width - k;
     if (count == 0) return;
     const __m128i src = LoadFew(s, k, count);
@@ -130,13 +131,21 @@ void RowEnd128(std::uint32_t* d, const Row& s, int k, int width, const Tint& tin
     StoreFew(d + k, Tint4(src, dst, lanes), count);
 }
 
-// Whole vectors of four from `from`; returns where it stopped.
-template <typename Row, typename Lanes>
-int Vectors128(std::uint32_t* d, const Row& s, int from, int width, const Tint& tint, const Lanes& lanes) {
+// Rows narrower than this are glyph-like (see Vectors128). They are drawn in 128 bits at any
+// width cap: at eight pixels a vector a glyph's row is one vector and a tail, which was measured
+// slower than the same pixels four at a time.
+constexpr int kShortRow = 32;
+
+// Whole vectors of four from `from`; returns where it stopped. A vector of see-through source
+// pixels is skipped (kSkipClear) or blended, which gives the opaque destination back whole: a
+// glyph's short rows mix their alphas too finely for the skip to be foreseen.
+template <bool kSkipClear, typename Row, typename Lanes>
+[[gnu::always_inline]] inline int Vectors128(std::uint32_t* d, const Row& s, int from, int width,
+                                             const Tint& tint, const Lanes& lanes) {
     int k = from;
     for (; k + 4 <= width; k += 4) {
         const __m128i src = Load4(s, k);
-        if (AllClear(src)) continue;
+        if (kSkipClear && AllClear(src)) continue;
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
         if (!AllOpaque(dst)) {
             OnePixelRow(d, s, k, k + 4, tint);
@@ -150,11 +159,18 @@ int Vectors128(std::uint32_t* d, const Row& s, int from, int width, const Tint& 
 template <typename RowAt, typename Lanes>
 void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width, int height,
              const Tint& tint, const Lanes& lanes) {
-    for (int row = 0; row < height; ++row) {
-        std::uint32_t* d = dest + row * destStride;
-        const auto s = rowAt(row);
-        RowEnd128(d, s, Vectors128(d, s, 0, width, tint, lanes), width, tint, lanes);
-    }
+    const auto rows = [&](auto skipClear) {
+        for (int row = 0; row < height; ++row) {
+            std::uint32_t* d = dest + row * destStride;
+            const auto s = rowAt(row);
+            RowEnd128(d, s, Vectors128<decltype(skipClear)::value>(d, s, 0, width, tint, lanes), width, tint,
+                      lanes);
+        }
+    };
+    if (width < kShortRow)
+        rows(std::false_type{});
+    else
+        rows(std::true_type{});
 }
 
 // Weight4 and Tint4 eight pixels at a time.
@@ -202,12 +218,6 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
                                              int width, int height, const Tint& tint, const Lanes& lanes) {
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const int whole = width & ~7;
-    // The last one to seven words of a row in one vector, the lanes past the row neither read nor
-    // written: their source reads as clear, so they keep what they read, and their destination
-    // counts as opaque.
-    const __m256i lanesIn =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i outside = _mm256_andnot_si256(lanesIn, alphas);
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = dest + row * destStride;
         const auto s = rowAt(row);
@@ -221,20 +231,10 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
             }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), Tint8(src, dst, lanes));
         }
-        if (whole == width) continue;
-        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, WordRow>) {
-            const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s.words + whole), lanesIn);
-            if (_mm256_testz_si256(src, alphas)) continue;
-            const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + whole), lanesIn);
-            if (!_mm256_testc_si256(_mm256_or_si256(dst, outside), alphas)) {
-                OnePixelRow(d, s, whole, width, tint);
-                continue;
-            }
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + whole), lanesIn, Tint8(src, dst, lanes));
-        } else {
-            // Palette indices have no masked gather that reads no byte past the row.
-            RowEnd128(d, s, Vectors128(d, s, whole, width, tint, lanes), width, tint, lanes);
-        }
+        // The last one to seven pixels as the 128-bit form draws them: a masked store of eight
+        // lanes costs some processors more than the blend itself.
+        if (whole != width)
+            RowEnd128(d, s, Vectors128<false>(d, s, whole, width, tint, lanes), width, tint, lanes);
     }
 }
 
@@ -247,7 +247,7 @@ void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int heig
 #if ZARVOK_BLIT_AVX2
     const bool wide = surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256;
     const auto draw = [&](const auto& lanes) {
-        if (wide)
+        if (wide && width >= kShortRow)
             Rows256(dest, destStride, rowAt, width, height, tint, lanes);
         else
             Rows128(dest, destStride, rowAt, width, height, tint, lanes);

@@ -1,8 +1,9 @@
 // The colorizing blit of a 32-bit memory image, whole rows in vectors where the destination is
-// opaque: 256 bits where the processor has AVX2 (under the blitters' width cap), 128 bits elsewhere
-// on x86-64, one pixel at a time on other processors and for see-through destination pixels. Every
-// form gives the pixels of TintOver. Coloured text drawn into a memory image takes this road once
-// per glyph. Internal to the graphics library.
+// opaque: 256 bits where the processor has AVX2 (under the blitters' width cap) and the rows are
+// long, 128 bits for a glyph's short rows and elsewhere on x86-64, one pixel at a time on other
+// processors and for see-through destination pixels. Every form gives the pixels of TintOver.
+// Coloured text drawn into a memory image takes this road once per glyph. Internal to the graphics
+// library.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <limits>
 #include <memory>
 #include <string>
@@ -115,6 +116,51 @@ TEST_F(ImageFontTest, KerningMovesTheNextGlyphInWidthsAndPixels) {
                                       "............",
                                       "............",
                                   }));
+}
+
+TEST_F(ImageFontTest, SpacingAndKerningPlaceDrawnGlyphsAsTheyMeasure) {
+    // With a spacing of 1 after every glyph but the last, 'v' drawn as V and 'e' as e-acute: a
+    // glyph with pairs of its own and one without, each kerned with its mapped neighbour, at one
+    // scale and twice it.
+    FontSpec spec;
+    spec.default_point_size = 10;
+    LayerSpec main = MainLayer();
+    main.spacing = 1;
+    spec.layers = {main};
+    spec.char_map = {{L'v', L'V'}, {L'e', L'\xE9'}};
+    ImageFont font(&mApp, font_fixture::WriteDescriptor("spaced.txt", spec));
+    ASSERT_TRUE(font.mFontData->mInitialized);
+    const struct {
+        const wchar_t* text;
+        double scale;
+        std::vector<int> lefts;  // of each glyph's area, the pen starting at 1
+        int width;
+    } cases[] = {
+        {L"AA", 1.0, {1, 6}, 9},  // no pair for A then A: the spacing alone
+        {L"AV", 1.0, {1, 4}, 6},  // the pair's -2 and the spacing
+        {L"Av", 1.0, {1, 4}, 6},  // v kerns as V
+        {L"\xE9"
+         L"A",
+         1.0,
+         {1, 7},
+         10},                           // e-acute has no pairs at all
+        {L"Ve", 1.0, {1, 4}, 8},        // e kerns as e-acute after V: -1 and the spacing
+        {L"AvA", 2.0, {1, 7, 15}, 22},  // twice every advance, kerning and spacing
+    };
+    Lyra::MemoryImage picture(nullptr);
+    picture.Create(40, 20);
+    Lyra::Graphics graphics(&picture);
+    for (const auto& c : cases) {
+        font.mScale = c.scale;
+        std::vector<Rect> areas;
+        int width = -1;
+        font.DrawStringEx(&graphics, 1, 9, c.text, kWhite, graphics.mClipRect, &areas, &width);
+        std::vector<int> lefts;
+        for (const Rect& area : areas) lefts.push_back(area.mX);
+        EXPECT_EQ(lefts, c.lefts) << std::string(c.text, c.text + std::wcslen(c.text)) << " at " << c.scale;
+        EXPECT_EQ(width, c.width) << std::string(c.text, c.text + std::wcslen(c.text)) << " at " << c.scale;
+        EXPECT_EQ(font.StringWidth(std::wstring(c.text)), c.width) << "measured at " << c.scale;
+    }
 }
 
 TEST_F(ImageFontTest, AScaleWrittenStraightIntoTheFontPlacesTheNextLineAtIt) {

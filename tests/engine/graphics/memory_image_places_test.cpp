@@ -83,29 +83,56 @@ TEST(MemoryImagePlaces, ARunOfPlacesDrawsAsBltDrawsEachInTurn) {
                 }
 }
 
-TEST(MemoryImagePlaces, ALineOfTextInColourDrawsAsItsGlyphsDrawnOneByOne) {
-    // The context hands a layer's glyphs over in one call; drawn one by one through DrawImage, cut
-    // by a clip and a translation, they give the same pixels.
-    std::mt19937 random(20261217);
-    const Words before = Destination(random);
-    const Words picture = random_pictures::FewWordsPicture(random, 30, 10);
-    MemoryImage source(nullptr), oneByOne(nullptr), together(nullptr);
-    Fill(source, 30, 10, picture);
-    Fill(oneByOne, kWidth, kHeight, before);
-    Fill(together, kWidth, kHeight, before);
-    const Color gold(255, 200, 40, 255);
-    auto prepare = [&](Lyra::Graphics& g) {
-        g.SetColor(gold);
-        g.SetTintImages(true);
-        g.Translate(1, -1);
-        g.ClipRect(2, 0, 33, 10);
+TEST(MemoryImagePlaces, ALineOfTextDrawsAsItsGlyphsDrawnOneByOne) {
+    // The context hands a layer's glyphs over in one call; drawn one by one through DrawImage they
+    // give the same pixels, with the context moved or clipped or neither (the places then go to
+    // the picture's blit uncut), the clip wider than the picture, and with or without a place
+    // whose rect reaches past the picture, which is skipped.
+    struct Context {
+        const char* name;
+        int dx, dy;
+        Rect clip;  // empty: none
     };
-    Lyra::Graphics byImage(&oneByOne), byRun(&together);
-    prepare(byImage);
-    prepare(byRun);
-    for (const ImagePlace& place : kPlaces) byImage.DrawImage(&source, place.mX, place.mY, place.mSourceRect);
-    byRun.DrawImages(&source, kPlaces, static_cast<int>(std::size(kPlaces)));
-    EXPECT_EQ(Pixels(together), Pixels(oneByOne));
+    const Context contexts[] = {
+        {"as made", 0, 0, Rect()},
+        {"moved", 1, -1, Rect()},
+        {"clipped", 0, 0, Rect(2, 0, 33, 10)},
+        {"moved and clipped", 1, -1, Rect(2, 0, 33, 10)},
+        {"clipped wider than the picture", 0, 0, Rect(-5, -5, kWidth + 10, kHeight + 10)}};
+    std::vector<ImagePlace> inPicture;
+    for (const ImagePlace& place : kPlaces)
+        if (place.mSourceRect.mX + place.mSourceRect.mWidth <= 30 &&
+            place.mSourceRect.mY + place.mSourceRect.mHeight <= 10)
+            inPicture.push_back(place);
+    const std::vector<ImagePlace> every(std::begin(kPlaces), std::end(kPlaces));
+    std::mt19937 random(20261217);
+    for (const Context& context : contexts)
+        for (const std::vector<ImagePlace>* places :
+             {&every, static_cast<const std::vector<ImagePlace>*>(&inPicture)})
+            for (const Color& colour : {Color(255, 200, 40, 255), Color(255, 255, 255, 255)}) {
+                SCOPED_TRACE(std::string(context.name) +
+                             (places == &every ? ", every place" : ", places in the picture") +
+                             (colour.mBlue == 255 ? ", white" : ", gold"));
+                const Words before = Destination(random, true);
+                const Words picture = random_pictures::FewWordsPicture(random, 30, 10);
+                MemoryImage source(nullptr), oneByOne(nullptr), together(nullptr);
+                Fill(source, 30, 10, picture);
+                Fill(oneByOne, kWidth, kHeight, before);
+                Fill(together, kWidth, kHeight, before);
+                auto prepare = [&](Lyra::Graphics& g) {
+                    g.SetColor(colour);
+                    g.SetTintImages(true);
+                    if (context.dx != 0 || context.dy != 0) g.Translate(context.dx, context.dy);
+                    if (context.clip.mWidth > 0) g.mClipRect = context.clip;
+                };
+                Lyra::Graphics byImage(&oneByOne), byRun(&together);
+                prepare(byImage);
+                prepare(byRun);
+                for (const ImagePlace& place : *places)
+                    byImage.DrawImage(&source, place.mX, place.mY, place.mSourceRect);
+                byRun.DrawImages(&source, places->data(), static_cast<int>(places->size()));
+                EXPECT_EQ(Pixels(together), Pixels(oneByOne));
+            }
 }
 
 }  // namespace

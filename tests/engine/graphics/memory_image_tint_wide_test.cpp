@@ -81,7 +81,8 @@ void ExpectEachWidthFollowsTheRule(MemoryImage& source, const Words& sourceWords
 TEST(MemoryImageTintWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
     std::mt19937 random(20261217);
     std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
-    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 33, 61};
+    // Rows of 32 and more go eight at a time where the processor can, and end in every tail.
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 31, 33, 34, 35, 36, 38, 39, 61};
     struct Place {
         int x, y;
     };
