@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -285,6 +286,32 @@ TEST(FilteredStretch, APictureChangedBetweenStretchesIsDrawnAsItNowIs) {
         EXPECT_EQ(stretched(picture), stretched(fresh));
         EXPECT_NE(stretched(picture), first);
     }
+}
+
+// A picture stretched onto itself, over the rows it reads from: every row is read as it was
+// before the draw, as a copy of the picture would give it, whether the rows drawn first are those
+// read later (a part near the top enlarged) or not.
+TEST(FilteredStretch, APictureStretchedOntoItselfIsReadAsItWasBeforeTheDraw) {
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t i = 0; i < 6 * 8; ++i) words.push_back(0xFF000000u | (i * 0x050B11u & 0xFFFFFFu));
+    for (const bool mirrored : {false, true})
+        for (const int top : {0, 2}) {
+            SCOPED_TRACE(std::string(mirrored ? "mirrored" : "as it is") + ", from row " +
+                         std::to_string(top));
+            MemoryImage picture{nullptr}, copy{nullptr}, expected{nullptr};
+            Fill(picture, 6, 8, words);
+            Fill(copy, 6, 8, words);
+            Fill(expected, 6, 8, words);
+            const Rect dest(0, 0, 6, 8), from(1, top, 4, 4), clip(0, 0, 6, 8);
+            if (mirrored) {
+                picture.StretchBltMirror(&picture, dest, from, clip, kWhite, 0, false);
+                expected.StretchBltMirror(&copy, dest, from, clip, kWhite, 0, false);
+            } else {
+                picture.StretchBlt(&picture, dest, from, clip, kWhite, 0, false);
+                expected.StretchBlt(&copy, dest, from, clip, kWhite, 0, false);
+            }
+            EXPECT_EQ(Pixels(picture), Pixels(expected));
+        }
 }
 
 TEST(CoarseStretch, OpaqueSampleUsesRuleAWithItsTwoRoundings) {
