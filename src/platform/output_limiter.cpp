@@ -81,6 +81,14 @@ OutputLimiter::OutputLimiter(int rate_hz)
         }
         for (std::size_t k = 0; k < kPeakTaps; ++k) taps_[k][p] = static_cast<float>(weights[k] / sum);
     }
+    double reach = 1.0;
+    for (int p = 0; p < 4; ++p) {
+        double magnitudes = 0.0;
+        for (std::size_t k = 0; k < kPeakTaps; ++k) magnitudes += std::fabs(static_cast<double>(taps_[k][p]));
+        reach = std::max(reach, magnitudes);
+    }
+    // A thousandth below, for the rounding of the estimate's float sums.
+    quiet_level_ = static_cast<float>(ceiling_ / reach * (1.0 - 1e-3));
     reset();
 }
 
@@ -89,6 +97,7 @@ void OutputLimiter::reset() {
     delayed_at_ = 0;
     for (auto& channel : recent_) std::fill(std::begin(channel), std::end(channel), 0.0f);
     recent_at_ = 0;
+    quiet_run_ = kPeakTaps;
     minima_first_ = 0;
     minima_count_ = 0;
     frame_ = 0;
@@ -102,10 +111,16 @@ void OutputLimiter::reset() {
 float OutputLimiter::required_gain(float left, float right) {
     recent_at_ = recent_at_ + 1 == kPeakTaps ? 0 : recent_at_ + 1;
     const float newest[2] = {left, right};
-    float peak = 0.0f;
     for (int c = 0; c < 2; ++c) {
         recent_[c][recent_at_] = newest[c];
         recent_[c][recent_at_ + kPeakTaps] = newest[c];
+    }
+    quiet_run_ = std::fabs(left) <= quiet_level_ && std::fabs(right) <= quiet_level_
+                     ? std::min(quiet_run_ + 1, kPeakTaps)
+                     : 0;
+    if (quiet_run_ >= kPeakTaps) return 1.0f;
+    float peak = 0.0f;
+    for (int c = 0; c < 2; ++c) {
         const Float4 points = points_of(taps_, &recent_[c][recent_at_ + 1]);
         for (int p = 0; p < 4; ++p) peak = std::max(peak, std::fabs(points[p]));
     }

@@ -58,6 +58,11 @@ private:
     const std::size_t window_; // box_ + kPeakTaps - 1 frames whose least required gain counts
     const float ceiling_;
     const float release_;      // the share of its turn-down the gain gives back each frame
+    // A level no estimate between frames can lift past the ceiling: the weights' largest sum of
+    // magnitudes times it stays under. Most of a mix lies below it, and a stretch whose frames all
+    // do needs no estimate.
+    float quiet_level_ = 0.0f;
+    std::size_t quiet_run_ = 0;  // how many of the latest frames lie at or below it
 
     std::vector<float> delayed_;      // the look-ahead, interleaved stereo, a ring of delay_ frames
     std::size_t delayed_at_ = 0;

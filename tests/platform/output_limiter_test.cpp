@@ -178,6 +178,16 @@ std::vector<HardSignal> hard_signals() {
                     bursts.frames.begin() + static_cast<std::ptrdiff_t>(2 * start));
     }
     table.push_back(bursts);
+    // Every sample just under the ceiling, the wave half as high again between them: a quarter of
+    // the rate from 45 degrees, in both channels alike.
+    HardSignal between{"a quarter of the rate whose samples stay under the ceiling",
+                       std::vector<float>(2 * kQuarterSecond)};
+    for (std::size_t k = 0; k < kQuarterSecond; ++k) {
+        const double turns = 0.125 + static_cast<double>(k) / 4.0;
+        between.frames[2 * k] = between.frames[2 * k + 1] =
+            static_cast<float>(0.99 * kCeiling * std::sqrt(2.0) * sine(turns));
+    }
+    table.push_back(between);
     return table;
 }
 
