@@ -10,6 +10,16 @@
 
 namespace Lyra {
 
+namespace {
+
+// A source rect reaching past the picture's right or bottom edge is not drawn.
+bool ReachesPastPicture(const Rect& sourceRect, const Image& image) {
+    return sourceRect.mX + sourceRect.mWidth > image.GetWidth() ||
+           sourceRect.mY + sourceRect.mHeight > image.GetHeight();
+}
+
+}  // namespace
+
 // Made before any code runs, so a context may be built on no image at any time.
 Image Graphics::EmptyImage;
 
@@ -168,10 +178,8 @@ bool Graphics::PlacesGoAsTheyAre(const Image& target, const Image* image, const 
     if (mTranslateX != 0.0f || mTranslateY != 0.0f || mClipRect.Intersection(whole) != whole) return false;
     for (int i = 0; i < count; ++i) {
         const ImagePlace& place = places[i];
-        if (place.mSourceRect.mX + place.mSourceRect.mWidth > image->GetWidth() ||
-            place.mSourceRect.mY + place.mSourceRect.mHeight > image->GetHeight() ||
-            place.mX < -kExactInFloat || place.mX > kExactInFloat || place.mY < -kExactInFloat ||
-            place.mY > kExactInFloat)
+        if (ReachesPastPicture(place.mSourceRect, *image) || place.mX < -kExactInFloat || place.mX > kExactInFloat ||
+            place.mY < -kExactInFloat || place.mY > kExactInFloat)
             return false;
     }
     return true;
@@ -193,9 +201,7 @@ void Graphics::DrawImages(Image* image, const ImagePlace* places, int count) {
     cut.clear();
     for (int i = 0; i < count; ++i) {
         const Rect& sourceRect = places[i].mSourceRect;
-        if (sourceRect.mX + sourceRect.mWidth > image->GetWidth() ||
-            sourceRect.mY + sourceRect.mHeight > image->GetHeight())
-            continue;
+        if (ReachesPastPicture(sourceRect, *image)) continue;
         const int placedX = TranslatedX(places[i].mX);
         const int placedY = TranslatedY(places[i].mY);
         const Rect dest = Rect(placedX, placedY, sourceRect.mWidth, sourceRect.mHeight).Intersection(mClipRect);
@@ -218,9 +224,7 @@ void Graphics::DrawImage(Image* image, int x, int y) {
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, const Rect& sourceRect) {
-    if (sourceRect.mX + sourceRect.mWidth > image->GetWidth() ||
-        sourceRect.mY + sourceRect.mHeight > image->GetHeight())
-        return;
+    if (ReachesPastPicture(sourceRect, *image)) return;
     if (mScaleX == 1.0f && mScaleY == 1.0f) {
         DrawUnscaled(image, x, y, sourceRect);
         return;
@@ -243,9 +247,7 @@ void Graphics::DrawImageFlipped(Image* image, int x, int y, const Rect& sourceRe
         DrawImage(image, x, y, sourceRect);
         return;
     }
-    if (sourceRect.mX + sourceRect.mWidth > image->GetWidth() ||
-        sourceRect.mY + sourceRect.mHeight > image->GetHeight())
-        return;
+    if (ReachesPastPicture(sourceRect, *image)) return;
     const int placedX = TranslatedX(x);
     const int placedY = TranslatedY(y);
     const Rect dest = Rect(placedX, placedY, sourceRect.mWidth, sourceRect.mHeight).Intersection(mClipRect);
