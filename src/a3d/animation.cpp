@@ -3,10 +3,12 @@
 #include "a3d/animation.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <optional>
 
+#include "a3d/hidden_pixels.hpp"
 #include "a3d/plain_picture.hpp"
 #include "base/timing/profile_timer.hpp"
 #include "engine/graphics/graphics.hpp"
@@ -29,6 +31,8 @@ std::uint32_t blend_color(std::uint32_t a, std::uint32_t b, float w) {
     return blend_channel(a, b, 24, w) | blend_channel(a, b, 16, w) | blend_channel(a, b, 8, w) |
            blend_channel(a, b, 0, w);
 }
+
+std::atomic<bool> gCoversAllowed{true};
 
 int alpha_byte(float alpha) {
     const float a = alpha * 255.0f;
@@ -126,12 +130,14 @@ std::vector<const RenderChunk*> Animation::chunks_in_order() const {
     return result;
 }
 
-bool Animation::draw_as_plain_picture(Lyra::Graphics& g, const RenderChunk& chunk, const math::Matrix4& m) {
+std::optional<PlainPicturePlace> Animation::plain_place_of(const Lyra::Graphics& g, const RenderChunk& chunk,
+                                                           const math::Matrix4& m, std::uint32_t draw_color) {
     const Material& material = *chunk.material;
     // Only the normal mode draws alike on both roads; the context's scale applies to pictures
     // but not to triangles.
-    if (chunk.vertices.size() != 6 || material.blend_mode != 0 || g.mScaleX != 1.0f || g.mScaleY != 1.0f) {
-        return false;
+    if (!material.texture || chunk.vertices.size() != 6 || material.blend_mode != 0 || g.mScaleX != 1.0f ||
+        g.mScaleY != 1.0f) {
+        return std::nullopt;
     }
     Lyra::TriVertex placed[6];
     for (std::size_t v = 0; v < 6; ++v) {
@@ -139,14 +145,45 @@ bool Animation::draw_as_plain_picture(Lyra::Graphics& g, const RenderChunk& chun
         const math::Vector4 p = transform(source.x, source.y, 0.0f, m);
         placed[v] = Lyra::TriVertex{p.x, p.y, source.u, source.v, source.color};
     }
-    Lyra::Image* texture = material.texture.get();
+    const Lyra::Image& texture = *material.texture;
+    return plain_picture_place(placed, 6, texture.GetWidth(), texture.GetHeight(), g.mTranslateX, g.mTranslateY,
+                               draw_color);
+}
+
+bool Animation::draw_as_plain_picture(Lyra::Graphics& g, const RenderChunk& chunk, const math::Matrix4& m) {
     const std::optional<PlainPicturePlace> place =
-        plain_picture_place(placed, 6, texture->GetWidth(), texture->GetHeight(), g.mTranslateX, g.mTranslateY,
-                            static_cast<std::uint32_t>(g.GetColor().ToInt()));
+        plain_place_of(g, chunk, m, static_cast<std::uint32_t>(g.GetColor().ToInt()));
     if (!place) return false;
     ProfileTimer draw_timer("Animation::render.DrawImage");
-    g.DrawImage(texture, place->x, place->y, place->source);
+    g.DrawImage(chunk.material->texture.get(), place->x, place->y, place->source);
     return true;
+}
+
+bool Animation::allow_covers(bool allowed) { return gCoversAllowed.exchange(allowed, std::memory_order_relaxed); }
+
+std::size_t Animation::find_cover(const Lyra::Graphics& g, const math::Matrix4& m) {
+    // Runs shorter than this are drawn over all the same: leaving them would cost more than it saves.
+    constexpr int kLeastHiddenRun = 16;
+    constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+    // The first chunk has nothing under it to spare.
+    for (std::size_t k = order_.size(); k-- > 1;) {
+        const RenderChunk& chunk = chunks_[static_cast<std::size_t>(order_[k])];
+        const Material& material = *chunk.material;
+        if (alpha_byte(material.alpha) != 255) continue;
+        const auto* picture = dynamic_cast<const Lyra::MemoryImage*>(material.texture.get());
+        // Only pixels the picture already holds are read, as for its outline.
+        if (picture == nullptr || picture->mBits == nullptr) continue;
+        const std::optional<PlainPicturePlace> place = plain_place_of(g, chunk, m, kOpaqueWhite);
+        if (!place) continue;
+        const int x = g.TranslatedX(place->x), y = g.TranslatedY(place->y);
+        if (cover_.picture != picture || cover_.change_count != picture->mChangeCount ||
+            !(cover_.source == place->source) || cover_.x != x || cover_.y != y) {
+            cover_ = {picture, picture->mChangeCount, place->source, x, y,
+                      opaque_spans(*picture, place->source, x, y, kLeastHiddenRun)};
+        }
+        return cover_.hidden.spans.empty() ? order_.size() : k;
+    }
+    return order_.size();
 }
 
 void Animation::render(Lyra::Graphics& g, const math::Matrix4& m, float t) {
@@ -155,8 +192,12 @@ void Animation::render(Lyra::Graphics& g, const math::Matrix4& m, float t) {
     const bool saved_tint = g.GetTintImages();
     g.SetTintImages(true);
     get_render_chunks(t);
-    for (int index : order_) {
-        const RenderChunk& chunk = chunks_[static_cast<std::size_t>(index)];
+    // What an opaque picture drawn over the rest hides need not be drawn under it.
+    const std::size_t cover = gCoversAllowed.load(std::memory_order_relaxed) ? find_cover(g, m) : order_.size();
+    if (cover < order_.size()) g.SetHiddenPixels(&cover_.hidden);
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        if (k == cover) g.SetHiddenPixels(nullptr);
+        const RenderChunk& chunk = chunks_[static_cast<std::size_t>(order_[k])];
         const Material& material = *chunk.material;
         g.SetColor(Lyra::Color(255, 255, 255, alpha_byte(material.alpha)));
         g.SetDrawMode(material.blend_mode);

@@ -12,10 +12,12 @@
 
 #include "a3d/bounds.hpp"
 #include "a3d/controller.hpp"
+#include "a3d/plain_picture.hpp"
 #include "a3d/shown_outline.hpp"
 #include "base/objects/factory.hpp"
 #include "base/values/point2.hpp"
 #include "engine/graphics/image.hpp"
+#include "platform/device3d.hpp"
 
 namespace Lyra {
 class Graphics;
@@ -116,6 +118,11 @@ public:
     math::Matrix4 node_matrix(const std::string& name, float t);
     math::Point2<float> node_position(const std::string& name, float t);
 
+    // Holds back (or lets run again) leaving the pixels an opaque picture covers undrawn under it,
+    // for the whole process, so that tests can draw either way; returns the former setting. It
+    // starts allowed.
+    static bool allow_covers(bool allowed);
+
     // Chunks of the last built time, in drawing order.
     std::vector<const RenderChunk*> chunks_in_order() const;
 
@@ -126,8 +133,15 @@ public:
 
 private:
     void build_chunk(Mesh& mesh, RenderChunk& chunk);
+    // Where a chunk that is only a picture on whole pixels lands, drawn in draw_color (packed);
+    // nothing for any other.
+    static std::optional<PlainPicturePlace> plain_place_of(const Lyra::Graphics& g, const RenderChunk& chunk,
+                                                           const math::Matrix4& m, std::uint32_t draw_color);
     // Draws a chunk that is only a picture on whole pixels as a picture; false for any other.
     static bool draw_as_plain_picture(Lyra::Graphics& g, const RenderChunk& chunk, const math::Matrix4& m);
+    // The place in the drawing order of the last chunk that is an opaque plain picture drawn over
+    // others, with the pixels its opaque runs hide from them in cover_; order_.size() for none.
+    std::size_t find_cover(const Lyra::Graphics& g, const math::Matrix4& m);
 
     // One chunk per mesh (kept, so rebuilding reuses their vertex storage) and the order to draw
     // them in: ascending depth, mesh order among equals.
@@ -146,6 +160,17 @@ private:
     void take_in_shown(std::optional<Bounds>& bounds, const std::vector<Lyra::TriVertex>& vertices,
                        const Lyra::Image* texture, int blend_mode);
     std::map<const Lyra::Image*, KnownOutline> outlines_;
+
+    // The covering picture's hidden pixels, made again when it, its part or its place change.
+    struct Cover {
+        const Lyra::MemoryImage* picture = nullptr;
+        int change_count = -1;
+        Lyra::Rect source;
+        int x = 0;
+        int y = 0;
+        platform::HiddenSpans hidden;
+    };
+    Cover cover_;
 };
 
 }  // namespace tolva::lyra::a3d

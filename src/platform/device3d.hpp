@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/device3d_texture.hpp"
 
@@ -59,6 +60,27 @@ struct Rect3D {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Pixels of the target that a later draw will cover with opaque pixels before anything reads the
+// target: what an earlier draw would put there is drawn over, so it may leave them as they are.
+// Each row's spans, in target pixels, run left to right without touching.
+struct HiddenSpans {
+    struct Span {
+        int left = 0;
+        int right = 0;  // past the last pixel
+    };
+    int top = 0;
+    // Row top + r holds spans[row_starts[r]] .. spans[row_starts[r + 1]] (before the second).
+    std::vector<int> row_starts;
+    std::vector<Span> spans;
+
+    std::span<const Span> row(int y) const {
+        const int r = y - top;
+        if (r < 0 || r + 1 >= static_cast<int>(row_starts.size())) return {};
+        return {spans.data() + row_starts[static_cast<std::size_t>(r)],
+                static_cast<std::size_t>(row_starts[static_cast<std::size_t>(r) + 1] - row_starts[static_cast<std::size_t>(r)])};
+    }
+};
+
 // What the engine's 3D test caches its findings under; stable from run to run.
 struct AdapterIdentity {
     std::uint32_t vendor_id = 0;
@@ -91,6 +113,11 @@ public:
     // The whole target, or each rectangle clipped to the target and the viewport; no blending.
     virtual void clear(std::uint32_t argb) = 0;
     virtual void clear(std::span<const Rect3D> rects, std::uint32_t argb) = 0;
+
+    // The pixels that later draws cover (see HiddenSpans), or null for none, until replaced or the
+    // render target changes; the device keeps the pointer. Draws may skip them or draw them all
+    // the same: every other pixel is drawn as it would be without.
+    virtual void set_hidden(const HiddenSpans* hidden) { (void)hidden; }
 
     // False when the vertex count does not fit the kind (nothing drawn then). Degenerate triangles,
     // and those with a coordinate that is not finite or lies more than a million pixels out, draw

@@ -67,7 +67,7 @@ struct Drawn {
 
 RasterState state_for(Canvas& canvas, const Texture3D* texture, TextureFilter filter, BlendMode blend) {
     RasterState state{canvas.target(), {0, 0, kSize, kSize}, texture, {}};
-    select_spans(TargetFormat::X8R8G8B8, texture, filter, TextureAddress::Clamp, blend, state.spans);
+    select_spans(TargetFormat::X8R8G8B8, texture, filter, TextureAddress::Clamp, blend, state.spans, state.parts);
     return state;
 }
 

@@ -147,7 +147,13 @@ bool D3DInterface::TakeRenderTarget() {
                         ? platform::TargetFormat::R5G6B5
                         : platform::TargetFormat::X8R8G8B8;
     mDevice->set_render_target(target);
+    mDevice->set_hidden(mHidden);
     return true;
+}
+
+void D3DInterface::SetHiddenPixels(const platform::HiddenSpans* hidden) {
+    mHidden = hidden;
+    if (mDevice != nullptr) mDevice->set_hidden(hidden);
 }
 
 bool D3DInterface::BeginFrame() {

@@ -127,6 +127,9 @@ public:
     void DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
                           Image* image, float tx, float ty, bool linearFilter,
                           const Rect* clipRect = nullptr);
+    // Pixels of the draw surface that a later draw covers (see platform::HiddenSpans), or null;
+    // kept by pointer and handed to the device again whenever it takes the surface anew.
+    void SetHiddenPixels(const platform::HiddenSpans* hidden);
     // A plain copy between surfaces of the screen's format into the draw surface, which the open
     // scene holds locked; false when nothing was copied.
     bool CopyToDrawSurface(platform::Surface& source, const Rect& sourceRect, int x, int y, bool keyed);
@@ -143,6 +146,7 @@ public:
     std::unique_ptr<platform::Device3D> mDevice;
     platform::Rect3D mViewport;
     bool mInScene = false;
+    const platform::HiddenSpans* mHidden = nullptr;
     std::set<MemoryImage*> mTexturedImages;
     // Nothing pushes onto it; the screen image only asks whether it is empty.
     std::list<Matrix3x3> mTransformStack;

@@ -103,6 +103,12 @@ bool DDImage::Check3D() const {
            mSurface == mDriver->GetDrawSurface();
 }
 
+void DDImage::SetHiddenPixels(const platform::HiddenSpans* hidden) {
+    // Taken back whatever the road is now, so that no device keeps spans past their draw.
+    if (hidden != nullptr && !Check3D()) return;
+    if (mDriver != nullptr && mDriver->mD3DInterface != nullptr) mDriver->mD3DInterface->SetHiddenPixels(hidden);
+}
+
 bool DDImage::Check3D(const Image* image) {
     const auto* surfaceImage = dynamic_cast<const DDImage*>(image);
     return surfaceImage != nullptr && surfaceImage->Check3D();

@@ -109,6 +109,9 @@ public:
     virtual void SetSurface(platform::Surface* surface);
 
     // The image is the 3D renderer's draw target.
+    // The screen's draw surface passes them to the 3D device, which alone leaves them out.
+    void SetHiddenPixels(const platform::HiddenSpans* hidden) override;
+
     bool Check3D() const;
     static bool Check3D(const Image* image);
 

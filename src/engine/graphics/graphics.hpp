@@ -80,6 +80,9 @@ public:
     const Color& GetColor() { return mColor; }
     void SetDrawMode(int drawMode) { mDrawMode = drawMode; }
     int GetDrawMode() { return mDrawMode; }
+    // Pixels of the target the caller covers with opaque pixels before anything reads them, in the
+    // target's own pixels (Image::SetHiddenPixels); null when done.
+    void SetHiddenPixels(const platform::HiddenSpans* hidden) { mDestImage->SetHiddenPixels(hidden); }
     void SetTintImages(bool tintImages) { mTintImages = tintImages; }
     bool GetTintImages() { return mTintImages; }
     void SetCoarseStretch(bool coarseStretch) { mCoarseStretch = coarseStretch; }
@@ -164,12 +167,13 @@ public:
     // The height DrawWrappedText gives at this width, measured on a scratch context.
     int GetWrappedTextHeight(int width, const std::wstring& text, int lineSpacing, int* widestLine = nullptr);
 
+    // Where a picture drawn at (x, y) lands on the target: v + translation, truncated toward zero.
+    int TranslatedX(int x) const { return TranslatedCoordinate(x, mTranslateX); }
+    int TranslatedY(int y) const { return TranslatedCoordinate(y, mTranslateY); }
+
     std::vector<GraphicsState> mStateStack;
 
 private:
-    // v + translation, truncated toward zero.
-    int TranslatedX(int x) const { return TranslatedCoordinate(x, mTranslateX); }
-    int TranslatedY(int y) const { return TranslatedCoordinate(y, mTranslateY); }
     // A coordinate near the int range's edge (a huge width from a font file) plus the translation
     // would leave the range as a float: held at the edges, as the drawing clips it away anyway.
     static int TranslatedCoordinate(int value, float translation) {

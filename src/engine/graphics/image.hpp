@@ -13,6 +13,10 @@
 #include "engine/graphics/anim_info.hpp"
 #include "engine/graphics/color.hpp"
 
+namespace platform {
+struct HiddenSpans;
+}
+
 namespace Lyra {
 
 // Covers the pixels mX .. mX + mWidth - 1 of row mY.
@@ -70,6 +74,10 @@ public:
     virtual void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode);
     virtual void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
                                   const Rect& clipRect, const Color& color, int drawMode, bool coarseStretch);
+    // Pixels of this image that the caller covers with opaque pixels before anything reads them
+    // (null for none; a caller that sets them sets null when done): draws until then may leave
+    // them as they are. A hint: an image may draw them all the same.
+    virtual void SetHiddenPixels(const platform::HiddenSpans* hidden) { (void)hidden; }
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }

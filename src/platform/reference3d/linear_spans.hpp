@@ -306,31 +306,51 @@ void linear_over_texels(const Texture3D* texture, std::uint8_t* row, int x, int 
 }
 #endif
 
+// Pixels first .. first + n - 1 of shade_span_linear's span, its loop chosen for the whole span.
+// Every loop gives each pixel what the filter's own loop gives from the pixel's
+// own sample, wherever along the span a part begins, so a part is the whole span's pixels to the bit.
+template <TargetFormat Format, TextureAddress Address, BlendMode Blend, ColourMode Colours>
+void shade_span_linear_part(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
+                            const Attributes& step, int first, int n) {
+    static_assert(Colours != ColourMode::Varying, "a varying colour's ramps would have to move on too");
+    FixedRamp whole_u, whole_v;
+    texel_ramps<Sampling::Linear>(*texture, count, start, step, whole_u, whole_v);
+    const bool steady = weights_hold(whole_u, whole_v, count);
+    const bool on_corners = steady && starts_on_a_corner(whole_u, whole_v);
+    const FixedRamp u = moved_on(whole_u, first), v = moved_on(whole_v, first);
+    x += first;
+    if (on_corners) return point_texels<Format, Address, Blend, Colours>(texture, row, x, n, start, step, u, v);
+#if defined(__SSE2__)
+    if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver) {
+        const __m128i colour = colour_lanes(Colours == ColourMode::Flat ? flat_colour(start) : Colour{255, 255, 255, 255});
+        const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, n);
+#if ZARVOK_FILTER_AVX2
+        if (unaddressed && filter_eight_at_a_time()) {
+            if (steady) return linear_over_steady_eight<Colours>(texture, row, x, n, u, v, colour);
+            return linear_over_unaddressed_eight<Colours>(texture, row, x, n, u, v, colour);
+        }
+#endif
+        if (steady) return linear_over_steady<Address, Colours>(texture, row, x, n, u, v, colour, unaddressed);
+        return linear_over_texels<Address, Colours>(texture, row, x, n, u, v, colour, unaddressed);
+    }
+#endif
+    shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, n, start, step, u, v);
+}
+
 // The linear span the device draws with: the texels straight where the samples are texels, the
 // filter elsewhere.
 template <TargetFormat Format, TextureAddress Address, BlendMode Blend, ColourMode Colours>
 void shade_span_linear(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
                        const Attributes& step) {
-    FixedRamp u, v;
-    texel_ramps<Sampling::Linear>(*texture, count, start, step, u, v);
-    const bool steady = weights_hold(u, v, count);
-    if (steady && starts_on_a_corner(u, v))
-        return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
-#if defined(__SSE2__)
-    if constexpr (Format == TargetFormat::X8R8G8B8 && Blend == BlendMode::AlphaOver && Colours != ColourMode::Varying) {
-        const __m128i colour = colour_lanes(Colours == ColourMode::Flat ? flat_colour(start) : Colour{255, 255, 255, 255});
-        const bool unaddressed = samples_unaddressed<Address>(*texture, u, v, count);
-#if ZARVOK_FILTER_AVX2
-        if (unaddressed && filter_eight_at_a_time()) {
-            if (steady) return linear_over_steady_eight<Colours>(texture, row, x, count, u, v, colour);
-            return linear_over_unaddressed_eight<Colours>(texture, row, x, count, u, v, colour);
-        }
-#endif
-        if (steady) return linear_over_steady<Address, Colours>(texture, row, x, count, u, v, colour, unaddressed);
-        return linear_over_texels<Address, Colours>(texture, row, x, count, u, v, colour, unaddressed);
+    if constexpr (Colours != ColourMode::Varying) {
+        return shade_span_linear_part<Format, Address, Blend, Colours>(texture, row, x, count, start, step, 0, count);
+    } else {
+        FixedRamp u, v;
+        texel_ramps<Sampling::Linear>(*texture, count, start, step, u, v);
+        if (weights_hold(u, v, count) && starts_on_a_corner(u, v))
+            return point_texels<Format, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
+        shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
     }
-#endif
-    shade_texels<Format, Sampling::Linear, Address, Blend, Colours>(texture, row, x, count, start, step, u, v);
 }
 
 }  // namespace platform::reference3d

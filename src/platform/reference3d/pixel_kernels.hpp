@@ -163,6 +163,17 @@ inline Colour blend(Colour src, Colour dst) {
 using SpanFunction = void (*)(const Texture3D* texture, std::uint8_t* row, int x, int count, const Attributes& start,
                               const Attributes& step);
 
+// Shades only pixels first .. first + n - 1 of the span that a SpanFunction shades with the same
+// arguments, each exactly as the whole span gives it: a span can be drawn around pixels to be left.
+using SpanPartFunction = void (*)(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                  const Attributes& start, const Attributes& step, int first, int n);
+
+// A ramp moved on by `pixels` steps: the ramp of the pixel that many on, to the bit.
+[[gnu::always_inline]] inline FixedRamp moved_on(FixedRamp ramp, int pixels) {
+    ramp.value += ramp.step * pixels;
+    return ramp;
+}
+
 // A span's texture coordinates in texels as fixed-point ramps; linear sampling starts half a texel
 // lower, so that a coordinate on a texel's centre weighs that texel alone.
 template <Sampling Mode>
@@ -506,6 +517,19 @@ void shade_span_point_over_white(const Texture3D* texture, std::uint8_t* row, in
         point_over_white_texels_565<Address>(texture, row, x, count, u, v);
     } else {
         point_over_white_texels<Address>(texture, row, x, count, u, v);
+    }
+}
+
+// A part of shade_span_point_over_white's span: the ramps of the whole span, moved on to the part.
+template <TargetFormat Format, TextureAddress Address>
+void shade_part_point_over_white(const Texture3D* texture, std::uint8_t* row, int x, int count,
+                                 const Attributes& start, const Attributes& step, int first, int n) {
+    FixedRamp u, v;
+    texel_ramps<Sampling::Point>(*texture, count, start, step, u, v);
+    if constexpr (Format == TargetFormat::R5G6B5) {
+        point_over_white_texels_565<Address>(texture, row, x + first, n, moved_on(u, first), moved_on(v, first));
+    } else {
+        point_over_white_texels<Address>(texture, row, x + first, n, moved_on(u, first), moved_on(v, first));
     }
 }
 #endif

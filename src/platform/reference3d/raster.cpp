@@ -3,9 +3,12 @@
 // the triangle in floating point.
 #include "platform/reference3d/raster.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <span>
 
 namespace platform::reference3d {
 namespace {
@@ -104,19 +107,23 @@ void limit_rows(const Edge& e, std::int64_t& first_row, std::int64_t& last_row) 
 }
 
 template <TargetFormat F, Sampling S, TextureAddress A, BlendMode B>
-void fill_colour_modes(SpanFunction (&spans)[3]) {
+void fill_colour_modes(SpanFunction (&spans)[3], SpanPartFunction (&parts)[3]) {
     if constexpr (S == Sampling::Linear) {
         spans[static_cast<int>(ColourMode::Varying)] = &shade_span_linear<F, A, B, ColourMode::Varying>;
         spans[static_cast<int>(ColourMode::Flat)] = &shade_span_linear<F, A, B, ColourMode::Flat>;
         spans[static_cast<int>(ColourMode::White)] = &shade_span_linear<F, A, B, ColourMode::White>;
+        parts[static_cast<int>(ColourMode::Flat)] = &shade_span_linear_part<F, A, B, ColourMode::Flat>;
+        parts[static_cast<int>(ColourMode::White)] = &shade_span_linear_part<F, A, B, ColourMode::White>;
         return;
     }
     spans[static_cast<int>(ColourMode::Varying)] = &shade_span<F, S, A, B, ColourMode::Varying>;
     spans[static_cast<int>(ColourMode::Flat)] = &shade_span<F, S, A, B, ColourMode::Flat>;
     spans[static_cast<int>(ColourMode::White)] = &shade_span<F, S, A, B, ColourMode::White>;
 #if defined(__SSE2__)
-    if constexpr (S == Sampling::Point && B == BlendMode::AlphaOver)
+    if constexpr (S == Sampling::Point && B == BlendMode::AlphaOver) {
         spans[static_cast<int>(ColourMode::White)] = &shade_span_point_over_white<F, A>;
+        parts[static_cast<int>(ColourMode::White)] = &shade_part_point_over_white<F, A>;
+    }
     if constexpr (S == Sampling::Point && B == BlendMode::AlphaOver && F == TargetFormat::X8R8G8B8)
         spans[static_cast<int>(ColourMode::Flat)] = &shade_span_point_over_flat<A>;
     if constexpr (S == Sampling::None && B == BlendMode::AlphaOver && F == TargetFormat::X8R8G8B8) {
@@ -127,26 +134,26 @@ void fill_colour_modes(SpanFunction (&spans)[3]) {
 }
 
 template <TargetFormat F, Sampling S, TextureAddress A>
-void select_blend(BlendMode blend, SpanFunction (&spans)[3]) {
+void select_blend(BlendMode blend, SpanFunction (&spans)[3], SpanPartFunction (&parts)[3]) {
     switch (blend) {
-    case BlendMode::Additive: return fill_colour_modes<F, S, A, BlendMode::Additive>(spans);
-    case BlendMode::Multiply: return fill_colour_modes<F, S, A, BlendMode::Multiply>(spans);
+    case BlendMode::Additive: return fill_colour_modes<F, S, A, BlendMode::Additive>(spans, parts);
+    case BlendMode::Multiply: return fill_colour_modes<F, S, A, BlendMode::Multiply>(spans, parts);
     case BlendMode::AlphaOver: break;
     }
-    fill_colour_modes<F, S, A, BlendMode::AlphaOver>(spans);
+    fill_colour_modes<F, S, A, BlendMode::AlphaOver>(spans, parts);
 }
 
 template <TargetFormat F>
 void select_for_target(const Texture3D* texture, TextureFilter filter, TextureAddress address, BlendMode blend,
-                       SpanFunction (&spans)[3]) {
-    if (texture == nullptr) return select_blend<F, Sampling::None, TextureAddress::Clamp>(blend, spans);
+                       SpanFunction (&spans)[3], SpanPartFunction (&parts)[3]) {
+    if (texture == nullptr) return select_blend<F, Sampling::None, TextureAddress::Clamp>(blend, spans, parts);
     const bool wrap = address == TextureAddress::Wrap;
     if (filter == TextureFilter::Linear) {
-        return wrap ? select_blend<F, Sampling::Linear, TextureAddress::Wrap>(blend, spans)
-                    : select_blend<F, Sampling::Linear, TextureAddress::Clamp>(blend, spans);
+        return wrap ? select_blend<F, Sampling::Linear, TextureAddress::Wrap>(blend, spans, parts)
+                    : select_blend<F, Sampling::Linear, TextureAddress::Clamp>(blend, spans, parts);
     }
-    return wrap ? select_blend<F, Sampling::Point, TextureAddress::Wrap>(blend, spans)
-                : select_blend<F, Sampling::Point, TextureAddress::Clamp>(blend, spans);
+    return wrap ? select_blend<F, Sampling::Point, TextureAddress::Wrap>(blend, spans, parts)
+                : select_blend<F, Sampling::Point, TextureAddress::Clamp>(blend, spans, parts);
 }
 
 ColourMode colour_mode_of(const Vertex3D& a, const Vertex3D& b, const Vertex3D& c) {
@@ -161,11 +168,12 @@ std::uint8_t* row_of(const RenderTarget& target, int y) {
 }  // namespace
 
 void select_spans(TargetFormat format, const Texture3D* texture, TextureFilter filter, TextureAddress address,
-                  BlendMode blend, SpanFunction (&spans)[3]) {
+                  BlendMode blend, SpanFunction (&spans)[3], SpanPartFunction (&parts)[3]) {
+    std::fill(std::begin(parts), std::end(parts), nullptr);
     if (format == TargetFormat::R5G6B5) {
-        select_for_target<TargetFormat::R5G6B5>(texture, filter, address, blend, spans);
+        select_for_target<TargetFormat::R5G6B5>(texture, filter, address, blend, spans, parts);
     } else {
-        select_for_target<TargetFormat::X8R8G8B8>(texture, filter, address, blend, spans);
+        select_for_target<TargetFormat::X8R8G8B8>(texture, filter, address, blend, spans, parts);
     }
 }
 
@@ -197,6 +205,22 @@ Planes planes_of(const Point (&p)[3], const Vertex3D* const (&v)[3]) {
     return planes;
 }
 
+// Shades the pixels left .. right of a row but those of the hidden spans, each as the whole span
+// would shade it.
+void shade_around(SpanPartFunction part, const Texture3D* texture, std::uint8_t* row, int left, int right,
+                  const Attributes& start, const Attributes& step, std::span<const HiddenSpans::Span> hidden) {
+    const int count = right - left + 1;
+    int from = left;  // the first pixel not yet shaded or passed over
+    for (const HiddenSpans::Span& gap : hidden) {
+        if (gap.right <= from) continue;
+        if (gap.left > right) break;
+        if (gap.left > from) part(texture, row, left, count, start, step, from - left, gap.left - from);
+        from = gap.right;
+        if (from > right) return;
+    }
+    part(texture, row, left, count, start, step, from - left, right + 1 - from);
+}
+
 // Shades the rows of a convex polygon whose edges all face inwards (positive area, y down): each
 // row's span is where every edge admits the pixel centres.
 template <std::size_t N>
@@ -211,6 +235,7 @@ void shade_rows(const RasterState& state, const std::array<Edge, N>& edges, std:
     if (first_row > last_row) return;
 
     const SpanFunction span = state.spans[static_cast<int>(colours)];
+    const SpanPartFunction part = state.hidden != nullptr ? state.parts[static_cast<int>(colours)] : nullptr;
     // Where the colour does not vary its planes are level (steps of exactly 0), so every row
     // starts with the first vertex's colour: only the texture coordinates move.
     const bool colour_moves = colours == ColourMode::Varying;
@@ -239,8 +264,15 @@ void shade_rows(const RasterState& state, const std::array<Edge, N>& edges, std:
         start.u = a0.u + ddx.u * dx + ddy.u * dy;
         start.v = a0.v + ddx.v * dx + ddy.v * dy;
         if (colour_moves) start = a0 + ddx * dx + ddy * dy;
-        span(state.texture, row_of(state.target, static_cast<int>(py)), static_cast<int>(left),
-             static_cast<int>(right - left + 1), start, ddx);
+        std::uint8_t* const row = row_of(state.target, static_cast<int>(py));
+        if (part != nullptr) {
+            const std::span<const HiddenSpans::Span> hidden = state.hidden->row(static_cast<int>(py));
+            if (!hidden.empty()) {
+                shade_around(part, state.texture, row, static_cast<int>(left), static_cast<int>(right), start, ddx, hidden);
+                continue;
+            }
+        }
+        span(state.texture, row, static_cast<int>(left), static_cast<int>(right - left + 1), start, ddx);
     }
 }
 

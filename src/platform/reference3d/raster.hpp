@@ -13,11 +13,16 @@ struct RasterState {
     Rect3D clip;
     const Texture3D* texture = nullptr;
     SpanFunction spans[3] = {};  // by ColourMode
+    // The same spans' parts, where a part can be shaded alone (null where it cannot): pixels of
+    // `hidden` are then left out of the spans.
+    SpanPartFunction parts[3] = {};
+    const HiddenSpans* hidden = nullptr;
 };
 
-// The span loops for the device's states, one per ColourMode, chosen once per draw.
+// The span loops for the device's states, one per ColourMode, chosen once per draw, and their
+// part loops where they have them.
 void select_spans(TargetFormat format, const Texture3D* texture, TextureFilter filter, TextureAddress address,
-                  BlendMode blend, SpanFunction (&spans)[3]);
+                  BlendMode blend, SpanFunction (&spans)[3], SpanPartFunction (&parts)[3]);
 
 // Covers the pixels whose centres (integer coordinates) lie inside, ties owned by top and left
 // edges, so triangles sharing an edge cover each pixel on it once. Either winding draws.

@@ -53,6 +53,7 @@ public:
 
     void set_render_target(const RenderTarget& target) override {
         target_ = target;
+        hidden_ = nullptr;
         if (target_.bits == nullptr || target_.width < 0 || target_.height < 0) target_.width = target_.height = 0;
         viewport_ = whole_target();
     }
@@ -63,6 +64,7 @@ public:
     void set_filter(TextureFilter filter) override { filter_ = filter; }
     void set_address(TextureAddress address) override { address_ = address; }
     void set_texture(const Texture3D* texture) override { texture_ = texture; }
+    void set_hidden(const HiddenSpans* hidden) override { hidden_ = hidden; }
 
     void clear(std::uint32_t argb) override {
         const Rect3D all = whole_target();
@@ -84,8 +86,8 @@ public:
         if (texture_ != nullptr && filter_ == TextureFilter::Linear && kind != PrimitiveKind::LineStrip &&
             reference3d::texel_prefetch())
             reference3d::prefetch_texels(*texture_, v);
-        reference3d::RasterState state{target_, viewport_, texture_, {}};
-        reference3d::select_spans(target_.format, texture_, filter_, address_, blend_, state.spans);
+        reference3d::RasterState state{target_, viewport_, texture_, {}, {}, hidden_};
+        reference3d::select_spans(target_.format, texture_, filter_, address_, blend_, state.spans, state.parts);
         switch (kind) {
         case PrimitiveKind::TriangleList:
             for (std::size_t i = 0; i + 2 < n; i += 3) reference3d::draw_triangle(state, v[i], v[i + 1], v[i + 2]);
@@ -119,6 +121,7 @@ private:
     TextureFilter filter_ = TextureFilter::Point;
     TextureAddress address_ = TextureAddress::Clamp;
     const Texture3D* texture_ = nullptr;
+    const HiddenSpans* hidden_ = nullptr;
 };
 
 }  // namespace

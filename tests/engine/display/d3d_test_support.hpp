@@ -25,6 +25,9 @@ struct DeviceLog {
     int texturesMade = 0;
     std::vector<std::pair<platform::PrimitiveKind, std::size_t>> draws;
     std::vector<std::vector<platform::Vertex3D>> drawnVertices;
+    // The hidden spans each draw was given (null for none).
+    std::vector<const platform::HiddenSpans*> hiddenAtDraws;
+    const platform::HiddenSpans* hidden = nullptr;
     bool refuseDraws = false;
     bool refuseTextures = false;
 };
@@ -40,8 +43,9 @@ public:
         return log_->refuseTextures ? nullptr : inner_->create_texture(w, h, f);
     }
     void set_render_target(const platform::RenderTarget& t) override {
-        ++log_->targets, inner_->set_render_target(t);
+        ++log_->targets, log_->hidden = nullptr, inner_->set_render_target(t);
     }
+    void set_hidden(const platform::HiddenSpans* h) override { log_->hidden = h, inner_->set_hidden(h); }
     void set_viewport(platform::Rect3D r) override { ++log_->viewports, inner_->set_viewport(r); }
     platform::Rect3D viewport() const override { return inner_->viewport(); }
     void set_blend_mode(platform::BlendMode m) override { ++log_->blends, inner_->set_blend_mode(m); }
@@ -54,6 +58,7 @@ public:
     }
     bool draw(platform::PrimitiveKind kind, std::span<const platform::Vertex3D> v) override {
         log_->draws.emplace_back(kind, v.size());
+        log_->hiddenAtDraws.push_back(log_->hidden);
         log_->drawnVertices.emplace_back(v.begin(), v.end());
         return !log_->refuseDraws && inner_->draw(kind, v);
     }
