@@ -22,7 +22,8 @@ std::size_t PcmBufferStream::read(std::int16_t* out, std::size_t frames) {
     const std::uint64_t total = buffer_->frames();
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(frames, total - position_));
     const std::size_t align = static_cast<std::size_t>(buffer_->format.block_align());
-    std::memcpy(out, buffer_->bytes.data() + position_ * align, count * align);
+    // An empty buffer's data may be null, which memcpy must not be given even for no bytes.
+    if (count > 0) std::memcpy(out, buffer_->bytes.data() + position_ * align, count * align);
     position_ += count;
     return count;
 }
