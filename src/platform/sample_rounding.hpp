@@ -35,4 +35,25 @@ inline __m128i rounded_lanes(__m128 values) {
 }
 #endif
 
+// Stereo frames each scaled by its own gain and rounded as above: out[2k + c] is
+// rounded_sample(frames[2k + c] * gains[k]).
+inline void round_scaled_frames(const float* frames, const float* gains, std::int16_t* out,
+                                std::size_t count) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= count; k += 4) {
+        const __m128 four_gains = _mm_loadu_ps(gains + k);
+        const __m128i first =
+            rounded_lanes(_mm_mul_ps(_mm_loadu_ps(frames + 2 * k), _mm_unpacklo_ps(four_gains, four_gains)));
+        const __m128i second = rounded_lanes(
+            _mm_mul_ps(_mm_loadu_ps(frames + 2 * k + 4), _mm_unpackhi_ps(four_gains, four_gains)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_packs_epi32(first, second));
+    }
+#endif
+    for (; k < count; ++k) {
+        out[2 * k] = rounded_sample(frames[2 * k] * gains[k]);
+        out[2 * k + 1] = rounded_sample(frames[2 * k + 1] * gains[k]);
+    }
+}
+
 }  // namespace platform

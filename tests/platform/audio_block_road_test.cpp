@@ -1,9 +1,13 @@
-// The converter to the mixer's layout works a run of frames at a time; played frame by frame the
-// plain way it gives the same samples, bit for bit: streams of both layouts at rates up, down and
-// even, of any length, read in any sizes, past their end and after a seek.
+// The limiter and the converter to the mixer's layout work a block of frames at a time; played
+// frame by frame the plain way they give the same samples, bit for bit, whatever the signal and
+// however the output is asked for: a table of signals (silence, quiet, loud under the ceiling, over
+// it, edges from silence to loud and back, gains that let go to exactly 1 and stay there) in
+// periods of one frame, odd lengths and whole seconds; and streams of both layouts at rates up,
+// down and even, of any length, read in any sizes, past their end and after a seek.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -13,10 +17,27 @@
 #include "frame_by_frame_audio.hpp"
 #include "pcm_samples.hpp"
 #include "platform/audio_stream.hpp"
+#include "platform/output_limiter.hpp"
 
 namespace {
 
 constexpr int kRate = 44100;
+const float kCeiling = static_cast<float>(32767.0 * std::pow(10.0, platform::kLimiterCeilingDbtp / 20.0));
+
+struct Signal {
+    std::string name;
+    std::vector<float> frames;  // interleaved stereo
+};
+
+// `frames` stereo frames: `shape(frame, channel)` on the 16-bit scale.
+template <typename Shape>
+Signal signal(std::string name, std::size_t frames, Shape shape) {
+    Signal made{std::move(name), std::vector<float>(2 * frames)};
+    for (std::size_t k = 0; k < frames; ++k) {
+        for (int c = 0; c < 2; ++c) made.frames[2 * k + c] = static_cast<float>(shape(k, c));
+    }
+    return made;
+}
 
 double noise_at(std::size_t k, int c) {
     std::uint32_t state = static_cast<std::uint32_t>(2 * k + c) * 2654435761u + 12345u;
@@ -24,6 +45,118 @@ double noise_at(std::size_t k, int c) {
     state *= 2246822519u;
     state ^= state >> 13;
     return (state & 0xFFFF) / 32767.5 - 1.0;
+}
+
+double tone(std::size_t k, double hz) {
+    return std::sin(2.0 * 3.14159265358979323846 * hz * static_cast<double>(k) / kRate);
+}
+
+std::vector<Signal> limiter_signals() {
+    const double ceiling = kCeiling;
+    std::vector<Signal> table;
+    table.push_back(signal("silence", 3000, [](std::size_t, int) { return 0.0; }));
+    table.push_back(
+        signal("quiet noise", 3000, [&](std::size_t k, int c) { return 0.3 * ceiling * noise_at(k, c); }));
+    table.push_back(signal("noise near the ceiling", 3000,
+                           [&](std::size_t k, int c) { return 0.95 * ceiling * noise_at(k, c); }));
+    table.push_back(
+        signal("loud noise", 3000, [&](std::size_t k, int c) { return 3.0 * 32767.0 * noise_at(k, c); }));
+    // Samples under the ceiling whose peaks between them cross it, every other second of a period.
+    table.push_back(
+        signal("a quarter of the rate crossing the ceiling between samples", 6000, [&](std::size_t k, int) {
+            return 0.99 * ceiling * std::sqrt(2.0) *
+                   std::sin(2.0 * 3.14159265358979323846 * (0.125 + k / 4.0)) *
+                   (k / 1500 % 2 == 0 ? 1.0 : 0.6);
+        }));
+    table.push_back(signal("silence to loud and back, in steps", 8000, [&](std::size_t k, int c) {
+        const double level[] = {0.0, 4.0, 0.0, 0.8, 1.2, 0.0, 20.0, 0.0};
+        return level[k / 1000] * ceiling * noise_at(k, c);
+    }));
+    table.push_back(signal("one frame far over full scale in silence", 2000,
+                           [](std::size_t k, int) { return k == 1001 ? 20.0 * 32767.0 : 0.0; }));
+    // Only the frame whose estimate falls on the click itself asks for a turn-down; the edge of
+    // its window passes a block's start in every period length.
+    table.push_back(
+        signal("a click a hair over the ceiling, where one frame asks", 3000,
+               [&](std::size_t k, int) { return k == 1000 || k == 2150 ? 1.05 * ceiling : 0.0; }));
+    // Loud bursts between long stretches of a tone over the quiet level and under the ceiling:
+    // the gain lets go all the way back to 1 and stays there while every frame is estimated.
+    table.push_back(
+        signal("bursts between a loud tone the gain leaves alone", 3 * kRate, [&](std::size_t k, int c) {
+            if (k % kRate >= 20000 && k % kRate < 20300) return 5.0 * 32767.0 * noise_at(k, c);
+            return 0.9 * ceiling * tone(k + 7 * c, 440.0);
+        }));
+    // Swells of a tone to a hair over the ceiling, each a turn-down of a few ten-thousandths
+    // after a stretch at exactly 1.
+    table.push_back(
+        signal("a tone that grazes the ceiling now and then", 2 * kRate, [&](std::size_t k, int c) {
+            const std::size_t into = k % (kRate / 2);
+            const double rise =
+                std::sin(3.14159265358979323846 * (static_cast<double>(into) - 15000.0) / 2000.0);
+            const double swell = into >= 15000 && into < 17000 ? 0.1004 * rise * rise : 0.0;
+            return (0.9 + swell) * ceiling * tone(k + 5 * c, 330.0);
+        }));
+    table.push_back(signal("a loud tune that the gain keeps turning down", kRate, [](std::size_t k, int c) {
+        return 32767.0 * (0.5 * tone(k, 110.0) + 0.35 * tone(k + 3 * c, 277.0) + 0.25 * tone(k, 1318.0));
+    }));
+    return table;
+}
+
+std::vector<std::uint32_t> bits_of(const std::vector<float>& values) {
+    std::vector<std::uint32_t> bits(values.size());
+    std::transform(values.begin(), values.end(), bits.begin(),
+                   [](float v) { return std::bit_cast<std::uint32_t>(v); });
+    return bits;
+}
+
+TEST(BlockRoads, TheLimiterGivesTheFrameByFrameSamplesAndGainsInAnyPeriods) {
+    for (const Signal& s : limiter_signals()) {
+        const std::size_t frames = s.frames.size() / 2;
+        platform_test::FrameByFrameLimiter plain(kRate);
+        std::vector<std::int16_t> expected(s.frames.size());
+        std::vector<float> expected_gains(frames);
+        plain.process(s.frames.data(), expected.data(), frames, expected_gains.data());
+        // Every period length with the estimate in the processor's widest vectors and in narrow ones.
+        for (std::size_t run = 0; run < 18; ++run) {
+            const std::size_t periods[] = {1, 3, 7, 255, 256, 257, 1024, 5000, frames};
+            const std::size_t period = periods[run % 9];
+            const bool narrow = run >= 9;
+            SCOPED_TRACE(s.name + ", periods of " + std::to_string(period) +
+                         (narrow ? ", narrow vectors" : ""));
+            platform::OutputLimiter limiter(kRate);
+            if (narrow) limiter.use_narrow_vectors();
+            ASSERT_EQ(limiter.latency_frames(), plain.latency_frames());
+            std::vector<std::int16_t> out(s.frames.size());
+            std::vector<float> gains(frames);
+            for (std::size_t at = 0; at < frames; at += period) {
+                const std::size_t count = std::min(period, frames - at);
+                limiter.process(s.frames.data() + 2 * at, out.data() + 2 * at, count, gains.data() + at);
+            }
+            ASSERT_EQ(out, expected);
+            ASSERT_EQ(bits_of(gains), bits_of(expected_gains));
+        }
+    }
+}
+
+TEST(BlockRoads, TheLimitersPreviewIsTheFrameByFrameRoadFlushedWithSilence) {
+    for (const Signal& s : limiter_signals()) {
+        SCOPED_TRACE(s.name);
+        const std::size_t frames = s.frames.size() / 2;
+        platform::OutputLimiter limiter(kRate);
+        platform_test::FrameByFrameLimiter plain(kRate);
+        std::vector<std::int16_t> out(s.frames.size());
+        std::vector<float> gains(frames);
+        limiter.process(s.frames.data(), out.data(), frames);
+        plain.process(s.frames.data(), out.data(), frames, gains.data());
+        const std::size_t held = limiter.latency_frames();
+        std::vector<std::int16_t> preview(2 * held), flushed(2 * held);
+        std::vector<float> preview_gains(held), flushed_gains(held);
+        limiter.preview_pending(preview.data(), preview_gains.data());
+        const std::vector<float> silence(2 * held, 0.0f);
+        plain.process(silence.data(), flushed.data(), held, flushed_gains.data());
+        EXPECT_EQ(preview, flushed);
+        EXPECT_EQ(bits_of(preview_gains), bits_of(flushed_gains));
+    }
 }
 
 // A buffer stream that gives at most `most` frames a read, as a decoder giving out what it has.
