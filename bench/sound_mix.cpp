@@ -10,6 +10,9 @@
 // plays, and off, at a quiet level the limiter passes untouched (the two outputs, a look-ahead
 // apart, are compared: "diff" must be 0) and at a loud one it works on ("peak_dbfs" stays at its
 // ceiling where the plain mix is cut off at full scale).
+// The menu's song as the game plays it: one mono 22,050 Hz stream doubled to stereo 44.1 kHz by
+// make_output_stream and mixed through the limiter, a second in device periods, quiet and loud.
+// "hash" is a hash of the first second given out: builds that play the song alike show the same.
 #include <benchmark/benchmark.h>
 
 #include <samplerate.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "platform/audio_mixer.hpp"
+#include "platform/audio_stream.hpp"
 #include "platform/headless/headless_audio.hpp"
 
 namespace {
@@ -235,5 +239,60 @@ void BM_OurMixer32VoicesOneSecond(benchmark::State& state) {
     state.counters["audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OurMixer32VoicesOneSecond)->ArgNames({"limiter", "loud"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
+// A mono 22,050 Hz tune of a few looped tones, at `level` of full scale at its loudest.
+std::shared_ptr<platform::PcmBuffer> tune(double level) {
+    constexpr int kRate = 22050;
+    auto buffer = std::make_shared<platform::PcmBuffer>();
+    buffer->format = {1, kRate, 16};
+    constexpr double kTwoPi = 6.283185307179586;
+    for (int i = 0; i < kRate; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double swell = 0.5 + 0.5 * std::sin(kTwoPi * 2.0 * t);
+        const double v = 0.45 * std::sin(kTwoPi * 110.0 * t) + 0.3 * std::sin(kTwoPi * 277.0 * t + 1.0) +
+                         0.25 * swell * std::sin(kTwoPi * 1318.0 * t);
+        const auto sample = static_cast<std::int16_t>(std::lround(v * level * 32767.0));
+        buffer->bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) & 0xFF));
+        buffer->bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8));
+    }
+    return buffer;
+}
+
+struct MenuSong {
+    platform::AudioMixer mixer{kSecondRate};
+
+    explicit MenuSong(double level) {
+        const platform::VoiceId voice =
+            mixer.create_stream_voice(platform::make_output_stream(platform::PcmBufferStream::make(tune(level)), kSecondRate));
+        if (voice == 0 || !mixer.play(voice, true)) throw std::runtime_error("the song does not play");
+    }
+    void mix(std::vector<std::int16_t>& out) {
+        for (std::size_t at = 0; at < static_cast<std::size_t>(kSecondRate); at += kPeriodFrames) {
+            const std::size_t frames = std::min<std::size_t>(kPeriodFrames, kSecondRate - at);
+            mixer.mix(out.data() + 2 * at, frames);
+        }
+    }
+};
+
+// Arg: level (0 quiet: peaks at a quarter of full scale, 1 loud: peaks past full scale).
+void BM_MenuSongOneSecond(benchmark::State& state) {
+    const double level = state.range(0) != 0 ? 1.05 : 0.25;
+    std::vector<std::int16_t> out(2 * kSecondRate);
+    {
+        MenuSong song(level);
+        song.mix(out);
+        std::uint32_t hash = 2166136261u;
+        for (std::int16_t s : out) hash = (hash ^ static_cast<std::uint16_t>(s)) * 16777619u;
+        state.counters["hash"] = (hash ^ hash >> 16) & 0xFFFF;  // 16 bits, which the table prints whole
+    }
+    MenuSong timed(level);
+    for (auto _ : state) {
+        timed.mix(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSecondRate);
+    state.counters["audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MenuSongOneSecond)->ArgNames({"loud"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -38,50 +38,58 @@ public:
     void preview_pending(std::int16_t* out, float* gains = nullptr) const;
     // Forgets everything held: silence in the look-ahead, the gain back at 1.
     void reset();
+    // Estimates the peaks between frames in the narrower vector registers every x86-64 processor
+    // has, even where it has wider ones; both give the same gains, which the tests hold them to.
+    void use_narrow_vectors() { wide_vectors_ = false; }
 
 private:
-    struct Requirement {
-        std::uint64_t frame;
-        float gain;
-    };
-
     // The frames the estimate between two frames is made from: 12 per point, as loudness
     // guidance describes its 4x oversampling filter, from 5 frames before the first to 6 after.
     static constexpr std::size_t kPeakTaps = 12;
+    // Frames whose required gains are estimated together, a run of them side by side in vectors.
+    static constexpr std::size_t kBlockFrames = 256;
+    // How far the estimate of a run reads past a block's last frame (its lanes there are unused).
+    static constexpr std::size_t kRunSpill = 7;
 
-    float required_gain(float left, float right);
-    void push_requirement(float gain);
-    float smoothed_gain(float envelope);
+    // Into asked_ after the window before, what each of a block's frames requires.
+    void required_gains(const float* in, std::size_t frames);
+    // Into least_, the least of them over each frame's window (asked_ is moved on by the caller).
+    void least_gains(std::size_t frames);
+    // The gain each of the block's frames is played at, from the least its window requires.
+    void played_gains(std::size_t frames, float* played);
+    // Gives out the frames held in the look-ahead at those gains and holds `in` in their place.
+    void play_delayed(const float* in, std::int16_t* out, const float* played, std::size_t frames);
 
-    const std::size_t box_;    // frames the gain's change is spread over
-    const std::size_t delay_;  // box_ + kPeakTaps - 2: the box and the filter's reach
-    const std::size_t window_; // box_ + kPeakTaps - 1 frames whose least required gain counts
+    const std::size_t box_;     // frames the gain's change is spread over
+    const std::size_t delay_;   // box_ + kPeakTaps - 2: the box and the filter's reach
+    const std::size_t window_;  // box_ + kPeakTaps - 1 frames whose least required gain counts
     const float ceiling_;
-    const float release_;      // the share of its turn-down the gain gives back each frame
+    const float release_;  // the share of its turn-down the gain gives back each frame
     // A level no estimate between frames can lift past the ceiling: the weights' largest sum of
     // magnitudes times it stays under. Most of a mix lies below it, and a stretch whose frames all
     // do needs no estimate.
     float quiet_level_ = 0.0f;
     std::size_t quiet_run_ = 0;  // how many of the latest frames lie at or below it
 
-    std::vector<float> delayed_;      // the look-ahead, interleaved stereo, a ring of delay_ frames
+    std::vector<float> delayed_;  // the look-ahead, interleaved stereo, a ring of delay_ frames
     std::size_t delayed_at_ = 0;
     // For the four points of a stretch, its first frame and the three between it and the next,
     // what each of the kPeakTaps frames around them weighs.
     alignas(16) float taps_[kPeakTaps][4] = {};
-    // The last kPeakTaps frames per channel, a ring written twice over so that they always stand
-    // in a row, oldest first, from recent_at_ + 1.
-    float recent_[2][2 * kPeakTaps] = {};
-    std::size_t recent_at_ = 0;
-    std::vector<Requirement> minima_; // ring of the window's rising minima, oldest first
-    std::size_t minima_first_ = 0;
-    std::size_t minima_count_ = 0;
-    std::uint64_t frame_ = 0;
-    float reduction_ = 0.0f;          // 1 less the envelope: what the gain is to be turned down by
-    std::vector<float> box_values_;   // the envelope of the last box_ frames, a ring
+    // Per channel the last kPeakTaps - 1 frames of the block before, then the block's own:
+    // the frames each estimate reads stand in a row, oldest first.
+    alignas(32) float history_[2][kPeakTaps - 1 + kBlockFrames + kRunSpill] = {};
+    // The gains the last window_ - 1 frames required, then the block's own (1 before the first
+    // frame: a gain never asks for more), and the least over each frame's window in a block.
+    std::vector<float> asked_;
+    std::vector<float> least_;
+    bool wide_vectors_ = false;      // whether the processor has the wider vector registers
+    std::size_t calm_frames_ = 0;    // how many of the latest frames asked for 1 (counted to a window)
+    float reduction_ = 0.0f;         // 1 less the envelope: what the gain is to be turned down by
+    std::vector<float> box_values_;  // the envelope of the last box_ frames, a ring
     std::size_t box_at_ = 0;
     double box_sum_ = 0.0;
-    std::size_t box_below_one_ = 0;   // how many of them turn the mix down at all
+    std::size_t box_below_one_ = 0;  // how many of them turn the mix down at all
 };
 
 }  // namespace platform
