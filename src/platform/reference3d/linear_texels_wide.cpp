@@ -86,9 +86,13 @@ ZARVOK_AVX2 inline __m256i narrow(__m256i even, __m256i odd) {
     return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
 }
 
-// A weight per pixel (32-bit lanes) in both 16-bit lanes of its pixel.
-ZARVOK_AVX2 inline __m256i spread(__m256i weight) {
-    return _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+// The weights of eight fractions (their bits 24 to 31) in both 16-bit lanes of each pixel, by one
+// byte shuffle: the vector shifts it spares run on a single pipe on some processors, which the
+// blend keeps busy.
+ZARVOK_AVX2 inline __m256i weights(__m256i fractions) {
+    return _mm256_shuffle_epi8(
+        fractions, _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                                    7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
 }
 
 // One register of filtered channels, as filter_over_four_pixels filters them: the sum split at
@@ -106,18 +110,23 @@ ZARVOK_AVX2 inline __m256i filter(__m256i t00, __m256i t10, __m256i t01, __m256i
                              8);
 }
 
+// p / 255 rounded as modulate_lanes and over_four_pixels round it, (q + (q >> 8)) >> 8 with
+// q = p + 128, for p up to 255 x 255, in one multiply in place of two shifts and an add: with
+// q = 256a + b, that is a + ((a + b) >> 8), and q x 257 >> 16 is a + ((256 (a + b) + b) >> 16),
+// the same, as b < 256.
+ZARVOK_AVX2 inline __m256i divide_by_255(__m256i product) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(product, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
 // modulate_lanes in 256 bits.
 ZARVOK_AVX2 inline __m256i modulate(__m256i texels, __m256i colour) {
-    const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(texels, colour), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), 8);
+    return divide_by_255(_mm256_mullo_epi16(texels, colour));
 }
 
 // over_four_pixels' blend of one register of source channels over the target's, the source's
 // alpha and its complement given in each pixel's lanes.
 ZARVOK_AVX2 inline __m256i over(__m256i s, __m256i d, __m256i alpha, __m256i rest) {
-    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(d, rest));
-    sum = _mm256_add_epi16(sum, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
+    return divide_by_255(_mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(d, rest)));
 }
 
 // A group's target pixels: all eight, or the first n of a span's last group through a mask, which
@@ -166,8 +175,10 @@ ZARVOK_AVX2 inline void filter_over_eight_pixels(const GroupTarget& target, __m2
     if constexpr (Colours == ColourMode::Flat)
         filtered = {modulate(filtered.even, colour.even), modulate(filtered.odd, colour.odd)};
     const Channels dst = widen(target.load());
-    const __m256i alpha = _mm256_srli_epi32(filtered.odd, 16);
-    const __m256i alpha_lanes = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    // Each pixel's alpha in both its 16-bit lanes.
+    const __m256i alpha_lanes = _mm256_shuffle_epi8(
+        filtered.odd, _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6,
+                                       7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15));
     const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha_lanes);
     const __m256i blended = narrow(over(filtered.even, dst.even, alpha_lanes, rest),
                                    over(filtered.odd, dst.odd, alpha_lanes, rest));
@@ -211,13 +222,45 @@ ZARVOK_AVX2 inline void move_on(GroupSamples& s, std::int64_t group_u, std::int6
     s.v_first = _mm256_add_epi64(s.v_first, group_v_lanes), s.v_second = _mm256_add_epi64(s.v_second, group_v_lanes);
 }
 
-// One group reads its samples' texels by index from the bordered copy, after asking the
-// texture's clear blocks whether the box of its first and last sample is wholly clear, where the
-// blend keeps the target unread. Indices count from the picture's first texel (`upper`); the
-// border lies at -1 and at -stride.
+// The index of each sample's first texel in the bordered copy (from the picture's first texel),
+// in pixel order. They leave the vector register two at a time, as 64-bit halves split in the
+// scalar registers, which takes half the moves out of the vector unit that one index at a time does.
+ZARVOK_AVX2 inline void sample_indices(const GroupSamples& s, int stride, std::int32_t (&index)[8]) {
+    const __m256i lines = _mm256_mullo_epi32(whole_parts(s.v_first, s.v_second), _mm256_set1_epi32(stride));
+    const __m256i at = _mm256_add_epi32(lines, whole_parts(s.u_first, s.u_second));
+    const __m128i low = _mm256_castsi256_si128(at), high = _mm256_extracti128_si256(at, 1);
+    const std::int64_t pairs[4] = {_mm_cvtsi128_si64(low), _mm_extract_epi64(low, 1), _mm_cvtsi128_si64(high),
+                                   _mm_extract_epi64(high, 1)};
+    for (int k = 0; k < 4; ++k) {
+        index[2 * k] = static_cast<std::int32_t>(pairs[k]);
+        index[2 * k + 1] = static_cast<std::int32_t>(pairs[k] >> 32);
+    }
+}
+
+// A group's four texels a sample (c00, c10, c01, c11 of eight pixels a register) and its weights.
+struct GroupTexels {
+    __m256i c00, c10, c01, c11, wx, wy;
+};
+
+// Reads a group's texels by index from the bordered copy. Indices count from the picture's first
+// texel (`upper`); the border lies at -1 and at -stride.
+ZARVOK_AVX2 inline GroupTexels group_texels(const GroupSamples& s, const std::uint32_t* upper, int stride) {
+    std::int32_t index[8];
+    sample_indices(s, stride, index);
+    GroupTexels t;
+    load_pairs(upper, index, t.c00, t.c10);
+    load_pairs(upper + stride, index, t.c01, t.c11);
+    t.wx = weights(fractions(s.u_first, s.u_second));
+    t.wy = weights(fractions(s.v_first, s.v_second));
+    return t;
+}
+
+// A span's last few pixels, after asking the texture's clear blocks whether the box of the first
+// and last sample is wholly clear, where the blend keeps the target unread.
 template <ColourMode Colours>
-ZARVOK_AVX2 inline void draw_group(const Texture3D& texture, const GroupTarget& target, const GroupSamples& s,
-                                   const std::uint32_t* upper, int stride, const Channels& colour) {
+ZARVOK_AVX2 inline void draw_last_few(const Texture3D& texture, const GroupTarget& target,
+                                      const GroupSamples& s, const std::uint32_t* upper, int stride,
+                                      const Channels& colour) {
     const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     if (texture.clear_between(static_cast<int>(std::min(s.first_u, s.last_u) >> 32),
                               static_cast<int>(std::min(s.first_v, s.last_v) >> 32),
@@ -225,20 +268,17 @@ ZARVOK_AVX2 inline void draw_group(const Texture3D& texture, const GroupTarget& 
                               static_cast<int>(std::max(s.first_v, s.last_v) >> 32) + 1)) {
         return target.store(_mm256_or_si256(target.load(), alpha_bits));
     }
-    alignas(32) std::int32_t index[8];
-    const __m256i lines = _mm256_mullo_epi32(whole_parts(s.v_first, s.v_second), _mm256_set1_epi32(stride));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_add_epi32(lines, whole_parts(s.u_first, s.u_second)));
-    __m256i c00, c10, c01, c11;
-    load_pairs(upper, index, c00, c10);
-    load_pairs(upper + stride, index, c01, c11);
-    filter_over_eight_pixels<Colours>(target, c00, c10, c01, c11,
-                                      spread(_mm256_srli_epi32(fractions(s.u_first, s.u_second), 24)),
-                                      spread(_mm256_srli_epi32(fractions(s.v_first, s.v_second), 24)), colour);
+    const GroupTexels t = group_texels(s, upper, stride);
+    filter_over_eight_pixels<Colours>(target, t.c00, t.c10, t.c01, t.c11, t.wx, t.wy, colour);
 }
 
 // The span's whole groups step their samples on from the last group's; its last few pixels start
 // from the span's start again. Samples are only ever formed inside the span: a step past its end
-// could leave the fixed-point range, as a short span's step may be almost that wide.
+// could leave the fixed-point range, as a short span's step may be almost that wide. Each whole
+// group's texels are read while the group before it is blended, so that the reads and the index
+// work they wait on run beside that blend's arithmetic rather than in front of their own. Whole
+// groups find their clear texels (no alpha in any) from the texels read, which are ready early, not
+// from the clear blocks, whose test would stand between the reads and the blend.
 template <ColourMode Colours>
 ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* row, int x, int count,
                                       FixedRamp u, FixedRamp v, __m128i colour_pair) {
@@ -251,18 +291,26 @@ ZARVOK_AVX2 void draw_eight_at_a_time(const Texture3D* texture, std::uint8_t* ro
         const __m256i group_u_lanes = _mm256_set1_epi64x(group_u), group_v_lanes = _mm256_set1_epi64x(group_v);
         const __m256i all = _mm256_set1_epi32(-1);
         GroupSamples samples = group_samples(u.value, v.value, u, v, 8);
+        GroupTexels next = group_texels(samples, upper, stride);
         for (;;) {
-            draw_group<Colours>(*texture, GroupTarget{row + 4 * static_cast<std::ptrdiff_t>(x + i), 8, all}, samples,
-                                upper, stride, colour);
+            const GroupTexels now = next;
+            std::uint8_t* const at = row + 4 * static_cast<std::ptrdiff_t>(x + i);
             i += 8;
-            if (i + 8 > count) break;
-            move_on(samples, group_u, group_v, group_u_lanes, group_v_lanes);
+            const bool last = i + 8 > count;
+            if (!last) {
+                move_on(samples, group_u, group_v, group_u_lanes, group_v_lanes);
+                next = group_texels(samples, upper, stride);
+            }
+            filter_over_eight_pixels<Colours>(GroupTarget{at, 8, all}, now.c00, now.c10, now.c01, now.c11,
+                                              now.wx, now.wy, colour);
+            if (last) break;
         }
     }
     if (i == count) return;
     const int n = count - i;
-    draw_group<Colours>(*texture, last_few(row + 4 * static_cast<std::ptrdiff_t>(x + i), n),
-                        group_samples(u.value + u.step * i, v.value + v.step * i, u, v, n), upper, stride, colour);
+    draw_last_few<Colours>(*texture, last_few(row + 4 * static_cast<std::ptrdiff_t>(x + i), n),
+                           group_samples(u.value + u.step * i, v.value + v.step * i, u, v, n), upper, stride,
+                           colour);
 }
 
 ZARVOK_AVX2 inline __m256i eight_texels(const std::uint32_t* from) {
