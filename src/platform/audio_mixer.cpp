@@ -4,6 +4,7 @@
 #include "platform/audio_mixer.hpp"
 
 #include "platform/audio_stream.hpp"
+#include "platform/sample_rounding.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -417,10 +418,7 @@ void AudioMixer::mix(std::int16_t* out, std::size_t frames, float* gains) {
         limiter_.process(accumulator_.data(), out, frames, gains);
         return;
     }
-    for (std::size_t i = 0; i < frames * kOutputChannels; ++i) {
-        const float value = std::clamp(accumulator_[i], -32768.0f, 32767.0f);
-        out[i] = static_cast<std::int16_t>(std::lrintf(value));
-    }
+    for (std::size_t i = 0; i < frames * kOutputChannels; ++i) out[i] = rounded_sample(accumulator_[i]);
     if (gains != nullptr) std::fill_n(gains, frames, 1.0f);
 }
 

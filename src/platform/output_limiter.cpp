@@ -317,15 +317,10 @@ void OutputLimiter::process(const float* in, std::int16_t* out, std::size_t fram
     for (std::size_t first = 0; first < frames; first += kBlockFrames) {
         const std::size_t count = std::min(kBlockFrames, frames - first);
         required_gains(in + 2 * first, count);
-        if (calm_frames_ >= window_ - 1 + count && box_below_one_ == 0) {
-            // No frame of the block or the window before it asks for anything, and the box holds no
-            // turn-down (so nothing lets go either): the block plays at 1, as frame by frame it would.
-            std::fill_n(played, count, 1.0f);
-            box_at_ = (box_at_ + count) % box_;
-        } else {
-            least_gains(count);
-            played_gains(count, played);
-        }
+        // A calm block (nothing asked in it or the window before) takes no minima, and its frames
+        // play at 1 in one stretch where the box holds no turn-down either.
+        least_gains(count);
+        played_gains(count, played);
         std::copy_n(asked_.begin() + static_cast<std::ptrdiff_t>(count), window_ - 1, asked_.begin());
         play_delayed(in + 2 * first, out + 2 * first, played, count);
         if (gains != nullptr) std::copy_n(played, count, gains + first);
