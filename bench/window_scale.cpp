@@ -3,7 +3,9 @@
 // on 1024 x 768, whole (the first frame of a screen) and the part a menu's turning glow changes
 // each frame (360 x 360), by the window presentation's nearest scale (eight pixels at a time where
 // the processor can, and one by one) beside SDL2's own nearest scaled blit onto the same window
-// surface. SDL scales a part of a picture with its own sample positions for that part, not those
+// surface. Ours writes only the window pixels that differ from what they should show, so each
+// round scales the other of two frames that differ at every pixel: every window pixel is written,
+// as SDL writes them all. SDL scales a part of a picture with its own sample positions for that part, not those
 // of the whole frame, so it is the peer of the whole scale only; the part's two roads are compared
 // with each other. Both sides scale once before timing and their windows are compared (max_diff,
 // mean_diff). Items are window pixels made.
@@ -32,11 +34,15 @@ const Rect kParts[] = {{0, 0, 800, 600}, {220, 0, 580, 360}};
 
 struct Pictures {
     std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(static_cast<std::size_t>(kFrame.x) * kFrame.y);
+    // The same frame with every pixel changed.
+    std::vector<std::uint32_t> other = std::vector<std::uint32_t>(frame.size());
     Pictures() {
         platform::CrtRandom random(5);
         for (std::uint32_t& pixel : frame) pixel = 0xFF000000u | (random.next() * 2654435761u & 0xFFFFFFu);
+        for (std::size_t i = 0; i < frame.size(); ++i) other[i] = frame[i] ^ 0x00010101u;
     }
     PixelRows rows() { return {reinterpret_cast<std::uint8_t*>(frame.data()), kFrame.x * 4, 4}; }
+    PixelRows other_rows() { return {reinterpret_cast<std::uint8_t*>(other.data()), kFrame.x * 4, 4}; }
 };
 
 struct OurScale {
@@ -47,8 +53,9 @@ struct OurScale {
         scale.set(kFrame, {0, 0, kWindow.x, kWindow.y});
         in_window = scale.shown_part(part);
     }
-    void run(Pictures& pictures) {
-        scale.scale(pictures.rows(), {reinterpret_cast<std::uint8_t*>(window.data()), kWindow.x * 4, 4}, in_window);
+    void run(Pictures& pictures) { run(pictures.rows()); }
+    void run(const PixelRows& frame) {
+        scale.scale_changes(frame, {reinterpret_cast<std::uint8_t*>(window.data()), kWindow.x * 4, 4}, in_window);
     }
 };
 
@@ -93,12 +100,14 @@ void BM_ScaleToFullScreen(benchmark::State& state) {
     const std::vector<std::uint32_t>& other = whole ? peer.window : one_by_one.window;
     const std::vector<std::uint32_t>& made = road == 2 ? peer.window : ours.window;
     compare::Report(state, compare::Words(made.data(), other.data(), made.size()));
+    bool other_frame = true;
     for (auto _ : state) {
         if (road == 2) {
             peer.run();
             benchmark::DoNotOptimize(peer.window.data());
         } else {
-            ours.run(pictures);
+            ours.run(other_frame ? pictures.other_rows() : pictures.rows());
+            other_frame = !other_frame;
             benchmark::DoNotOptimize(ours.window.data());
         }
         benchmark::ClobberMemory();

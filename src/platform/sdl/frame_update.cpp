@@ -1,4 +1,5 @@
-// Copying the changed rows of a frame and scaling it by precomputed sample positions.
+// Copying the changed rows of a frame, and scaling it by precomputed sample positions into the
+// window pixels that do not show their source pixel already.
 #include "platform/sdl/frame_update.hpp"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "platform/processor.hpp"
 
@@ -94,13 +96,61 @@ void covering(const std::vector<int>& samples, int low, int high, int& begin, in
     end = static_cast<int>(std::lower_bound(samples.begin(), samples.end(), high) - samples.begin());
 }
 
-template <typename Pixel>
-void scale_row(const std::uint8_t* source_row, std::uint8_t* out, const int* columns, int count) {
-    for (int x = 0; x < count; ++x) {
-        Pixel value;
-        std::memcpy(&value, source_row + static_cast<std::size_t>(columns[x]) * sizeof(Pixel), sizeof value);
-        std::memcpy(out + static_cast<std::size_t>(x) * sizeof(Pixel), &value, sizeof value);
+// The window columns a row's writes reached.
+struct Written {
+    int first = std::numeric_limits<int>::max();
+    int end = std::numeric_limits<int>::min();
+    void add(int from, int to) {
+        first = std::min(first, from);
+        end = std::max(end, to);
     }
+};
+
+// Window pixels `x0` .. `x0 + count - 1` of a row, one by one: each takes its source pixel (the
+// same value again where it shows it already, which spares a branch per pixel), and those that
+// did not show it are noted.
+template <typename Pixel>
+void scale_row_changes(const std::uint8_t* source_row, std::uint8_t* row, const int* source_column, int x0, int count,
+                       Written& written) {
+    int first = -1, last = -1;
+    for (int x = x0; x < x0 + count; ++x) {
+        Pixel wanted, shown;
+        std::memcpy(&wanted, source_row + static_cast<std::size_t>(source_column[x]) * sizeof(Pixel), sizeof wanted);
+        std::memcpy(&shown, row + static_cast<std::size_t>(x) * sizeof(Pixel), sizeof shown);
+        std::memcpy(row + static_cast<std::size_t>(x) * sizeof(Pixel), &wanted, sizeof wanted);
+        const bool differs = wanted != shown;
+        last = differs ? x : last;
+        first = differs && first < 0 ? x : first;
+    }
+    if (first >= 0) written.add(first, last + 1);
+}
+
+// A row of four-byte pixels, one by one: four at a time where SSE2 compares so many at once (every
+// x86-64 processor), each group of four written only where a pixel differs.
+void scale_row_changes_four_byte(const std::uint8_t* source_row, std::uint8_t* row, const int* source_column, int x0,
+                                 int count, Written& written) {
+    int x = x0;
+#if defined(__SSE2__)
+    int first = -1, last = -1;
+    const auto pixel = [&](int at) {
+        std::uint32_t value;
+        std::memcpy(&value, source_row + 4 * static_cast<std::size_t>(source_column[at]), sizeof value);
+        return static_cast<int>(value);
+    };
+    for (; x + 4 <= x0 + count; x += 4) {
+        const __m128i wanted = _mm_setr_epi32(pixel(x), pixel(x + 1), pixel(x + 2), pixel(x + 3));
+        auto* out = reinterpret_cast<__m128i*>(row + 4 * static_cast<std::size_t>(x));
+        const __m128i shown = _mm_loadu_si128(out);
+        const auto differ =
+            static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(wanted, shown)))) ^ 0xFu;
+        if (differ == 0) continue;
+        _mm_storeu_si128(out, wanted);
+        if (first < 0) first = x + std::countr_zero(differ);
+        last = x + 3 - std::countl_zero(differ << 28);
+    }
+    if (first >= 0) written.add(first, last + 1);
+#endif
+    scale_row_changes<std::uint32_t>(source_row, row, source_column, x, x0 + count - x, written);
 }
 
 std::atomic<bool> g_eight_allowed{true};
@@ -114,37 +164,61 @@ bool scale_eight_at_a_time() {
 }
 
 #if ZARVOK_SCALE_AVX2
-// Eight window pixels of four bytes from the group's source pixels: one load, one shuffle.
-__attribute__((target("avx2"))) void scale_group(const std::uint8_t* source_row, std::uint8_t* out,
-                                                 const NearestScale::Group& group) {
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_row + 4 * static_cast<std::size_t>(group.first)));
-    const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.offset));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(pixels, offsets));
+// Window columns [x0, x1) of a row of four-byte pixels, both on group bounds: each group that can
+// be taken in one load is made with one shuffle and compared with what the window holds at once,
+// and written only where a pixel differs; the others go one by one.
+__attribute__((target("avx2"))) void scale_groups_changes(const std::uint8_t* source_row, std::uint8_t* row,
+                                                          const int* source_column,
+                                                          const NearestScale::Group* groups, int x0, int x1,
+                                                          Written& written) {
+    // The first and the last group written, with the pixels written in each.
+    int first_group = -1, last_group = -1;
+    unsigned first_pixels = 0, last_pixels = 0;
+    for (int x = x0; x < x1; x += 8) {
+        const NearestScale::Group& group = groups[x / 8];
+        if (group.first < 0) {
+            scale_row_changes<std::uint32_t>(source_row, row, source_column, x, 8, written);
+            continue;
+        }
+        const __m256i pixels =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_row + 4 * static_cast<std::size_t>(group.first)));
+        const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.offset));
+        const __m256i wanted = _mm256_permutevar8x32_epi32(pixels, offsets);
+        auto* out = reinterpret_cast<__m256i*>(row + 4 * static_cast<std::size_t>(x));
+        const __m256i shown = _mm256_loadu_si256(out);
+        const auto differ =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(wanted, shown)))) ^ 0xFFu;
+        if (differ == 0) continue;
+        _mm256_storeu_si256(out, wanted);
+        if (first_group < 0) {
+            first_group = x;
+            first_pixels = differ;
+        }
+        last_group = x;
+        last_pixels = differ;
+    }
+    if (first_group >= 0) {
+        written.add(first_group + std::countr_zero(first_pixels), last_group + 8 - std::countl_zero(last_pixels << 24));
+    }
 }
 #endif
 
-// A row of four-byte pixels, window columns [left, right) of `shown`: whole groups where they can
-// go eight at a time, the columns around them one by one.
-void scale_row_in_groups(const std::uint8_t* source_row, std::uint8_t* out, const int* source_column,
-                         const std::vector<NearestScale::Group>& groups, int left, int right) {
-    int x = left;
-    const auto one_by_one = [&](int end) {
-        scale_row<std::uint32_t>(source_row, out + 4 * static_cast<std::size_t>(x - left), source_column + x, end - x);
-        x = end;
-    };
-    one_by_one(std::min(right, (left + 7) / 8 * 8));
+// Window columns [left, right) of a row of four-byte pixels: whole groups eight at a time where the
+// processor can, the columns around them one by one.
+void scale_row_in_groups_changes(const std::uint8_t* source_row, std::uint8_t* row, const int* source_column,
+                                 const std::vector<NearestScale::Group>& groups, int left, int right,
+                                 Written& written) {
+    const int groups_from = std::min(right, (left + 7) / 8 * 8);
+    scale_row_changes<std::uint32_t>(source_row, row, source_column, left, groups_from - left, written);
+    int x = groups_from;
 #if ZARVOK_SCALE_AVX2
-    while (x + 8 <= right) {
-        const NearestScale::Group& group = groups[static_cast<std::size_t>(x / 8)];
-        if (group.first < 0) {
-            one_by_one(x + 8);
-        } else {
-            scale_group(source_row, out + 4 * static_cast<std::size_t>(x - left), group);
-            x += 8;
-        }
-    }
+    const int groups_to = groups_from + (right - groups_from) / 8 * 8;
+    scale_groups_changes(source_row, row, source_column, groups.data(), groups_from, groups_to, written);
+    x = groups_to;
+#else
+    (void)groups;
 #endif
-    one_by_one(right);
+    scale_row_changes<std::uint32_t>(source_row, row, source_column, x, right - x, written);
 }
 
 }  // namespace
@@ -197,33 +271,50 @@ Rect NearestScale::shown_part(const Rect& part) const {
     return {shown_.left + left, shown_.top + top, shown_.left + right, shown_.top + bottom};
 }
 
-void NearestScale::scale(const PixelRows& from, const PixelRows& to, const Rect& area) const {
+Rect NearestScale::scale_changes(const PixelRows& from, const PixelRows& to, const Rect& area) const {
     const int left = std::max(area.left, shown_.left) - shown_.left;
     const int right = std::min(area.right, shown_.right) - shown_.left;
     const int top = std::max(area.top, shown_.top) - shown_.top;
     const int bottom = std::min(area.bottom, shown_.bottom) - shown_.top;
-    if (right <= left || bottom <= top) return;
-    const int count = right - left;
-    const int* columns = source_column_.data() + left;
-    const std::size_t row_bytes = static_cast<std::size_t>(count) * to.bytes;
-    const bool eight = scale_eight_at_a_time();
+    if (right <= left || bottom <= top) return {};
+    const bool eight = to.bytes == 4 && scale_eight_at_a_time();
+    Rect changed{right, bottom, left, top};
     for (int y = top; y < bottom; ++y) {
-        std::uint8_t* out = at_mutable(to, shown_.left + left, shown_.top + y);
+        // The row's pixels in `shown`'s columns, so that column x of the row is window pixel x.
+        std::uint8_t* row = at_mutable(to, shown_.left, shown_.top + y);
         const int source_y = source_row_[static_cast<std::size_t>(y)];
-        // A scale up repeats some source rows: the row just made is copied whole.
+        Written written;
         if (y > top && source_row_[static_cast<std::size_t>(y - 1)] == source_y) {
-            std::memcpy(out, out - to.pitch, row_bytes);
-            continue;
-        }
-        const std::uint8_t* in = at(from, 0, source_y);
-        if (to.bytes == 2) {
-            scale_row<std::uint16_t>(in, out, columns, count);
+            // A scale up repeats some source rows: such a row is to show what the row just made
+            // shows, and is compared with it.
+            const std::size_t offset = static_cast<std::size_t>(left) * to.bytes;
+            const std::size_t length = static_cast<std::size_t>(right - left) * to.bytes;
+            std::uint8_t* out = row + offset;
+            const std::uint8_t* above = out - to.pitch;
+            if (std::memcmp(out, above, length) != 0) {
+                std::size_t first = 0, end = 0;
+                differing_bytes(above, out, length, first, end);
+                std::memcpy(out + first, above + first, end - first);
+                written.add(left + static_cast<int>(first / to.bytes),
+                            left + static_cast<int>((end + to.bytes - 1) / to.bytes));
+            }
+        } else if (to.bytes == 2) {
+            scale_row_changes<std::uint16_t>(at(from, 0, source_y), row, source_column_.data(), left, right - left, written);
         } else if (eight) {
-            scale_row_in_groups(in, out, source_column_.data(), groups_, left, right);
+            scale_row_in_groups_changes(at(from, 0, source_y), row, source_column_.data(), groups_, left, right, written);
         } else {
-            scale_row<std::uint32_t>(in, out, columns, count);
+            scale_row_changes_four_byte(at(from, 0, source_y), row, source_column_.data(), left, right - left,
+                                        written);
         }
+        if (written.end <= written.first) continue;
+        changed.left = std::min(changed.left, written.first);
+        changed.right = std::max(changed.right, written.end);
+        changed.top = std::min(changed.top, y);
+        changed.bottom = y + 1;
     }
+    if (changed.right <= changed.left || changed.bottom <= changed.top) return {};
+    return {shown_.left + changed.left, shown_.top + changed.top, shown_.left + changed.right,
+            shown_.top + changed.bottom};
 }
 
 }  // namespace platform::sdl

@@ -26,15 +26,18 @@ Rect copy_changed_rows(const PixelRows& from, const PixelRows& to, int width, in
 // floor((d + 1/2) * source / shown), as SDL's own nearest stretch samples it. Four-byte pixels go
 // eight at a time where the processor has AVX2 (the build's baseline lacks it, so it is chosen at
 // run time): a group of eight window pixels of a scale up shows at most eight neighbouring source
-// pixels, one load and one shuffle.
+// pixels, one load and one shuffle, compared with the eight the window holds in one go.
 class NearestScale {
 public:
     // Sets the scale of a source of source_size shown in `shown`; cheap when nothing changed.
     void set(Point source_size, const Rect& shown);
     // The window pixels inside `shown` that show the source pixels of `part`.
     Rect shown_part(const Rect& part) const;
-    // Fills `area` (window pixels inside `shown`) from the source; both in one pixel size.
-    void scale(const PixelRows& from, const PixelRows& to, const Rect& area) const;
+    // Makes each window pixel of `area` (inside `shown`) show its source pixel, both in one pixel
+    // size, and returns the bounding rectangle of those it wrote (empty when none). Each window
+    // pixel is a copy of one source pixel, so the window's own pixels say what it shows: a pixel
+    // that shows its source pixel already is left alone, and the frame shown before needs no copy.
+    Rect scale_changes(const PixelRows& from, const PixelRows& to, const Rect& area) const;
 
     // Holds the eight-at-a-time road back (or lets it run again) for the whole process, so that
     // tests can scale by either road; returns the former setting. It starts allowed.

@@ -115,7 +115,6 @@ SDL_Surface* WindowPresentation::buffer(std::string* error) {
         drawn_height_ = surface->h;
         // Nothing of the frame before is in the new buffer: the next frame goes in whole, whatever
         // part of it the caller says changed.
-        last_frame_.clear();
         whole_frame_due_ = true;
         changed_ = {0, 0, surface->w, surface->h};
     }
@@ -177,38 +176,21 @@ bool WindowPresentation::upload(const Surface& frame, const Rect& changed_area, 
                                frame.pitch_bytes(), bytes};
         const PixelRows window{static_cast<std::uint8_t*>(target->pixels), target->pitch, bytes};
         if (same_size) {
-            last_frame_.clear();
             // The window's buffer holds the frame before as it was shown: the comparison is with it.
             const PixelRows into{at(window, shown.left + area.left, shown.top + area.top), target->pitch, bytes};
             const Rect part = copy_changed_rows(source, into, area.width(), area.height());
             note_changed(offset(part, shown.left + area.left, shown.top + area.top));
             return true;
         }
-        // Scaled, the window's pixels no longer say what the frame held: a copy of the frame
-        // shown last does, and only the window pixels of the frame's changed part are made again.
-        const std::size_t copy_pitch = static_cast<std::size_t>(frame.width()) * bytes;
-        Rect part;
-        if (last_frame_.size() != copy_pitch * frame.height() || last_frame_bytes_ != bytes) {
-            last_frame_.assign(copy_pitch * frame.height(), 0);
-            last_frame_bytes_ = bytes;
-            const PixelRows whole{const_cast<std::uint8_t*>(frame.row(0)), frame.pitch_bytes(), bytes};
-            copy_changed_rows(whole, {last_frame_.data(), static_cast<int>(copy_pitch), bytes}, frame.width(),
-                              frame.height());
-            part = {0, 0, frame.width(), frame.height()};
-        } else {
-            const PixelRows copy{last_frame_.data() + static_cast<std::size_t>(area.top) * copy_pitch +
-                                     static_cast<std::size_t>(area.left) * bytes,
-                                 static_cast<int>(copy_pitch), bytes};
-            part = offset(copy_changed_rows(source, copy, area.width(), area.height()), area.left, area.top);
-        }
+        // Scaled, each window pixel still shows one pixel of the frame: the window pixels that show
+        // the changed part are compared with what they should show, and only those that differ
+        // are written.
         scale_.set({frame.width(), frame.height()}, shown);
-        const Rect in_window = scale_.shown_part(part);
-        scale_.scale({last_frame_.data(), static_cast<int>(copy_pitch), bytes}, window, in_window);
-        note_changed(in_window);
+        const PixelRows whole{const_cast<std::uint8_t*>(frame.row(0)), frame.pitch_bytes(), bytes};
+        note_changed(scale_.scale_changes(whole, window, scale_.shown_part(area)));
         return true;
     }
-    // SDL converts between formats; the copy of the frame says nothing of what the window shows now.
-    last_frame_.clear();
+    // SDL converts between formats.
     int result = 0;
     if (same_size) {
         SDL_Rect from{area.left, area.top, area.width(), area.height()};

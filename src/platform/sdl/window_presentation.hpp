@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/display_surface.hpp"
 #include "platform/sdl/frame_update.hpp"
@@ -67,10 +66,7 @@ private:
     Rect changed_{};  // window pixels written and not yet shown
     // The next upload takes the whole frame: the buffer holds nothing of it yet.
     bool whole_frame_due_ = true;
-    // The frame last scaled into the window, unpadded (empty until a scaled frame and after the
-    // buffer was made anew), and the scale's sample positions.
-    std::vector<std::uint8_t> last_frame_;
-    int last_frame_bytes_ = 0;
+    // The scale's sample positions, for a frame shown larger or smaller than it is.
     NearestScale scale_;
 };
 

@@ -1,10 +1,13 @@
 // The pixel work behind a window's presentation, on plain memory: only rows that changed are
-// written and their bounding box is reported, and the scale's pixels, and the window part said to
-// show a changed part of the frame, match a slow per-pixel oracle.
+// written and their bounding box is reported, and the scale's pixels, the window part said to show
+// a changed part of the frame, and the window pixels said to have changed, match a slow per-pixel
+// oracle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/crt_random.hpp"
@@ -86,7 +89,9 @@ TEST(FrameUpdate, OnlyChangedRowsAreCopiedAndTheirBoundingBoxIsReported) {
     }
 }
 
-// The scale against the obvious per-pixel rule, into a window with bars around the shown part.
+// The scale against the obvious per-pixel rule, into a window with bars around the shown part: the
+// window ends up as the rule gives it, and the rectangle reported is exactly the bounding box of the
+// window pixels that changed.
 template <typename Pixel>
 void check_scale(Point source_size, Point window_size, const Rect& shown) {
     SCOPED_TRACE(::testing::Message() << source_size.x << "x" << source_size.y << " into " << shown.width() << "x"
@@ -101,40 +106,55 @@ void check_scale(Point source_size, Point window_size, const Rect& shown) {
     for (int y = 0; y < window_size.y; ++y) {
         for (int x = 0; x < window_size.x; ++x) window.at(x, y) = kBar;
     }
-    NearestScale scale;
-    scale.set(source_size, shown);
-    scale.scale(source.rows(), window.rows(), shown);
     const auto expected = [&](int x, int y) {
         if (x < shown.left || x >= shown.right || y < shown.top || y >= shown.bottom) return kBar;
         // The source pixel under the window pixel's centre.
         return source.at(static_cast<int>((x - shown.left + 0.5) * source_size.x / shown.width()),
                          static_cast<int>((y - shown.top + 0.5) * source_size.y / shown.height()));
     };
-    for (int y = 0; y < window_size.y; ++y) {
-        for (int x = 0; x < window_size.x; ++x) ASSERT_EQ(window.at(x, y), expected(x, y)) << x << "," << y;
-    }
+    // Scales `area`, then checks every window pixel and the rectangle said to have changed.
+    NearestScale scale;
+    scale.set(source_size, shown);
+    const auto scale_and_check = [&](const Rect& area, const std::string& what) {
+        SCOPED_TRACE(what);
+        const std::vector<Pixel> before = window.pixels;
+        const Rect reported = scale.scale_changes(source.rows(), window.rows(), area);
+        Rect changed{window_size.x, window_size.y, 0, 0};
+        for (int y = 0; y < window_size.y; ++y) {
+            for (int x = 0; x < window_size.x; ++x) {
+                ASSERT_EQ(window.at(x, y), expected(x, y)) << x << "," << y;
+                if (before[static_cast<std::size_t>(y) * window.pitch_pixels + x] == window.at(x, y)) continue;
+                changed = {std::min(changed.left, x), std::min(changed.top, y), std::max(changed.right, x + 1),
+                           std::max(changed.bottom, y + 1)};
+            }
+        }
+        if (changed.right <= changed.left) changed = {};
+        EXPECT_TRUE(reported == changed) << "reported " << reported.left << "," << reported.top << " .. " << reported.right
+                                         << "," << reported.bottom << ", changed " << changed.left << "," << changed.top
+                                         << " .. " << changed.right << "," << changed.bottom;
+        EXPECT_TRUE(window.padding_intact());
+    };
+    scale_and_check(shown, "the first scale");
+    // A window that shows the source already is left as it is.
+    scale_and_check(shown, "the same source again");
 
-    // A changed part of the source: scaling only the window part said to show it gives the whole
-    // scale of the changed source, and no window pixel outside that part shows a changed pixel.
+    // A changed part of the source: the window part said to show it, alone, shows it all.
     const Rect parts[] = {{0, 0, 1, 1}, {2, 1, 5, 4}, {source_size.x - 1, source_size.y - 2, source_size.x, source_size.y},
                           {0, 0, source_size.x, source_size.y}};
     for (const Rect& part : parts) {
         for (int y = part.top; y < part.bottom; ++y) {
             for (int x = part.left; x < part.right; ++x) source.at(x, y) ^= static_cast<Pixel>(0x1111u);
         }
-        const Rect in_window = scale.shown_part(part);
-        scale.scale(source.rows(), window.rows(), in_window);
-        for (int y = 0; y < window_size.y; ++y) {
-            for (int x = 0; x < window_size.x; ++x) {
-                ASSERT_EQ(window.at(x, y), expected(x, y)) << x << "," << y << " after a change of " << part.left << ","
-                                                           << part.top << " .. " << part.right << "," << part.bottom;
-            }
-        }
+        scale_and_check(scale.shown_part(part), "a change of " + std::to_string(part.left) + "," + std::to_string(part.top) +
+                                                    " .. " + std::to_string(part.right) + "," + std::to_string(part.bottom));
     }
-    EXPECT_TRUE(window.padding_intact());
+    // Single pixels changed inside a wide part: only the window pixels showing them are reported.
+    source.at(source_size.x / 2, source_size.y / 2) ^= static_cast<Pixel>(0x0100u);
+    source.at(source_size.x - 1, source_size.y / 2) ^= static_cast<Pixel>(0x0001u);
+    scale_and_check(shown, "two pixels of one row in the whole part");
 }
 
-TEST(FrameUpdate, TheScaleShowsEachWindowPixelsSourcePixelAndAChangedPartWhereItShows) {
+TEST(FrameUpdate, TheScaleShowsEachWindowPixelsSourcePixelAndWritesAndReportsOnlyThoseThatDiffer) {
     struct ScaleCase {
         Point source, window;
         Rect shown;
