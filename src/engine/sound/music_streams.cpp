@@ -34,25 +34,50 @@ bool IsPlayableLayout(long channels, long rate) {
 
 // Tracker modules. libopenmpt copies the file when it loads, so the bytes go at once; it renders
 // stereo at any rate asked, which is the mixer's, and reports the song's end by rendering nothing.
+//
+// The module is rendered kRenderAhead frames at a time and handed out from there. The audio thread
+// asks for about a thousand frames each time it wakes, some 23 ms apart, and by then the library's
+// tables and the song's state have left the processor's caches: each render pays to bring them
+// back, which costs about twice the rendering itself at that size. Rendering eight times as much
+// at once pays it an eighth as often. A change of amplification is heard from the next render on,
+// under 0.2 s later; a seek drops what was rendered ahead.
 class ModuleStream final : public platform::PcmStream {
 public:
+    static constexpr std::size_t kRenderAhead = 8192;
+
     ModuleStream(openmpt_module* module, int rate) : module_(module), rate_(rate) {}
     ~ModuleStream() override { openmpt_module_destroy(module_); }
     ModuleStream(const ModuleStream&) = delete;
     ModuleStream& operator=(const ModuleStream&) = delete;
 
     std::size_t read(std::int16_t* out, std::size_t frames) override {
-        const std::size_t got = openmpt_module_read_interleaved_stereo(module_, rate_, frames, out);
-        position_ += got;
-        return got;
+        std::size_t done = 0;
+        while (done < frames) {
+            if (ahead_next_ == ahead_frames_) {
+                // Always this many, whatever the reads: the library's rounding differs a little
+                // with the length of its renders, and the song comes out the same for any reader.
+                ahead_.resize(2 * kRenderAhead);
+                ahead_frames_ = render(ahead_.data(), kRenderAhead);
+                ahead_next_ = 0;
+                if (ahead_frames_ == 0) break;
+            }
+            const std::size_t take = std::min(frames - done, ahead_frames_ - ahead_next_);
+            std::memcpy(out + 2 * done, ahead_.data() + 2 * ahead_next_, take * 2 * sizeof(std::int16_t));
+            ahead_next_ += take;
+            done += take;
+        }
+        position_ += done;
+        return done;
     }
     bool seek(std::uint64_t frame) override {
+        drop_rendered_ahead();
         const double seconds = openmpt_module_set_position_seconds(module_, static_cast<double>(frame) / rate_);
         position_ = static_cast<std::uint64_t>(std::max(seconds, 0.0) * rate_);
         return true;
     }
     bool seek_order(int order) {
         if (order < 0 || order >= openmpt_module_get_num_orders(module_)) return false;
+        drop_rendered_ahead();
         const double seconds = openmpt_module_set_position_order_row(module_, order, 0);
         position_ = static_cast<std::uint64_t>(std::max(seconds, 0.0) * rate_);
         return true;
@@ -69,9 +94,18 @@ public:
     int channels() const override { return 2; }
 
 private:
+    std::size_t render(std::int16_t* out, std::size_t frames) {
+        return openmpt_module_read_interleaved_stereo(module_, rate_, frames, out);
+    }
+    void drop_rendered_ahead() { ahead_next_ = ahead_frames_ = 0; }
+
     openmpt_module* module_;
     const int rate_;
-    std::uint64_t position_ = 0;
+    std::uint64_t position_ = 0;  // frames handed out
+    // Frames rendered ahead (interleaved stereo): how many, and the first not yet handed out.
+    std::vector<std::int16_t> ahead_;
+    std::size_t ahead_frames_ = 0;
+    std::size_t ahead_next_ = 0;
 };
 
 // RIFF WAVE with 8 or 16-bit PCM, read in place; 8-bit samples are widened as they are read.
