@@ -125,32 +125,15 @@ void scale_row_changes(const std::uint8_t* source_row, std::uint8_t* row, const 
     if (first >= 0) written.add(first, last + 1);
 }
 
-// A row of four-byte pixels, one by one: four at a time where SSE2 compares so many at once (every
-// x86-64 processor), each group of four written only where a pixel differs.
-void scale_row_changes_four_byte(const std::uint8_t* source_row, std::uint8_t* row, const int* source_column, int x0,
-                                 int count, Written& written) {
-    int x = x0;
-#if defined(__SSE2__)
-    int first = -1, last = -1;
-    const auto pixel = [&](int at) {
-        std::uint32_t value;
-        std::memcpy(&value, source_row + 4 * static_cast<std::size_t>(source_column[at]), sizeof value);
-        return static_cast<int>(value);
-    };
-    for (; x + 4 <= x0 + count; x += 4) {
-        const __m128i wanted = _mm_setr_epi32(pixel(x), pixel(x + 1), pixel(x + 2), pixel(x + 3));
-        auto* out = reinterpret_cast<__m128i*>(row + 4 * static_cast<std::size_t>(x));
-        const __m128i shown = _mm_loadu_si128(out);
-        const auto differ =
-            static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(wanted, shown)))) ^ 0xFu;
-        if (differ == 0) continue;
-        _mm_storeu_si128(out, wanted);
-        if (first < 0) first = x + std::countr_zero(differ);
-        last = x + 3 - std::countl_zero(differ << 28);
+// Window pixels `x0` .. `x0 + count - 1` of a row from their source pixels, without a look at what
+// they showed.
+template <typename Pixel>
+void scale_row(const std::uint8_t* source_row, std::uint8_t* row, const int* source_column, int x0, int count) {
+    for (int x = x0; x < x0 + count; ++x) {
+        Pixel value;
+        std::memcpy(&value, source_row + static_cast<std::size_t>(source_column[x]) * sizeof(Pixel), sizeof value);
+        std::memcpy(row + static_cast<std::size_t>(x) * sizeof(Pixel), &value, sizeof value);
     }
-    if (first >= 0) written.add(first, last + 1);
-#endif
-    scale_row_changes<std::uint32_t>(source_row, row, source_column, x, x0 + count - x, written);
 }
 
 std::atomic<bool> g_eight_allowed{true};
@@ -277,7 +260,25 @@ Rect NearestScale::scale_changes(const PixelRows& from, const PixelRows& to, con
     const int top = std::max(area.top, shown_.top) - shown_.top;
     const int bottom = std::min(area.bottom, shown_.bottom) - shown_.top;
     if (right <= left || bottom <= top) return {};
-    const bool eight = to.bytes == 4 && scale_eight_at_a_time();
+    const std::size_t offset = static_cast<std::size_t>(left) * to.bytes;
+    const std::size_t length = static_cast<std::size_t>(right - left) * to.bytes;
+    if (to.bytes != 4 || !scale_eight_at_a_time()) {
+        // One pixel at a time a comparison would cost more than the writes it spares: the whole
+        // part is written and said to have changed.
+        for (int y = top; y < bottom; ++y) {
+            std::uint8_t* row = at_mutable(to, shown_.left, shown_.top + y);
+            const int source_y = source_row_[static_cast<std::size_t>(y)];
+            if (y > top && source_row_[static_cast<std::size_t>(y - 1)] == source_y) {
+                // A scale up repeats some source rows: the row just made is copied whole.
+                std::memcpy(row + offset, row + offset - to.pitch, length);
+            } else if (to.bytes == 2) {
+                scale_row<std::uint16_t>(at(from, 0, source_y), row, source_column_.data(), left, right - left);
+            } else {
+                scale_row<std::uint32_t>(at(from, 0, source_y), row, source_column_.data(), left, right - left);
+            }
+        }
+        return {shown_.left + left, shown_.top + top, shown_.left + right, shown_.top + bottom};
+    }
     Rect changed{right, bottom, left, top};
     for (int y = top; y < bottom; ++y) {
         // The row's pixels in `shown`'s columns, so that column x of the row is window pixel x.
@@ -285,10 +286,7 @@ Rect NearestScale::scale_changes(const PixelRows& from, const PixelRows& to, con
         const int source_y = source_row_[static_cast<std::size_t>(y)];
         Written written;
         if (y > top && source_row_[static_cast<std::size_t>(y - 1)] == source_y) {
-            // A scale up repeats some source rows: such a row is to show what the row just made
-            // shows, and is compared with it.
-            const std::size_t offset = static_cast<std::size_t>(left) * to.bytes;
-            const std::size_t length = static_cast<std::size_t>(right - left) * to.bytes;
+            // A repeated source row is to show what the row just made shows, and is compared with it.
             std::uint8_t* out = row + offset;
             const std::uint8_t* above = out - to.pitch;
             if (std::memcmp(out, above, length) != 0) {
@@ -298,13 +296,8 @@ Rect NearestScale::scale_changes(const PixelRows& from, const PixelRows& to, con
                 written.add(left + static_cast<int>(first / to.bytes),
                             left + static_cast<int>((end + to.bytes - 1) / to.bytes));
             }
-        } else if (to.bytes == 2) {
-            scale_row_changes<std::uint16_t>(at(from, 0, source_y), row, source_column_.data(), left, right - left, written);
-        } else if (eight) {
-            scale_row_in_groups_changes(at(from, 0, source_y), row, source_column_.data(), groups_, left, right, written);
         } else {
-            scale_row_changes_four_byte(at(from, 0, source_y), row, source_column_.data(), left, right - left,
-                                        written);
+            scale_row_in_groups_changes(at(from, 0, source_y), row, source_column_.data(), groups_, left, right, written);
         }
         if (written.end <= written.first) continue;
         changed.left = std::min(changed.left, written.first);

@@ -34,9 +34,11 @@ public:
     // The window pixels inside `shown` that show the source pixels of `part`.
     Rect shown_part(const Rect& part) const;
     // Makes each window pixel of `area` (inside `shown`) show its source pixel, both in one pixel
-    // size, and returns the bounding rectangle of those it wrote (empty when none). Each window
-    // pixel is a copy of one source pixel, so the window's own pixels say what it shows: a pixel
-    // that shows its source pixel already is left alone, and the frame shown before needs no copy.
+    // size, and returns a rectangle inside `area` that holds every window pixel it changed (empty
+    // when none). Each window pixel is a copy of one source pixel, so the window's own pixels say
+    // what it shows: eight at a time, a pixel that shows its source pixel already is left alone and
+    // the rectangle is exactly the changed pixels' bounding box. One by one, a comparison would
+    // cost more than the writes it spares: the whole part is written and returned.
     Rect scale_changes(const PixelRows& from, const PixelRows& to, const Rect& area) const;
 
     // Holds the eight-at-a-time road back (or lets it run again) for the whole process, so that

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/crt_random.hpp"
+#include "platform/processor.hpp"
 #include "platform/sdl/frame_update.hpp"
 
 namespace {
@@ -93,7 +94,7 @@ TEST(FrameUpdate, OnlyChangedRowsAreCopiedAndTheirBoundingBoxIsReported) {
 // window ends up as the rule gives it, and the rectangle reported is exactly the bounding box of the
 // window pixels that changed.
 template <typename Pixel>
-void check_scale(Point source_size, Point window_size, const Rect& shown) {
+void check_scale(Point source_size, Point window_size, const Rect& shown, bool eight) {
     SCOPED_TRACE(::testing::Message() << source_size.x << "x" << source_size.y << " into " << shown.width() << "x"
                                       << shown.height() << ", " << sizeof(Pixel) << " bytes");
     Block<Pixel> source(source_size.x, source_size.y, source_size.x + 3);
@@ -112,7 +113,9 @@ void check_scale(Point source_size, Point window_size, const Rect& shown) {
         return source.at(static_cast<int>((x - shown.left + 0.5) * source_size.x / shown.width()),
                          static_cast<int>((y - shown.top + 0.5) * source_size.y / shown.height()));
     };
-    // Scales `area`, then checks every window pixel and the rectangle said to have changed.
+    // Scales `area`, then checks every window pixel and the rectangle said to have changed: eight at
+    // a time (four-byte pixels on a processor with AVX2) exactly the changed pixels' bounding box.
+    const bool compared = sizeof(Pixel) == 4 && eight && platform::processor_has_avx2();
     NearestScale scale;
     scale.set(source_size, shown);
     const auto scale_and_check = [&](const Rect& area, const std::string& what) {
@@ -129,6 +132,15 @@ void check_scale(Point source_size, Point window_size, const Rect& shown) {
             }
         }
         if (changed.right <= changed.left) changed = {};
+        if (!compared) {
+            // One by one the whole part is written and said to have changed.
+            const Rect part{std::max(area.left, shown.left), std::max(area.top, shown.top),
+                            std::min(area.right, shown.right), std::min(area.bottom, shown.bottom)};
+            EXPECT_TRUE(reported == part) << "reported " << reported.left << "," << reported.top << " .. "
+                                          << reported.right << "," << reported.bottom;
+            EXPECT_TRUE(window.padding_intact());
+            return;
+        }
         EXPECT_TRUE(reported == changed) << "reported " << reported.left << "," << reported.top << " .. " << reported.right
                                          << "," << reported.bottom << ", changed " << changed.left << "," << changed.top
                                          << " .. " << changed.right << "," << changed.bottom;
@@ -148,8 +160,13 @@ void check_scale(Point source_size, Point window_size, const Rect& shown) {
         scale_and_check(scale.shown_part(part), "a change of " + std::to_string(part.left) + "," + std::to_string(part.top) +
                                                     " .. " + std::to_string(part.right) + "," + std::to_string(part.bottom));
     }
-    // Single pixels changed inside a wide part: only the window pixels showing them are reported.
-    source.at(source_size.x / 2, source_size.y / 2) ^= static_cast<Pixel>(0x0100u);
+    // Single pixels changed inside the whole part, each column in turn, so that every place in a
+    // group of eight is the first and the last written: only the window pixels showing them count.
+    for (int x = 0; x < source_size.x; ++x) {
+        source.at(x, source_size.y / 2) ^= static_cast<Pixel>(0x0100u);
+        scale_and_check(shown, "one pixel at column " + std::to_string(x));
+    }
+    source.at(1, source_size.y / 2) ^= static_cast<Pixel>(0x0100u);
     source.at(source_size.x - 1, source_size.y / 2) ^= static_cast<Pixel>(0x0001u);
     scale_and_check(shown, "two pixels of one row in the whole part");
 }
@@ -172,10 +189,10 @@ TEST(FrameUpdate, TheScaleShowsEachWindowPixelsSourcePixelAndWritesAndReportsOnl
     for (const bool eight : {true, false}) {
         SCOPED_TRACE(eight ? "eight at a time where possible" : "one by one");
         const bool before = NearestScale::allow_eight_at_a_time(eight);
-        for (const ScaleCase& c : cases) check_scale<std::uint32_t>(c.source, c.window, c.shown);
+        for (const ScaleCase& c : cases) check_scale<std::uint32_t>(c.source, c.window, c.shown, eight);
         NearestScale::allow_eight_at_a_time(before);
     }
-    check_scale<std::uint16_t>({20, 15}, {30, 22}, {2, 1, 27, 21});
+    check_scale<std::uint16_t>({20, 15}, {30, 22}, {2, 1, 27, 21}, false);
 }
 
 }  // namespace
