@@ -45,7 +45,7 @@ class ModuleStream final : public platform::PcmStream {
 public:
     static constexpr std::size_t kRenderAhead = 8192;
 
-    ModuleStream(openmpt_module* module, int rate) : module_(module), rate_(rate) {}
+    ModuleStream(openmpt_module* module, int rate) : module_(module), rate_(rate), ahead_(2 * kRenderAhead) {}
     ~ModuleStream() override { openmpt_module_destroy(module_); }
     ModuleStream(const ModuleStream&) = delete;
     ModuleStream& operator=(const ModuleStream&) = delete;
@@ -56,7 +56,6 @@ public:
             if (ahead_next_ == ahead_frames_) {
                 // Always this many, whatever the reads: the library's rounding differs a little
                 // with the length of its renders, and the song comes out the same for any reader.
-                ahead_.resize(2 * kRenderAhead);
                 ahead_frames_ = render(ahead_.data(), kRenderAhead);
                 ahead_next_ = 0;
                 if (ahead_frames_ == 0) break;

@@ -287,15 +287,9 @@ Rect NearestScale::scale_changes(const PixelRows& from, const PixelRows& to, con
         Written written;
         if (y > top && source_row_[static_cast<std::size_t>(y - 1)] == source_y) {
             // A repeated source row is to show what the row just made shows, and is compared with it.
-            std::uint8_t* out = row + offset;
-            const std::uint8_t* above = out - to.pitch;
-            if (std::memcmp(out, above, length) != 0) {
-                std::size_t first = 0, end = 0;
-                differing_bytes(above, out, length, first, end);
-                std::memcpy(out + first, above + first, end - first);
-                written.add(left + static_cast<int>(first / to.bytes),
-                            left + static_cast<int>((end + to.bytes - 1) / to.bytes));
-            }
+            const Rect part = copy_changed_rows({row + offset - to.pitch, to.pitch, to.bytes},
+                                                {row + offset, to.pitch, to.bytes}, right - left, 1);
+            if (part.width() > 0) written.add(left + part.left, left + part.right);
         } else {
             scale_row_in_groups_changes(at(from, 0, source_y), row, source_column_.data(), groups_, left, right, written);
         }
