@@ -7,8 +7,11 @@
 // round scales the other of two frames that differ at every pixel: every window pixel is written,
 // as SDL writes them all. SDL scales a part of a picture with its own sample positions for that part, not those
 // of the whole frame, so it is the peer of the whole scale only; the part's two roads are compared
-// with each other. Both sides scale once before timing and their windows are compared (max_diff,
-// mean_diff). Items are window pixels made.
+// with each other. A playfield is drawn whole every frame with little changed in it: there each
+// round hands the whole frame over, the other of two frames that differ in a few blocks of rows,
+// by ours through the kept copy of the frame (as the full-screen window does), ours straight through
+// the window's pixels, and SDL2 (which scales it all). Both sides scale once before timing and their
+// windows are compared (max_diff, mean_diff). Items are window pixels made.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -24,6 +27,7 @@ namespace {
 
 using platform::Point;
 using platform::Rect;
+using platform::sdl::KeptFrame;
 using platform::sdl::NearestScale;
 using platform::sdl::PixelRows;
 
@@ -31,15 +35,28 @@ constexpr Point kFrame{800, 600};
 constexpr Point kWindow{1024, 768};
 // The frame's part scaled: the whole frame, or the glow's box around the main menu's logo.
 const Rect kParts[] = {{0, 0, 800, 600}, {220, 0, 580, 360}};
+// What changes between two playfield frames: in the game's play about a sixth of the frame's rows
+// change from one frame to the next, each over some 340 of its 800 columns from the first change to
+// the last (counted in play); six blocks of 24 rows by 340 columns change as much.
+constexpr int kPlayfieldBlocks = 6;
+constexpr Point kPlayfieldBlock{340, 24};
 
 struct Pictures {
     std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(static_cast<std::size_t>(kFrame.x) * kFrame.y);
     // The same frame with every pixel changed.
     std::vector<std::uint32_t> other = std::vector<std::uint32_t>(frame.size());
-    Pictures() {
+    // `blocks` blocks of `block` changed in the other frame, or none for every pixel changed.
+    explicit Pictures(int blocks = 0, Point block = {}) {
         platform::CrtRandom random(5);
         for (std::uint32_t& pixel : frame) pixel = 0xFF000000u | (random.next() * 2654435761u & 0xFFFFFFu);
-        for (std::size_t i = 0; i < frame.size(); ++i) other[i] = frame[i] ^ 0x00010101u;
+        for (std::size_t i = 0; i < frame.size(); ++i) other[i] = blocks > 0 ? frame[i] : frame[i] ^ 0x00010101u;
+        for (int b = 0; b < blocks; ++b) {
+            const int left = static_cast<int>(random.next() % static_cast<unsigned>(kFrame.x - block.x));
+            const int top = static_cast<int>(random.next() % static_cast<unsigned>(kFrame.y - block.y));
+            for (int y = top; y < top + block.y; ++y) {
+                for (int x = left; x < left + block.x; ++x) other[static_cast<std::size_t>(y) * kFrame.x + x] ^= 0x00203040u;
+            }
+        }
     }
     PixelRows rows() { return {reinterpret_cast<std::uint8_t*>(frame.data()), kFrame.x * 4, 4}; }
     PixelRows other_rows() { return {reinterpret_cast<std::uint8_t*>(other.data()), kFrame.x * 4, 4}; }
@@ -118,5 +135,44 @@ void BM_ScaleToFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleToFullScreen)->ArgsProduct({{0}, {0, 1, 2}})->ArgNames({"glow_part", "road"});
 BENCHMARK(BM_ScaleToFullScreen)->ArgsProduct({{1}, {0, 1}})->ArgNames({"glow_part", "road"});
+
+// Road 0: ours through the kept copy, 1: ours straight through the window's pixels, 2: SDL2; all
+// eight at a time where the processor can.
+void BM_ScalePlayfieldToFullScreen(benchmark::State& state) {
+    const int road = static_cast<int>(state.range(0));
+    const Rect whole = kParts[0];
+    Pictures pictures(kPlayfieldBlocks, kPlayfieldBlock);
+    OurScale ours(whole);
+    KeptFrame kept;
+    kept.reset(kFrame, 4);
+    SdlScale peer(pictures, ours.in_window);
+    const PixelRows window{reinterpret_cast<std::uint8_t*>(ours.window.data()), kWindow.x * 4, 4};
+    const auto run_ours = [&](const PixelRows& frame) {
+        if (road == 0) {
+            kept.scale_changes(ours.scale, frame, window, whole);
+        } else {
+            ours.run(frame);
+        }
+    };
+    run_ours(pictures.rows());
+    peer.run();
+    compare::Report(state, compare::Words((road == 2 ? peer.window : ours.window).data(), peer.window.data(),
+                                          peer.window.size()));
+    bool other_frame = true;
+    for (auto _ : state) {
+        if (road == 2) {
+            peer.run();
+            benchmark::DoNotOptimize(peer.window.data());
+        } else {
+            run_ours(other_frame ? pictures.other_rows() : pictures.rows());
+            other_frame = !other_frame;
+            benchmark::DoNotOptimize(ours.window.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kWindow.x * kWindow.y);
+    state.SetLabel(road == 0 ? "ours, through the kept frame" : road == 1 ? "ours, straight" : "SDL_BlitScaled");
+}
+BENCHMARK(BM_ScalePlayfieldToFullScreen)->DenseRange(0, 2)->ArgNames({"road"});
 
 }  // namespace

@@ -60,4 +60,34 @@ private:
     std::vector<Group> groups_;       // per eight window columns of `shown`
 };
 
+// A copy of the frame as the scaled window shows it, for frames drawn whole or nearly so (a
+// playfield, where little of what is drawn again has changed): comparing the frame's rows with the
+// copy is one pass over memory the size of the frame, not of the larger window, and the window is
+// read and written only where a row differs. A part drawn again that is smaller than a third of the
+// frame (a menu's turning glow, a button) goes straight through the window's pixels, as
+// NearestScale::scale_changes compares them, and the copy is not kept up there: each row notes the
+// columns where it is stale, and a later frame drawn whole compares those with the window once more
+// and brings the copy up to date.
+class KeptFrame {
+public:
+    // Starts again for frames of `size`: no column of the copy is known to be what the window shows.
+    void reset(Point size, int bytes);
+    Point size() const { return size_; }
+    int bytes() const { return bytes_; }
+    // Makes the window pixels that show `area` of the frame (`from`, the whole frame) show it
+    // through `scale`, as NearestScale::scale_changes does, and returns a rectangle holding every
+    // window pixel written (empty when none was).
+    Rect scale_changes(const NearestScale& scale, const PixelRows& from, const PixelRows& to, const Rect& area);
+
+private:
+    struct Columns {
+        int left = 0;
+        int right = 0;  // past the last
+    };
+    Point size_{};
+    int bytes_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::vector<Columns> stale_;  // per row: where the copy may differ from what the window shows
+};
+
 }  // namespace platform::sdl

@@ -162,6 +162,7 @@ bool WindowPresentation::upload(const Surface& frame, const Rect& changed_area, 
     if (!target) return false;
     SDL_Surface* view = view_of(frame, error);
     if (!view) return false;
+    const bool fresh_window = whole_frame_due_;
     const Rect area = whole_frame_due_ ? Rect{0, 0, frame.width(), frame.height()} : changed_area;
     whole_frame_due_ = false;
     if (area.width() <= 0 || area.height() <= 0) return true;
@@ -184,10 +185,14 @@ bool WindowPresentation::upload(const Surface& frame, const Rect& changed_area, 
         }
         // Scaled, each window pixel still shows one pixel of the frame: the window pixels that show
         // the changed part are compared with what they should show, and only those that differ
-        // are written.
+        // are written. A part drawn nearly whole (a playfield) is first compared row by row with
+        // a copy of the frame the window shows, so that the window is read only where a row differs.
         scale_.set({frame.width(), frame.height()}, shown);
+        if (fresh_window || kept_.size() != Point{frame.width(), frame.height()} || kept_.bytes() != bytes) {
+            kept_.reset({frame.width(), frame.height()}, bytes);
+        }
         const PixelRows whole{const_cast<std::uint8_t*>(frame.row(0)), frame.pitch_bytes(), bytes};
-        note_changed(scale_.scale_changes(whole, window, scale_.shown_part(area)));
+        note_changed(kept_.scale_changes(scale_, whole, window, area));
         return true;
     }
     // SDL converts between formats.

@@ -68,6 +68,8 @@ private:
     bool whole_frame_due_ = true;
     // The scale's sample positions, for a frame shown larger or smaller than it is.
     NearestScale scale_;
+    // The frame as the scaled window shows it, where frames are drawn whole.
+    KeptFrame kept_;
 };
 
 // SDL's pixel format for a surface layout, SDL_PIXELFORMAT_UNKNOWN for none.
