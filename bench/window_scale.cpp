@@ -101,6 +101,25 @@ struct SdlScale {
     }
 };
 
+// The timed rounds: SDL scales the frame each round, or ours scales the other of the two frames
+// than the round before.
+template <typename Ours>
+void time_rounds(benchmark::State& state, bool by_sdl, SdlScale& peer, Pictures& pictures,
+                 std::vector<std::uint32_t>& ours_window, Ours&& run_ours) {
+    bool other_frame = true;
+    for (auto _ : state) {
+        if (by_sdl) {
+            peer.run();
+            benchmark::DoNotOptimize(peer.window.data());
+        } else {
+            run_ours(other_frame ? pictures.other_rows() : pictures.rows());
+            other_frame = !other_frame;
+            benchmark::DoNotOptimize(ours_window.data());
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 // Road 0: ours eight at a time, 1: ours one by one, 2: SDL2.
 void BM_ScaleToFullScreen(benchmark::State& state) {
     const Rect& part = kParts[state.range(0)];
@@ -117,18 +136,7 @@ void BM_ScaleToFullScreen(benchmark::State& state) {
     const std::vector<std::uint32_t>& other = whole ? peer.window : one_by_one.window;
     const std::vector<std::uint32_t>& made = road == 2 ? peer.window : ours.window;
     compare::Report(state, compare::Words(made.data(), other.data(), made.size()));
-    bool other_frame = true;
-    for (auto _ : state) {
-        if (road == 2) {
-            peer.run();
-            benchmark::DoNotOptimize(peer.window.data());
-        } else {
-            ours.run(other_frame ? pictures.other_rows() : pictures.rows());
-            other_frame = !other_frame;
-            benchmark::DoNotOptimize(ours.window.data());
-        }
-        benchmark::ClobberMemory();
-    }
+    time_rounds(state, road == 2, peer, pictures, ours.window, [&](const PixelRows& frame) { ours.run(frame); });
     NearestScale::allow_eight_at_a_time(before);
     state.SetItemsProcessed(state.iterations() * ours.in_window.width() * ours.in_window.height());
     state.SetLabel(road == 0 ? "ours, eight at a time" : road == 1 ? "ours, one by one" : "SDL_BlitScaled");
@@ -158,18 +166,7 @@ void BM_ScalePlayfieldToFullScreen(benchmark::State& state) {
     peer.run();
     compare::Report(state, compare::Words((road == 2 ? peer.window : ours.window).data(), peer.window.data(),
                                           peer.window.size()));
-    bool other_frame = true;
-    for (auto _ : state) {
-        if (road == 2) {
-            peer.run();
-            benchmark::DoNotOptimize(peer.window.data());
-        } else {
-            run_ours(other_frame ? pictures.other_rows() : pictures.rows());
-            other_frame = !other_frame;
-            benchmark::DoNotOptimize(ours.window.data());
-        }
-        benchmark::ClobberMemory();
-    }
+    time_rounds(state, road == 2, peer, pictures, ours.window, run_ours);
     state.SetItemsProcessed(state.iterations() * kWindow.x * kWindow.y);
     state.SetLabel(road == 0 ? "ours, through the kept frame" : road == 1 ? "ours, straight" : "SDL_BlitScaled");
 }
