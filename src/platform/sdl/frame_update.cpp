@@ -304,15 +304,11 @@ Rect NearestScale::scale_changes(const PixelRows& from, const PixelRows& to, con
             shown_.top + changed.bottom};
 }
 
-namespace {
-
 Rect covering_both(const Rect& a, const Rect& b) {
     if (b.width() <= 0 || b.height() <= 0) return a;
     if (a.width() <= 0 || a.height() <= 0) return b;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
-
-}  // namespace
 
 void KeptFrame::reset(Point size, int bytes) {
     size_ = size;
@@ -339,13 +335,14 @@ Rect KeptFrame::scale_changes(const NearestScale& scale, const PixelRows& from, 
         return scale.scale_changes(from, to, scale.shown_part({left, top, right, bottom}));
     }
     const std::size_t row_bytes = static_cast<std::size_t>(size_.x) * static_cast<std::size_t>(bytes_);
+    const auto bytes_of = [&](int x) { return static_cast<std::size_t>(x) * static_cast<std::size_t>(bytes_); };
     Rect changed{};
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* source = at(from, 0, y);
         std::uint8_t* kept = pixels_.data() + static_cast<std::size_t>(y) * row_bytes;
-        const auto bytes_of = [&](int x) { return static_cast<std::size_t>(x) * static_cast<std::size_t>(bytes_); };
         Columns& stale = stale_[static_cast<std::size_t>(y)];
         const Columns was = stale;
+        const bool any_stale = was.right > was.left;
         // Where the copy is stale the window's own pixels are compared; the copy then takes the
         // frame's pixels, which the window now shows.
         const int stale_from = std::max(left, was.left), stale_to = std::min(right, was.right);
@@ -360,21 +357,16 @@ Rect KeptFrame::scale_changes(const NearestScale& scale, const PixelRows& from, 
                 stale.right = left;
             }
         }
-        // Elsewhere the copy is what the window shows: the frame's row is compared with it, and
-        // only the columns from the first to the last that differ go to the window.
-        const Columns fresh[2] = {{left, std::min(right, was.right > was.left ? was.left : right)},
-                                  {std::max(left, was.right > was.left ? was.right : right), right}};
+        // Elsewhere the copy is what the window shows: the frame's row is compared with it and
+        // takes its columns from the first to the last that differ, which alone go to the window.
+        const Columns fresh[2] = {{left, any_stale ? std::min(right, was.left) : right},
+                                  {any_stale ? std::max(left, was.right) : right, right}};
         for (const Columns& part : fresh) {
             if (part.right <= part.left) continue;
-            const std::size_t offset = bytes_of(part.left), length = bytes_of(part.right - part.left);
-            if (std::memcmp(source + offset, kept + offset, length) == 0) continue;
-            std::size_t first = 0, end = 0;
-            differing_bytes(source + offset, kept + offset, length, first, end);
-            const int x0 = part.left + static_cast<int>(first / static_cast<std::size_t>(bytes_));
-            const int x1 = part.left + static_cast<int>((end + static_cast<std::size_t>(bytes_) - 1) /
-                                                        static_cast<std::size_t>(bytes_));
-            std::memcpy(kept + bytes_of(x0), source + bytes_of(x0), bytes_of(x1 - x0));
-            changed = covering_both(changed, window_part(x0, y, x1));
+            const Rect differ = copy_changed_rows({const_cast<std::uint8_t*>(source) + bytes_of(part.left), 0, bytes_},
+                                                  {kept + bytes_of(part.left), 0, bytes_}, part.right - part.left, 1);
+            if (differ.width() <= 0) continue;
+            changed = covering_both(changed, window_part(part.left + differ.left, y, part.left + differ.right));
         }
     }
     return changed;

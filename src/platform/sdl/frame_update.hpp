@@ -18,6 +18,9 @@ struct PixelRows {
     int bytes = 4;
 };
 
+// The smallest rectangle holding both (either may be empty).
+Rect covering_both(const Rect& a, const Rect& b);
+
 // Copies each row of the width x height block that differs from what `to` holds; the bounding
 // rectangle of the pixels that differed, in the block's coordinates (empty when none did).
 Rect copy_changed_rows(const PixelRows& from, const PixelRows& to, int width, int height);

@@ -147,15 +147,7 @@ SDL_Surface* WindowPresentation::view_of(const Surface& frame, std::string* erro
     return view_;
 }
 
-void WindowPresentation::note_changed(const Rect& part) {
-    if (part.width() <= 0 || part.height() <= 0) return;
-    if (changed_.width() <= 0 || changed_.height() <= 0) {
-        changed_ = part;
-        return;
-    }
-    changed_ = {std::min(changed_.left, part.left), std::min(changed_.top, part.top),
-                std::max(changed_.right, part.right), std::max(changed_.bottom, part.bottom)};
-}
+void WindowPresentation::note_changed(const Rect& part) { changed_ = covering_both(changed_, part); }
 
 bool WindowPresentation::upload(const Surface& frame, const Rect& changed_area, std::string* error) {
     SDL_Surface* target = buffer(error);
