@@ -142,8 +142,8 @@ void run_frames(benchmark::State& state, bool three_d) {
 void BM_MainMenuFrameSoftware(benchmark::State& state) { run_frames(state, false); }
 void BM_MainMenuFrameReference3D(benchmark::State& state) { run_frames(state, true); }
 
-// The 3D road's frames after a wait for the refresh, with the turned pictures' texels asked for
-// ahead (prefetch:1, as the game draws) and not (prefetch:0). Both draw the same pixels.
+// The 3D road's frames after a wait for the refresh, with the turned pictures' texels read into the
+// caches ahead (prefetch:1, as the game draws) and not (prefetch:0). Both draw the same pixels.
 void BM_MainMenuFrameReference3DAfterAWait(benchmark::State& state) {
     MainMenu menu(true);
     if (!menu.ok()) {

@@ -142,26 +142,34 @@ void Texture3D::note_clear_and_opaque_parts() {
 }
 
 void Texture3D::prefetch_between(int x0, int y0, int x1, int y1) const {
-#if defined(__GNUC__) || defined(__clang__)
     x0 = std::clamp(x0, -1, width_), x1 = std::clamp(x1, -1, width_);
     y0 = std::clamp(y0, -1, height_), y1 = std::clamp(y1, -1, height_);
-    if (x1 < x0 || y1 < y0) return;
-    constexpr int kLine = 64;
-    const auto ask = [](const void* first, const void* last) {
-        const char* at = static_cast<const char*>(first);
-        const char* end = static_cast<const char*>(last);
-        for (; at <= end; at += kLine) __builtin_prefetch(at);
-        __builtin_prefetch(end);
+    if (x1 < x0 || y1 < y0 || expanded_.empty() || blocks_seen_.empty()) return;
+    // Loads, not prefetch hints. A frame drawn after the loop's wait finds the texels in memory
+    // again, and a processor with many misses under way may drop hints, leaving the draw to meet
+    // those lines one miss at a time; a load is never dropped. With loads the main menu's frame
+    // after a wait took about a tenth less than with hints for the same lines.
+    constexpr std::ptrdiff_t kLine = 64;
+    unsigned int seen = 0;
+    const auto load = [&seen](const void* first, const void* last) {
+        const auto* at = static_cast<const unsigned char*>(first);
+        const std::ptrdiff_t bytes = static_cast<const unsigned char*>(last) - at;
+        for (std::ptrdiff_t i = 0; i < bytes; i += kLine) seen |= at[i];
+        seen |= at[bytes];
     };
-    for (int y = y0; y <= y1; ++y) ask(bordered_row(y) + x0, bordered_row(y) + x1);
+    for (int y = y0; y <= y1; ++y) load(bordered_row(y) + x0, bordered_row(y) + x1);
     const std::size_t left = static_cast<std::size_t>((x0 + 1) >> kClearBlockShift);
     const std::size_t right = static_cast<std::size_t>(((x1 + 1) >> kClearBlockShift) + 1);
     const std::size_t top = static_cast<std::size_t>((y0 + 1) >> kClearBlockShift);
     const std::size_t bottom = static_cast<std::size_t>(((y1 + 1) >> kClearBlockShift) + 1);
     for (std::size_t by = top; by <= bottom; ++by)
-        ask(&blocks_seen_[by * blocks_seen_across_ + left], &blocks_seen_[by * blocks_seen_across_ + right]);
+        load(&blocks_seen_[by * blocks_seen_across_ + left], &blocks_seen_[by * blocks_seen_across_ + right]);
+    // What was loaded is used, so that the loads stay.
+#if defined(__GNUC__) || defined(__clang__)
+    asm volatile("" : : "r"(seen));
 #else
-    (void)x0, (void)y0, (void)x1, (void)y1;
+    static volatile unsigned int kept;
+    kept = seen;
 #endif
 }
 

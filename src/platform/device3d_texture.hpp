@@ -81,9 +81,9 @@ public:
                0;
     }
 
-    // Asks the processor to start loading the sampler's copy from (x0, y0) to (x1, y1) (clamped to
-    // bordered_row's range) and the clear blocks over it, ahead of a draw that reads them. Only a
-    // hint: nothing changes but how soon the texels are in the caches.
+    // Loads the sampler's copy from (x0, y0) to (x1, y1) (clamped to bordered_row's range) and the
+    // clear blocks over it into the caches, ahead of a draw that reads them: one read a cache line,
+    // nothing changed.
     void prefetch_between(int x0, int y0, int x1, int y1) const;
 
     // Whether every texel of row y (0 to height - 1) is opaque (alpha 255), as a backdrop's are:

@@ -1,7 +1,7 @@
-// Asking for a filtered draw's texels ahead: the part asked for, and that it is only a hint, with
-// it and without it the device drawing the same pixels whatever the texture coordinates (far
-// outside the texture, not numbers at all) and the texture's size (one texel, or more than is
-// asked for).
+// Reading a filtered draw's texels ahead: the part read, and that it changes no pixel, with it and
+// without it the device drawing the same pixels whatever the texture coordinates (far outside the
+// texture, not numbers at all) and the texture's size (one texel, or more than is read); the
+// sanitizers of the Debug build see that every read lies in the texture's copy.
 #include <gtest/gtest.h>
 
 #include <cstdint>

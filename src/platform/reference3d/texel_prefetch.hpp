@@ -2,7 +2,7 @@
 // picture's samples cross its texel rows aslant, a few texels of each row per pixel row, which the
 // processor's own prefetching does not follow; and between frames, while the loop waits for the
 // next refresh, other work takes the caches, so each of those reads would wait on memory in turn.
-// Asked for up front, the loads overlap. Only a hint: no pixel changes.
+// Read up front, a cache line at a time, the loads overlap. No pixel changes.
 #pragma once
 
 #include <optional>
@@ -32,7 +32,7 @@ struct TexelBox {
 // would keep.
 std::optional<TexelBox> texels_reached(int width, int height, std::span<const Vertex3D> vertices);
 
-// Asks for that part of `texture` (and its clear blocks).
+// Reads that part of `texture` (and its clear blocks) into the caches.
 void prefetch_texels(const Texture3D& texture, std::span<const Vertex3D> vertices);
 
 }  // namespace platform::reference3d
