@@ -153,8 +153,11 @@ void LyraAppBase::CloseForTermination(int signal) {
 bool LyraAppBase::TimedUpdateStep(bool allowSleep) {
     if (mShutdownRequestedByOtherThread) Shutdown();
 
-    const bool synchronised = !mPlayingDemo && mVSyncUpdates && !mLastDrawSkipped && !mVSyncBroken &&
-                              (!mIsPhysWindowed || mWaitForVSync);
+    // A frame sent at once, far from the refresh before it (a menu drawn only where it changes,
+    // every few refreshes), was not synchronised with anything: an update due as soon as it was
+    // shown would come on top of those the lag ran just before it.
+    const bool synchronised = !mPlayingDemo && mVSyncUpdates && !mLastDrawSkipped && !mLastPresentOffPace &&
+                              !mVSyncBroken && (!mIsPhysWindowed || mWaitForVSync);
 
     if (mDemoPaused || mSpeedFactor <= 0.0) {
         // Nothing is timed while stopped, but the next pass must still pump and hand out input;
@@ -402,7 +405,7 @@ bool LyraAppBase::Redraw() {
     // refresh period instead, in a window when asked to wait for it, and in full screen, whose
     // updates are synchronised to the frames and would otherwise follow each other as fast as
     // frames can be drawn, every frame a whole core's work.
-    if ((!mIsPhysWindowed || mWaitForVSync) && mDDInterface != nullptr) WaitForRefresh(now);
+    mLastPresentOffPace = (!mIsPhysWindowed || mWaitForVSync) && mDDInterface != nullptr && !WaitForRefresh(now);
 
     mLastPresentTime = Now();
     // Only what the widgets drew since the last present can differ from what the window shows: the
@@ -431,7 +434,7 @@ bool LyraAppBase::Redraw() {
     return true;
 }
 
-void LyraAppBase::WaitForRefresh(std::uint32_t now) {
+bool LyraAppBase::WaitForRefresh(std::uint32_t now) {
     const std::uint32_t rate = std::max(mDDInterface->mRefreshRate.load(), 1u);
     const auto refresh = [&](std::uint32_t count) {
         return mRefreshPaceStart + static_cast<std::uint32_t>(static_cast<std::uint64_t>(count) * 1000u / rate);
@@ -441,7 +444,7 @@ void LyraAppBase::WaitForRefresh(std::uint32_t now) {
         mRefreshPaceStart = now;
         mRefreshesPaced = 0;
         mRefreshPaceStarted = true;
-        return;
+        return false;
     }
     // The next refresh not yet passed (a frame a little late is shown at the one after it).
     do {
@@ -449,6 +452,7 @@ void LyraAppBase::WaitForRefresh(std::uint32_t now) {
     } while (platform::ms_difference(refresh(mRefreshesPaced), now) < 0);
     const int wait = platform::ms_difference(refresh(mRefreshesPaced), now);
     if (wait > 0) platform::clock().sleep_ms(static_cast<std::uint32_t>(wait));
+    return true;
 }
 
 void LyraAppBase::AccumulateLag() {

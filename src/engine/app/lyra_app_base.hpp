@@ -306,8 +306,9 @@ public:
     // does (without a window, the loop shuts down).
     void CloseForTermination(int signal);
     void AccumulateLag();
-    // Waits for the screen's next refresh after the frame before, as a flip would.
-    void WaitForRefresh(std::uint32_t now);
+    // Waits for the screen's next refresh after the frame before, as a flip would; false when the
+    // frame came more than a refresh after it and goes out at once, starting the count anew.
+    bool WaitForRefresh(std::uint32_t now);
     void ClearUpdateBacklog(bool relax);
     // Follows the desktop's screen saver (app_screensaver.cpp): sets or clears the pause.
     void CheckSystemScreenSaver();
@@ -544,6 +545,9 @@ public:
     int mNestingDepth = 0;
     bool mInDraw = false;
     bool mLastDrawSkipped = false;
+    // The last frame went out at once rather than at a refresh (WaitForRefresh): the updates after
+    // it keep to the lag, as after a skipped draw.
+    bool mLastPresentOffPace = false;
     bool mPendingDraw = true;
     std::uint32_t mLastPresentTime = 0;
     // The refreshes frames are shown at: counted from a start, so that a period of a fraction of

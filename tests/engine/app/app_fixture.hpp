@@ -186,14 +186,16 @@ public:
     void Update() override {
         Widget::Update();
         ++updates;
-        // Something changes every update, so every run of updates has something to draw.
-        Invalidate();
+        // Something changes every `changeEvery` updates (every update unless set otherwise), so
+        // that by default every run of updates has something to draw.
+        if (updates % changeEvery == 0) Invalidate();
     }
     void UpdateFraction(float) override { ++fractionalUpdates; }
 
     std::vector<std::string> log;
     int updates = 0;
     int fractionalUpdates = 0;
+    int changeEvery = 1;
 
 private:
     static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }

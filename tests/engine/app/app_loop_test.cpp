@@ -138,6 +138,19 @@ TEST_F(AppLoop, VSyncedFramesInFullScreenAreSpacedByTheRefreshPeriod) {
     EXPECT_FALSE(app->mVSyncBroken);
 }
 
+// A full-screen menu whose picture changes every few updates draws only now and then: the frames
+// that find nothing new are skipped, and the updates keep their pace of a hundred a second.
+TEST_F(AppLoop, SparseFramesInFullScreenKeepTheUpdatesAtTheirPace) {
+    app->mVSyncUpdates = true;
+    headless().set_screen_size(platform::Point{800, 600});
+    widget.changeEvery = 4;
+    StartSteady();
+    ASSERT_FALSE(app->mIsPhysWindowed);
+    const int updatesBefore = app->mUpdateCount;
+    RunFor(3000);
+    EXPECT_NEAR(app->mUpdateCount - updatesBefore, 300, 3);
+}
+
 TEST_F(AppLoop, WithoutVSyncTheWidgetsGetNoFractionalUpdates) {
     StartSteady();
     EXPECT_EQ(widget.fractionalUpdates, 0);
