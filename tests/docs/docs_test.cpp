@@ -1,0 +1,151 @@
+// The README and the docs stay true to the program and the source tree: the command-line table
+// holds exactly the options that `zarvok --help` lists, and every repo file and folder the pages
+// name is there. The readers of both are tried on small pages of their own first, so a check that
+// finds nothing to compare fails rather than passes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "docs_text.hpp"
+#include "test_support/temp_home.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSourceRoot = ZARVOK_SOURCE_DIR;
+const char* const kCommandLineHeading = "Command line";
+
+struct Ran {
+    int exit_code = -1;
+    std::string output;  // standard output and error together, for the message
+};
+
+// The program asked for its usage as a terminal user asks, with no display to open: --help must
+// answer without one.
+Ran run_help() {
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + ZARVOK_PROGRAM + "' --help 2>&1 </dev/null";
+    Ran ran;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return ran;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.output.append(buffer, n);
+    const int status = pclose(pipe);
+    ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+std::vector<fs::path> pages() {
+    std::vector<fs::path> found{"README.md"};
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot / "docs")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".md") {
+            found.push_back(entry.path().lexically_relative(kSourceRoot));
+        }
+    }
+    std::sort(found.begin() + 1, found.end());
+    return found;
+}
+
+std::vector<std::string> written(const std::vector<docs_text::Option>& options) {
+    std::vector<std::string> out;
+    for (const auto& option : options) out.push_back(option.written);
+    return out;
+}
+
+}  // namespace
+
+TEST(DocsText, TheCommandLineTableGivesTheOptionsOfItsFirstColumn) {
+    const std::string page =
+        "# Game\n| option | what |\n| --- | --- |\n| `-top` | not under the heading |\n"
+        "## Command line\n\n| option | what it does |\n| --- | --- |\n| `-play` | plays `-x` |\n"
+        "| `-demofile=PATH` | names |\n| `-h`, `--help` | usage |\n| `-a, -b` | two in one span |\n"
+        "## Next\n| `-after` | another table |\n";
+    const std::vector<std::string> expected = {"-play", "-demofile=PATH", "-h", "--help", "-a", "-b"};
+    EXPECT_EQ(written(docs_text::options_in_table(page, kCommandLineHeading)), expected);
+}
+
+TEST(DocsText, TheUsageGivesTheOptionsOfItsOptionLines) {
+    const std::string usage =
+        "Usage: zarvok [option ...]\n  -play            plays the demo\n  -demofile=PATH    names it\n"
+        "  -h, --help        prints this\n   -indented-more   is no option line\n"
+        "-flush-left  is none either\n    see -x too\n";
+    const std::vector<std::string> expected = {"-play", "-demofile=PATH", "-h", "--help"};
+    EXPECT_EQ(written(docs_text::options_in_usage(usage)), expected);
+}
+
+TEST(DocsText, AnOptionOnOneSideOnlyIsNamedWithTheSideThatLacksIt) {
+    using docs_text::Option;
+    struct Case {
+        const char* what;
+        std::vector<Option> table;
+        std::vector<Option> usage;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"the same options in another order", {{"-a", "-a"}, {"-n=N", "-n="}}, {{"-n=COUNT", "-n="}, {"-a", "-a"}}, {}},
+        {"an option taken out of the table",
+         {{"-a", "-a"}},
+         {{"-a", "-a"}, {"--help", "--help"}},
+         {"--help lists --help, which the README's command-line table lacks"}},
+        {"an option the program no longer takes",
+         {{"-a", "-a"}, {"-gone", "-gone"}},
+         {{"-a", "-a"}},
+         {"the README's command-line table has -gone, which --help does not list"}},
+        {"a value on one side only",
+         {{"-play=FILE", "-play="}},
+         {{"-play", "-play"}},
+         {"the README's command-line table has -play=FILE, which --help does not list",
+          "--help lists -play, which the README's command-line table lacks"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(docs_text::option_differences(c.table, c.usage), c.expected) << c.what;
+    }
+}
+
+TEST(DocsText, RepoPathsAreFoundInSpansBlocksAndLinksAndCutBeforePlaceholders) {
+    const std::string page =
+        "Run `./run`, then `scripts/fuzz saved_game 600`; see [the reference](reference.md#window).\n"
+        "Not `build/debug/tests/`, `~/.local/share/`, `$XDG_DATA_HOME/Tolvarin/` nor [a site](https://example.org/x).\n"
+        "Folders `tests/<folder>/test-output/` and `src/engine/*`, ``a `src/lyra` inside``.\n"
+        "```sh\n./test -R 'CrtRandom\\.'   # tests/base too\n```\n";
+    std::vector<std::string> found;
+    for (const auto& path : docs_text::repo_paths_named(page, "docs/page.md")) {
+        found.push_back(std::to_string(path.line) + " " + path.checked);
+    }
+    const std::vector<std::string> expected = {"1 ./run",   "1 scripts/fuzz",   "1 docs/reference.md", "3 tests/",
+                                               "3 src/engine/", "3 src/lyra", "5 ./test", "5 tests/base"};
+    EXPECT_EQ(found, expected);
+}
+
+TEST(Docs, TheReadmeCommandLineTableListsExactlyTheOptionsOfHelp) {
+    const Ran help = run_help();
+    ASSERT_EQ(help.exit_code, 0) << ZARVOK_PROGRAM << " --help, without a display, printed:\n" << help.output;
+    const auto usage = docs_text::options_in_usage(help.output);
+    ASSERT_FALSE(usage.empty()) << "--help printed no option lines (two spaces, then the option):\n" << help.output;
+    const auto table =
+        docs_text::options_in_table(test_support::read_file(kSourceRoot / "README.md"), kCommandLineHeading);
+    ASSERT_FALSE(table.empty()) << "README.md has no options in a table under \"## " << kCommandLineHeading << "\"";
+    for (const std::string& difference : docs_text::option_differences(table, usage)) ADD_FAILURE() << difference;
+}
+
+TEST(Docs, EveryRepoFileAndFolderThePagesNameExists) {
+    int named = 0;
+    for (const fs::path& page : pages()) {
+        const auto paths = docs_text::repo_paths_named(test_support::read_file(kSourceRoot / page), page.generic_string());
+        named += static_cast<int>(paths.size());
+        for (const auto& path : paths) {
+            EXPECT_TRUE(fs::exists(kSourceRoot / path.checked))
+                << page.generic_string() << ":" << path.line << " names " << path.written << ", and " << path.checked
+                << " is not in the source tree";
+        }
+    }
+    // The README names at least its two commands; none found means the reader found nothing to check.
+    EXPECT_GT(named, 2);
+}

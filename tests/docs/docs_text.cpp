@@ -1,0 +1,176 @@
+// Reads the pages' command-line table, a usage text's option lines and the repo paths the pages
+// name. Plain string scanning: the pages are Markdown written by hand, kept to a few simple forms.
+#include "docs_text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+namespace docs_text {
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string trimmed(std::string_view text, std::string_view blanks = " \t") {
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return std::string();
+    const auto last = text.find_last_not_of(blanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The text of each `code` span of a line, also those opened by two or more backticks.
+std::vector<std::string> code_spans(const std::string& line) {
+    std::vector<std::string> spans;
+    std::size_t at = 0;
+    while ((at = line.find('`', at)) != std::string::npos) {
+        const std::size_t run_end = line.find_first_not_of('`', at);
+        if (run_end == std::string::npos) break;
+        const std::string fence(run_end - at, '`');
+        const std::size_t closing = line.find(fence, run_end);
+        if (closing == std::string::npos) break;
+        spans.push_back(trimmed(std::string_view(line).substr(run_end, closing - run_end)));
+        at = closing + fence.size();
+    }
+    return spans;
+}
+
+// The text of a heading line ("## Command line" gives "Command line"), or empty.
+std::string heading_text(const std::string& line) {
+    if (line.empty() || line[0] != '#') return std::string();
+    return trimmed(std::string_view(line).substr(line.find_first_not_of('#')));
+}
+
+Option option_from(const std::string& written) {
+    const auto equals = written.find('=');
+    return {written, equals == std::string::npos ? written : written.substr(0, equals + 1)};
+}
+
+// A word that starts a repo path: a top folder of the repo or one of its two commands.
+bool names_repo_path(const std::string& word) {
+    static constexpr std::array<std::string_view, 10> kTopFolders = {"scripts/", "docs/", "src/", "tests/", "tools/",
+                                                                     "deps/",    "fuzz/", "bench/", "cmake/", ".ci/"};
+    if (word == "./run" || word == "./test") return true;
+    return std::any_of(kTopFolders.begin(), kTopFolders.end(),
+                       [&](std::string_view folder) { return word.size() > folder.size() && word.rfind(folder, 0) == 0; });
+}
+
+// What of a written path must exist: up to the folder before a placeholder or a wildcard.
+std::string part_to_check(const std::string& path) {
+    std::size_t cut = path.size();
+    for (std::string_view mark : {"<", "*", "...", "\xE2\x80\xA6", "{", "$"}) cut = std::min(cut, path.find(mark));
+    if (cut == path.size()) return path;
+    const auto slash = path.rfind('/', cut);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void add_words(const std::string& text, int line, std::vector<NamedPath>& paths) {
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        word = trimmed(word, "`\"'(),;:");
+        if (!names_repo_path(word)) continue;
+        const std::string checked = part_to_check(word);
+        if (!checked.empty()) paths.push_back({line, word, checked});
+    }
+}
+
+void add_links(const std::string& text, int line, const std::string& page, std::vector<NamedPath>& paths) {
+    std::size_t at = 0;
+    while ((at = text.find("](", at)) != std::string::npos) {
+        const std::size_t from = at + 2;
+        const std::size_t closing = text.find(')', from);
+        if (closing == std::string::npos) break;
+        std::string target = text.substr(from, closing - from);
+        at = closing;
+        target = target.substr(0, target.find('#'));
+        if (target.empty() || target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0) continue;
+        const auto resolved = (std::filesystem::path(page).parent_path() / target).lexically_normal();
+        paths.push_back({line, target, resolved.generic_string()});
+    }
+}
+
+}  // namespace
+
+std::vector<Option> options_in_table(const std::string& markdown, const std::string& heading) {
+    std::vector<Option> options;
+    bool inside = false;
+    for (const std::string& line : lines_of(markdown)) {
+        const std::string title = heading_text(line);
+        if (!title.empty()) inside = title == heading;
+        if (!inside || line.empty() || line[0] != '|') continue;
+        const auto second_bar = line.find('|', 1);
+        const std::string first_cell = line.substr(1, second_bar == std::string::npos ? std::string::npos : second_bar - 1);
+        for (const std::string& span : code_spans(first_cell)) {
+            std::istringstream spellings(span);
+            for (std::string spelling; std::getline(spellings, spelling, ',');) {
+                spelling = trimmed(spelling);
+                if (!spelling.empty() && spelling[0] == '-') options.push_back(option_from(spelling));
+            }
+        }
+    }
+    return options;
+}
+
+std::vector<Option> options_in_usage(const std::string& usage) {
+    std::vector<Option> options;
+    for (const std::string& line : lines_of(usage)) {
+        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] != '-') continue;
+        std::size_t at = 2;
+        while (at < line.size() && line[at] == '-') {
+            const std::size_t end = line.find_first_of(" \t,", at);
+            options.push_back(option_from(line.substr(at, end == std::string::npos ? std::string::npos : end - at)));
+            if (end == std::string::npos || line.compare(end, 2, ", ") != 0) break;
+            at = end + 2;
+        }
+    }
+    return options;
+}
+
+std::vector<std::string> option_differences(const std::vector<Option>& table, const std::vector<Option>& usage) {
+    std::set<std::string> table_keys;
+    std::set<std::string> usage_keys;
+    for (const Option& option : table) table_keys.insert(option.key);
+    for (const Option& option : usage) usage_keys.insert(option.key);
+    std::vector<std::string> differences;
+    for (const Option& option : table) {
+        if (usage_keys.count(option.key) == 0) {
+            differences.push_back("the README's command-line table has " + option.written + ", which --help does not list");
+        }
+    }
+    for (const Option& option : usage) {
+        if (table_keys.count(option.key) == 0) {
+            differences.push_back("--help lists " + option.written + ", which the README's command-line table lacks");
+        }
+    }
+    return differences;
+}
+
+std::vector<NamedPath> repo_paths_named(const std::string& markdown, const std::string& page) {
+    std::vector<NamedPath> paths;
+    bool fenced = false;
+    int number = 0;
+    for (const std::string& line : lines_of(markdown)) {
+        ++number;
+        if (line.rfind("```", 0) == 0) {
+            fenced = !fenced;
+            continue;
+        }
+        if (fenced) {
+            add_words(line, number, paths);
+            continue;
+        }
+        for (const std::string& span : code_spans(line)) add_words(span, number, paths);
+        add_links(line, number, page, paths);
+    }
+    return paths;
+}
+
+}  // namespace docs_text
