@@ -31,3 +31,5 @@ string(REPLACE "\\" "\\\\" ZARVOK_DESKTOP_TRY_EXEC "${command}")
 set(entry "${staged}/share/applications/${ZARVOK_DESKTOP_ID}.desktop")
 configure_file("${ZARVOK_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
 message(STATUS "Installing: ${entry}")
+# Both go into install_manifest.txt with the rest, so that what was installed can be listed whole.
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${staged}/bin/zarvok" "${entry}")
