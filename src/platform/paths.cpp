@@ -126,7 +126,8 @@ bool is_folder(std::string_view path) {
 }
 
 bool can_write_folder(std::string_view path) {
-    return access(resolve_path(path).c_str(), W_OK | X_OK) == 0 && is_folder(path);
+    // The effective user is the one whose rights the writes will meet.
+    return faccessat(AT_FDCWD, resolve_path(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0 && is_folder(path);
 }
 
 std::string why_unreadable(std::string_view path) {
