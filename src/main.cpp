@@ -1,8 +1,10 @@
 // Program entry: installs the crash handlers, opens the SDL desktop, display, sound and message
 // boxes, and hands the rest of the run to the game's program run, which builds the game
-// application on them. Without a display it says so and ends.
+// application on them. Without a display it says so and ends. --help and --version are answered
+// on the terminal before any of that.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/errors/crash_dump.hpp"
@@ -12,6 +14,8 @@
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/support/debug_trace.hpp"
 #include "gui/app/game_app.hpp"
+#include "gui/app/information_options.hpp"
+#include "gui/app/product.hpp"
 #include "gui/app/program_entry.hpp"
 #include "platform/audio_mixer.hpp"
 #include "platform/broken_pipes.hpp"
@@ -39,6 +43,11 @@ int main(int argc, char** argv) {
     // Before anything opens a descriptor: a standard one the starter closed would otherwise be
     // taken by the X server's connection, and a line to the terminal would go into it.
     platform::open_closed_standard_streams();
+    // Asked for help or the version, the program answers and ends before it opens anything: no
+    // display, lock, log or file of the player's.
+    if (const std::optional<int> answered = tolva::orx::answer_information_option(argc, argv, stdout)) {
+        return *answered;
+    }
     // A crash is reported with its call stack in the log and a dump beside it.
     tolva::install_crash_handler();
     // A crash also leaves a report for the player, which a fresh copy of the program in report
@@ -95,8 +104,8 @@ int main(int argc, char** argv) {
         // The game's run sends it there too.
         const Lyra::ScopedDebugTraceSink trace(tolva::orx::trace_into_log);
         Lyra::LyraAppBase app;
-        app.mProductName = "Zarvok";
-        app.mProductVersion = "1.0";
+        app.mProductName = tolva::orx::kProductName;
+        app.mProductVersion = tolva::orx::kProductVersion;
         app.mTitle = L"Zarvok";
         app.mRegKey = "Tolvarin\\Zarvok";
         app.SetMessageBoxBackend(boxes.get());

@@ -25,6 +25,17 @@ void create_folders_of(const std::string& file_path) {
     if (!platform::create_folders(resolved.substr(0, slash), &error)) log_error_(error);
 }
 
+// Whether the file's folder may be written; a folder that is not there yet is judged by the
+// nearest one above it that is, where it would be made.
+bool can_write_folder_of(const std::string& file_path) {
+    std::string folder = platform::resolve_path(file_path);
+    for (std::size_t slash = folder.rfind('/'); slash != std::string::npos && slash > 0; slash = folder.rfind('/')) {
+        folder.erase(slash);
+        if (platform::path_exists(folder)) return platform::can_write_folder(folder);
+    }
+    return true;
+}
+
 }  // namespace
 
 ConfigFilePaths config_file_paths(const std::string& app_name) {
@@ -40,7 +51,10 @@ ConfigFilePaths config_file_paths(const std::string& app_name) {
 
 void load_configuration(const ConfigFilePaths& paths, UserFileAtStart user_file, ConfigStore& app, ConfigStore& user) {
     if (!app.load(paths.app_file)) log_error_("Cannot load application configuration file");
-    if (app.read_all_values()) {
+    // Keys the file lacks are written back with their defaults, where the program's folder may be
+    // written; an installed game's folder is the player's to read only, and there the defaults
+    // apply from memory at each start, which loses nothing.
+    if (app.read_all_values() && can_write_folder_of(paths.app_file)) {
         create_folders_of(paths.app_file);
         app.save(paths.app_file);
     }

@@ -125,6 +125,11 @@ bool is_folder(std::string_view path) {
     return stat(resolve_path(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool can_write_folder(std::string_view path) {
+    // The effective user is the one whose rights the writes will meet.
+    return faccessat(AT_FDCWD, resolve_path(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0 && is_folder(path);
+}
+
 std::string why_unreadable(std::string_view path) {
     const std::string resolved = resolve_path(path);
     // A folder opens for reading here, and only reading from it fails.

@@ -24,6 +24,9 @@ std::string resolve_path(std::string_view path);
 // Whether the resolved path names an existing file or folder.
 bool path_exists(std::string_view path);
 bool is_folder(std::string_view path);
+// Whether this process may make and replace files in the resolved folder (an installed program's
+// folder is one the player may only read).
+bool can_write_folder(std::string_view path);
 // Why the resolved path cannot be opened for reading, in a few words for a message: kNotFound,
 // "a folder, not a file" or "cannot be read (<the system's reason>)"; empty when it can be.
 inline constexpr std::string_view kNotFound = "not found";

@@ -2,6 +2,7 @@
 #include "platform/paths.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +109,22 @@ TEST(Paths, CreateFoldersReportsAFileInTheWay) {
     error.clear();
     EXPECT_FALSE(platform::create_folders((root / "plain" / "below").string(), &error));
     EXPECT_NE(error.find("cannot create folder"), std::string::npos) << error;
+}
+
+// Whether files may be made in a folder: the folder must be one, and this user must be let in to
+// write (root is let in everywhere).
+TEST(Paths, CanWriteFolderAsksWhetherThisUserMayMakeFilesThere) {
+    const fs::path root = game_root();
+    fs::create_directories(root / "open");
+    fs::create_directories(root / "shut");
+    write_file(root / "plain", "not a folder");
+    fs::permissions(root / "shut", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_TRUE(platform::can_write_folder((root / "open").string()));
+    EXPECT_TRUE(platform::can_write_folder((root / "OPEN").string())) << "resolved in any letter case";
+    EXPECT_FALSE(platform::can_write_folder((root / "plain").string()));
+    EXPECT_FALSE(platform::can_write_folder((root / "missing").string()));
+    EXPECT_EQ(platform::can_write_folder((root / "shut").string()), geteuid() == 0);
+    fs::permissions(root / "shut", fs::perms::owner_all);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The generator's parts, one file each: what every part writes is listed beside its function.
 #pragma once
 
+#include <string>
+
 #include "output.hpp"
 
 namespace zarvok_content {
@@ -25,5 +27,8 @@ void write_music(Output& out);
 inline constexpr const char* kIconFile = "data/images/icon.png";
 inline constexpr int kIconSize = 48;
 void write_icon(Output& out);
+// hicolor/<N>x<N>/apps/<id>.png at each size: the same drawing, for the desktop's icon theme.
+inline constexpr int kDesktopIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+void write_desktop_icons(Output& out, const std::string& id);
 
 }  // namespace zarvok_content

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
 
+#include "engine/app/command_line_options.hpp"
 #include "engine/support/file_search.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/support/paths.hpp"
@@ -111,49 +113,81 @@ bool LyraAppBase::CommandLineNamesOption(const std::string& option) const {
     return named;
 }
 
+std::optional<CommandLineOptionKind> FindInformationOption(const std::string& commandLine) {
+    std::optional<CommandLineOptionKind> found;
+    ForEachOption(OptionsOf(commandLine), [&](const std::string& name, const std::string&) {
+        const CommandLineOption* option = FindCommandLineOption(name);
+        if (found || option == nullptr) return;
+        if (option->mKind == CommandLineOptionKind::Help || option->mKind == CommandLineOptionKind::Version) {
+            found = option->mKind;
+        }
+    });
+    return found;
+}
+
 void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
-    if (name == "-play") {
-        mPlayingDemo = true;
-        mRecordingDemo = false;
-    } else if (name == "-record") {
-        mRecordingDemo = true;
-        mPlayingDemo = false;
-    } else if (name == "-recnum") {
-        int kept = 0;
-        StringToInt(value, kept);
-        if (kept < 1) kept = kDefaultKeptDemos;
-        // Deleted only once the rest of the command line, and the demo a playback reads, stand:
-        // a start that ends on either keeps every demo.
-        const int highest = FindNumberedDemos(kept, &mRetiredDemo);
-        mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest + 1) + ".dmo");
-        mNoSuchDemo.clear();
-    } else if (name == "-playnum") {
-        int newest = 0;
-        StringToInt(value, newest);
-        const int back = std::max(newest - 1, 0);
-        const int highest = FindNumberedDemos(0, nullptr);
-        mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest - back) + ".dmo");
-        // Numbers start at 1: counting back past the first names no demo at all.
-        const std::string typed = value.empty() ? name : name + "=" + value;
-        mNoSuchDemo = highest - back < 1 ? NoSuchDemo(typed, back + 1, highest, MakeDemoPathAbsolute(mDemoPrefix)) : "";
-        mPlayingDemo = true;
-        mRecordingDemo = false;
-    } else if (name == "-demofile") {
-        mDemoFileName = MakeDemoPathAbsolute(value);
-        mNoSuchDemo.clear();
-    } else if (name == "-crash") {
-        // A deliberate fault, so that the crash report can be tried out. Not through a null
-        // pointer: the checked builds would stop at that before the fault happens.
-        volatile int* volatile nowhere = reinterpret_cast<volatile int*>(std::uintptr_t{16});
-        *nowhere = 0;
-    } else if (name == "-screensaver") {
-        mIsScreenSaver = true;
-    } else if (name == "-changedir") {
-        mStartFolder = value;
-    } else {
+    const CommandLineOption* option = FindCommandLineOption(name);
+    if (option == nullptr) {
         ShowErrorWide(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
                       platform::utf8_to_wide(name));
         RestoreResolutionAndExit(1);
+        return;
+    }
+    switch (option->mKind) {
+        case CommandLineOptionKind::Play:
+            mPlayingDemo = true;
+            mRecordingDemo = false;
+            break;
+        case CommandLineOptionKind::Record:
+            mRecordingDemo = true;
+            mPlayingDemo = false;
+            break;
+        case CommandLineOptionKind::RecordNumbered: {
+            int kept = 0;
+            StringToInt(value, kept);
+            if (kept < 1) kept = kDefaultKeptDemos;
+            // Deleted only once the rest of the command line, and the demo a playback reads, stand:
+            // a start that ends on either keeps every demo.
+            const int highest = FindNumberedDemos(kept, &mRetiredDemo);
+            mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest + 1) + ".dmo");
+            mNoSuchDemo.clear();
+            break;
+        }
+        case CommandLineOptionKind::PlayNumbered: {
+            int newest = 0;
+            StringToInt(value, newest);
+            const int back = std::max(newest - 1, 0);
+            const int highest = FindNumberedDemos(0, nullptr);
+            mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest - back) + ".dmo");
+            // Numbers start at 1: counting back past the first names no demo at all.
+            const std::string typed = value.empty() ? name : name + "=" + value;
+            mNoSuchDemo = highest - back < 1 ? NoSuchDemo(typed, back + 1, highest, MakeDemoPathAbsolute(mDemoPrefix)) : "";
+            mPlayingDemo = true;
+            mRecordingDemo = false;
+            break;
+        }
+        case CommandLineOptionKind::DemoFile:
+            mDemoFileName = MakeDemoPathAbsolute(value);
+            mNoSuchDemo.clear();
+            break;
+        case CommandLineOptionKind::Crash: {
+            // A deliberate fault, so that the crash report can be tried out. Not through a null
+            // pointer: the checked builds would stop at that before the fault happens.
+            volatile int* volatile nowhere = reinterpret_cast<volatile int*>(std::uintptr_t{16});
+            *nowhere = 0;
+            break;
+        }
+        case CommandLineOptionKind::ScreenSaver:
+            mIsScreenSaver = true;
+            break;
+        case CommandLineOptionKind::ChangeDir:
+            mStartFolder = value;
+            break;
+        case CommandLineOptionKind::Help:
+        case CommandLineOptionKind::Version:
+            // The program entry answers these on the terminal before an application is made; a
+            // line that still reaches here has been answered, and they change nothing in a run.
+            break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/session.hpp"
 #include "engine/raster/software_triangles.hpp"
 #include "gui/app/loading_screen.hpp"
+#include "gui/app/product.hpp"
 #include "gui/app/single_session_controller.hpp"
 #include "gui/flow/modal_screen_with_text.hpp"
 #include "gui/flow/screen_system.hpp"
@@ -37,8 +38,8 @@ constexpr CursorImage kCursorImages[] = {
 }  // namespace
 
 GameApp::GameApp() {
-    mProductName = "Zarvok";
-    mProductVersion = "1.0";
+    mProductName = kProductName;
+    mProductVersion = kProductVersion;
     mTitle = L"Zarvok";
     mRegKey = "Tolvarin\\Zarvok";
     mVSyncUpdates = true;

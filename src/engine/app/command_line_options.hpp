@@ -1,0 +1,52 @@
+// The options the program's command line takes, in one table: ApplyCommandLineOption knows an
+// option by finding it here, and the usage that --help prints is written from the same rows, so
+// the two cannot name different options.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Lyra {
+
+enum class CommandLineOptionKind {
+    Play,
+    Record,
+    DemoFile,
+    RecordNumbered,
+    PlayNumbered,
+    ScreenSaver,
+    ChangeDir,
+    Crash,
+    // Answered on the terminal before anything else starts (the program entry does it).
+    Help,
+    Version,
+};
+
+struct CommandLineOption {
+    CommandLineOptionKind mKind;
+    // Its spellings, the usual one first; an empty one ends the list.
+    std::string_view mNames[2];
+    // What the value after '=' stands for ("N", "PATH"); empty when the option takes none.
+    std::string_view mValueName;
+    // One line for the usage.
+    std::string_view mAbout;
+};
+
+// Every option, in the order the usage lists them.
+std::span<const CommandLineOption> CommandLineOptions();
+
+// The option a command-line word's name (before any '=') spells, compared exactly; null when none.
+const CommandLineOption* FindCommandLineOption(std::string_view name);
+
+// The usage: "Usage: <program> [OPTION]...", the lines of `about`, and one line per option.
+std::string CommandLineUsage(std::string_view program, std::string_view about);
+
+// The first --help, -h or --version in a process command line (program name first, as
+// ParseCommandLine reads it), split into words as the application splits it; none when it holds
+// neither. The rest of the line is not judged: asking for help or the version is answered whatever
+// else the line holds.
+std::optional<CommandLineOptionKind> FindInformationOption(const std::string& commandLine);
+
+}  // namespace Lyra

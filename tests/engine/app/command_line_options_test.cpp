@@ -1,0 +1,135 @@
+// The command line's table of options: the parser knows exactly the options the table lists, the
+// usage lists each of them in the form a reader of the usage relies on, and --help, -h and
+// --version are found in a command line split as the application splits it.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_fixture.hpp"
+#include "engine/app/command_line_options.hpp"
+
+namespace app_test {
+namespace {
+
+using Lyra::CommandLineOptionKind;
+
+std::vector<std::string> SpellingsOf(const Lyra::CommandLineOption& option) {
+    std::vector<std::string> names;
+    for (const std::string_view name : option.mNames) {
+        if (!name.empty()) names.emplace_back(name);
+    }
+    return names;
+}
+
+class CommandLineTable : public AppTest {
+protected:
+    // Whether the option, given to a fresh application with the value, is taken without a box.
+    bool IsAccepted(const std::string& name, const std::string& value) {
+        app = std::make_unique<TestApp>();
+        boxes.clear_shown();
+        try {
+            app->ApplyCommandLineOption(name, value);
+        } catch (const ExitRequested&) {
+            return false;
+        }
+        return boxes.shown().empty();
+    }
+};
+
+TEST_F(CommandLineTable, TheParserTakesEverySpellingTheTableListsAndNothingElse) {
+    const auto options = Lyra::CommandLineOptions();
+    ASSERT_FALSE(options.empty());
+    for (const Lyra::CommandLineOption& option : options) {
+        for (const std::string& name : SpellingsOf(option)) {
+            EXPECT_EQ(Lyra::FindCommandLineOption(name), &option) << name;
+            // The deliberate crash faults at once; the program's own tests run it.
+            if (option.mKind == CommandLineOptionKind::Crash) continue;
+            EXPECT_TRUE(IsAccepted(name, option.mValueName.empty() ? "" : "2")) << name;
+        }
+    }
+    // Near misses: names compare exactly, and a value is no part of the name.
+    for (const char* name : {"-bogus", "--record", "-Record", "-help", "--h", "-version", "help", "-h=1", ""}) {
+        EXPECT_EQ(Lyra::FindCommandLineOption(name), nullptr) << name;
+        EXPECT_FALSE(IsAccepted(name, "")) << name;
+    }
+}
+
+TEST(CommandLineOptions, EveryKindOfOptionHasOneRow) {
+    std::multiset<CommandLineOptionKind> kinds;
+    for (const Lyra::CommandLineOption& option : Lyra::CommandLineOptions()) kinds.insert(option.mKind);
+    for (int kind = 0; kind <= static_cast<int>(CommandLineOptionKind::Version); ++kind) {
+        EXPECT_EQ(kinds.count(static_cast<CommandLineOptionKind>(kind)), 1u) << "kind " << kind;
+    }
+}
+
+// The form a reader of the usage (the docs' check among them) takes it in: the usage line, the
+// lines about the program, "Options:", then one line per option: two blanks, the spellings
+// separated by ", " with a value as =NAME, at least two blanks, and the line about it.
+TEST(CommandLineOptions, TheUsageListsEveryOptionOneLineEachInTheReadableForm) {
+    const std::string usage = Lyra::CommandLineUsage("zarvok", "What it is.\nOn two lines.");
+    std::istringstream lines(usage);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "Usage: zarvok [OPTION]...");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "What it is.");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "On two lines.");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "Options:");
+    const std::regex option_line("  (-[^ ,=]+(=[A-Z]+)?(, -[^ ,=]+(=[A-Z]+)?)*)  +(\\S.*)");
+    const std::regex spelling("-[^ ,=]+");
+    std::vector<std::vector<std::string>> listed;
+    std::set<std::size_t> columns;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, option_line)) << "'" << line << "'";
+        EXPECT_LE(line.size(), 80u) << line;
+        columns.insert(static_cast<std::size_t>(match.position(5)));
+        const std::string spellings = match[1];
+        std::vector<std::string> names;
+        for (auto it = std::sregex_iterator(spellings.begin(), spellings.end(), spelling); it != std::sregex_iterator(); ++it) {
+            names.push_back(it->str());
+        }
+        listed.push_back(names);
+    }
+    EXPECT_EQ(columns.size(), 1u) << "the descriptions start in one column\n" << usage;
+    std::vector<std::vector<std::string>> table;
+    for (const Lyra::CommandLineOption& option : Lyra::CommandLineOptions()) table.push_back(SpellingsOf(option));
+    EXPECT_EQ(listed, table) << usage;
+    EXPECT_NE(usage.find("  -demofile=PATH "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  -h, --help "), std::string::npos) << usage;
+}
+
+TEST(CommandLineOptions, HelpAndVersionAreFoundWhereverTheLineAsksForThem) {
+    using Kind = CommandLineOptionKind;
+    const struct {
+        const char* line;
+        std::optional<Kind> found;
+    } cases[] = {
+        {"zarvok --help", Kind::Help},
+        {"zarvok -h", Kind::Help},
+        {"zarvok --version", Kind::Version},
+        {"\"/opt/my games/zarvok\" --version", Kind::Version},
+        // The first one asked for is answered; the rest of the line is not judged.
+        {"zarvok -play --version --help", Kind::Version},
+        {"zarvok -bogus -h", Kind::Help},
+        {"zarvok \"--help\"", Kind::Help},
+        {"zarvok --help=now", Kind::Help},
+        {"zarvok", std::nullopt},
+        {"zarvok -record -help", std::nullopt},
+        // A value is no option, nor is the program's own name.
+        {"zarvok -changedir=--help", std::nullopt},
+        {"--help -play", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Lyra::FindInformationOption(c.line), c.found) << c.line;
+}
+
+}  // namespace
+}  // namespace app_test

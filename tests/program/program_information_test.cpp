@@ -1,0 +1,88 @@
+// --help, -h and --version on the real program: each prints its answer alone on the terminal and
+// ends with exit code 0, with a display or without one, opening nothing on the way: no file under
+// the player's folders and no log, even where the log is turned on.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "gui/app/information_options.hpp"
+#include "program_process.hpp"
+
+namespace {
+
+using namespace program_test;
+
+struct InformationCase {
+    const char* name;
+    const char* option;
+    bool is_help;
+    bool has_display;
+};
+
+void PrintTo(const InformationCase& c, std::ostream* out) { *out << c.name; }
+
+const InformationCase kCases[] = {
+    {"HelpWithADisplay", "--help", true, true},      {"HelpWithoutADisplay", "--help", true, false},
+    {"ShortHelpWithADisplay", "-h", true, true},     {"ShortHelpWithoutADisplay", "-h", true, false},
+    {"VersionWithADisplay", "--version", false, true}, {"VersionWithoutADisplay", "--version", false, false},
+};
+
+// Every file and folder under the folder, as paths below it.
+std::vector<std::string> EverythingUnder(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        found.push_back(fs::relative(it->path(), folder).string());
+    }
+    return found;
+}
+
+// Whether the file is there, and its size and change time when it is.
+std::optional<std::pair<off_t, long>> StateOf(const fs::path& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    return std::pair<off_t, long>{info.st_size, info.st_mtim.tv_sec * 1000000000L + info.st_mtim.tv_nsec};
+}
+
+class ProgramInformation : public ::testing::TestWithParam<InformationCase> {};
+
+TEST_P(ProgramInformation, PrintsItsAnswerAloneAndEndsWithZeroOpeningNothing) {
+    const InformationCase& c = GetParam();
+    std::vector<std::string> unset;
+    if (c.has_display) {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display to start the program on";
+    } else {
+        unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    }
+    const test_support::TempHome& home = test_support::current_home();
+    const fs::path terminal = home.root() / "terminal.txt";
+    // Were the program to get as far as its log, this would make it write one.
+    const LogSettingsBesideTheProgram log_on;
+    const fs::path log = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
+    const auto log_before = StateOf(log);
+
+    ProgramProcess program(unset, terminal, {c.option});
+    const std::optional<int> status = program.WaitForEnd(std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value()) << c.option << " still runs\n" << ReadIfThere(terminal);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(terminal);
+    const std::string expected = c.is_help ? tolva::orx::program_usage() : std::string("Zarvok ") + ZARVOK_VERSION + "\n";
+    EXPECT_EQ(ReadIfThere(terminal), expected);
+    if (c.is_help) {
+        EXPECT_EQ(expected.rfind("Usage: zarvok [OPTION]...\n", 0), 0u) << expected;
+    }
+
+    for (const fs::path& folder : {home.data(), home.config(), home.cache()}) {
+        EXPECT_EQ(EverythingUnder(folder), std::vector<std::string>{}) << folder;
+    }
+    EXPECT_EQ(StateOf(log), log_before) << "the program wrote its log";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramInformation, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<InformationCase>& info) { return info.param.name; });
+
+}  // namespace

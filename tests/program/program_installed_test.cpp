@@ -1,0 +1,231 @@
+// The installed game: `cmake --install` into a fresh prefix lays the program folder, the command,
+// the desktop entry and the icons; the entry passes the desktop's validator and starts the
+// installed command; and the installed program, started by a player who cannot write the prefix
+// from a folder of their own, reaches the main menu and ends with its saves and its log in that
+// player's folders, leaving the prefix and the folder it started in as they were.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/resources/image_file.hpp"
+#include "started_program.hpp"
+
+namespace {
+
+using namespace program_test;
+
+const std::string kDesktopId = ZARVOK_DESKTOP_ID;
+
+// Runs the command through the shell with its output in the file; true when it succeeded.
+bool RunCommand(const std::string& command, const fs::path& output) {
+    const int status = std::system((command + " >'" + output.string() + "' 2>&1").c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The build's install into a fresh prefix under the test's home, as a player types it.
+class Installation {
+public:
+    Installation() : prefix_(test_support::current_home().root() / "prefix") {
+        const fs::path output = test_support::current_home().root() / "install.txt";
+        is_installed_ = RunCommand("'" + std::string(ZARVOK_CMAKE) + "' --install '" + ZARVOK_BUILD_DIR + "' --prefix '" +
+                                prefix_.string() + "'",
+                            output);
+        log_ = ReadIfThere(output);
+    }
+    ~Installation() {
+        // A prefix made read-only for the test is made writable again, so that the home goes.
+        std::error_code ignored;
+        for (auto it = fs::recursive_directory_iterator(prefix_, ignored); it != fs::recursive_directory_iterator();
+             it.increment(ignored)) {
+            if (it->is_directory(ignored)) fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+        }
+        fs::permissions(prefix_, fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+
+    bool installed() const { return is_installed_; }
+    const std::string& log() const { return log_; }
+    const fs::path& prefix() const { return prefix_; }
+    fs::path command() const { return prefix_ / "bin/zarvok"; }
+    fs::path program_folder() const { return prefix_ / "lib/zarvok"; }
+    fs::path entry() const { return prefix_ / "share/applications" / (kDesktopId + ".desktop"); }
+
+private:
+    fs::path prefix_;
+    bool is_installed_ = false;
+    std::string log_;
+};
+
+// The value of a key of the entry's main group; empty when it has none.
+std::string EntryValue(const fs::path& entry, const std::string& key) {
+    std::ifstream in(entry);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return std::string();
+}
+
+TEST(InstalledGame, LaysTheProgramFolderAndACommandThatLeadsToIt) {
+    const Installation install;
+    ASSERT_TRUE(install.installed()) << install.log();
+    for (const char* file : {"zarvok", "play.url", "config/orbix.cfg.xml", "data/resources.xml"}) {
+        EXPECT_TRUE(fs::is_regular_file(install.program_folder() / file)) << file << "\n" << install.log();
+    }
+    ASSERT_TRUE(fs::is_symlink(install.command()));
+    // Relative, so that the prefix may move whole.
+    EXPECT_EQ(fs::read_symlink(install.command()), "../lib/zarvok/zarvok");
+    EXPECT_TRUE(fs::equivalent(install.command(), install.program_folder() / "zarvok"));
+}
+
+TEST(InstalledGame, TheDesktopEntryPassesTheValidatorAndStartsTheInstalledCommand) {
+    const Installation install;
+    ASSERT_TRUE(install.installed()) << install.log();
+    ASSERT_TRUE(fs::is_regular_file(install.entry())) << install.log();
+    const fs::path said = test_support::current_home().root() / "validator.txt";
+    EXPECT_TRUE(RunCommand("desktop-file-validate '" + install.entry().string() + "'", said)) << ReadIfThere(said);
+    EXPECT_EQ(ReadIfThere(said), "") << "the validator's hints";
+    // A menu's PATH need not hold the prefix's bin/: the entry names the command whole.
+    EXPECT_EQ(EntryValue(install.entry(), "Exec"), install.command().string());
+    EXPECT_EQ(EntryValue(install.entry(), "TryExec"), install.command().string());
+    EXPECT_EQ(EntryValue(install.entry(), "Icon"), kDesktopId);
+}
+
+// The width and height a PNG file's header gives; nothing when the file is no PNG.
+std::optional<std::pair<int, int>> PngSize(const fs::path& path) {
+    const std::string bytes = ReadIfThere(path);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+        return std::nullopt;
+    }
+    auto word = [&](std::size_t at) {
+        int value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    return std::pair{word(16), word(20)};
+}
+
+TEST(InstalledGame, TheIconIsInTheHicolorThemeAtEachSize) {
+    const Installation install;
+    ASSERT_TRUE(install.installed()) << install.log();
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        const fs::path icon = install.prefix() / "share/icons/hicolor" / (side + "x" + side) / "apps" / (kDesktopId + ".png");
+        EXPECT_EQ(PngSize(icon), (std::pair{size, size})) << icon;
+        // It decodes whole, and shows something: the drawing is not lost at any size.
+        std::unique_ptr<ImageLib::Image> image(ImageLib::LoadImageFile(icon.string(), false));
+        ASSERT_NE(image, nullptr) << icon << ": " << ImageLib::GetLastError();
+        int opaque = 0;
+        for (int i = 0; i < size * size; ++i) opaque += image->GetBits()[i] >> 24 == 0xFF ? 1 : 0;
+        EXPECT_GT(opaque, size * size / 4) << icon;
+        EXPECT_EQ(image->GetBits()[0] >> 24, 0u) << icon << ": the corner is clear";
+    }
+}
+
+// A player who is not root, for a run as root; and the folder their start begins in.
+constexpr uid_t kInstalledPlayer = 65534;
+std::string g_working_folder;
+
+bool StartAsThePlayerElsewhere() {
+    return setgroups(0, nullptr) == 0 && setresgid(kInstalledPlayer, kInstalledPlayer, kInstalledPlayer) == 0 &&
+           setresuid(kInstalledPlayer, kInstalledPlayer, kInstalledPlayer) == 0 && chdir(g_working_folder.c_str()) == 0;
+}
+
+bool StartElsewhere() { return chdir(g_working_folder.c_str()) == 0; }
+
+// Each file and folder under the folder with its kind, size, mode and change time.
+using Tree = std::map<std::string, std::tuple<int, off_t, mode_t, long>>;
+Tree TreeOf(const fs::path& folder) {
+    Tree tree;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        struct stat info;
+        if (lstat(it->path().c_str(), &info) != 0) continue;
+        tree[fs::relative(it->path(), folder).string()] = {static_cast<int>(info.st_mode & S_IFMT), info.st_size,
+                                                           info.st_mode & 07777,
+                                                           info.st_mtim.tv_sec * 1000000000L + info.st_mtim.tv_nsec};
+    }
+    return tree;
+}
+
+class InstalledProgram : public StartedProgramTest {};
+
+TEST_F(InstalledProgram, RunsForAPlayerWhoCannotWriteItsFolderWithTheSavesAndLogInThePlayersOwn) {
+    const Installation install;
+    ASSERT_TRUE(install.installed()) << install.log();
+    // The log turned on the way the installer would, beside the installed program: the program
+    // cannot write there, so the log must go to the player's folder.
+    test_support::write_file(install.program_folder() / "zarvok.log.ini", "[!] +*\n[*] +*\n");
+    const test_support::TempHome& home = test_support::current_home();
+    const fs::path elsewhere = home.root() / "elsewhere";
+    fs::create_directories(elsewhere);
+    g_working_folder = elsewhere.string();
+    WriteScreenSettings({.full_screen = false});
+
+    bool (*in_the_child)() = &StartElsewhere;
+    std::optional<std::string> saved_authority;
+    if (geteuid() == 0) {
+        // Root owns the prefix; the home, its folders and the display's key become the player's.
+        for (fs::path folder = home.root(); folder != home.root().root_path(); folder = folder.parent_path()) {
+            fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+        }
+        if (const char* authority = std::getenv("XAUTHORITY")) {
+            saved_authority = authority;
+            fs::copy_file(authority, home.root() / "Xauthority", fs::copy_options::overwrite_existing);
+            setenv("XAUTHORITY", (home.root() / "Xauthority").c_str(), 1);
+        }
+        ASSERT_EQ(chown(home.root().c_str(), kInstalledPlayer, kInstalledPlayer), 0);
+        for (auto it = fs::recursive_directory_iterator(home.root()); it != fs::recursive_directory_iterator(); ++it) {
+            if (it->path() == install.prefix()) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            ASSERT_EQ(lchown(it->path().c_str(), kInstalledPlayer, kInstalledPlayer), 0) << it->path();
+        }
+        in_the_child = &StartAsThePlayerElsewhere;
+    } else {
+        // The player is this user: the prefix is made read-only to them.
+        for (const auto& entry : fs::recursive_directory_iterator(install.prefix())) {
+            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::remove);
+        }
+        fs::permissions(install.prefix(), fs::perms::owner_write, fs::perm_options::remove);
+    }
+    const Tree prefix_before = TreeOf(install.prefix());
+
+    program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal, std::vector<std::string>{},
+                                               in_the_child, install.command());
+    const ScreenLook main_menu{"main-menu", data_picture("menu/main/background")};
+    ToTheMainMenu(main_menu, "installed");
+    if (!HasFatalFailure()) End();
+    if (saved_authority) setenv("XAUTHORITY", saved_authority->c_str(), 1);
+    if (HasFatalFailure()) return;
+
+    EXPECT_TRUE(TreeOf(install.prefix()) == prefix_before) << "the program wrote in the prefix";
+    EXPECT_EQ(TreeOf(elsewhere), Tree{}) << "the program wrote in the folder it started in";
+    EXPECT_EQ(PlayersInTheFile(), std::vector<std::string>{"installed"});
+    EXPECT_TRUE(fs::is_regular_file(SettingsFile()));
+    EXPECT_TRUE(fs::is_regular_file(platform::user_config_folder() + "Orbix_user.cfg.xml"));
+    const fs::path log = platform::user_data_folder() + "zarvok.log";
+    ASSERT_TRUE(fs::is_regular_file(log)) << "no log in the player's folder\n" << ReadIfThere(terminal);
+    const std::string logged = ReadIfThere(log);
+    for (const char* complaint : {"Cannot write", "cannot be written", "Permission denied", "Read-only"}) {
+        EXPECT_EQ(logged.find(complaint), std::string::npos) << complaint << "\n" << logged;
+    }
+    // Only a machine without sound has the program say something, and that is no complaint of ours.
+    std::istringstream said(ReadIfThere(terminal));
+    for (std::string line; std::getline(said, line);) {
+        EXPECT_EQ(line.rfind("zarvok: no sound: ", 0), 0u) << line;
+    }
+}
+
+}  // namespace
