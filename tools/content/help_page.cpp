@@ -15,7 +15,8 @@ namespace {
 
 const Rgb kInk = hex(0x3E2723);
 const std::uint32_t kInkRgb = 0x3E2723;
-const std::uint32_t kNameRgb = 0xBF360C;
+// Dark enough to read against the panels' lower, sandier half.
+const std::uint32_t kNameRgb = 0xA0300A;
 const std::uint32_t kAimRgb = 0xB71C1C;
 constexpr int kTextLine = 18;  // a line of the 14-pixel fonts, ascent and descent with air
 
@@ -26,11 +27,11 @@ struct Area {
 constexpr Area kTitle{250, 10, 300, 46};
 constexpr Area kShooterPanel{16, 62, 376, 178};
 constexpr Area kAimPanel{408, 62, 376, 178};
-constexpr Area kBonusPanel{16, 246, 768, 290};
+constexpr Area kBonusPanel{16, 246, 768, 292};
 // The shooter's picture on the page, its top left corner.
 constexpr Pt kShooterCorner{40, 124};
 // Rows of bonuses: the first row's top, the distance between rows, and the two columns' picture x.
-constexpr int kBonusTop = 282;
+constexpr int kBonusTop = 280;
 constexpr int kBonusPitch = 36;
 constexpr int kBonusColumns[2] = {32, 408};
 constexpr int kBonusTextGap = 40;
@@ -143,7 +144,7 @@ void build_help_page(SkinBuilder& skin) {
     page.picture_centred("cursor/aiming", 424 + 1.5 * kBallSize, 150 + kBallSize / 2.0, 48);
     page.label("The pointer turns into a cross-hair. Click a ball on the field: it bursts with the balls around it.",
                {524, 138, 252, 3 * kTextLine}, kFontSmall, kInkRgb);
-    page.label("A click away from the balls fires nothing.", {424, 200, 352, 2 * kTextLine}, kFontSmallBold, kAimRgb);
+    page.label("A click away from the balls fires nothing.", {424, 204, 352, kTextLine}, kFontSmallBold, kAimRgb);
 
     // Every bonus a player can catch, by the picture it falls as, with its name as the game
     // shows it when caught and what it does.

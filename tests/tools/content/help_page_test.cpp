@@ -94,6 +94,44 @@ TEST_F(HelpPageTest, EveryTextFitsItsBoxWithWholeWordsAndLines) {
     }
 }
 
+// WCAG's relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double luminance(std::uint32_t rgb) {
+    const auto linear = [](std::uint32_t channel) {
+        const double c = static_cast<double>(channel & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+}
+
+// Each text reads against every pixel of the page's picture under its box, as body text must
+// (a contrast of 4.5 or more): it stands on its panel or the sky, clear of a panel's rim. The
+// title's font carries a dark outline of its own and is left out.
+TEST_F(HelpPageTest, EveryTextStandsOutFromThePageUnderItsBox) {
+    constexpr double kContrast = 4.5;
+    auto* page = dynamic_cast<Lyra::MemoryImage*>(skin->image("menu/help/background"));
+    ASSERT_NE(page, nullptr);
+    int checked = 0;
+    for (const HelpLabel& label : labels) {
+        if (skin->get_string(label.node + "/font", "id") == "font/title") continue;
+        ++checked;
+        const Lyra::Color ink = skin->color(label.node);
+        const double text = luminance(static_cast<std::uint32_t>(ink.mRed << 16 | ink.mGreen << 8 | ink.mBlue));
+        double worst = 21.0;
+        PageBox at{};
+        for (int y = label.box.y; y < label.box.bottom(); ++y)
+            for (int x = label.box.x; x < label.box.right(); ++x) {
+                const double under = luminance(page->GetBits()[y * page->GetWidth() + x]);
+                const double contrast = (std::max(text, under) + 0.05) / (std::min(text, under) + 0.05);
+                if (contrast < worst) {
+                    worst = contrast;
+                    at = {x, y, 1, 1};
+                }
+            }
+        EXPECT_GE(worst, kContrast) << label.node << " " << label.box << " at " << at << ": \"" << tolva::narrow(label.words) << "\"";
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // Pictures may stand on pictures (a ball in the shooter's cup, the pointer over a ball); a text
 // lies on none of them, nor on another text, a button, the check box or where the effects play.
 TEST_F(HelpPageTest, NoTextLiesOnAnotherTextAPictureAButtonOrAnEffect) {
