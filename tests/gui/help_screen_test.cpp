@@ -1,12 +1,14 @@
-// The help page over the menu: its effects play (a static effect advancing from its start time,
-// each movable effect keeping its number of particles alive, born around their point), and the
-// player's show-help flag set by OK from the check button and left alone by Escape.
+// The help page over the menu: the pictures and texts of its node, its effects play (a static
+// effect advancing from its start time, each movable effect keeping its number of particles alive,
+// born around their point), and the player's show-help flag set by OK from the check button and
+// left alone by Escape.
 #include "gui/screens/help_screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "base/files/text_convert.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
 #include "engine/widgets/widget_manager.hpp"
@@ -14,6 +16,7 @@
 #include "lyra/gui/animation_spot.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/statics.hpp"
 #include "menu_screens_fixture.hpp"
 #include "whole_frame.hpp"
 
@@ -161,11 +164,12 @@ protected:
     void with_counts(const std::string& attributes) {
         replace_in_skin("static_effects_size=\"1\" movable_effects_size=\"2\"", attributes);
     }
-    void replace_in_skin(const std::string& from, const std::string& to) {
-        const std::filesystem::path skin = folder / "data" / "Skin.xml";
-        std::string text = test_support::read_file(skin);
+    void replace_in_skin(const std::string& from, const std::string& to) { replace_in(folder / "data" / "Skin.xml", from, to); }
+    void replace_in(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+        std::string text = test_support::read_file(file);
+        ASSERT_NE(text.find(from), std::string::npos) << from;
         text.replace(text.find(from), from.size(), to);
-        test_support::write_file(skin, text);
+        test_support::write_file(file, text);
     }
     void SetUp() override {}
 };
@@ -177,6 +181,54 @@ TEST_F(HelpCounts, NoEffectsShowNone) {
     step();
     EXPECT_TRUE(help->static_effects().empty());
     EXPECT_TRUE(help->movable_effects().empty());
+    EXPECT_TRUE(help->pictures().empty()) << "a node without pictures shows none";
+    EXPECT_TRUE(help->labels().empty()) << "a node without texts shows none";
+}
+
+// The page's pictures and words come from its node: a picture cut to its node's size (the first
+// cel of a strip), each text from the language file in its box, left or centred on its line.
+TEST_F(HelpCounts, ThePicturesAndTextsOfItsNodeShowOverThePage) {
+    with_counts("static_effects_size=\"0\" movable_effects_size=\"0\" pictures_size=\"1\" labels_size=\"2\"");
+    replace_in_skin("<ok position=\"350,500\"",
+                    "<picture0 position=\"40,50\" dimensions=\"8,8\"/>"
+                    "<label0 position=\"100,60\" dimensions=\"300,40\" color=\"220,20,20\"><font id=\"font_dialog\"/></label0>"
+                    "<label1 position=\"100,120\" dimensions=\"300,40\" color=\"20,220,20\" align=\"centre\">"
+                    "<font id=\"font_dialog\"/></label1><ok position=\"350,500\"");
+    replace_in(folder / "data" / "resources.xml", "<Image path=\"data/gui/cels.png\"",
+               "<Image path=\"data/gui/cels.png\" cols=\"4\" id=\"menu/help/picture0\"/><Image path=\"data/gui/cels.png\"");
+    replace_in(folder / "Data" / "en.xml", "</menu>", "<help><label0>Click a ball</label0><label1>In the middle</label1></help></menu>");
+    start_at_main_menu();
+    HelpScreen* help = open();
+    for (int update = 0; update < 100; ++update) step();
+
+    ASSERT_EQ(help->pictures().size(), 1u);
+    ASSERT_EQ(help->labels().size(), 2u);
+    EXPECT_NE(help->pictures()[0]->image(), nullptr);
+    EXPECT_EQ(help->labels()[0]->text(), L"Click a ball");
+    EXPECT_EQ(help->labels()[1]->text(), L"In the middle");
+
+    Lyra::MemoryImage canvas;
+    draw_whole(*app->mWidgetManager, canvas, 800, 600);
+    const auto rgb = [&](int x, int y) { return canvas.GetBits()[y * canvas.GetWidth() + x] & 0xFFFFFFu; };
+    // The picture's first cel, and nothing of the next one beside it.
+    EXPECT_EQ(rgb(40, 50), 0x336699u);
+    EXPECT_EQ(rgb(47, 57), 0x336699u);
+    EXPECT_NE(rgb(48, 50), 0x336699u) << "the strip is drawn past its first cel";
+    // Each text in its box, its font and colour, on the left or centred.
+    const struct {
+        tolva::math::Point2<int> at;
+        Lyra::Color color;
+        int alignment;
+    } expected[] = {{{100, 60}, Lyra::Color(220, 20, 20), 0}, {{100, 120}, Lyra::Color(20, 220, 20), 1}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        tolva::lyra::StaticText& label = *help->labels()[i];
+        SCOPED_TRACE(tolva::narrow(label.text()));
+        EXPECT_EQ(label.position(), expected[i].at);
+        EXPECT_EQ(label.dimensions(), (tolva::math::Dimensions2<int>(300, 40)));
+        EXPECT_NE(label.spot().font(), nullptr);
+        EXPECT_EQ(label.spot().color().ToInt(), expected[i].color.ToInt());
+        EXPECT_EQ(label.spot().line_alignment(), expected[i].alignment);
+    }
 }
 
 TEST_F(HelpCounts, EffectsOfAnEndlessPlayTimePlayForEverOnTheirFirstFrame) {

@@ -150,6 +150,8 @@ void write_fonts(Output& out) {
         {kFontButtonSmall, "button_small", "DejaVu Sans", 16, true, 2, 0, 0},
         {kFontText, "text", "DejaVu Sans", 17, false, 0, 0, 0},
         {kFontSmall, "small", "DejaVu Sans", 14, false, 0, 0, 0},
+        {kFontHeading, "heading", "DejaVu Sans", 17, true, 0, 0, 0},
+        {kFontSmallBold, "small_bold", "DejaVu Sans", 14, true, 0, 0, 0},
         {kFontCount, "count", "DejaVu Sans", 12, false, 0, 0, 0},
         {kFontMedalCount, "medal_count", "DejaVu Sans", 13, true, 0, 2, 0xFFF8E1},
         {kFontHud, "hud", "DejaVu Sans", 18, true, 2, 0, 0},

@@ -34,7 +34,7 @@ void paint_dialog(cairo_t* cr, double w, double h, const Rgb& tint);
 void paint_medal(cairo_t* cr, double cx, double cy, double r, int kind, int level);
 // The game's name drawn as a logo.
 void paint_logo(cairo_t* cr, double cx, double cy, double size);
-// Lines of text from the top, left aligned, for the help and credits pages.
+// Lines of text from the top, left aligned, painted into a picture (the credits, the options).
 void paint_text_lines(cairo_t* cr, double x, double y, double size, const std::vector<std::string>& lines,
                       const Rgb& color);
 

@@ -30,6 +30,8 @@ inline constexpr double kPlatformRight = 720;
 // The den at the end of each way: its ring of stones and the brightest of its glow fit in a square
 // this wide (pixels), centred on the way's last point.
 inline constexpr int kDenSize = 76;
+// Coins a player catches for each extra life, on every sub-level (How to Play says so too).
+inline constexpr int kCoinsForLife = 15;
 // The store track's visible run, under the rail (playfield y).
 inline constexpr double kContourY = 552;
 // The ways run in this band (playfield y): above it the HUD sits, with room for the points that

@@ -103,7 +103,7 @@ void write_sub_level(const Output& out, const LevelPlan& level, const SubLevelPl
     put(set, "num_balls_for_bonus_max", number(15 - l));
     put(set, "num_balls_for_coin_min", "5");
     put(set, "num_balls_for_coin_max", "9");
-    put(set, "num_conis_for_life", "15");
+    put(set, "num_conis_for_life", std::to_string(kCoinsForLife));
     put(set, "num_balls_for_complete_level", std::to_string(plan.mission_balls));
     put(set, "time_block_shoot", "0.8");
     put(set, "num_ways", std::to_string(plan.ways.size()));

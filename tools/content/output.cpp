@@ -46,7 +46,7 @@ void Output::write_document(const std::string& relative, const xml::Document& do
 
 void Output::add_image(const std::string& group, const std::string& id, const std::string& path, int cols,
                        std::vector<std::pair<std::string, std::string>> extra) {
-    if (!image_ids_.insert(id).second) throw std::runtime_error("image id used twice: " + id);
+    if (!image_files_.emplace(id, std::pair{path, cols}).second) throw std::runtime_error("image id used twice: " + id);
     if (groups_.count(group) == 0) group_order_.push_back(group);
     ManifestEntry entry{"Image", {{"id", id}, {"path", path}}};
     if (cols > 1) entry.attributes.emplace_back("cols", std::to_string(cols));
@@ -59,7 +59,13 @@ void Output::add_font(const std::string& group, const std::string& id, const std
     groups_[group].push_back(ManifestEntry{"Font", {{"id", id}, {"path", path}}});
 }
 
-bool Output::has_image(const std::string& id) const { return image_ids_.count(id) != 0; }
+bool Output::has_image(const std::string& id) const { return image_files_.count(id) != 0; }
+
+std::pair<std::string, int> Output::image_file(const std::string& id) const {
+    const auto found = image_files_.find(id);
+    if (found == image_files_.end()) throw std::runtime_error("no picture entered as " + id);
+    return found->second;
+}
 
 void Output::write_manifest() const {
     xml::Document document;

@@ -40,6 +40,8 @@ public:
                    std::vector<std::pair<std::string, std::string>> extra = {});
     void add_font(const std::string& group, const std::string& id, const std::string& path);
     bool has_image(const std::string& id) const;
+    // The file and the cel count a recorded picture was entered with; throws for an unknown id.
+    std::pair<std::string, int> image_file(const std::string& id) const;
     // Writes data/resources.xml from everything recorded, groups in the order first named.
     void write_manifest() const;
 
@@ -47,7 +49,7 @@ private:
     std::filesystem::path root_;
     std::vector<std::string> group_order_;
     std::map<std::string, std::vector<ManifestEntry>> groups_;
-    std::set<std::string> image_ids_;
+    std::map<std::string, std::pair<std::string, int>> image_files_;
 };
 
 // The document of an attribute list, without writing it.

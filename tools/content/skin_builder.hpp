@@ -20,6 +20,9 @@ inline constexpr const char* kFontButton = "font/button";
 inline constexpr const char* kFontButtonSmall = "font/button-small";
 inline constexpr const char* kFontText = "font/text";
 inline constexpr const char* kFontSmall = "font/small";
+// Bold and plain on light panels: the How to Play page's headings and the names of its bonuses.
+inline constexpr const char* kFontHeading = "font/heading";
+inline constexpr const char* kFontSmallBold = "font/small-bold";
 inline constexpr const char* kFontHud = "font/hud";
 // The trophy room's counts of wins: a size below the small text, so that two three-digit counts
 // between the medals of two columns stand a digit's width apart.
@@ -94,12 +97,8 @@ void build_menu_screens(SkinBuilder& skin);
 // The main menu's animated background over its still one (after the main menu's screen node).
 void build_main_menu_glow(SkinBuilder& skin, const Rgb& sky_top, const Rgb& sky_bottom);
 void build_game_screens(SkinBuilder& skin);
-// The How to Play page, painted from the game's pictures already written under `out`.
-void paint_help_page(cairo_t* cr, double w, double h, const Output& out);
-// Where the page shows the shooter: the top left corner of its picture.
-inline constexpr Pt kHelpShooterCorner{100, 120};
-// The shooter with its picture's top left corner at `corner`, holding a `fired` ball to fire and
-// a `next` one, each put where play puts them.
-void paint_help_shooter(cairo_t* cr, const Output& out, Pt corner, const char* fired, const char* next);
+// The How to Play page: its backdrop, and over it the game's own pictures (the shooter as play
+// shows it, the aimed shot, every bonus a player can catch) with the words for each.
+void build_help_page(SkinBuilder& skin);
 
 }  // namespace zarvok_content

@@ -243,45 +243,7 @@ void build_menu_screens(SkinBuilder& skin) {
     skin.text_button("best-results/cancel", 560, 520, "small", "back", "Back");
     skin.text_button("best-results/clear", 90, 520, "small", "clear", "Clear");
 
-    // Help: the game's pictures with what each is for, and the keys; effects play over it.
-    skin.screen("help", 800, 600, [&skin](cairo_t* cr, double w, double h) {
-        paint_help_page(cr, w, h, skin.out());
-        // The check box beside it is ticked to skip this page before the next campaign start.
-        paint_text_lines(cr, 120, 479, 16, {"Don't show this page again"}, hex(0x3E2723));
-    });
-    skin.set("help", "static_effects_size", "2");
-    skin.set("help", "movable_effects_size", "2");
-    skin.text("help/title", "How to Play");
-    skin.text("help/text", "Slide the shooter and click to fire. Three or more balls of one colour burst. "
-                           "Catch bonuses, collect Z-A-R-V-O-K, and keep the chains away from the den.");
-    for (int i = 0; i < 2; ++i) {
-        const std::string node = "help/static_effect" + std::to_string(i);
-        skin.position(node, i == 0 ? 80 : 680, 500);
-        skin.set(node, "play_time", "1.2");
-        skin.set(node, "start_time", i == 0 ? "0" : "0.6");
-        skin.animation("menu/" + node, 48, 48, 8, [i](cairo_t* cr, int cel, double cx, double cy) {
-            const double s = 0.6 + 0.4 * std::sin(cel * M_PI / 8);
-            star_path(cr, cx, cy, 22 * s, 8 * s, 5, cel * 0.1);
-            set_color(cr, ball_color(i == 0 ? 3 : 6));
-            cairo_fill(cr);
-        });
-    }
-    // Sparks rising from the two stars, over the dark backdrop where added light shows.
-    for (int i = 0; i < 2; ++i) {
-        const std::string node = "help/movable_effect" + std::to_string(i);
-        skin.position(node, i == 0 ? 104 : 704, 540);
-        skin.set(node, "random_dispersion", "22");
-        skin.set(node, "play_time", "1.5");
-        skin.set(node, "speed_y", "-40");
-        skin.set(node, "quantity", "6");
-    }
-    skin.animation("menu/help/movable_effect0", 24, 24, 6, [](cairo_t* cr, int cel, double cx, double cy) {
-        glow(cr, cx, cy, 11, hex(0xFFF59D), 1.0 - cel / 7.0);
-    });
-    skin.alias("menu/help/movable_effect1", "menu/help/movable_effect0");
-    skin.text_button("help/ok", 290, 500, "big", "ok", "OK");
-    skin.check_button("help/show-again", 80, 460, 28);
-    skin.text("help/show-again", "Don't show this page again");
+    build_help_page(skin);
 
     // Credits.
     skin.screen("credits", 800, 600, [](cairo_t* cr, double w, double h) {

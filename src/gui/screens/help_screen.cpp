@@ -1,5 +1,5 @@
-// The help page: effects read from "menu/help", particles spawned around their points with the
-// classic generator's draws, and the show-help flag stored for the logged-on player.
+// The help page: pictures, texts and effects read from "menu/help", particles spawned around their
+// points with the classic generator's draws, and the show-help flag stored for the logged-on player.
 #include "gui/screens/help_screen.hpp"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "lyra/gui/control.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/image_text_push_button.hpp"
+#include "lyra/gui/statics.hpp"
 #include "lyra/skin.hpp"
 
 namespace tolva::orx::gui {
@@ -45,6 +46,21 @@ HelpScreen::HelpScreen(ScreenSystem* system)
     show_again_->set_checked(player != nullptr && !player->show_help());
 
     lyra::Skin& skin = lyra::skin();
+    // What the page shows and says beyond its background: each picture cut to its node's size (a
+    // strip's first cel), each text from the language file wrapped in its node's box. A skin
+    // without them shows its background alone.
+    const int pictures = skin.get_int(kHelpNode, "pictures_size", 0);
+    for (int i = 0; i < pictures; ++i) {
+        pictures_.push_back(std::make_unique<lyra::StaticImage>(control(), node("/picture" + std::to_string(i))));
+    }
+    const int labels = skin.get_int(kHelpNode, "labels_size", 0);
+    for (int i = 0; i < labels; ++i) {
+        const std::string label = node("/label" + std::to_string(i));
+        auto text = std::make_unique<lyra::StaticText>(control(), label);
+        std::string align;
+        if (skin.try_get_string(label, "align", align) && align == "centre") text->spot().set_line_alignment(1);
+        labels_.push_back(std::move(text));
+    }
     const int statics = skin.get_int(kHelpNode, "static_effects_size");
     for (int i = 0; i < statics; ++i) {
         const std::string effect = node("/static_effect" + std::to_string(i));
@@ -62,6 +78,8 @@ HelpScreen::HelpScreen(ScreenSystem* system)
 }
 
 HelpScreen::~HelpScreen() {
+    labels_.clear();
+    pictures_.clear();
     show_again_.reset();
     ok_.reset();
 }

@@ -1,6 +1,7 @@
-// The help page: its background from the skin, looping static effects and movable effects that
-// keep a number of short-lived particles alive around a point, an OK button and a check button
-// for not showing the page again before the next campaign start. The opener pops it.
+// The help page: its background from the skin, the pictures and texts the skin lays over it,
+// looping static effects and movable effects that keep a number of short-lived particles alive
+// around a point, an OK button and a check button for not showing the page again before the next
+// campaign start. The opener pops it.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,8 @@ namespace tolva::lyra {
 class AnimationSpot;
 class ImageCheckButton;
 class ImageTextPushButton;
+class StaticImage;
+class StaticText;
 }  // namespace tolva::lyra
 
 namespace tolva::orx::gui {
@@ -43,6 +46,9 @@ public:
 
     lyra::ImageTextPushButton* ok_button() const { return ok_.get(); }
     lyra::ImageCheckButton* show_again_check() const { return show_again_.get(); }
+    // In index order: "menu/help/picture<i>" and "menu/help/label<i>".
+    const std::vector<std::unique_ptr<lyra::StaticImage>>& pictures() const { return pictures_; }
+    const std::vector<std::unique_ptr<lyra::StaticText>>& labels() const { return labels_; }
     const std::vector<std::shared_ptr<lyra::AnimationSpot>>& static_effects() const { return static_effects_; }
     // Keyed by the effect's skin node, so index 10 comes before index 2.
     const std::map<std::string, Particles>& movable_effects() const { return movable_effects_; }
@@ -55,6 +61,8 @@ private:
     std::function<void()> close_;
     std::unique_ptr<lyra::ImageTextPushButton> ok_;
     std::unique_ptr<lyra::ImageCheckButton> show_again_;
+    std::vector<std::unique_ptr<lyra::StaticImage>> pictures_;
+    std::vector<std::unique_ptr<lyra::StaticText>> labels_;
     std::vector<std::shared_ptr<lyra::AnimationSpot>> static_effects_;
     std::map<std::string, Particles> movable_effects_;
     platform::CrtRandom random_;

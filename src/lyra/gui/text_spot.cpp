@@ -171,6 +171,8 @@ void TextSpot::set_line_alignment(int alignment) {
     m->line_alignment = alignment;
 }
 
+int TextSpot::line_alignment() const { return m->line_alignment; }
+
 void TextSpot::set_block_alignment(int alignment) {
     m->block_alignment = alignment;
 }

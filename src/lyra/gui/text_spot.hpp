@@ -34,6 +34,7 @@ public:
     Lyra::Color color() const;
     // 0 none (the block alignment applies), 1 each line centred, 2 each line right-aligned.
     void set_line_alignment(int alignment);
+    int line_alignment() const;
     // 0 left, 1 the block centred, 2 the block right-aligned.
     void set_block_alignment(int alignment);
     // 0 top, 1 centred, 2 bottom.

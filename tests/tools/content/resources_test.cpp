@@ -327,7 +327,13 @@ TEST_F(ResourcesTest, TheLanguageFileHoldsEveryTextTheGameShows) {
                                      "main/@publisher_text", "main/publisher_text", "campaign/your", "campaign/best",
                                      "continue-saved-game/score", "continue-saved-game/stage",
                                      "mission-complete/game-stage-complete", "mission-complete/game-stage",
-                                     "help/text", "credits/text"};
+                                     "credits/text"};
+    // How to Play's words, each a text control of the page.
+    std::wstring labels_size;
+    ASSERT_TRUE(xml::get_attribute(skin, "menu/help", "labels_size", labels_size));
+    const int help_labels = std::stoi(labels_size);
+    EXPECT_GT(help_labels, 0);
+    for (int i = 0; i < help_labels; ++i) keys.push_back("help/label" + std::to_string(i));
     for (const char* b : {"wild_ball", "slowing", "go_back", "stop", "bomb", "lightning", "ColorBomb", "PullIn",
                           "Intensifier", "Progress", "aiming_hit", "SequenceAcceleration"})
         keys.push_back(std::string("bonuses/") + b);

@@ -1,14 +1,15 @@
 // The shooter as the game draws it over the generated playfields: its picture whole, the ball it
-// holds standing in its two cups where the shipped configuration places it, and the picture on
-// the rail painted into every background at both ends of its travel.
+// holds standing in its two cups where the shipped configuration places it, the picture on the
+// rail painted into every background at both ends of its travel, and How to Play showing it so.
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 
 #include "core/levels.hpp"
 #include "core/sub_level_graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
-#include "content/skin_builder.hpp"
 #include "gui/support/tuning.hpp"
+#include "help_page.hpp"
 #include "logic/config.hpp"
 #include "skin_fixture.hpp"
 
@@ -93,57 +94,22 @@ TEST_F(ShooterTest, AtBothEndsOfItsTravelTheShooterStandsOnItsRail) {
         }
 }
 
-// The mean colour of the drawn pixels within `radius` of (cx, cy), by channel; a picture's
-// pixels at half-pixel places blend into their neighbours, a mean over a disc hardly changes.
-std::array<double, 3> mean_colour(Lyra::MemoryImage* image, double cx, double cy, double radius) {
-    std::array<double, 3> sum{};
-    int count = 0;
-    for (int y = static_cast<int>(cy - radius) - 1; y <= static_cast<int>(cy + radius) + 1; ++y) {
-        for (int x = static_cast<int>(cx - radius) - 1; x <= static_cast<int>(cx + radius) + 1; ++x) {
-            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-            if (x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight() || dx * dx + dy * dy > radius * radius) continue;
-            const std::uint32_t p = image->GetBits()[y * image->GetWidth() + x];
-            sum[0] += (p >> 16) & 0xFF;
-            sum[1] += (p >> 8) & 0xFF;
-            sum[2] += p & 0xFF;
-            ++count;
-        }
-    }
-    for (double& channel : sum) channel /= count > 0 ? count : 1;
-    return sum;
-}
-
-bool alike(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    constexpr double kTolerance = 12;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(a[c] - b[c]) > kTolerance) return false;
-    return true;
-}
-
 const char* const kColours[] = {"red", "green", "blue", "yellow", "black", "grey", "purple", "white"};
 
-// The page shows the shooter where its picture lies on the page, holding what play shows: a ball
-// to fire where the game puts the shooter's ball (its middle shifted by the configured shift) and
-// the one ball that comes next in both cups, each at the places the configuration gives play.
+// The page shows the shooter holding what play shows: a ball to fire where the game puts the
+// shooter's ball (its middle shifted by the configured shift) and the one ball that comes next in
+// both cups, each within half a pixel of the place the configuration gives play, all in the
+// game's own pictures.
 TEST_F(ShooterTest, TheHowToPlayPageShowsTheShooterWithItsBallsWherePlayShowsThem) {
-    auto* page = dynamic_cast<Lyra::MemoryImage*>(skin->image("menu/help/background"));
-    ASSERT_NE(page, nullptr);
-    const double left = zarvok_content::kHelpShooterCorner.x, top = zarvok_content::kHelpShooterCorner.y;
+    const std::vector<HelpPicture> shooters = help_pictures_of(*skin, "platform");
+    ASSERT_EQ(shooters.size(), 1u) << "the page shows the shooter once";
+    const PageBox at = shooters.front().box;
     const int w = shooter->GetCellWidth(), h = shooter->GetCellHeight();
-    // The shooter's own wood at both ends, where no ball lies.
-    for (const double x : {12.0, w - 12.0}) {
-        EXPECT_TRUE(alike(mean_colour(page, left + x, top + 30, 3), mean_colour(shooter, x, 30, 3)))
-            << "no shooter at (" << left << "," << top << ") on the page";
-    }
-    // Which of the game's ball pictures a place of the page shows, by its middle; empty for none.
-    const auto shown_at = [&](const std::string& prefix, double ball_left, double ball_top) {
-        for (const char* colour : kColours) {
-            auto* ball = dynamic_cast<Lyra::MemoryImage*>(skin->image(prefix + colour));
-            if (ball == nullptr) continue;
-            const double half_w = ball->GetCellWidth() / 2.0, half_h = ball->GetCellHeight() / 2.0;
-            if (alike(mean_colour(page, ball_left + half_w, ball_top + half_h, 7), mean_colour(ball, half_w, half_h, 7)))
-                return std::string(colour);
-        }
+    // Which of the game's ball pictures of a family the page shows at a place; empty for none.
+    const auto shown_at = [&](const std::string& prefix, double left, double top) {
+        for (const char* colour : kColours)
+            for (const HelpPicture& ball : help_pictures_of(*skin, prefix + colour))
+                if (std::abs(ball.box.x - left) <= 0.5 && std::abs(ball.box.y - top) <= 0.5) return std::string(colour);
         return std::string();
     };
     // Play puts the shooter's middle at its position and the ball it fires there shifted, drawn
@@ -151,11 +117,11 @@ TEST_F(ShooterTest, TheHowToPlayPageShowsTheShooterWithItsBallsWherePlayShowsThe
     Lyra::Image* fired_picture = skin->image("ball-red");
     ASSERT_NE(fired_picture, nullptr);
     const float shift = tolva::orx::logic::config::get(tolva::orx::logic::config::platform_ball_shift);
-    const double fired_left = left + w / 2.0 - fired_picture->GetCellWidth() / 2;
-    const double fired_top = top + h / 2.0 + shift - fired_picture->GetCellHeight() / 2;
+    const double fired_left = at.x + w / 2.0 - fired_picture->GetCellWidth() / 2;
+    const double fired_top = at.y + h / 2.0 + shift - fired_picture->GetCellHeight() / 2;
     EXPECT_NE(shown_at("ball-", fired_left, fired_top), "") << "no ball to fire above the shooter's middle";
-    const std::string first = shown_at("platform_ball_", left + gui::tuning::platform_ball0_x.get(), top + gui::tuning::platform_ball0_y.get());
-    const std::string second = shown_at("platform_ball_", left + gui::tuning::platform_ball1_x.get(), top + gui::tuning::platform_ball1_y.get());
+    const std::string first = shown_at("platform_ball_", at.x + gui::tuning::platform_ball0_x.get(), at.y + gui::tuning::platform_ball0_y.get());
+    const std::string second = shown_at("platform_ball_", at.x + gui::tuning::platform_ball1_x.get(), at.y + gui::tuning::platform_ball1_y.get());
     EXPECT_NE(first, "") << "no next ball in the left cup";
     EXPECT_EQ(first, second) << "the cups show two balls, where play shows the next one in both";
 }
