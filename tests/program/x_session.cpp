@@ -270,6 +270,14 @@ unsigned long XSession::keyboard_focus() {
     return focus;
 }
 
+unsigned long XSession::active_window() {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return None;
+    const auto active = longs_of(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                                 XA_WINDOW, 1);
+    return active && !active->empty() ? active->front() : None;
+}
+
 void XSession::move_pointer(const WindowPlace& place, int x, int y) { move_pointer_on_screen(place.left + x, place.top + y); }
 
 void XSession::click(const WindowPlace& place, int x, int y) {

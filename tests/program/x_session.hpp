@@ -59,6 +59,8 @@ public:
     bool window_manager_runs();
     // The window the X server sends keys to now (0 for none, 1 for the window under the pointer).
     unsigned long keyboard_focus();
+    // The window the window manager names as the active one on the desktop; 0 for none.
+    unsigned long active_window();
 
     // A left click at a point of the window's client area: the pointer moves there first.
     void click(const WindowPlace& place, int x, int y);
