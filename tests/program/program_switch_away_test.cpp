@@ -70,6 +70,19 @@ protected:
     void TearDown() override {
         program.reset();
         other.reset();
+        manager.reset();
+    }
+
+    // The full-screen game at the main menu under the window manager the row names, and the other
+    // program's window beside it.
+    void StartFullScreenBesideTheOtherWindow(const std::string& player) {
+        manager = std::make_unique<FramingWindowManager>(x, GetParam());
+        ASSERT_TRUE(manager->failure().empty()) << manager->failure();
+        Start({.full_screen = true});
+        ToTheMainMenu(road.main_menu, player);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Window().width, 1024) << "the game runs full screen";
+        OpenTheOtherWindow();
     }
 
     // How the game comes back to the front.
@@ -155,9 +168,18 @@ protected:
         if (!key.empty()) ExpectTheNextKeyInTheGameOnly(name, game, key);
     }
 
-    // Back in a paused stage: a click goes on, and Escape typed then opens the in-game menu, and
-    // reaches nothing else.
-    void GoOnAndOpenTheInGameMenuByKey(const std::string& name) {
+    // From the main menu, the game given the focus, into the first stage.
+    void FromTheMainMenuIntoTheFirstStage() {
+        FocusTheGame();
+        if (HasFatalFailure()) return;
+        IntoTheFirstStage(road);
+    }
+
+    // Switched away from a stage and brought back by a second start: paused, a click goes on, and
+    // Escape typed then opens the in-game menu, and reaches nothing else.
+    void BackToTheStageByASecondStart(const std::string& name) {
+        SwitchAwayAndBack(name, pause, Return::second_start);
+        if (HasFatalFailure()) return;
         const WindowPlace game = Window();
         x.click(game, game.width / 2, game.height / 2);
         ASSERT_TRUE(WaitFor(road.playfield, seconds(30))) << name << ": the click did not end the pause";
@@ -211,35 +233,27 @@ protected:
                                              << " % of what showed before shows black after";
     }
 
+    std::unique_ptr<FramingWindowManager> manager;
     std::unique_ptr<OtherWindow> other;
     ScreenLook game_menu;
 };
 
 TEST_P(SwitchedAwayFullScreen, ShowsTheOtherWindowAndComesBackWholeAtTheMainMenuAndInAStage) {
-    const FramingWindowManager manager(x, GetParam());
-    ASSERT_TRUE(manager.failure().empty()) << manager.failure();
-    Start({.full_screen = true});
-    ToTheMainMenu(road.main_menu, "switcher");
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(Window().width, 1024) << "the game runs full screen";
-    OpenTheOtherWindow();
+    StartFullScreenBesideTheOtherWindow("switcher");
     if (HasFatalFailure()) return;
     SwitchAwayAndBack("main-menu-alt-tab", road.main_menu, Return::alt_tab);
     if (HasFatalFailure()) return;
     SwitchAwayAndBack("main-menu-task-bar", road.main_menu, Return::task_bar);
     if (HasFatalFailure()) return;
 
-    FocusTheGame();
-    if (HasFatalFailure()) return;
-    IntoTheFirstStage(road);
+    FromTheMainMenuIntoTheFirstStage();
     if (HasFatalFailure()) return;
     // The stage pauses as the game loses the focus, and stays paused when it comes back: the key
     // typed meanwhile went elsewhere.
     SwitchAwayAndBack("stage-alt-tab", pause, Return::alt_tab);
     if (HasFatalFailure()) return;
-    SwitchAwayAndBack("stage-second-start", pause, Return::second_start);
+    BackToTheStageByASecondStart("stage-second-start");
     if (HasFatalFailure()) return;
-    GoOnAndOpenTheInGameMenuByKey("stage-second-start");
     End();
 }
 
@@ -251,13 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Program, SwitchedAwayFullScreen, ::testing::Values("ope
 using SecondStartUnderFocusStealingPrevention = SwitchedAwayFullScreen;
 
 TEST_P(SecondStartUnderFocusStealingPrevention, BringsTheGameBackWithTheKeysAtTheMainMenuAndInAStage) {
-    const FramingWindowManager manager(x, GetParam());
-    ASSERT_TRUE(manager.failure().empty()) << manager.failure();
-    Start({.full_screen = true});
-    ToTheMainMenu(road.main_menu, "starter");
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(Window().width, 1024) << "the game runs full screen";
-    OpenTheOtherWindow();
+    StartFullScreenBesideTheOtherWindow("starter");
     if (HasFatalFailure()) return;
     // Shift does nothing at the main menu; what matters is where it goes.
     SwitchAwayAndBack("main-menu-second-start", road.main_menu, Return::second_start, "Shift_L");
@@ -265,13 +273,10 @@ TEST_P(SecondStartUnderFocusStealingPrevention, BringsTheGameBackWithTheKeysAtTh
     MinimiseAndStartAgain("main-menu-minimised-second-start", road.main_menu, "Shift_L");
     if (HasFatalFailure()) return;
 
-    FocusTheGame();
+    FromTheMainMenuIntoTheFirstStage();
     if (HasFatalFailure()) return;
-    IntoTheFirstStage(road);
+    BackToTheStageByASecondStart("stage-second-start");
     if (HasFatalFailure()) return;
-    SwitchAwayAndBack("stage-second-start", pause, Return::second_start);
-    if (HasFatalFailure()) return;
-    GoOnAndOpenTheInGameMenuByKey("stage-second-start");
     End();
 }
 
