@@ -195,7 +195,7 @@ protected:
         const WindowPlace game = Window();
         const Picture before = Playfield();
         x.minimise(game);
-        ASSERT_TRUE(Within(seconds(20), [&] { return !x.window_of(program->Pid()); })) << name << ": not minimised";
+        ASSERT_TRUE(Within(seconds(20), [&] { return x.minimised(game); })) << name << ": not minimised";
         const std::optional<WindowPlace> place = OtherPlace();
         ASSERT_TRUE(place.has_value());
         x.click(*place, place->width / 2, place->height / 2);

@@ -270,6 +270,14 @@ unsigned long XSession::keyboard_focus() {
     return focus;
 }
 
+bool XSession::minimised(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return false;
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    const auto state = longs_of(display, place.window, wm_state, wm_state, 2);
+    return state && !state->empty() && state->front() == IconicState;
+}
+
 unsigned long XSession::active_window() {
     ::Display* display = impl_->display;
     if (display == nullptr) return None;
