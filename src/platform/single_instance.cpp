@@ -30,7 +30,8 @@ using namespace single_instance_io;
 // anything else it is asked is ignored.
 constexpr std::string_view kComingMessage = "running-copy:coming\n";
 constexpr std::string_view kEndingMessage = "running-copy:ending\n";
-static_assert(kLongestActivationQuestion <= LocalListener::kLongestQuestion, "the listener hears every activation whole");
+static_assert(kLongestActivationQuestion <= LocalListener::kLongestQuestion,
+              "the listener hears every activation whole");
 constexpr std::size_t kMaxProductBytes = 64;
 // How often a start asks again when the lock changed hands while it asked.
 constexpr int kMaxAsks = 4;

@@ -66,8 +66,8 @@ TEST(ActivationToken, AQuestionFromAnywhereGivesWhatItRightlyHoldsOrNothing) {
         {"another question", "running-copy:activated\n", nothing},
         {"another word", "hello\n", nothing},
         {"empty", "", nothing},
-        {"too long a line", "running-copy:activate time=1" + std::string(platform::kLongestActivationQuestion, ' ') + "\n",
-         nothing},
+        {"too long a line",
+         "running-copy:activate time=1" + std::string(platform::kLongestActivationQuestion, ' ') + "\n", nothing},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::read_activation_question(c.line), c.token) << c.name;

@@ -131,7 +131,9 @@ bool x11_bring_to_front_for_start(SDL_Window* window, const ActivationToken& tok
     const bool is_managed = x11_window_manager_runs(display);
     if (is_managed) {
         // The window manager raises the window it activates, and restores it when minimised.
-        if (has_time) ask_window_manager(display, x11->window, "_NET_ACTIVE_WINDOW", kFromAnApplication, token.user_time);
+        if (has_time) {
+            ask_window_manager(display, x11->window, "_NET_ACTIVE_WINDOW", kFromAnApplication, token.user_time);
+        }
     } else {
         // Nobody else stacks windows or hands out the keyboard: the window does it itself. The
         // server gives no keyboard by a time older than its last hand-over, so the start's time
