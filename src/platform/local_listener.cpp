@@ -27,8 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 // Questions heard at once; starts beyond them wait in the socket's queue until one is done.
 constexpr std::size_t kMaxOpenQuestions = 64;
-// A start that sends more than any question without a line's end asks nothing this side knows.
-constexpr std::size_t kLongestQuestion = 64;
 
 struct OpenQuestion {
     int fd = -1;
@@ -51,7 +49,8 @@ bool hear(OpenQuestion& question, const LocalListener::Answer& answer) {
             answer(question.fd, std::string_view(question.said).substr(0, line_end + 1));
             return true;
         }
-        if (question.said.size() > kLongestQuestion) return true;
+        // More than any question without a line's end asks nothing this side knows.
+        if (question.said.size() > LocalListener::kLongestQuestion) return true;
     }
 }
 

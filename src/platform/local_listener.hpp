@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
     // How long a start has to send its whole question: one that connects and sends nothing is
     // dropped then, and is heard meanwhile beside every other start.
     static constexpr int kQuestionLimitMs = 1000;
+    // The longest question heard, its '\n' included: a start's activation with its start-up id.
+    static constexpr std::size_t kLongestQuestion = 256;
 
     // Binds at `path` (only the lock's holder may: what stands there is replaced), listens, and
     // answers each start on a thread until stop(). The thread lets the termination signals in,

@@ -26,10 +26,12 @@ namespace {
 
 using namespace single_instance_io;
 
-// What a later copy sends, and what the running copy answers; anything else is ignored.
-constexpr std::string_view kNotifyMessage = "running-copy:activate\n";
+// What the running copy answers a later copy's activation question (activation_token.hpp);
+// anything else it is asked is ignored.
 constexpr std::string_view kComingMessage = "running-copy:coming\n";
 constexpr std::string_view kEndingMessage = "running-copy:ending\n";
+static_assert(kLongestActivationQuestion <= LocalListener::kLongestQuestion,
+              "the listener hears every activation whole");
 constexpr std::size_t kMaxProductBytes = 64;
 // How often a start asks again when the lock changed hands while it asked.
 constexpr int kMaxAsks = 4;
@@ -231,7 +233,7 @@ single_instance_io::NoListener SingleInstance::why_nobody_listens() const {
     return NoListener::unknown;
 }
 
-SingleInstance::Reply SingleInstance::ask_running_copy() {
+SingleInstance::Reply SingleInstance::ask_running_copy(const std::string& question) {
     SocketAddress address(socket_path_);
     if (!address.ok()) {
         error_ = address.error();
@@ -254,7 +256,7 @@ SingleInstance::Reply SingleInstance::ask_running_copy() {
             // the time the answer is read.
             answered_by_ = listening_process(fd);
             std::string pending, line;
-            if (send_all(fd, kNotifyMessage) && read_line(fd, pending, line, limits_.answer_ms)) {
+            if (send_all(fd, question) && read_line(fd, pending, line, limits_.answer_ms)) {
                 if (line == kComingMessage) reply = Reply::coming;
                 if (line == kEndingMessage) reply = Reply::ending;
                 if (line == kShowingReportMessage) {
@@ -295,7 +297,7 @@ bool SingleInstance::has_let_go(pid_t ending) const {
     return ::kill(ending, 0) != 0 && errno == ESRCH;
 }
 
-SingleInstance::Waited SingleInstance::wait_while_ending() {
+SingleInstance::Waited SingleInstance::wait_while_ending(const std::string& question) {
     // Its last saves come after its answer; this copy reads the player's files only once it is gone.
     // The player sees no window meanwhile, however short the wait: the start says why at once.
     const pid_t ending = answered_by_;
@@ -318,7 +320,7 @@ SingleInstance::Waited SingleInstance::wait_while_ending() {
         // Asked again: one that still says it ends (a question of its own may stand as long as the
         // player leaves it) is waited for on, and so is one that no longer listens but still holds
         // the lock (its very last steps); one that says anything else is decided on anew.
-        switch (ask_running_copy()) {
+        switch (ask_running_copy(question)) {
             case Reply::ending:
                 if (answered_by_ == ending) continue;
                 return Waited::ask_again;
@@ -334,20 +336,21 @@ SingleInstance::Waited SingleInstance::wait_while_ending() {
     }
 }
 
-SingleInstance::Outcome SingleInstance::meet_running_copy() {
+SingleInstance::Outcome SingleInstance::meet_running_copy(const ActivationToken& token) {
     if (status_ != Status::another_running) {
         if (status_ == Status::holder) error_ = "this is the running copy; there is no other to meet";
         return Outcome::failed;
     }
+    const std::string question = activation_question(token);
     for (int asks = 0; asks < kMaxAsks; ++asks) {
-        switch (ask_running_copy()) {
+        switch (ask_running_copy(question)) {
             case Reply::coming:
                 return Outcome::handed_over;
             case Reply::lock_came_free:
                 become_holder();
                 return Outcome::runs;
             case Reply::ending:
-                switch (wait_while_ending()) {
+                switch (wait_while_ending(question)) {
                     case Waited::runs:
                         become_holder();
                         return Outcome::runs;
@@ -394,8 +397,14 @@ bool SingleInstance::is_asked_to_end() const {
     return termination_requests_so_far() != termination_requests_before_;
 }
 
+ActivationToken SingleInstance::last_activation() const {
+    std::lock_guard lock(activation_mutex_);
+    return last_activation_;
+}
+
 void SingleInstance::answer(int copy, std::string_view question) {
-    if (question != kNotifyMessage) return;
+    const std::optional<ActivationToken> token = read_activation_question(question);
+    if (!token) return;
     // Once asked to end, this copy ends, whether its main loop has taken the request yet or not.
     if (is_ending_.load() || is_asked_to_end()) {
         send_all(copy, kEndingMessage);
@@ -403,6 +412,10 @@ void SingleInstance::answer(int copy, std::string_view question) {
     }
     // The answer goes first: the later copy ends as soon as it hears it.
     send_all(copy, kComingMessage);
+    {
+        std::lock_guard lock(activation_mutex_);
+        last_activation_ = *token;
+    }
     if (!on_notify_) return;
     try {
         on_notify_();

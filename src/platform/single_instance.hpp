@@ -13,10 +13,12 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 
+#include "platform/activation_token.hpp"
 #include "platform/local_listener.hpp"
 #include "platform/single_instance_lines.hpp"
 
@@ -50,7 +52,8 @@ public:
     using Limits = SingleInstanceLimits;
 
     // Called on the listener thread, once for each notification a later copy sends. It must be
-    // thread-safe (posting a message into the window system is).
+    // thread-safe (posting a message into the window system is). What that start handed over is
+    // last_activation() by then.
     using NotifyCallback = std::function<void()>;
 
     enum class Status {
@@ -92,7 +95,13 @@ public:
     // copy that is ending (named as the process that answered) is waited for, told at once on
     // stderr: when it is gone this copy holds the lock and runs, or hands over to the copy that took
     // it meanwhile; still there after the limit, it is named as one that may hang.
-    Outcome meet_running_copy();
+    // `token` goes with the question: what the running copy needs for the window manager to let
+    // it take the keyboard.
+    Outcome meet_running_copy(const ActivationToken& token = {});
+
+    // For the running copy: what the latest start that asked it to come to the front handed over
+    // (empty where it handed nothing, as a start of an older version does). Any thread.
+    ActivationToken last_activation() const;
 
     // This copy has begun to end (its last saves follow): a start that asks now waits until it is
     // gone and then runs, instead of handing over to a copy about to end.
@@ -112,11 +121,11 @@ private:
     pid_t holder_process() const;
     // Asks whoever listens. A holder that does not listen yet has the answer limit to begin; one
     // that lets the lock go meanwhile leaves it to this copy (lock_came_free: the locks are held).
-    Reply ask_running_copy();
+    Reply ask_running_copy(const std::string& question);
     // Waits while the copy that said it ends (the process that answered) holds the lock; says on the
     // terminal at once what it waits for. Asks again as soon as another holds the lock; gives up,
     // with error() the line to say, once the longest wait is past.
-    Waited wait_while_ending();
+    Waited wait_while_ending(const std::string& question);
     // Whether the copy that said it ends no longer holds the lock: gone, or another took it.
     bool has_let_go(pid_t ending) const;
     // Why this start may not reach the lock, where a folder on the way cannot be entered; "" where
@@ -147,6 +156,8 @@ private:
     std::string socket_path_;
     int lock_fd_ = -1;    // the lock file, open for reading where it cannot be written
     int folder_fd_ = -1;  // locked too, so that a lock file nobody can open still leaves one copy
+    mutable std::mutex activation_mutex_;
+    ActivationToken last_activation_;  // under activation_mutex_
     LocalListener listener_;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/activation_token.hpp"
 #include "platform/messages.hpp"
 
 namespace platform {
@@ -92,6 +93,13 @@ public:
     virtual Point screen_size() const = 0;    // the display's resolution
     virtual WindowId active_window() const = 0;
     virtual void bring_to_front(WindowId window) = 0;
+    // Brings the window to the front with the keyboard for a later start that asked for it and
+    // handed over `token` (empty from a start that handed nothing): a window manager that keeps
+    // windows from taking the focus grants the request by it, or refuses it as it sees fit.
+    virtual void bring_to_front_for_start(WindowId window, const ActivationToken& token) = 0;
+    // For this process, started while another copy runs: what it hands that copy for the window
+    // manager to grant it the keyboard (activation_token.hpp). Empty without a display.
+    virtual ActivationToken start_activation_token() = 0;
     // The window whose client area holds the screen point, or 0.
     virtual WindowId window_at(Point screen) const = 0;
     virtual Point cursor_position() const = 0;  // screen coordinates

@@ -129,12 +129,15 @@ private:
     bool is_reaped_ = false;
 };
 
+// What a later copy hands over: a launcher's start-up id and the time it names.
+const platform::ActivationToken kHandedOver{"launcher-1234-host-zarvok-0_TIME77", 77};
+
 // A later copy: when told, finds the lock taken and hands over to the running one.
 int notifying_copy(const ChildProcess::Link& link) {
     if (!link.wait_for_word()) return 10;
     SingleInstance later(kProduct, {});
     if (later.status() != Status::another_running) return 11;
-    return later.meet_running_copy() == Outcome::handed_over ? 0 : 12;
+    return later.meet_running_copy(kHandedOver) == Outcome::handed_over ? 0 : 12;
 }
 
 // A start as the program makes one, when told: it hands over to the running copy (exit code 0),
@@ -264,9 +267,11 @@ TEST_F(SingleInstanceTest, ASecondCopyIsRefusedAndItsNotificationReachesTheFirst
     EXPECT_EQ(first.socket_path(), (lock_folder() / "ZarvokTest.sock").string());
     EXPECT_EQ(first.lock_path(), (lock_folder() / "ZarvokTest.lock").string());
 
+    EXPECT_TRUE(first.last_activation().empty());
     second.say_go();
     EXPECT_EQ(second.wait_for_end(), 0);
     EXPECT_TRUE(notified.wait_ms(kPatienceMs));
+    EXPECT_EQ(first.last_activation(), kHandedOver) << "what the start handed over reaches the running copy";
     EXPECT_EQ(first.meet_running_copy(), Outcome::failed) << "the holder has nobody to meet";
 }
 

@@ -1,7 +1,8 @@
-// A real window manager (openbox unless another is named, such as icewm) on the test's virtual
-// display for as long as the object lives: one that frames each window with a border and a title
-// bar, so that a window's client area lies off its frame's corner, as on a player's desktop, and
-// that grants full screen.
+// A real window manager (openbox unless another is named, such as icewm or metacity) on the test's
+// virtual display for as long as the object lives: one that frames each window with a border and a
+// title bar, so that a window's client area lies off its frame's corner, as on a player's desktop,
+// and that grants full screen. The desktops' own managers run as their sessions start them, each
+// on a message bus of its own; the manager's whole process group ends with the object.
 #pragma once
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "x_session.hpp"
 
@@ -20,14 +22,17 @@ namespace program_test {
 class FramingWindowManager {
 public:
     explicit FramingWindowManager(XSession& x, const std::string& name = "openbox") {
+        std::vector<std::string> command = CommandOf(name);
+        std::vector<char*> arguments;
+        for (std::string& argument : command) arguments.push_back(argument.data());
+        arguments.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
+            setpgid(0, 0);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            // openbox would ask a session manager to keep it; the tests have none.
-            if (name == "openbox") execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            execlp(name.c_str(), name.c_str(), static_cast<char*>(nullptr));
+            execvp(arguments[0], arguments.data());
             _exit(127);
         }
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -45,7 +50,8 @@ public:
     }
     ~FramingWindowManager() {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
+        // The bus a session's manager runs on, and whatever the manager started, go with it.
+        kill(-pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
     FramingWindowManager(const FramingWindowManager&) = delete;
@@ -55,6 +61,18 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
+    static std::vector<std::string> CommandOf(const std::string& name) {
+        // openbox would ask a session manager to keep it; the tests have none.
+        if (name == "openbox") return {"openbox", "--sm-disable"};
+        // GNOME's own manager wants a session bus, and takes over from whatever ran before.
+        if (name == "metacity") return {"dbus-run-session", "--", "metacity", "--replace"};
+        if (name == "mutter") return {"dbus-run-session", "--", "mutter", "--x11", "--replace"};
+        if (name == "xfwm4") return {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
+        if (name == "kwin_x11") return {"dbus-run-session", "--", "env", "KWIN_COMPOSE=N", "QT_QPA_PLATFORM=xcb",
+                                        "kwin_x11", "--replace"};
+        return {name};
+    }
+
     pid_t pid_ = -1;
     std::string failure_;
 };

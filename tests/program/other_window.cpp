@@ -1,6 +1,7 @@
 // The other program's window: its own connection, a background the X server paints, and the keys read off its events.
 #include "other_window.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -55,6 +56,12 @@ std::vector<std::string> OtherWindow::keys() {
         XEvent event{};
         XNextEvent(display, &event);
         if (event.type != KeyPress) continue;
+        // As a terminal of the desktop's toolkits does: the window manager learns of the player's
+        // last input in it, which a later request for the focus must be no older than.
+        const unsigned long time = event.xkey.time;
+        XChangeProperty(display, impl_->window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&time), 1);
+        XFlush(display);
         const KeySym symbol = XLookupKeysym(&event.xkey, 0);
         const char* name = symbol == NoSymbol ? nullptr : XKeysymToString(symbol);
         impl_->keys.emplace_back(name != nullptr ? name : "?");

@@ -1,5 +1,6 @@
 // Another program's window beside the game, as a player's terminal is: a plain window of one colour
-// on an X connection of its own, placed where it asks, which records the keys the X server sends it.
+// on an X connection of its own, placed where it asks, which records the keys the X server sends it
+// and, as a desktop toolkit's window does, tells the window manager the time of each.
 // Xlib stays out of this header, whose names clash with the test framework's.
 #pragma once
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "held_call.hpp"
+#include "platform/activation_token.hpp"
 #include "platform/paths.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/single_instance_io.hpp"
@@ -395,7 +396,7 @@ public:
         const bool answered =
             start >= 0 &&
             platform::single_instance_io::read_line(start, pending, question, static_cast<int>(limit.count() * 1000)) &&
-            question == "running-copy:activate\n" &&
+            platform::read_activation_question(question).has_value() &&
             platform::single_instance_io::send_all(start, "running-copy:ending\n");
         if (start >= 0) close(start);
         return answered;

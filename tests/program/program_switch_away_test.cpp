@@ -2,8 +2,11 @@
 // on a 1024 x 768 screen) steps aside: the window switched to shows on the screen and
 // takes the key typed next, at the main menu and in a stage, which pauses. Brought back by Alt+Tab,
 // by a click on its task-bar entry or by a second start, the game shows its whole picture again,
-// the stage still paused. The other window is another program's, one colour that nothing of the
-// game shows, which records the keys it is sent.
+// the stage still paused. Under a window manager that keeps windows from taking the focus from
+// the one the player works in (metacity), a second start brings the game back with the keyboard,
+// switched away from or minimised: the window manager names it the active window, and the key
+// typed next reaches it and not the other window. The other window is another program's, one
+// colour that nothing of the game shows, which records the keys it is sent.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -59,9 +62,27 @@ bool Within(seconds limit, Holds holds) {
 
 class SwitchedAwayFullScreen : public FirstStageTest, public ::testing::WithParamInterface<std::string> {
 protected:
+    void SetUp() override {
+        FirstStageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        game_menu = Modal("in-game-menu", "game-break", data_dialog_picture("game-break"));
+    }
     void TearDown() override {
         program.reset();
         other.reset();
+        manager.reset();
+    }
+
+    // The full-screen game at the main menu under the window manager the row names, and the other
+    // program's window beside it.
+    void StartFullScreenBesideTheOtherWindow(const std::string& player) {
+        manager = std::make_unique<FramingWindowManager>(x, GetParam());
+        ASSERT_TRUE(manager->failure().empty()) << manager->failure();
+        Start({.full_screen = true});
+        ToTheMainMenu(road.main_menu, player);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Window().width, 1024) << "the game runs full screen";
+        OpenTheOtherWindow();
     }
 
     // How the game comes back to the front.
@@ -89,19 +110,13 @@ protected:
             << game.window << ")";
     }
 
-    // Alt+Tab from the game to the other window: that shows in front and takes the key typed next.
-    // Then the game is brought back and expected to show `back` and its whole picture.
-    void SwitchAwayAndBack(const std::string& name, const ScreenLook& back, Return way) {
-        FocusTheGame();
-        if (HasFatalFailure()) return;
-        const WindowPlace game = Window();
-        const Picture before = Playfield();
-        x.chord({"Alt_L", "Tab"});
+    // The other window has the keyboard and shows in front: it takes the key typed next.
+    void TypeIntoTheOtherWindow(const std::string& name, const std::string& how) {
         ASSERT_TRUE(Within(seconds(20), [&] { return x.keyboard_focus() == other->id(); }))
-            << name << ": Alt+Tab did not give the other window the focus";
+            << name << ": " << how << " did not give the other window the focus";
         const bool shown = Within(seconds(20), [&] { return OtherShare() >= kOtherShown; });
         Keep(x.screen(), name + "-away");
-        EXPECT_TRUE(shown) << name << ": the window switched to shows on " << OtherShare() * 100
+        EXPECT_TRUE(shown) << name << ": the other window shows on " << OtherShare() * 100
                            << " % of its place, the game in front of it";
         const std::size_t typed = other->keys().size();
         x.key("space");
@@ -109,10 +124,34 @@ protected:
         EXPECT_TRUE(Within(seconds(20), [&] {
             keys = other->keys();
             return keys.size() > typed;
-        })) << name << ": the key typed did not reach the window switched to";
+        })) << name << ": the key typed did not reach the other window";
         if (keys.size() > typed) {
             EXPECT_EQ(keys.back(), "space");
         }
+    }
+
+    // The game is back with the keyboard: the window manager names it the active window, and the
+    // key typed now goes to it, none to the other window.
+    void ExpectTheNextKeyInTheGameOnly(const std::string& name, const WindowPlace& game, const std::string& key) {
+        EXPECT_EQ(x.active_window(), game.window) << name << ": the window manager names another window active";
+        const std::size_t typed = other->keys().size();
+        x.key(key);
+        std::this_thread::sleep_for(seconds(1));
+        EXPECT_EQ(other->keys().size(), typed) << name << ": the key typed at the game reached the other window";
+        EXPECT_EQ(x.keyboard_focus(), game.window) << name << ": the game lost the keyboard";
+    }
+
+    // Alt+Tab from the game to the other window: that shows in front and takes the key typed next.
+    // Then the game is brought back and expected to show `back` and its whole picture; where a key
+    // is named, it is typed then and must reach the game only.
+    void SwitchAwayAndBack(const std::string& name, const ScreenLook& back, Return way, const std::string& key = "") {
+        FocusTheGame();
+        if (HasFatalFailure()) return;
+        const WindowPlace game = Window();
+        const Picture before = Playfield();
+        x.chord({"Alt_L", "Tab"});
+        TypeIntoTheOtherWindow(name, "Alt+Tab");
+        if (HasFatalFailure()) return;
 
         if (way == Return::alt_tab) {
             x.chord({"Alt_L", "Tab"});
@@ -126,6 +165,49 @@ protected:
             << name << ": the game did not get the focus back";
         ASSERT_TRUE(WaitFor(back, seconds(30))) << name;
         ExpectTheWholePicture(name + "-back", before);
+        if (!key.empty()) ExpectTheNextKeyInTheGameOnly(name, game, key);
+    }
+
+    // From the main menu, the game given the focus, into the first stage.
+    void FromTheMainMenuIntoTheFirstStage() {
+        FocusTheGame();
+        if (HasFatalFailure()) return;
+        IntoTheFirstStage(road);
+    }
+
+    // Switched away from a stage and brought back by a second start: paused, a click goes on, and
+    // Escape typed then opens the in-game menu, and reaches nothing else.
+    void BackToTheStageByASecondStart(const std::string& name) {
+        SwitchAwayAndBack(name, pause, Return::second_start);
+        if (HasFatalFailure()) return;
+        const WindowPlace game = Window();
+        x.click(game, game.width / 2, game.height / 2);
+        ASSERT_TRUE(WaitFor(road.playfield, seconds(30))) << name << ": the click did not end the pause";
+        ExpectTheNextKeyInTheGameOnly(name, game, "Escape");
+        EXPECT_TRUE(WaitFor(game_menu, seconds(30))) << name << ": the key typed at the game did not reach it";
+    }
+
+    // Minimised by the player, who then clicks the other window and types there; a second start
+    // brings the game back with its whole picture and the keyboard.
+    void MinimiseAndStartAgain(const std::string& name, const ScreenLook& back, const std::string& key) {
+        FocusTheGame();
+        if (HasFatalFailure()) return;
+        const WindowPlace game = Window();
+        const Picture before = Playfield();
+        x.minimise(game);
+        ASSERT_TRUE(Within(seconds(20), [&] { return x.minimised(game); })) << name << ": not minimised";
+        const std::optional<WindowPlace> place = OtherPlace();
+        ASSERT_TRUE(place.has_value());
+        x.click(*place, place->width / 2, place->height / 2);
+        TypeIntoTheOtherWindow(name, "a click");
+        if (HasFatalFailure()) return;
+        StartASecondCopy();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Within(seconds(20), [&] { return x.keyboard_focus() == game.window; }))
+            << name << ": the game came back without the keyboard (focus on " << x.keyboard_focus() << ")";
+        ASSERT_TRUE(WaitFor(back, seconds(30))) << name;
+        ExpectTheWholePicture(name + "-back", before);
+        ExpectTheNextKeyInTheGameOnly(name, game, key);
     }
 
     // The game's window shows its picture again, nothing of the other window left in it and
@@ -151,37 +233,54 @@ protected:
                                              << " % of what showed before shows black after";
     }
 
+    std::unique_ptr<FramingWindowManager> manager;
     std::unique_ptr<OtherWindow> other;
+    ScreenLook game_menu;
 };
 
 TEST_P(SwitchedAwayFullScreen, ShowsTheOtherWindowAndComesBackWholeAtTheMainMenuAndInAStage) {
-    const FramingWindowManager manager(x, GetParam());
-    ASSERT_TRUE(manager.failure().empty()) << manager.failure();
-    Start({.full_screen = true});
-    ToTheMainMenu(road.main_menu, "switcher");
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(Window().width, 1024) << "the game runs full screen";
-    OpenTheOtherWindow();
+    StartFullScreenBesideTheOtherWindow("switcher");
     if (HasFatalFailure()) return;
     SwitchAwayAndBack("main-menu-alt-tab", road.main_menu, Return::alt_tab);
     if (HasFatalFailure()) return;
     SwitchAwayAndBack("main-menu-task-bar", road.main_menu, Return::task_bar);
     if (HasFatalFailure()) return;
 
-    FocusTheGame();
-    if (HasFatalFailure()) return;
-    IntoTheFirstStage(road);
+    FromTheMainMenuIntoTheFirstStage();
     if (HasFatalFailure()) return;
     // The stage pauses as the game loses the focus, and stays paused when it comes back: the key
     // typed meanwhile went elsewhere.
     SwitchAwayAndBack("stage-alt-tab", pause, Return::alt_tab);
     if (HasFatalFailure()) return;
-    SwitchAwayAndBack("stage-second-start", pause, Return::second_start);
+    BackToTheStageByASecondStart("stage-second-start");
     if (HasFatalFailure()) return;
     End();
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, SwitchedAwayFullScreen, ::testing::Values("openbox", "icewm"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A window manager that keeps windows from taking the focus grants the request the running copy
+// makes by the time of the second start, later than the player's last input in the other window.
+using SecondStartUnderFocusStealingPrevention = SwitchedAwayFullScreen;
+
+TEST_P(SecondStartUnderFocusStealingPrevention, BringsTheGameBackWithTheKeysAtTheMainMenuAndInAStage) {
+    StartFullScreenBesideTheOtherWindow("starter");
+    if (HasFatalFailure()) return;
+    // Shift does nothing at the main menu; what matters is where it goes.
+    SwitchAwayAndBack("main-menu-second-start", road.main_menu, Return::second_start, "Shift_L");
+    if (HasFatalFailure()) return;
+    MinimiseAndStartAgain("main-menu-minimised-second-start", road.main_menu, "Shift_L");
+    if (HasFatalFailure()) return;
+
+    FromTheMainMenuIntoTheFirstStage();
+    if (HasFatalFailure()) return;
+    BackToTheStageByASecondStart("stage-second-start");
+    if (HasFatalFailure()) return;
+    End();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, SecondStartUnderFocusStealingPrevention, ::testing::Values("metacity"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -270,6 +270,22 @@ unsigned long XSession::keyboard_focus() {
     return focus;
 }
 
+bool XSession::minimised(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return false;
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    const auto state = longs_of(display, place.window, wm_state, wm_state, 2);
+    return state && !state->empty() && state->front() == IconicState;
+}
+
+unsigned long XSession::active_window() {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return None;
+    const auto active = longs_of(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                                 XA_WINDOW, 1);
+    return active && !active->empty() ? active->front() : None;
+}
+
 void XSession::move_pointer(const WindowPlace& place, int x, int y) { move_pointer_on_screen(place.left + x, place.top + y); }
 
 void XSession::click(const WindowPlace& place, int x, int y) {

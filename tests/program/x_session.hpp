@@ -59,6 +59,11 @@ public:
     bool window_manager_runs();
     // The window the X server sends keys to now (0 for none, 1 for the window under the pointer).
     unsigned long keyboard_focus();
+    // Whether the window manager has the window minimised (its ICCCM state is iconic): a compositing
+    // one (mutter) keeps such a window mapped and only stops drawing it.
+    bool minimised(const WindowPlace& place);
+    // The window the window manager names as the active one on the desktop; 0 for none.
+    unsigned long active_window();
 
     // A left click at a point of the window's client area: the pointer moves there first.
     void click(const WindowPlace& place, int x, int y);

@@ -217,7 +217,8 @@ void LyraAppBase::DecideWhetherThisCopyRuns(bool isScreenSaverRun) {
 
 void LyraAppBase::OnAlreadyRunning() {
     if (mInstanceLock == nullptr) return;
-    switch (mInstanceLock->meet_running_copy()) {
+    // Taken before the question: the time of this start is the player's request for the game.
+    switch (mInstanceLock->meet_running_copy(mWindowSystem->start_activation_token())) {
         case platform::SingleInstance::Outcome::runs:
             // The copy that was ending is gone: this one holds the lock now.
             RemoveInterruptedSaves();

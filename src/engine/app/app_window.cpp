@@ -14,6 +14,7 @@
 #include "engine/widgets/widget_manager.hpp"
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"
+#include "platform/single_instance.hpp"
 
 namespace Lyra {
 
@@ -32,6 +33,9 @@ constexpr int kUrlSettleMs = 5000;
 constexpr int kUrlSucceededMs = 8000;
 constexpr int kUrlFailedMs = 12000;
 constexpr int kStallMs = 500;
+// How long the window manager has to hand the window the keyboard a later start asked for: it
+// answers at once, but a loaded machine may take a while to tell this loop.
+constexpr int kStartActivationGraceMs = 3000;
 
 bool IsMouseButtonMessage(std::uint32_t msg) {
     return msg >= platform::wm::kMouseMove && msg <= platform::wm::kMiddleButtonUp;
@@ -432,6 +436,8 @@ void LyraAppBase::HandleTimerMessage() {
         }
     }
 
+    StepAsideUnlessGrantedTheFocus(now);
+
     if (mMainWindow == 0) return;
     platform::Point client;
     const bool inWindow = PointerInMainWindow(client);
@@ -579,10 +585,34 @@ bool LyraAppBase::HandleSysChar(wchar_t character) {
 void LyraAppBase::OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam) {
     (void)lParam;
     if (wParam != 0 || mWindowSystem == nullptr || mMainWindow == 0) return;
-    if (mWindowSystem->window_state(mMainWindow) == platform::WindowState::minimised) {
-        mWindowSystem->show_window(mMainWindow, platform::ShowCommand::restore);
+    const bool minimised = mWindowSystem->window_state(mMainWindow) == platform::WindowState::minimised;
+    if (minimised) mWindowSystem->show_window(mMainWindow, platform::ShowCommand::restore);
+    const platform::ActivationToken token =
+        mInstanceLock != nullptr ? mInstanceLock->last_activation() : platform::ActivationToken{};
+    mWindowSystem->bring_to_front_for_start(mMainWindow, token);
+    // A second start while an earlier one is still watched keeps what the window was before both.
+    if (!mStartActivationPending) mMinimisedWhenStartAsked = minimised;
+    mStartActivationPending = true;
+    mStartActivationDeadline = platform::clock().now_ms() + kStartActivationGraceMs;
+}
+
+void LyraAppBase::StepAsideUnlessGrantedTheFocus(std::uint32_t now) {
+    if (!mStartActivationPending || mMainWindow == 0) return;
+    // The window system's own word, which a demo played back leaves alone.
+    const bool granted = mWindowSystem->active_window() == mMainWindow &&
+                         mWindowSystem->window_state(mMainWindow) != platform::WindowState::minimised;
+    if (!granted && !platform::ms_reached(now, mStartActivationDeadline)) return;
+    mStartActivationPending = false;
+    if (granted) return;
+    // Refused: the keys go on to the window the player works in, and the game must not cover it
+    // with a picture that looks as if it took them. A full-screen game, or one the start brought
+    // back from its task-bar entry, goes (back) there, as a full-screen game steps aside when the
+    // player switches away; the window manager marks that entry as wanting attention, and a click
+    // on it brings the game back with the keyboard. A window that was on the desktop stays where
+    // the window manager left it, behind the one with the keys, as after an Alt+Tab.
+    if (!mIsPhysWindowed || mMinimisedWhenStartAsked) {
+        mWindowSystem->show_window(mMainWindow, platform::ShowCommand::minimise);
     }
-    mWindowSystem->bring_to_front(mMainWindow);
 }
 
 }  // namespace Lyra

@@ -602,6 +602,11 @@ public:
     bool mSizeMinimized = false;
     bool mWindowDisabled = false;
     bool mLastActiveState = true;
+    // A later start asked this copy to the front: until when (on the clock) the window manager is
+    // given to hand it the keyboard, and whether the window was minimised when the start asked.
+    bool mStartActivationPending = false;
+    std::uint32_t mStartActivationDeadline = 0;
+    bool mMinimisedWhenStartAsked = false;
     bool mCtrlDown = false;
     bool mAltDown = false;
     bool mDebugKeysEnabled = false;
@@ -743,6 +748,9 @@ protected:
     void QueueMessage(const platform::Message& message);
     void DispatchQueuedMessage(const platform::Message& message);
     void HandleTimerMessage();
+    // After a later start's request for the keyboard (OnNotifyMessage): once the window manager has
+    // had its while to grant it and has not, the window steps aside (app_window.cpp says how).
+    void StepAsideUnlessGrantedTheFocus(std::uint32_t now);
     // Where the pointer is in the main window's mouse coordinates, and whether it is over the
     // window's shown picture.
     bool PointerInMainWindow(platform::Point& client) const;

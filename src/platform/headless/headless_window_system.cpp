@@ -202,6 +202,16 @@ void HeadlessWindowSystem::bring_to_front(WindowId window) {
     if (record->spec.kind == WindowKind::main && is_shown_on_screen(*record)) activate(window);
 }
 
+void HeadlessWindowSystem::bring_to_front_for_start(WindowId window, const ActivationToken& token) {
+    {
+        std::lock_guard lock(mutex_);
+        log("bring_to_front_for_start " + std::to_string(window) + " id=" + token.startup_id +
+            " time=" + std::to_string(token.user_time));
+        if (faults_.keeps_the_focus_away) return;
+    }
+    bring_to_front(window);
+}
+
 WindowId HeadlessWindowSystem::window_at(Point screen) const {
     std::lock_guard lock(mutex_);
     for (WindowId id : z_order_) {
@@ -500,7 +510,7 @@ void HeadlessWindowSystem::show(WindowId window, HeadlessWindow& record, ShowCom
     if (after != before && after != WindowState::hidden) post_size(window, record);
     if (takes_input && ends_on_screen) {
         raise(window);
-        activate(window);
+        if (!faults_.keeps_the_focus_away) activate(window);
     }
 }
 

@@ -34,6 +34,10 @@ struct HeadlessFaults {
     bool set_full_screen = false;     // set_full_screen refuses
     bool create_cursor = false;       // create_cursor returns 0
     bool set_clipboard_text = false;  // set_clipboard_text returns false
+    // A window manager that keeps windows from taking the focus from the one the player works in:
+    // bring_to_front_for_start changes nothing, and show_window brings a window up without the
+    // keyboard (switch_active_window, the player's own choice, still gives it).
+    bool keeps_the_focus_away = false;
 };
 
 // One window as the simulated desktop keeps it.
@@ -122,6 +126,10 @@ public:
     Point screen_size() const override;
     WindowId active_window() const override;
     void bring_to_front(WindowId window) override;
+    // As bring_to_front, unless the focus is kept away (HeadlessFaults); logged with the token.
+    void bring_to_front_for_start(WindowId window, const ActivationToken& token) override;
+    // Empty: no display to take a time from.
+    ActivationToken start_activation_token() override { return {}; }
     // The front-most main window, normal or maximised, whose client area holds the point.
     WindowId window_at(Point screen) const override;
     Point cursor_position() const override;

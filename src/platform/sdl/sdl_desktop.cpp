@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_window_system.hpp"
+#include "platform/sdl/x11_activation.hpp"
 #include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_window_check.hpp"
 
@@ -58,6 +59,17 @@ WindowId SdlWindowSystem::active_window() const { return active_; }
 void SdlWindowSystem::bring_to_front(WindowId window) {
     if (SDL_Window* sdl = sdl_window(window)) SDL_RaiseWindow(sdl);
 }
+
+void SdlWindowSystem::bring_to_front_for_start(WindowId window, const ActivationToken& token) {
+    SDL_Window* sdl = sdl_window(window);
+    if (!sdl) return;
+    // SDL's own request names the time of the last input the window had, older than whatever
+    // the player did elsewhere since: a window manager that keeps windows from taking the focus
+    // refuses it. It stays for a start that handed no time over.
+    if (!x11_bring_to_front_for_start(sdl, token)) SDL_RaiseWindow(sdl);
+}
+
+ActivationToken SdlWindowSystem::start_activation_token() { return x11_start_activation_token(); }
 
 WindowId SdlWindowSystem::window_at(Point screen) const {
     for (const auto& [id, record] : windows_) {

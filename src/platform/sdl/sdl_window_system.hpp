@@ -46,6 +46,8 @@ public:
     Point screen_size() const override;
     WindowId active_window() const override;
     void bring_to_front(WindowId window) override;
+    void bring_to_front_for_start(WindowId window, const ActivationToken& token) override;
+    ActivationToken start_activation_token() override;
     WindowId window_at(Point screen) const override;
     Point cursor_position() const override;
     Point cursor_position_in(WindowId window) const override;

@@ -15,47 +15,11 @@
 #include <vector>
 
 #include "platform/sdl/x11_display_loss.hpp"
+#include "platform/sdl/x11_sdl_window.hpp"
 #include "platform/sdl/x11_window_manager.hpp"
 
 namespace platform::sdl {
 namespace {
-
-struct X11Window {
-    ::Display* display = nullptr;
-    ::Window window = 0;
-};
-
-std::optional<X11Window> x11_window_of(SDL_Window* window) {
-    // A lost connection is asked nothing more.
-    if (window == nullptr || x_display_lost()) return std::nullopt;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return std::nullopt;
-    return X11Window{info.info.x11.display, info.info.x11.window};
-}
-
-// Asking about a window that has just gone must not end the program through Xlib's default
-// handler, which exits.
-int ignore_x_error(::Display*, XErrorEvent*) {
-    return 0;
-}
-
-class QuietXErrors {
-public:
-    explicit QuietXErrors(::Display* display)
-        : display_(display), previous_(XSetErrorHandler(ignore_x_error)) {}
-    ~QuietXErrors() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-    QuietXErrors(const QuietXErrors&) = delete;
-    QuietXErrors& operator=(const QuietXErrors&) = delete;
-
-private:
-    ::Display* display_;
-    XErrorHandler previous_;
-};
 
 // The pointer's place on the screen. XQueryPointer is false only when the pointer is on another
 // screen of the display, where root_x and root_y still say where.

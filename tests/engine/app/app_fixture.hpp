@@ -118,6 +118,10 @@ public:
     platform::Point screen_size() const override { return desktop_.screen_size(); }
     platform::WindowId active_window() const override { return desktop_.active_window(); }
     void bring_to_front(platform::WindowId window) override { desktop_.bring_to_front(window); }
+    void bring_to_front_for_start(platform::WindowId window, const platform::ActivationToken& token) override {
+        desktop_.bring_to_front_for_start(window, token);
+    }
+    platform::ActivationToken start_activation_token() override { return desktop_.start_activation_token(); }
     platform::WindowId window_at(platform::Point screen) const override { return desktop_.window_at(screen); }
     platform::Point cursor_position() const override { return desktop_.cursor_position(); }
     platform::Point cursor_position_in(platform::WindowId window) const override {

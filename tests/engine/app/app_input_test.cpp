@@ -177,6 +177,50 @@ TEST_F(AppInput, TheNotifyMessageRestoresAndRaisesTheWindow) {
     EXPECT_EQ(headless().windows_front_to_back().front(), app->mMainWindow);
 }
 
+// A later start's request for the keyboard, granted or refused by the window manager: refused, a
+// full-screen game steps aside to its task-bar entry, and so does one the start brought back from
+// there; a window that was on the desktop stays where it is. Granted, the game stays in front.
+TEST_F(AppInput, AStartsRequestRefusedLeavesNoFullScreenGameInFrontOfTheKeys) {
+    const struct {
+        const char* name;
+        bool full_screen;
+        bool minimised;  // else switched away from, to another window
+        bool refused;
+        platform::WindowState after;
+    } cases[] = {
+        {"full screen, switched away, granted", true, false, false, platform::WindowState::normal},
+        {"full screen, switched away, refused", true, false, true, platform::WindowState::minimised},
+        {"full screen, minimised, granted", true, true, false, platform::WindowState::normal},
+        {"full screen, minimised, refused", true, true, true, platform::WindowState::minimised},
+        {"window, switched away, refused", false, false, true, platform::WindowState::normal},
+        {"window, minimised, refused", false, true, true, platform::WindowState::minimised},
+        {"window, minimised, granted", false, true, false, platform::WindowState::normal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDownWidget();
+        app = std::make_unique<TestApp>();
+        auto windows = std::make_unique<FakeTimeDesktop>(clock);
+        desktop = windows.get();
+        app->SetWindowSystem(std::move(windows));
+        app->mIsWindowed = !c.full_screen;
+        StartWithWidget();
+        app->mRunning = true;
+        ASSERT_EQ(app->mIsPhysWindowed, !c.full_screen);
+        if (c.minimised) headless().show_window(app->mMainWindow, platform::ShowCommand::minimise);
+        else headless().switch_active_window(0);
+        DrainInput();
+        ASSERT_FALSE(app->mLastActiveState);
+        headless().inject_faults({.keeps_the_focus_away = c.refused});
+
+        app->MainWindowProc(At(app->mNotifyMessage, 0));
+        RunFor(5000);
+        EXPECT_EQ(headless().window_state(app->mMainWindow), c.after);
+        EXPECT_EQ(headless().active_window() == app->mMainWindow, !c.refused);
+        EXPECT_EQ(app->mLastActiveState, !c.refused);
+    }
+}
+
 TEST_F(AppInput, TheWindowIsPlacedInTheWorkArea) {
     const platform::Rect outer = headless().outer_rect_for_client(platform::Rect{0, 0, 800, 600}, false);
     const struct {

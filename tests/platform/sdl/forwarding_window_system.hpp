@@ -44,6 +44,10 @@ public:
     platform::Point screen_size() const override { return inner_->screen_size(); }
     platform::WindowId active_window() const override { return inner_->active_window(); }
     void bring_to_front(platform::WindowId window) override { inner_->bring_to_front(window); }
+    void bring_to_front_for_start(platform::WindowId window, const platform::ActivationToken& token) override {
+        inner_->bring_to_front_for_start(window, token);
+    }
+    platform::ActivationToken start_activation_token() override { return inner_->start_activation_token(); }
     platform::WindowId window_at(platform::Point screen) const override { return inner_->window_at(screen); }
     platform::Point cursor_position() const override { return inner_->cursor_position(); }
     platform::Point cursor_position_in(platform::WindowId window) const override {

@@ -151,6 +151,36 @@ unsigned long x_keyboard_focus() {
     return focus;
 }
 
+void x_give_keys_to_the_pointers_window() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+std::string x_window_startup_id(SDL_Window* window) {
+    const unsigned long x_window = x_window_of(window);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr || x_window == 0) {
+        if (display != nullptr) XCloseDisplay(display);
+        return {};
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string id;
+    if (XGetWindowProperty(display, x_window, XInternAtom(display, "_NET_STARTUP_ID", False), 0, 256, False,
+                           AnyPropertyType, &type, &format, &items, &remaining, &data) == Success &&
+        data != nullptr && format == 8) {
+        id.assign(reinterpret_cast<const char*>(data), items);
+    }
+    if (data != nullptr) XFree(data);
+    XCloseDisplay(display);
+    return id;
+}
+
 void x_move_window_unsent(SDL_Window* window, int x, int y) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 struct _XDisplay;  // Xlib's Display
@@ -50,6 +51,11 @@ void x_move_pointer_elsewhere(int x, int y);
 constexpr unsigned long kKeysToNobody = 0;            // Xlib's None
 constexpr unsigned long kKeysToThePointersWindow = 1;  // Xlib's PointerRoot
 unsigned long x_keyboard_focus();
+// The keys given to the window under the pointer by another client, as a player's click elsewhere
+// on a desktop without a window manager gives them.
+void x_give_keys_to_the_pointers_window();
+// The start-up notification id the window names (its _NET_STARTUP_ID); "" for none.
+std::string x_window_startup_id(SDL_Window* window);
 
 // Asks, over SDL's own connection, that the window move to a point of its parent, and leaves the
 // request in Xlib's buffer unsent, as a call of SDL's that does not flush would.

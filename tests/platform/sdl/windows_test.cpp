@@ -238,6 +238,28 @@ TEST_F(SdlWindowTest, AWindowThatGoesLeavesTheKeysToTheWindowUnderThePointer) {
     }
 }
 
+// A later start takes its start-up id out of its environment and a time from the X server, and the
+// running copy's window, asked to the front with them on a server without a window manager, raises
+// itself and takes the keys the player had given elsewhere, naming the start-up it completes.
+TEST_F(SdlWindowTest, OnABareServerAStartsRequestTakesTheKeysAndNamesItsStartUp) {
+    const WindowId window = open_main_window();
+    SDL_Window* sdl = windows->sdl_window(window);
+    x_give_keys_to_the_pointers_window();
+    ASSERT_EQ(x_keyboard_focus(), kKeysToThePointersWindow);
+    setenv("DESKTOP_STARTUP_ID", "zarvok-test-launch-1", 1);
+    const platform::ActivationToken token = windows->start_activation_token();
+    EXPECT_EQ(token.startup_id, "zarvok-test-launch-1");
+    EXPECT_NE(token.user_time, 0u) << "the X server gave the start no time";
+    EXPECT_EQ(std::getenv("DESKTOP_STARTUP_ID"), nullptr) << "a program the start runs would inherit the id";
+
+    windows->bring_to_front_for_start(window, token);
+    settle();
+    EXPECT_EQ(x_keyboard_focus(), x_window_of(sdl));
+    EXPECT_EQ(x_window_startup_id(sdl), "zarvok-test-launch-1");
+    windows->destroy_window(window);
+    settle();
+}
+
 // The frame offers close, minimise and move, and maximise with its box only where the window asks
 // for it (the player's settings allow it, and a maximise switches to full screen); there the resize
 // comes with it, as window managers maximise only what they may resize, and elsewhere the window
