@@ -21,7 +21,7 @@ namespace program_test {
 
 class FramingWindowManager {
 public:
-    explicit FramingWindowManager(XSession& x, const std::string& name = "openbox") {
+    explicit FramingWindowManager(XSession& x, const std::string& name = "openbox") : x_(x) {
         std::vector<std::string> command = CommandOf(name);
         std::vector<char*> arguments;
         for (std::string& argument : command) arguments.push_back(argument.data());
@@ -53,6 +53,12 @@ public:
         // The bus a session's manager runs on, and whatever the manager started, go with it.
         kill(-pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        // The bus's launcher ends at once, the manager itself a moment later: the next test's
+        // manager finds the display free only once this one's hold on its requests has gone.
+        for (int tries = 0; tries < 300 && x_.window_requests_held(); ++tries) {
+            if (tries == 100) kill(-pid_, SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     FramingWindowManager(const FramingWindowManager&) = delete;
     FramingWindowManager& operator=(const FramingWindowManager&) = delete;
@@ -73,6 +79,7 @@ private:
         return {name};
     }
 
+    XSession& x_;
     pid_t pid_ = -1;
     std::string failure_;
 };

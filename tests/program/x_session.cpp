@@ -262,6 +262,29 @@ bool XSession::window_manager_runs() {
     return own != 0 && named(own) == own;
 }
 
+namespace {
+// Only one client may hold a screen's requests: another's try fails with an access error.
+bool g_requests_refused = false;
+int note_requests_refused(::Display*, XErrorEvent* error) {
+    if (error->error_code == BadAccess) g_requests_refused = true;
+    return 0;
+}
+}  // namespace
+
+bool XSession::window_requests_held() {
+    if (impl_->display == nullptr) return false;
+    // Tried on a connection of its own, whose hold, if it gets one, ends as it closes.
+    ::Display* probe = XOpenDisplay(nullptr);
+    if (probe == nullptr) return false;
+    g_requests_refused = false;
+    const XErrorHandler previous = XSetErrorHandler(note_requests_refused);
+    XSelectInput(probe, DefaultRootWindow(probe), SubstructureRedirectMask);
+    XSync(probe, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(probe);
+    return g_requests_refused;
+}
+
 unsigned long XSession::keyboard_focus() {
     if (impl_->display == nullptr) return None;
     ::Window focus = None;

@@ -57,6 +57,9 @@ public:
     void move_pointer_on_screen(int x, int y);
     // Whether a window manager has announced itself on the display.
     bool window_manager_runs();
+    // Whether some client holds the root window's requests (a window manager, or one that is still
+    // ending: its hold goes only with its connection).
+    bool window_requests_held();
     // The window the X server sends keys to now (0 for none, 1 for the window under the pointer).
     unsigned long keyboard_focus();
     // Whether the window manager has the window minimised (its ICCCM state is iconic): a compositing
