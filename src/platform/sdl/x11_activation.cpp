@@ -45,7 +45,7 @@ std::uint32_t server_time_now(::Display* display) {
     XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeAppend, &kNothing, 0);
     XFlush(display);
     std::uint32_t time = 0;
-    for (int waited = 0; time == 0 && waited <= kServerTimeWaitMs; waited += kServerTimePollMs) {
+    for (int waited = 0; waited <= kServerTimeWaitMs; waited += kServerTimePollMs) {
         XEvent event{};
         if (XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) {
             time = static_cast<std::uint32_t>(event.xproperty.time);
