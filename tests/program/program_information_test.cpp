@@ -1,16 +1,20 @@
 // --help, -h and --version on the real program: each prints its answer alone on the terminal and
 // ends with exit code 0, with a display or without one, opening nothing on the way: no file under
-// the player's folders and no log, even where the log is turned on.
+// the player's folders and no log, even where the log is turned on. A word no option spells, beside
+// them or alone, is named on the terminal and ends the start with exit code 1, again opening
+// nothing of the player's; where a display is, its box is shown too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/app/information_options.hpp"
 #include "program_process.hpp"
+#include "x_session.hpp"
 
 namespace {
 
@@ -29,6 +33,7 @@ const InformationCase kCases[] = {
     {"HelpWithADisplay", "--help", true, true},      {"HelpWithoutADisplay", "--help", true, false},
     {"ShortHelpWithADisplay", "-h", true, true},     {"ShortHelpWithoutADisplay", "-h", true, false},
     {"VersionWithADisplay", "--version", false, true}, {"VersionWithoutADisplay", "--version", false, false},
+    {"OneDashHelpWithoutADisplay", "-help", true, false}, {"OneDashVersionWithADisplay", "-version", false, true},
 };
 
 // Every file and folder under the folder, as paths below it.
@@ -84,5 +89,76 @@ TEST_P(ProgramInformation, PrintsItsAnswerAloneAndEndsWithZeroOpeningNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramInformation, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<InformationCase>& info) { return info.param.name; });
+
+struct UnknownWordCase {
+    const char* name;
+    std::vector<std::string> words;
+    const char* line;  // what the terminal shows, whole
+    bool has_display;
+};
+
+void PrintTo(const UnknownWordCase& c, std::ostream* out) { *out << c.name; }
+
+const UnknownWordCase kUnknownWords[] = {
+    {"AnOptionWithoutADisplay", {"--bogus"}, "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n", false},
+    {"AShortOneWithADisplay", {"-x"}, "zarvok: unknown option '-x' (zarvok --help lists the options)\n", true},
+    {"AStrayWordAfterAnOptionWithADisplay",
+     {"-record", "stray"},
+     "zarvok: unknown argument 'stray' (zarvok --help lists the options)\n",
+     true},
+    {"HelpBesideItWithoutADisplay",
+     {"--help", "--bogus=1"},
+     "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n",
+     false},
+    {"VersionBesideItWithADisplay", {"-x", "--version"}, "zarvok: unknown option '-x' (zarvok --help lists the options)\n", true},
+};
+
+class ProgramUnknownWord : public ::testing::TestWithParam<UnknownWordCase> {};
+
+TEST_P(ProgramUnknownWord, IsNamedOnTheTerminalAndEndsWithOneOpeningNothingOfThePlayers) {
+    const UnknownWordCase& c = GetParam();
+    std::vector<std::string> unset;
+    if (c.has_display) {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display to start the program on";
+    } else {
+        unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    }
+    const test_support::TempHome& home = test_support::current_home();
+    const fs::path terminal = home.root() / "terminal.txt";
+    const LogSettingsBesideTheProgram log_on;
+    const fs::path log = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
+    const auto log_before = StateOf(log);
+
+    ProgramProcess program(unset, terminal, c.words);
+    if (c.has_display) {
+        // The box, which the program shows from a helper copy of itself, is answered as a player
+        // answers it; the line is on the terminal before it.
+        XSession x;
+        ASSERT_EQ(x.unusable_reason(), "");
+        std::optional<WindowPlace> box;
+        for (int look = 0; look < 600 && !box && !program.WaitForEnd(std::chrono::seconds(0)); ++look) {
+            box = x.window_titled("Zarvok");
+            if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(box.has_value()) << "no box\n" << ReadIfThere(terminal);
+        EXPECT_EQ(ReadIfThere(terminal), c.line) << "said before the box";
+        for (int i = 0; i < 50 && !program.WaitForEnd(std::chrono::seconds(0)); ++i) {
+            x.focus(*box);
+            x.key("Return");
+            program.WaitForEnd(std::chrono::seconds(1));
+        }
+    }
+    const std::optional<int> status = program.WaitForEnd(std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value()) << "still runs\n" << ReadIfThere(terminal);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
+    EXPECT_EQ(ReadIfThere(terminal), c.line);
+    for (const fs::path& folder : {home.data(), home.config(), home.cache()}) {
+        EXPECT_EQ(EverythingUnder(folder), std::vector<std::string>{}) << folder;
+    }
+    EXPECT_EQ(StateOf(log), log_before) << "the program wrote its log";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramUnknownWord, ::testing::ValuesIn(kUnknownWords),
+                         [](const ::testing::TestParamInfo<UnknownWordCase>& info) { return info.param.name; });
 
 }  // namespace
