@@ -19,8 +19,6 @@ namespace Lyra {
 
 namespace {
 
-constexpr int kDefaultKeptDemos = 5;
-
 // The number in "<prefix><number>.dmo", or false when the name is not of that form.
 bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, int& number) {
     static const std::string kExtension = ".dmo";

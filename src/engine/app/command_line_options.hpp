@@ -53,6 +53,9 @@ std::optional<CommandLineOptionKind> FindInformationOption(const std::string& co
 // table spells; none when every word names one.
 std::optional<std::string> FindUnknownCommandLineWord(const std::string& commandLine);
 
+// How many numbered demos "-recnum" keeps when it is given no number.
+inline constexpr int kDefaultKeptDemos = 5;
+
 // What the box about an unknown word says before the word, unless the string table has
 // "INVALID_COMMANDLINE_PARAM".
 inline constexpr wchar_t kInvalidCommandLineParamText[] = L"Invalid command line parameter: ";
