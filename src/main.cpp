@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     // A word no option spells ends the start before the display, the lock or any folder of the
     // player's is touched, and before help or the version is answered, as a mistyped command does.
     if (!isReportMode) {
-        if (const std::optional<int> refused = tolva::orx::refuse_unknown_word(argc, argv, stderr, show_box_if_displayed)) {
+        if (const std::optional<int> refused =
+                tolva::orx::refuse_unknown_word(argc, argv, stderr, show_box_if_displayed)) {
             return *refused;
         }
     }

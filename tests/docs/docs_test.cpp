@@ -1,7 +1,8 @@
 // The README and the docs stay true to the program and the source tree: the command-line table
 // holds exactly the options that `zarvok --help` lists, every repo file and folder the pages name
-// is there, and each number the README gives that the tree decides is the tree's. The readers of both are tried on small pages of their own first, so a check that
-// finds nothing to compare fails rather than passes.
+// is there, and each number the README gives that the tree decides is the tree's. The readers are
+// tried on small pages of their own first, so a check that finds nothing to compare fails rather
+// than passes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -130,13 +131,16 @@ TEST(DocsText, RepoPathsAreFoundInSpansBlocksAndLinksAndCutBeforePlaceholders) {
 TEST(DocsText, ANumberIsReadWhereverThePhraseStandsAcrossLineBreaks) {
     const std::string page =
         "Installs the 12 packages\nof that list, not the x packages of that list.\n"
-        "and the   7\n  packages of that list; the 123456789012 packages of that list; the 3 packages of this list.\n";
+        "and the   7\n  packages of that list; the 123456789012 packages of that list; the 3 packages of "
+        "this list.\n";
     EXPECT_EQ(docs_text::numbers_in_phrase(page, "the {} packages of that list"), (std::vector<int>{12, 7}));
     EXPECT_EQ(docs_text::numbers_in_phrase(page, "the {} boxes"), std::vector<int>{});
 }
 
 TEST(DocsText, PackagesAreCountedAsTheSetupScriptReadsTheList) {
-    EXPECT_EQ(docs_text::packages_listed("# why\ncmake\n\n  ninja-build  \n# a comment only\ngit # and why\n \t\n"), 3);
+    EXPECT_EQ(
+        docs_text::packages_listed("# why\ncmake\n\n  ninja-build  \n# a comment only\ngit # and why\n \t\n"),
+        3);
 }
 
 TEST(Docs, EachNumberTheReadmeGivesThatTheTreeDecidesIsTheTrees) {
@@ -157,7 +161,8 @@ TEST(Docs, EachNumberTheReadmeGivesThatTheTreeDecidesIsTheTrees) {
          "the lines of deps/debian-packages.txt"},
         {"all in C++{}.", standard, "CMakeLists.txt"},
         {"the icon, {} to", zarvok_content::kDesktopIconSizes[0], "the content tool's icon sizes"},
-        {"to {} pixels, drawn", std::end(zarvok_content::kDesktopIconSizes)[-1], "the content tool's icon sizes"},
+        {"to {} pixels, drawn", std::end(zarvok_content::kDesktopIconSizes)[-1],
+         "the content tool's icon sizes"},
         {"every {} coins give one more life", zarvok_content::kCoinsForLife, "the content tool's levels"},
         {"(N is {} when not given)", Lyra::kDefaultKeptDemos, "the command line"},
     };
@@ -166,7 +171,8 @@ TEST(Docs, EachNumberTheReadmeGivesThatTheTreeDecidesIsTheTrees) {
             << "README.md: \"" << number.phrase << "\", decided by " << number.decided_by;
     }
     // --help says the same default as the README.
-    EXPECT_NE(usage.find("(default " + std::to_string(Lyra::kDefaultKeptDemos) + ")"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("(default " + std::to_string(Lyra::kDefaultKeptDemos) + ")"), std::string::npos)
+        << usage;
 }
 
 TEST(Docs, TheReadmeCommandLineTableListsExactlyTheOptionsOfHelp) {

@@ -1,5 +1,6 @@
 // Reads the pages' command-line table, a usage text's option lines, the repo paths the pages name
-// and the numbers of their set phrases. Plain string scanning: the pages are Markdown written by hand, kept to a few simple forms.
+// and the numbers of their set phrases. Plain string scanning: the pages are Markdown written by
+// hand, kept to a few simple forms.
 #include "docs_text.hpp"
 
 #include <algorithm>
@@ -180,8 +181,11 @@ std::vector<int> numbers_in_phrase(const std::string& markdown, const std::strin
         std::string flat;
         for (const char c : text) {
             const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-            if (!blank) flat += c;
-            else if (!flat.empty() && flat.back() != ' ') flat += ' ';
+            if (!blank) {
+                flat += c;
+            } else if (!flat.empty() && flat.back() != ' ') {
+                flat += ' ';
+            }
         }
         return flat;
     };
@@ -196,7 +200,8 @@ std::vector<int> numbers_in_phrase(const std::string& markdown, const std::strin
         const std::size_t digits = at + before.size();
         const std::size_t end = page.find_first_not_of("0123456789", digits);
         // No digits, or more than a page's number has, is no number of the phrase.
-        if (end == digits || end == std::string::npos || end - digits > 9 || page.compare(end, after.size(), after) != 0) {
+        if (end == digits || end == std::string::npos || end - digits > 9 ||
+            page.compare(end, after.size(), after) != 0) {
             continue;
         }
         numbers.push_back(std::stoi(page.substr(digits, end - digits)));
@@ -208,8 +213,9 @@ int packages_listed(const std::string& list) {
     int count = 0;
     for (const std::string& line : lines_of(list)) {
         std::string name = line.substr(0, line.find('#'));
-        name.erase(std::remove_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
-                   name.end());
+        name.erase(
+            std::remove_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
+            name.end());
         count += name.empty() ? 0 : 1;
     }
     return count;

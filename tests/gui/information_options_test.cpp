@@ -28,11 +28,18 @@ TEST(UnknownCommandLineWord, IsNamedOnTheTerminalAndInABoxUnlessTheRunIsAScreens
         const char* box_text;  // null: no box
     } cases[] = {
         {{"zarvok", "-play", "-recnum=2"}, std::nullopt, "", nullptr},
-        {{"zarvok", "--bogus"}, 1, "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n",
+        {{"zarvok", "--bogus"},
+         1,
+         "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n",
          "Invalid command line parameter: --bogus"},
-        {{"zarvok", "-record", "my demo"}, 1, "zarvok: unknown argument 'my demo' (zarvok --help lists the options)\n",
+        {{"zarvok", "-record", "my demo"},
+         1,
+         "zarvok: unknown argument 'my demo' (zarvok --help lists the options)\n",
          "Invalid command line parameter: my demo"},
-        {{"zarvok", "-screensaver", "-x"}, 1, "zarvok: unknown option '-x' (zarvok --help lists the options)\n", nullptr},
+        {{"zarvok", "-screensaver", "-x"},
+         1,
+         "zarvok: unknown option '-x' (zarvok --help lists the options)\n",
+         nullptr},
     };
     for (const auto& c : cases) {
         std::FILE* err = std::tmpfile();

@@ -30,10 +30,14 @@ struct InformationCase {
 void PrintTo(const InformationCase& c, std::ostream* out) { *out << c.name; }
 
 const InformationCase kCases[] = {
-    {"HelpWithADisplay", "--help", true, true},      {"HelpWithoutADisplay", "--help", true, false},
-    {"ShortHelpWithADisplay", "-h", true, true},     {"ShortHelpWithoutADisplay", "-h", true, false},
-    {"VersionWithADisplay", "--version", false, true}, {"VersionWithoutADisplay", "--version", false, false},
-    {"OneDashHelpWithoutADisplay", "-help", true, false}, {"OneDashVersionWithADisplay", "-version", false, true},
+    {"HelpWithADisplay", "--help", true, true},
+    {"HelpWithoutADisplay", "--help", true, false},
+    {"ShortHelpWithADisplay", "-h", true, true},
+    {"ShortHelpWithoutADisplay", "-h", true, false},
+    {"VersionWithADisplay", "--version", false, true},
+    {"VersionWithoutADisplay", "--version", false, false},
+    {"OneDashHelpWithoutADisplay", "-help", true, false},
+    {"OneDashVersionWithADisplay", "-version", false, true},
 };
 
 // Every file and folder under the folder, as paths below it.
@@ -54,24 +58,42 @@ std::optional<std::pair<off_t, long>> StateOf(const fs::path& path) {
     return std::pair<off_t, long>{info.st_size, info.st_mtim.tv_sec * 1000000000L + info.st_mtim.tv_nsec};
 }
 
+// A start that must open nothing of the player's, watched: its terminal, the log turned on beside
+// the program (were the program to get as far as its log, it would write one), the log as it was.
+class StartThatOpensNothing {
+public:
+    StartThatOpensNothing() : log_before_(StateOf(log_)) {}
+    // What the start's environment lacks: the display's variables, for a start without one.
+    static std::vector<std::string> Unset(bool has_display) {
+        return has_display ? std::vector<std::string>{}
+                           : std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"};
+    }
+    void ExpectNothingOpened() const {
+        const test_support::TempHome& home = test_support::current_home();
+        for (const fs::path& folder : {home.data(), home.config(), home.cache()}) {
+            EXPECT_EQ(EverythingUnder(folder), std::vector<std::string>{}) << folder;
+        }
+        EXPECT_EQ(StateOf(log_), log_before_) << "the program wrote its log";
+    }
+
+    const fs::path terminal = test_support::current_home().root() / "terminal.txt";
+
+private:
+    const LogSettingsBesideTheProgram log_on_;
+    const fs::path log_ = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
+    const std::optional<std::pair<off_t, long>> log_before_;
+};
+
 class ProgramInformation : public ::testing::TestWithParam<InformationCase> {};
 
 TEST_P(ProgramInformation, PrintsItsAnswerAloneAndEndsWithZeroOpeningNothing) {
     const InformationCase& c = GetParam();
-    std::vector<std::string> unset;
-    if (c.has_display) {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display to start the program on";
-    } else {
-        unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    }
-    const test_support::TempHome& home = test_support::current_home();
-    const fs::path terminal = home.root() / "terminal.txt";
-    // Were the program to get as far as its log, this would make it write one.
-    const LogSettingsBesideTheProgram log_on;
-    const fs::path log = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
-    const auto log_before = StateOf(log);
+    if (c.has_display && std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display to start the program on";
+    const StartThatOpensNothing start;
+    const fs::path& terminal = start.terminal;
 
-    ProgramProcess program(unset, terminal, {c.option});
+    ProgramProcess program(StartThatOpensNothing::Unset(c.has_display), terminal, {c.option});
     const std::optional<int> status = program.WaitForEnd(std::chrono::seconds(60));
     ASSERT_TRUE(status.has_value()) << c.option << " still runs\n" << ReadIfThere(terminal);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(terminal);
@@ -81,10 +103,7 @@ TEST_P(ProgramInformation, PrintsItsAnswerAloneAndEndsWithZeroOpeningNothing) {
         EXPECT_EQ(expected.rfind("Usage: zarvok [OPTION]...\n", 0), 0u) << expected;
     }
 
-    for (const fs::path& folder : {home.data(), home.config(), home.cache()}) {
-        EXPECT_EQ(EverythingUnder(folder), std::vector<std::string>{}) << folder;
-    }
-    EXPECT_EQ(StateOf(log), log_before) << "the program wrote its log";
+    start.ExpectNothingOpened();
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramInformation, ::testing::ValuesIn(kCases),
@@ -97,11 +116,19 @@ struct UnknownWordCase {
     bool has_display;
 };
 
-void PrintTo(const UnknownWordCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnknownWordCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const UnknownWordCase kUnknownWords[] = {
-    {"AnOptionWithoutADisplay", {"--bogus"}, "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n", false},
-    {"AShortOneWithADisplay", {"-x"}, "zarvok: unknown option '-x' (zarvok --help lists the options)\n", true},
+    {"AnOptionWithoutADisplay",
+     {"--bogus"},
+     "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n",
+     false},
+    {"AShortOneWithADisplay",
+     {"-x"},
+     "zarvok: unknown option '-x' (zarvok --help lists the options)\n",
+     true},
     {"AStrayWordAfterAnOptionWithADisplay",
      {"-record", "stray"},
      "zarvok: unknown argument 'stray' (zarvok --help lists the options)\n",
@@ -110,26 +137,22 @@ const UnknownWordCase kUnknownWords[] = {
      {"--help", "--bogus=1"},
      "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n",
      false},
-    {"VersionBesideItWithADisplay", {"-x", "--version"}, "zarvok: unknown option '-x' (zarvok --help lists the options)\n", true},
+    {"VersionBesideItWithADisplay",
+     {"-x", "--version"},
+     "zarvok: unknown option '-x' (zarvok --help lists the options)\n",
+     true},
 };
 
 class ProgramUnknownWord : public ::testing::TestWithParam<UnknownWordCase> {};
 
 TEST_P(ProgramUnknownWord, IsNamedOnTheTerminalAndEndsWithOneOpeningNothingOfThePlayers) {
     const UnknownWordCase& c = GetParam();
-    std::vector<std::string> unset;
-    if (c.has_display) {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display to start the program on";
-    } else {
-        unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    }
-    const test_support::TempHome& home = test_support::current_home();
-    const fs::path terminal = home.root() / "terminal.txt";
-    const LogSettingsBesideTheProgram log_on;
-    const fs::path log = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
-    const auto log_before = StateOf(log);
+    if (c.has_display && std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display to start the program on";
+    const StartThatOpensNothing start;
+    const fs::path& terminal = start.terminal;
 
-    ProgramProcess program(unset, terminal, c.words);
+    ProgramProcess program(StartThatOpensNothing::Unset(c.has_display), terminal, c.words);
     if (c.has_display) {
         // The box, which the program shows from a helper copy of itself, is answered as a player
         // answers it; the line is on the terminal before it.
@@ -152,13 +175,12 @@ TEST_P(ProgramUnknownWord, IsNamedOnTheTerminalAndEndsWithOneOpeningNothingOfThe
     ASSERT_TRUE(status.has_value()) << "still runs\n" << ReadIfThere(terminal);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
     EXPECT_EQ(ReadIfThere(terminal), c.line);
-    for (const fs::path& folder : {home.data(), home.config(), home.cache()}) {
-        EXPECT_EQ(EverythingUnder(folder), std::vector<std::string>{}) << folder;
-    }
-    EXPECT_EQ(StateOf(log), log_before) << "the program wrote its log";
+    start.ExpectNothingOpened();
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramUnknownWord, ::testing::ValuesIn(kUnknownWords),
-                         [](const ::testing::TestParamInfo<UnknownWordCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<UnknownWordCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

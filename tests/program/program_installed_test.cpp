@@ -1,8 +1,8 @@
 // The installed game: `cmake --install` into a fresh prefix lays the program folder, the command,
 // the desktop entry and the icons, and lists each in install_manifest.txt, under DESTDIR too, for
-// the uninstall, which takes them away with the game's own folders; the entry passes the desktop's validator and starts the
-// installed command; and the installed program, started by a player who cannot write the prefix
-// from a folder of their own, reaches the main menu and ends with its saves and its log in that
+// the uninstall, which takes them away with the game's own folders; the entry passes the desktop's validator
+// and starts the installed command; and the installed program, started by a player who cannot write the
+// prefix from a folder of their own, reaches the main menu and ends with its saves and its log in that
 // player's folders, leaving the prefix and the folder it started in as they were.
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -43,8 +43,8 @@ public:
           stage_(stage),
           prefix_(stage + given_prefix_) {
         const fs::path output = test_support::current_home().root() / "install.txt";
-        is_installed_ = RunCommand(DestDir() + "'" + std::string(ZARVOK_CMAKE) + "' --install '" + ZARVOK_BUILD_DIR +
-                                       "' --prefix '" + given_prefix_ + "'",
+        is_installed_ = RunCommand(DestDir() + "'" + std::string(ZARVOK_CMAKE) + "' --install '" +
+                                       ZARVOK_BUILD_DIR + "' --prefix '" + given_prefix_ + "'",
                                    output);
         log_ = ReadIfThere(output);
     }
@@ -148,8 +148,8 @@ TEST(InstalledGame, TheIconIsInTheHicolorThemeAtEachSize) {
 std::set<std::string> FilesUnder(const fs::path& folder) {
     std::set<std::string> files;
     std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
         // Lexically: fs::relative would follow the command's link to the program.
         if (it->is_symlink(ignored) || !it->is_directory(ignored)) {
             files.insert(it->path().lexically_relative(folder).string());
@@ -166,7 +166,9 @@ struct UninstallCase {
     const char* written_by_a_run;
 };
 
-void PrintTo(const UninstallCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UninstallCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const UninstallCase kUninstalls[] = {
     {"IntoAPrefix", false, nullptr},
@@ -228,13 +230,14 @@ TEST_P(InstalledGameManifest, NamesEveryInstalledFileAndTheUninstallTakesThemAnd
     // The program folder goes whole, unless a run left a file there: then that file's folders stay.
     std::set<std::string> own_folders;
     std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(root / "lib", ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
+    for (auto it = fs::recursive_directory_iterator(root / "lib", ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
         if (it->is_directory(ignored)) own_folders.insert(it->path().lexically_relative(root).string());
     }
     std::set<std::string> expected_folders = {"lib/other"};
     if (c.written_by_a_run != nullptr) {
-        for (fs::path folder = fs::path(c.written_by_a_run).parent_path(); folder != "lib"; folder = folder.parent_path()) {
+        for (fs::path folder = fs::path(c.written_by_a_run).parent_path(); folder != "lib";
+             folder = folder.parent_path()) {
             expected_folders.insert(folder.string());
         }
     }

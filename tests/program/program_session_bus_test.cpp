@@ -42,7 +42,8 @@ std::vector<std::pair<pid_t, std::string>> ProcessesMarked(const std::string& va
         if (pid == getpid()) continue;
         std::ifstream environment(entry.path() / "environ", std::ios::binary);
         bool marked = false;
-        for (std::string variable; std::getline(environment, variable, '\0');) marked = marked || variable == wanted;
+        for (std::string variable; std::getline(environment, variable, '\0');)
+            marked = marked || variable == wanted;
         if (!marked) continue;
         std::ifstream command(entry.path() / "comm");
         std::string comm;
@@ -83,10 +84,13 @@ public:
         std::vector<pid_t> pids;
         const std::string names = ask("org.freedesktop.DBus.ListNames");
         const std::regex unique_name("string \"(:[0-9.]+)\"");
-        for (auto it = std::sregex_iterator(names.begin(), names.end(), unique_name); it != std::sregex_iterator(); ++it) {
-            const std::string answer = ask("org.freedesktop.DBus.GetConnectionUnixProcessID string:" + (*it)[1].str());
+        for (auto it = std::sregex_iterator(names.begin(), names.end(), unique_name);
+             it != std::sregex_iterator(); ++it) {
+            const std::string answer =
+                ask("org.freedesktop.DBus.GetConnectionUnixProcessID string:" + (*it)[1].str());
             std::smatch pid;
-            if (std::regex_search(answer, pid, std::regex("uint32 ([0-9]+)"))) pids.push_back(std::stoi(pid[1]));
+            if (std::regex_search(answer, pid, std::regex("uint32 ([0-9]+)")))
+                pids.push_back(std::stoi(pid[1]));
         }
         return pids;
     }
@@ -120,7 +124,9 @@ struct BusCase {
     Bus bus;
 };
 
-void PrintTo(const BusCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BusCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const BusCase kBusCases[] = {
     {"None", Bus::none},
@@ -173,9 +179,9 @@ TEST_P(ProgramSessionBus, IsUsedWhereOneExistsAndNoneIsStartedWhereNoneDoes) {
     const std::string mark = std::to_string(getpid()) + "-" + c.name;
     std::optional<ProgramProcess> program;
     {
-        const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", c.bus == Bus::named_by_its_address
-                                                                     ? std::optional<std::string>(bus->address())
-                                                                     : std::nullopt);
+        const ScopedVariable address(
+            "DBUS_SESSION_BUS_ADDRESS",
+            c.bus == Bus::named_by_its_address ? std::optional<std::string>(bus->address()) : std::nullopt);
         const ScopedVariable runtime_folder("XDG_RUNTIME_DIR", runtime.string());
         const ScopedVariable marked(kMarkName, mark);
         program.emplace(std::vector<std::string>{}, terminal);

@@ -328,7 +328,8 @@ TEST_P(SecondCopyStart, HandsOverWithoutTouchingTheRunningCopysLogSettingsOrConf
     const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
     if (GetParam().refusal != nullptr) {
         // In a process group of its own, so that its box's helper copy goes with it.
-        ProgramProcess second(kOwnFolders, second_terminal, GetParam().options, [] { return setpgid(0, 0) == 0; });
+        ProgramProcess second(kOwnFolders, second_terminal, GetParam().options,
+                              [] { return setpgid(0, 0) == 0; });
         for (int look = 0; look < 1200 && ReadIfThere(second_terminal) != GetParam().refusal; ++look) {
             if (second.WaitForEnd(0s)) break;
             std::this_thread::sleep_for(100ms);

@@ -24,7 +24,8 @@ std::optional<int> answer_information_option(int argc, const char* const* argv, 
 // When the command line holds a word that no option spells: says so on `err`, a line that names the
 // word, then has `show_box` show the box about it (not for a screensaver, which shows none), and
 // gives the exit code, 1. Nothing when every word names an option.
-std::optional<int> refuse_unknown_word(int argc, const char* const* argv, std::FILE* err,
-                                       const std::function<void(const platform::MessageBoxRequest&)>& show_box);
+std::optional<int> refuse_unknown_word(
+    int argc, const char* const* argv, std::FILE* err,
+    const std::function<void(const platform::MessageBoxRequest&)>& show_box);
 
 }  // namespace tolva::orx

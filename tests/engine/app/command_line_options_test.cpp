@@ -53,7 +53,8 @@ TEST_F(CommandLineTable, TheParserTakesEverySpellingTheTableListsAndNothingElse)
         }
     }
     // Near misses: names compare exactly, and a value is no part of the name.
-    for (const char* name : {"-bogus", "--record", "-Record", "-Help", "--h", "---version", "help", "-h=1", ""}) {
+    for (const char* name :
+         {"-bogus", "--record", "-Record", "-Help", "--h", "---version", "help", "-h=1", ""}) {
         EXPECT_EQ(Lyra::FindCommandLineOption(name), nullptr) << name;
         EXPECT_FALSE(IsAccepted(name, "")) << name;
     }
