@@ -31,5 +31,7 @@ string(REPLACE "\\" "\\\\" ZARVOK_DESKTOP_TRY_EXEC "${command}")
 set(entry "${staged}/share/applications/${ZARVOK_DESKTOP_ID}.desktop")
 configure_file("${ZARVOK_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
 message(STATUS "Installing: ${entry}")
-# Both go into install_manifest.txt with the rest, so that what was installed can be listed whole.
-list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${staged}/bin/zarvok" "${entry}")
+# Both go into install_manifest.txt with the rest, so that what was installed can be listed whole,
+# and in the form CMake lists its own: by the prefix, without DESTDIR, where a package's files will
+# lie once the stage is packed.
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${prefix}/bin/zarvok" "${prefix}/share/applications/${ZARVOK_DESKTOP_ID}.desktop")

@@ -1,7 +1,7 @@
 // Program entry: installs the crash handlers, opens the SDL desktop, display, sound and message
 // boxes, and hands the rest of the run to the game's program run, which builds the game
 // application on them. Without a display it says so and ends. --help and --version are answered
-// on the terminal before any of that.
+// on the terminal before any of that, and a word no option spells is told there first.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -37,12 +37,36 @@ void log_window_system_line(const std::string& line) {
     channel.write(line).apply(tolva::log_endl);
 }
 
+// A box where a display opens; without one the terminal's line has said it all.
+void show_box_if_displayed(const platform::MessageBoxRequest& request) {
+    // A logout, a kill or Ctrl+C ends the box, and the start with the box's own exit code, as
+    // they end any box of a start.
+    platform::install_termination_signals();
+    std::string ignored;
+    const std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&ignored);
+    if (windows == nullptr) return;
+    platform::make_sdl_message_boxes(windows.get())->show(request);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Before anything opens a descriptor: a standard one the starter closed would otherwise be
     // taken by the X server's connection, and a line to the terminal would go into it.
     platform::open_closed_standard_streams();
+    // A crash leaves a report for the player, which a fresh copy of the program in report mode
+    // shows and sends; that copy starts no further one if it crashes itself. Its command line is
+    // the crash catcher's own, not the player's.
+    Lyra::CrashCatcher::ReportModeOptions reportMode;
+    const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
+    // A word no option spells ends the start before the display, the lock or any folder of the
+    // player's is touched, and before help or the version is answered, as a mistyped command does.
+    if (!isReportMode) {
+        if (const std::optional<int> refused =
+                tolva::orx::refuse_unknown_word(argc, argv, stderr, show_box_if_displayed)) {
+            return *refused;
+        }
+    }
     // Asked for help or the version, the program answers and ends before it opens anything: no
     // display, lock, log or file of the player's.
     if (const std::optional<int> answered = tolva::orx::answer_information_option(argc, argv, stdout)) {
@@ -50,10 +74,6 @@ int main(int argc, char** argv) {
     }
     // A crash is reported with its call stack in the log and a dump beside it.
     tolva::install_crash_handler();
-    // A crash also leaves a report for the player, which a fresh copy of the program in report
-    // mode shows and sends; that copy starts no further one if it crashes itself.
-    Lyra::CrashCatcher::ReportModeOptions reportMode;
-    const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
     // Started through /proc/self/exe, report mode takes the crashed copy's name, passed as its first
     // argument, so that it is found and named as the game.
     if (isReportMode && argc > 0) platform::take_process_name(argv[0]);

@@ -1,7 +1,8 @@
 // The README and the docs stay true to the program and the source tree: the command-line table
-// holds exactly the options that `zarvok --help` lists, and every repo file and folder the pages
-// name is there. The readers of both are tried on small pages of their own first, so a check that
-// finds nothing to compare fails rather than passes.
+// holds exactly the options that `zarvok --help` lists, every repo file and folder the pages name
+// is there, and each number the README gives that the tree decides is the tree's. The readers are
+// tried on small pages of their own first, so a check that finds nothing to compare fails rather
+// than passes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "content/level_plans.hpp"
+#include "content/parts.hpp"
 #include "docs_text.hpp"
+#include "engine/app/command_line_options.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace fs = std::filesystem;
@@ -122,6 +126,53 @@ TEST(DocsText, RepoPathsAreFoundInSpansBlocksAndLinksAndCutBeforePlaceholders) {
     const std::vector<std::string> expected = {"1 ./run",   "1 scripts/fuzz",   "1 docs/reference.md", "3 tests/",
                                                "3 src/engine/", "3 src/lyra", "5 ./test", "5 tests/base"};
     EXPECT_EQ(found, expected);
+}
+
+TEST(DocsText, ANumberIsReadWhereverThePhraseStandsAcrossLineBreaks) {
+    const std::string page =
+        "Installs the 12 packages\nof that list, not the x packages of that list.\n"
+        "and the   7\n  packages of that list; the 123456789012 packages of that list; the 3 packages of "
+        "this list.\n";
+    EXPECT_EQ(docs_text::numbers_in_phrase(page, "the {} packages of that list"), (std::vector<int>{12, 7}));
+    EXPECT_EQ(docs_text::numbers_in_phrase(page, "the {} boxes"), std::vector<int>{});
+}
+
+TEST(DocsText, PackagesAreCountedAsTheSetupScriptReadsTheList) {
+    EXPECT_EQ(
+        docs_text::packages_listed("# why\ncmake\n\n  ninja-build  \n# a comment only\ngit # and why\n \t\n"),
+        3);
+}
+
+TEST(Docs, EachNumberTheReadmeGivesThatTheTreeDecidesIsTheTrees) {
+    const std::string readme = test_support::read_file(kSourceRoot / "README.md");
+    int standard = 0;
+    const std::string build = test_support::read_file(kSourceRoot / "CMakeLists.txt");
+    const std::size_t set = build.find("set(CMAKE_CXX_STANDARD ");
+    ASSERT_NE(set, std::string::npos) << "CMakeLists.txt sets no C++ standard";
+    standard = std::stoi(build.substr(set + std::string("set(CMAKE_CXX_STANDARD ").size()));
+    const std::string usage = run_help().output;
+    const struct {
+        const char* phrase;
+        int tree;
+        const char* decided_by;
+    } numbers[] = {
+        {"installs the {} packages of that list",
+         docs_text::packages_listed(test_support::read_file(kSourceRoot / "deps/debian-packages.txt")),
+         "the lines of deps/debian-packages.txt"},
+        {"all in C++{}.", standard, "CMakeLists.txt"},
+        {"the icon, {} to", zarvok_content::kDesktopIconSizes[0], "the content tool's icon sizes"},
+        {"to {} pixels, drawn", std::end(zarvok_content::kDesktopIconSizes)[-1],
+         "the content tool's icon sizes"},
+        {"every {} coins give one more life", zarvok_content::kCoinsForLife, "the content tool's levels"},
+        {"(N is {} when not given)", Lyra::kDefaultKeptDemos, "the command line"},
+    };
+    for (const auto& number : numbers) {
+        EXPECT_EQ(docs_text::numbers_in_phrase(readme, number.phrase), std::vector<int>{number.tree})
+            << "README.md: \"" << number.phrase << "\", decided by " << number.decided_by;
+    }
+    // --help says the same default as the README.
+    EXPECT_NE(usage.find("(default " + std::to_string(Lyra::kDefaultKeptDemos) + ")"), std::string::npos)
+        << usage;
 }
 
 TEST(Docs, TheReadmeCommandLineTableListsExactlyTheOptionsOfHelp) {

@@ -1,9 +1,11 @@
-// Reads the pages' command-line table, a usage text's option lines and the repo paths the pages
-// name. Plain string scanning: the pages are Markdown written by hand, kept to a few simple forms.
+// Reads the pages' command-line table, a usage text's option lines, the repo paths the pages name
+// and the numbers of their set phrases. Plain string scanning: the pages are Markdown written by
+// hand, kept to a few simple forms.
 #include "docs_text.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -171,6 +173,52 @@ std::vector<NamedPath> repo_paths_named(const std::string& markdown, const std::
         add_links(line, number, page, paths);
     }
     return paths;
+}
+
+std::vector<int> numbers_in_phrase(const std::string& markdown, const std::string& phrase) {
+    // Every run of blanks and line ends as one blank, on the page and in the phrase alike.
+    const auto flattened = [](const std::string& text) {
+        std::string flat;
+        for (const char c : text) {
+            const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            if (!blank) {
+                flat += c;
+            } else if (!flat.empty() && flat.back() != ' ') {
+                flat += ' ';
+            }
+        }
+        return flat;
+    };
+    const std::string page = flattened(markdown);
+    const std::string wanted = flattened(phrase);
+    const std::size_t hole = wanted.find("{}");
+    if (hole == std::string::npos) return {};
+    const std::string before = wanted.substr(0, hole);
+    const std::string after = wanted.substr(hole + 2);
+    std::vector<int> numbers;
+    for (std::size_t at = page.find(before); at != std::string::npos; at = page.find(before, at + 1)) {
+        const std::size_t digits = at + before.size();
+        const std::size_t end = page.find_first_not_of("0123456789", digits);
+        // No digits, or more than a page's number has, is no number of the phrase.
+        if (end == digits || end == std::string::npos || end - digits > 9 ||
+            page.compare(end, after.size(), after) != 0) {
+            continue;
+        }
+        numbers.push_back(std::stoi(page.substr(digits, end - digits)));
+    }
+    return numbers;
+}
+
+int packages_listed(const std::string& list) {
+    int count = 0;
+    for (const std::string& line : lines_of(list)) {
+        std::string name = line.substr(0, line.find('#'));
+        name.erase(
+            std::remove_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
+            name.end());
+        count += name.empty() ? 0 : 1;
+    }
+    return count;
 }
 
 }  // namespace docs_text

@@ -1,6 +1,6 @@
 // What the README and the docs say that can be checked against the program and the source tree:
-// the options of the command-line table, the options a usage text lists, and the repo files and
-// folders that the pages name.
+// the options of the command-line table, the options a usage text lists, the repo files and
+// folders that the pages name, and the numbers they give in set phrases.
 #pragma once
 
 #include <string>
@@ -38,5 +38,13 @@ struct NamedPath {
 
 // `page` is the page's path in the repo ("README.md", "docs/reference.md").
 std::vector<NamedPath> repo_paths_named(const std::string& markdown, const std::string& page);
+
+// The numbers a page gives in the phrase, whose "{}" stands for a run of digits: one for each time
+// the phrase stands in the page, which may break its lines anywhere between the phrase's words.
+std::vector<int> numbers_in_phrase(const std::string& markdown, const std::string& phrase);
+
+// The packages a package list names, read as the setup script reads it: a line's text before any
+// '#', without blanks, when something is left.
+int packages_listed(const std::string& list);
 
 }  // namespace docs_text

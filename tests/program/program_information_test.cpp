@@ -1,16 +1,20 @@
 // --help, -h and --version on the real program: each prints its answer alone on the terminal and
 // ends with exit code 0, with a display or without one, opening nothing on the way: no file under
-// the player's folders and no log, even where the log is turned on.
+// the player's folders and no log, even where the log is turned on. A word no option spells, beside
+// them or alone, is named on the terminal and ends the start with exit code 1, again opening
+// nothing of the player's; where a display is, its box is shown too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/app/information_options.hpp"
 #include "program_process.hpp"
+#include "x_session.hpp"
 
 namespace {
 
@@ -26,9 +30,14 @@ struct InformationCase {
 void PrintTo(const InformationCase& c, std::ostream* out) { *out << c.name; }
 
 const InformationCase kCases[] = {
-    {"HelpWithADisplay", "--help", true, true},      {"HelpWithoutADisplay", "--help", true, false},
-    {"ShortHelpWithADisplay", "-h", true, true},     {"ShortHelpWithoutADisplay", "-h", true, false},
-    {"VersionWithADisplay", "--version", false, true}, {"VersionWithoutADisplay", "--version", false, false},
+    {"HelpWithADisplay", "--help", true, true},
+    {"HelpWithoutADisplay", "--help", true, false},
+    {"ShortHelpWithADisplay", "-h", true, true},
+    {"ShortHelpWithoutADisplay", "-h", true, false},
+    {"VersionWithADisplay", "--version", false, true},
+    {"VersionWithoutADisplay", "--version", false, false},
+    {"OneDashHelpWithoutADisplay", "-help", true, false},
+    {"OneDashVersionWithADisplay", "-version", false, true},
 };
 
 // Every file and folder under the folder, as paths below it.
@@ -49,24 +58,42 @@ std::optional<std::pair<off_t, long>> StateOf(const fs::path& path) {
     return std::pair<off_t, long>{info.st_size, info.st_mtim.tv_sec * 1000000000L + info.st_mtim.tv_nsec};
 }
 
+// A start that must open nothing of the player's, watched: its terminal, the log turned on beside
+// the program (were the program to get as far as its log, it would write one), the log as it was.
+class StartThatOpensNothing {
+public:
+    StartThatOpensNothing() : log_before_(StateOf(log_)) {}
+    // What the start's environment lacks: the display's variables, for a start without one.
+    static std::vector<std::string> Unset(bool has_display) {
+        return has_display ? std::vector<std::string>{}
+                           : std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"};
+    }
+    void ExpectNothingOpened() const {
+        const test_support::TempHome& home = test_support::current_home();
+        for (const fs::path& folder : {home.data(), home.config(), home.cache()}) {
+            EXPECT_EQ(EverythingUnder(folder), std::vector<std::string>{}) << folder;
+        }
+        EXPECT_EQ(StateOf(log_), log_before_) << "the program wrote its log";
+    }
+
+    const fs::path terminal = test_support::current_home().root() / "terminal.txt";
+
+private:
+    const LogSettingsBesideTheProgram log_on_;
+    const fs::path log_ = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
+    const std::optional<std::pair<off_t, long>> log_before_;
+};
+
 class ProgramInformation : public ::testing::TestWithParam<InformationCase> {};
 
 TEST_P(ProgramInformation, PrintsItsAnswerAloneAndEndsWithZeroOpeningNothing) {
     const InformationCase& c = GetParam();
-    std::vector<std::string> unset;
-    if (c.has_display) {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display to start the program on";
-    } else {
-        unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    }
-    const test_support::TempHome& home = test_support::current_home();
-    const fs::path terminal = home.root() / "terminal.txt";
-    // Were the program to get as far as its log, this would make it write one.
-    const LogSettingsBesideTheProgram log_on;
-    const fs::path log = fs::path(ZARVOK_PROGRAM).parent_path() / "zarvok.log";
-    const auto log_before = StateOf(log);
+    if (c.has_display && std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display to start the program on";
+    const StartThatOpensNothing start;
+    const fs::path& terminal = start.terminal;
 
-    ProgramProcess program(unset, terminal, {c.option});
+    ProgramProcess program(StartThatOpensNothing::Unset(c.has_display), terminal, {c.option});
     const std::optional<int> status = program.WaitForEnd(std::chrono::seconds(60));
     ASSERT_TRUE(status.has_value()) << c.option << " still runs\n" << ReadIfThere(terminal);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << ReadIfThere(terminal);
@@ -76,13 +103,84 @@ TEST_P(ProgramInformation, PrintsItsAnswerAloneAndEndsWithZeroOpeningNothing) {
         EXPECT_EQ(expected.rfind("Usage: zarvok [OPTION]...\n", 0), 0u) << expected;
     }
 
-    for (const fs::path& folder : {home.data(), home.config(), home.cache()}) {
-        EXPECT_EQ(EverythingUnder(folder), std::vector<std::string>{}) << folder;
-    }
-    EXPECT_EQ(StateOf(log), log_before) << "the program wrote its log";
+    start.ExpectNothingOpened();
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramInformation, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<InformationCase>& info) { return info.param.name; });
+
+struct UnknownWordCase {
+    const char* name;
+    std::vector<std::string> words;
+    const char* line;  // what the terminal shows, whole
+    bool has_display;
+};
+
+void PrintTo(const UnknownWordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const UnknownWordCase kUnknownWords[] = {
+    {"AnOptionWithoutADisplay",
+     {"--bogus"},
+     "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n",
+     false},
+    {"AShortOneWithADisplay",
+     {"-x"},
+     "zarvok: unknown option '-x' (zarvok --help lists the options)\n",
+     true},
+    {"AStrayWordAfterAnOptionWithADisplay",
+     {"-record", "stray"},
+     "zarvok: unknown argument 'stray' (zarvok --help lists the options)\n",
+     true},
+    {"HelpBesideItWithoutADisplay",
+     {"--help", "--bogus=1"},
+     "zarvok: unknown option '--bogus' (zarvok --help lists the options)\n",
+     false},
+    {"VersionBesideItWithADisplay",
+     {"-x", "--version"},
+     "zarvok: unknown option '-x' (zarvok --help lists the options)\n",
+     true},
+};
+
+class ProgramUnknownWord : public ::testing::TestWithParam<UnknownWordCase> {};
+
+TEST_P(ProgramUnknownWord, IsNamedOnTheTerminalAndEndsWithOneOpeningNothingOfThePlayers) {
+    const UnknownWordCase& c = GetParam();
+    if (c.has_display && std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display to start the program on";
+    const StartThatOpensNothing start;
+    const fs::path& terminal = start.terminal;
+
+    ProgramProcess program(StartThatOpensNothing::Unset(c.has_display), terminal, c.words);
+    if (c.has_display) {
+        // The box, which the program shows from a helper copy of itself, is answered as a player
+        // answers it; the line is on the terminal before it.
+        XSession x;
+        ASSERT_EQ(x.unusable_reason(), "");
+        std::optional<WindowPlace> box;
+        for (int look = 0; look < 600 && !box && !program.WaitForEnd(std::chrono::seconds(0)); ++look) {
+            box = x.window_titled("Zarvok");
+            if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(box.has_value()) << "no box\n" << ReadIfThere(terminal);
+        EXPECT_EQ(ReadIfThere(terminal), c.line) << "said before the box";
+        for (int i = 0; i < 50 && !program.WaitForEnd(std::chrono::seconds(0)); ++i) {
+            x.focus(*box);
+            x.key("Return");
+            program.WaitForEnd(std::chrono::seconds(1));
+        }
+    }
+    const std::optional<int> status = program.WaitForEnd(std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value()) << "still runs\n" << ReadIfThere(terminal);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
+    EXPECT_EQ(ReadIfThere(terminal), c.line);
+    start.ExpectNothingOpened();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramUnknownWord, ::testing::ValuesIn(kUnknownWords),
+                         [](const ::testing::TestParamInfo<UnknownWordCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The installed game: `cmake --install` into a fresh prefix lays the program folder, the command,
-// the desktop entry and the icons; the entry passes the desktop's validator and starts the
-// installed command; and the installed program, started by a player who cannot write the prefix
-// from a folder of their own, reaches the main menu and ends with its saves and its log in that
+// the desktop entry and the icons, and lists each in install_manifest.txt, under DESTDIR too, for
+// the uninstall, which takes them away with the game's own folders; the entry passes the desktop's validator
+// and starts the installed command; and the installed program, started by a player who cannot write the
+// prefix from a folder of their own, reaches the main menu and ends with its saves and its log in that
 // player's folders, leaving the prefix and the folder it started in as they were.
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -32,14 +34,18 @@ bool RunCommand(const std::string& command, const fs::path& output) {
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The build's install into a fresh prefix under the test's home, as a player types it.
+// The build's install into a fresh prefix under the test's home, as a player types it; or, given a
+// stage, into the prefix /usr under the stage, as a packager types it (DESTDIR=<stage>).
 class Installation {
 public:
-    Installation() : prefix_(test_support::current_home().root() / "prefix") {
+    explicit Installation(const std::string& stage = "")
+        : given_prefix_(stage.empty() ? (test_support::current_home().root() / "prefix").string() : "/usr"),
+          stage_(stage),
+          prefix_(stage + given_prefix_) {
         const fs::path output = test_support::current_home().root() / "install.txt";
-        is_installed_ = RunCommand("'" + std::string(ZARVOK_CMAKE) + "' --install '" + ZARVOK_BUILD_DIR + "' --prefix '" +
-                                prefix_.string() + "'",
-                            output);
+        is_installed_ = RunCommand(DestDir() + "'" + std::string(ZARVOK_CMAKE) + "' --install '" +
+                                       ZARVOK_BUILD_DIR + "' --prefix '" + given_prefix_ + "'",
+                                   output);
         log_ = ReadIfThere(output);
     }
     ~Installation() {
@@ -54,12 +60,19 @@ public:
 
     bool installed() const { return is_installed_; }
     const std::string& log() const { return log_; }
+    // Where the files lie: the prefix, under the stage when there is one.
     const fs::path& prefix() const { return prefix_; }
+    // The prefix as the install was given it, which the installed game names.
+    const std::string& given_prefix() const { return given_prefix_; }
+    // "DESTDIR='<stage>' " before a command, when there is a stage.
+    std::string DestDir() const { return stage_.empty() ? "" : "DESTDIR='" + stage_ + "' "; }
     fs::path command() const { return prefix_ / "bin/zarvok"; }
     fs::path program_folder() const { return prefix_ / "lib/zarvok"; }
     fs::path entry() const { return prefix_ / "share/applications" / (kDesktopId + ".desktop"); }
 
 private:
+    std::string given_prefix_;
+    std::string stage_;
     fs::path prefix_;
     bool is_installed_ = false;
     std::string log_;
@@ -130,6 +143,116 @@ TEST(InstalledGame, TheIconIsInTheHicolorThemeAtEachSize) {
         EXPECT_EQ(image->GetBits()[0] >> 24, 0u) << icon << ": the corner is clear";
     }
 }
+
+// Every file (a link too) under the folder, as paths below it.
+std::set<std::string> FilesUnder(const fs::path& folder) {
+    std::set<std::string> files;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+        // Lexically: fs::relative would follow the command's link to the program.
+        if (it->is_symlink(ignored) || !it->is_directory(ignored)) {
+            files.insert(it->path().lexically_relative(folder).string());
+        }
+    }
+    return files;
+}
+
+struct UninstallCase {
+    const char* name;
+    bool is_staged;
+    // A file a run of the game wrote into its program folder, which the uninstall leaves with its
+    // folders; null for none.
+    const char* written_by_a_run;
+};
+
+void PrintTo(const UninstallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const UninstallCase kUninstalls[] = {
+    {"IntoAPrefix", false, nullptr},
+    {"StagedForAPackage", true, nullptr},
+    {"WithALogTheGameWroteBesideItself", false, "lib/zarvok/zarvok.log"},
+};
+
+class InstalledGameManifest : public ::testing::TestWithParam<UninstallCase> {};
+
+// Files of other programs stand in the folders the game shares with them before it is installed;
+// install_manifest.txt then names exactly the files the install laid, by the prefix as CMake names
+// its own (without the stage), and the uninstall takes those away and the game's own folders with
+// them, leaving the shared ones and everything else.
+TEST_P(InstalledGameManifest, NamesEveryInstalledFileAndTheUninstallTakesThemAndTheGamesOwnFoldersAway) {
+    const UninstallCase& c = GetParam();
+    const fs::path stage = test_support::current_home().root() / "stage";
+    const fs::path root = c.is_staged ? stage / "usr" : test_support::current_home().root() / "prefix";
+    const std::set<std::string> others = {"bin/other-game", "share/applications/other.desktop",
+                                          "share/icons/hicolor/16x16/apps/other.png", "lib/other/library.so"};
+    for (const std::string& other : others) {
+        fs::create_directories((root / other).parent_path());
+        test_support::write_file(root / other, "another program's");
+    }
+
+    const Installation install(c.is_staged ? stage.string() : "");
+    ASSERT_TRUE(install.installed()) << install.log();
+    ASSERT_EQ(install.prefix(), root);
+    std::set<std::string> listed;
+    std::istringstream manifest(ReadIfThere(fs::path(ZARVOK_BUILD_DIR) / "install_manifest.txt"));
+    for (std::string line; std::getline(manifest, line);) {
+        ASSERT_EQ(line.rfind(install.given_prefix() + "/", 0), 0u) << line;
+        listed.insert(line.substr(install.given_prefix().size() + 1));
+    }
+    std::set<std::string> laid;
+    for (const std::string& file : FilesUnder(root)) {
+        if (others.count(file) == 0) laid.insert(file);
+    }
+    std::string unlisted, not_laid;
+    for (const std::string& file : laid) unlisted += listed.count(file) == 0 ? " " + file : "";
+    for (const std::string& file : listed) not_laid += laid.count(file) == 0 ? " " + file : "";
+    EXPECT_EQ(unlisted, "") << "laid but not listed";
+    EXPECT_EQ(not_laid, "") << "listed but not laid";
+    for (const char* file : {"bin/zarvok", "lib/zarvok/zarvok", "lib/zarvok/data/resources.xml"}) {
+        EXPECT_EQ(listed.count(file), 1u) << file;
+    }
+    EXPECT_EQ(listed.count("share/applications/" + kDesktopId + ".desktop"), 1u);
+
+    std::set<std::string> kept = others;
+    if (c.written_by_a_run != nullptr) {
+        test_support::write_file(root / c.written_by_a_run, "a run's");
+        kept.insert(c.written_by_a_run);
+    }
+    const fs::path said = test_support::current_home().root() / "uninstall.txt";
+    ASSERT_TRUE(RunCommand(install.DestDir() + "'" + std::string(ZARVOK_CMAKE) + "' -P '" + ZARVOK_BUILD_DIR +
+                               "/uninstall.cmake'",
+                           said))
+        << ReadIfThere(said);
+    EXPECT_EQ(FilesUnder(root), kept) << ReadIfThere(said);
+    // The program folder goes whole, unless a run left a file there: then that file's folders stay.
+    std::set<std::string> own_folders;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(root / "lib", ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored)) own_folders.insert(it->path().lexically_relative(root).string());
+    }
+    std::set<std::string> expected_folders = {"lib/other"};
+    if (c.written_by_a_run != nullptr) {
+        for (fs::path folder = fs::path(c.written_by_a_run).parent_path(); folder != "lib";
+             folder = folder.parent_path()) {
+            expected_folders.insert(folder.string());
+        }
+    }
+    EXPECT_EQ(own_folders, expected_folders);
+    // The shared folders stay, emptied or not.
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        EXPECT_TRUE(fs::is_directory(root / "share/icons/hicolor" / (side + "x" + side) / "apps")) << side;
+    }
+    EXPECT_TRUE(fs::is_directory(root / "share/applications"));
+    EXPECT_TRUE(fs::is_directory(root / "bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, InstalledGameManifest, ::testing::ValuesIn(kUninstalls),
+                         [](const ::testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
 
 // A player who is not root, for a run as root; and the folder their start begins in.
 constexpr uid_t kInstalledPlayer = 65534;

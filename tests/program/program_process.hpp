@@ -3,12 +3,13 @@
 // its settings file, and killed if the test ends before it does.
 #pragma once
 
+#include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -33,10 +34,11 @@ inline fs::path SettingsFile() {
 
 inline std::string LockFile() { return platform::user_data_folder() + "Zarvok.lock"; }
 
-// Whether a process could take the lock now: nobody holds it.
+// Whether a process could take the lock now: nobody holds it. With no lock file (a start that
+// ended before it made the player's folder) nobody can; the look makes none.
 inline bool IsLockFree() {
-    const int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    const int fd = open(LockFile().c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
     const bool is_free = flock(fd, LOCK_EX | LOCK_NB) == 0;
     close(fd);
     return is_free;

@@ -288,17 +288,20 @@ FileAsItIs FileNow(const fs::path& path) {
 struct SecondCopy {
     const char* name;
     std::vector<std::string> options;
+    // What it says when its command line is refused before the lock is looked at; null when it
+    // hands over.
+    const char* refusal = nullptr;
 };
 
 void PrintTo(const SecondCopy& copy, std::ostream* out) { *out << copy.name; }
 
 class SecondCopyStart : public ProgramStart, public ::testing::WithParamInterface<SecondCopy> {};
 
-// However the second copy's command line would have ended it (a mistyped option, a demo that is
-// not there, a crash), it hands over first.
+// However the second copy's command line would have ended it (a demo that is not there, a crash),
+// it hands over first. A mistyped option is refused before it could: on the terminal, then in a box.
 const SecondCopy kSecondCopies[] = {
     {"Plain", {}},
-    {"MistypedOption", {"-recrod"}},
+    {"MistypedOption", {"-recrod"}, "zarvok: unknown option '-recrod' (zarvok --help lists the options)\n"},
     {"MissingDemo", {"-play", "-demofile=/nowhere/missing.dmo"}},
     {"Crash", {"-crash"}},
 };
@@ -323,7 +326,18 @@ TEST_P(SecondCopyStart, HandsOverWithoutTouchingTheRunningCopysLogSettingsOrConf
     ASSERT_NE(kept_before[0].bytes.find("\"InProgress\"=dword:00000001"), std::string::npos) << kept_before[0].bytes;
 
     const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
-    {
+    if (GetParam().refusal != nullptr) {
+        // In a process group of its own, so that its box's helper copy goes with it.
+        ProgramProcess second(kOwnFolders, second_terminal, GetParam().options,
+                              [] { return setpgid(0, 0) == 0; });
+        for (int look = 0; look < 1200 && ReadIfThere(second_terminal) != GetParam().refusal; ++look) {
+            if (second.WaitForEnd(0s)) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(ReadIfThere(second_terminal), GetParam().refusal);
+        // Its box would wait for an answer; what it left untouched is what counts here.
+        kill(-second.Pid(), SIGKILL);
+    } else {
         ProgramProcess second(kOwnFolders, second_terminal, GetParam().options);
         const std::optional<int> status = second.WaitForEnd(120s);
         ASSERT_TRUE(status.has_value()) << "the second copy runs beside the first\n" << ReadIfThere(second_terminal);

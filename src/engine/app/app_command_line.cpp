@@ -19,8 +19,6 @@ namespace Lyra {
 
 namespace {
 
-constexpr int kDefaultKeptDemos = 5;
-
 // The number in "<prefix><number>.dmo", or false when the name is not of that form.
 bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, int& number) {
     static const std::string kExtension = ".dmo";
@@ -125,10 +123,18 @@ std::optional<CommandLineOptionKind> FindInformationOption(const std::string& co
     return found;
 }
 
+std::optional<std::string> FindUnknownCommandLineWord(const std::string& commandLine) {
+    std::optional<std::string> unknown;
+    ForEachOption(OptionsOf(commandLine), [&](const std::string& name, const std::string&) {
+        if (!unknown && FindCommandLineOption(name) == nullptr) unknown = name;
+    });
+    return unknown;
+}
+
 void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
     const CommandLineOption* option = FindCommandLineOption(name);
     if (option == nullptr) {
-        ShowErrorWide(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+        ShowErrorWide(GetString("INVALID_COMMANDLINE_PARAM", kInvalidCommandLineParamText) +
                       platform::utf8_to_wide(name));
         RestoreResolutionAndExit(1);
         return;

@@ -14,13 +14,14 @@ constexpr CommandLineOption kOptions[] = {
     {Kind::Record, {"-record"}, "", "record a demo of the run into the demo file"},
     {Kind::Play, {"-play"}, "", "play the demo file back"},
     {Kind::DemoFile, {"-demofile"}, "PATH", "the demo file (lyraapp.dmo in the all-users folder)"},
-    {Kind::RecordNumbered, {"-recnum"}, "N", "number the demo file, deleting the oldest at N (default 5)"},
+    {Kind::RecordNumbered, {"-recnum"}, "N", "number the demo file, delete the oldest at N (default 5)"},
     {Kind::PlayNumbered, {"-playnum"}, "N", "play the N-th newest numbered demo"},
-    {Kind::ScreenSaver, {"-screensaver"}, "", "run as a screensaver, ended by a key, a click or the mouse"},
+    {Kind::ScreenSaver, {"-screensaver"}, "", "run as a screensaver, ended by a key, click or mouse move"},
     {Kind::ChangeDir, {"-changedir"}, "PATH", "run in the folder PATH, reading the game's data there"},
     {Kind::Crash, {"-crash"}, "", "crash at once, to try out the crash report"},
-    {Kind::Help, {"-h", "--help"}, "", "print this help and end"},
-    {Kind::Version, {"--version"}, "", "print the name and version and end"},
+    // The one-dash forms too, in the style of every other option.
+    {Kind::Help, {"-h", "-help", "--help"}, "", "print this help and end"},
+    {Kind::Version, {"-version", "--version"}, "", "print the name and version and end"},
 };
 
 // "-h, --help", "-demofile=PATH".

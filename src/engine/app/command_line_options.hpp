@@ -27,7 +27,7 @@ enum class CommandLineOptionKind {
 struct CommandLineOption {
     CommandLineOptionKind mKind;
     // Its spellings, the usual one first; an empty one ends the list.
-    std::string_view mNames[2];
+    std::string_view mNames[3];
     // What the value after '=' stands for ("N", "PATH"); empty when the option takes none.
     std::string_view mValueName;
     // One line for the usage.
@@ -43,10 +43,21 @@ const CommandLineOption* FindCommandLineOption(std::string_view name);
 // The usage: "Usage: <program> [OPTION]...", the lines of `about`, and one line per option.
 std::string CommandLineUsage(std::string_view program, std::string_view about);
 
-// The first --help, -h or --version in a process command line (program name first, as
-// ParseCommandLine reads it), split into words as the application splits it; none when it holds
-// neither. The rest of the line is not judged: asking for help or the version is answered whatever
-// else the line holds.
+// The first spelling of help or the version (--help, -help, -h, --version, -version) in a process
+// command line (program name first, as ParseCommandLine reads it), split into words as the
+// application splits it; none when it holds neither. The rest of the line is judged apart, by
+// FindUnknownCommandLineWord.
 std::optional<CommandLineOptionKind> FindInformationOption(const std::string& commandLine);
+
+// The name (before any '=') of the first word of a process command line that no option of the
+// table spells; none when every word names one.
+std::optional<std::string> FindUnknownCommandLineWord(const std::string& commandLine);
+
+// How many numbered demos "-recnum" keeps when it is given no number.
+inline constexpr int kDefaultKeptDemos = 5;
+
+// What the box about an unknown word says before the word, unless the string table has
+// "INVALID_COMMANDLINE_PARAM".
+inline constexpr wchar_t kInvalidCommandLineParamText[] = L"Invalid command line parameter: ";
 
 }  // namespace Lyra

@@ -2,10 +2,12 @@
 #include "gui/app/information_options.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "engine/app/command_line_options.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "gui/app/product.hpp"
+#include "platform/codepage.hpp"
 
 namespace tolva::orx {
 
@@ -33,6 +35,33 @@ std::optional<int> answer_information_option(int argc, const char* const* argv, 
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
     if (!written) std::fprintf(stderr, "zarvok: the answer could not be written\n");
     return written ? 0 : 1;
+}
+
+std::optional<int> refuse_unknown_word(
+    int argc, const char* const* argv, std::FILE* err,
+    const std::function<void(const platform::MessageBoxRequest&)>& show_box) {
+    const std::string line = Lyra::LyraAppBase::JoinCommandLine(argc, argv);
+    const std::optional<std::string> word = Lyra::FindUnknownCommandLineWord(line);
+    if (!word) return std::nullopt;
+    // A word that does not start as an option does is no misspelt option but a stray argument.
+    const char* const kind = word->front() == '-' ? "option" : "argument";
+    std::fprintf(err, "%s: unknown %s '%s' (%s --help lists the options)\n", kCommandName, kind,
+                 word->c_str(), kCommandName);
+    std::fflush(err);
+    // A screensaver's errors go to the log alone: a box would stand over the screen it keeps.
+    bool is_screen_saver = false;
+    for (int i = 1; i < argc; ++i) {
+        is_screen_saver =
+            is_screen_saver || (argv[i] != nullptr && std::string_view(argv[i]) == "-screensaver");
+    }
+    if (!is_screen_saver) {
+        platform::MessageBoxRequest request;
+        request.title = kProductName;
+        request.text = platform::wide_to_utf8(Lyra::kInvalidCommandLineParamText) + *word;
+        request.icon = platform::MessageIcon::Error;
+        show_box(request);
+    }
+    return 1;
 }
 
 }  // namespace tolva::orx

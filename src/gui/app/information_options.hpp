@@ -1,10 +1,14 @@
 // --help, -h and --version, answered on standard output before the program opens anything: no
-// display, window, box, lock, log or file of the player's.
+// display, window, box, lock, log or file of the player's; and a word of the command line that no
+// option spells, told before any of them too.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/message_box.hpp"
 
 namespace tolva::orx {
 
@@ -16,5 +20,12 @@ std::string program_version_line();
 // When the command line asks for help or the version: prints it to `out` and gives the exit code
 // (0, or 1 when it could not be written). Nothing when the command line asks for neither.
 std::optional<int> answer_information_option(int argc, const char* const* argv, std::FILE* out);
+
+// When the command line holds a word that no option spells: says so on `err`, a line that names the
+// word, then has `show_box` show the box about it (not for a screensaver, which shows none), and
+// gives the exit code, 1. Nothing when every word names an option.
+std::optional<int> refuse_unknown_word(
+    int argc, const char* const* argv, std::FILE* err,
+    const std::function<void(const platform::MessageBoxRequest&)>& show_box);
 
 }  // namespace tolva::orx

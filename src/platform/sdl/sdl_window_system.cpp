@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/messages.hpp"
+#include "platform/sdl/session_bus.hpp"
 #include "platform/sdl/window_presentation.hpp"
 #include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_error_log.hpp"
@@ -121,7 +122,12 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::open(std::string* error) {
     // hands errors on to the one it found, and Xlib's default one ends the process.
     install_x_error_log();
     install_x_display_loss_watch();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const bool is_started = [] {
+        // The video's start is where SDL connects to the session bus, for the rest of the run.
+        const NoSessionBusLaunched no_launch;
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    if (!is_started) {
         if (error) *error = unopened() + " (" + sdl_error_line() + ")";
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;

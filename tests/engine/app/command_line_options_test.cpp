@@ -1,6 +1,7 @@
 // The command line's table of options: the parser knows exactly the options the table lists, the
 // usage lists each of them in the form a reader of the usage relies on, and --help, -h and
-// --version are found in a command line split as the application splits it.
+// --version, and any word no option spells, are found in a command line split as the application
+// splits it.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -52,7 +53,8 @@ TEST_F(CommandLineTable, TheParserTakesEverySpellingTheTableListsAndNothingElse)
         }
     }
     // Near misses: names compare exactly, and a value is no part of the name.
-    for (const char* name : {"-bogus", "--record", "-Record", "-help", "--h", "-version", "help", "-h=1", ""}) {
+    for (const char* name :
+         {"-bogus", "--record", "-Record", "-Help", "--h", "---version", "help", "-h=1", ""}) {
         EXPECT_EQ(Lyra::FindCommandLineOption(name), nullptr) << name;
         EXPECT_FALSE(IsAccepted(name, "")) << name;
     }
@@ -104,7 +106,8 @@ TEST(CommandLineOptions, TheUsageListsEveryOptionOneLineEachInTheReadableForm) {
     for (const Lyra::CommandLineOption& option : Lyra::CommandLineOptions()) table.push_back(SpellingsOf(option));
     EXPECT_EQ(listed, table) << usage;
     EXPECT_NE(usage.find("  -demofile=PATH "), std::string::npos) << usage;
-    EXPECT_NE(usage.find("  -h, --help "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  -h, -help, --help "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  -version, --version "), std::string::npos) << usage;
 }
 
 TEST(CommandLineOptions, HelpAndVersionAreFoundWhereverTheLineAsksForThem) {
@@ -123,12 +126,37 @@ TEST(CommandLineOptions, HelpAndVersionAreFoundWhereverTheLineAsksForThem) {
         {"zarvok \"--help\"", Kind::Help},
         {"zarvok --help=now", Kind::Help},
         {"zarvok", std::nullopt},
-        {"zarvok -record -help", std::nullopt},
+        // The one-dash forms, as every other option is written.
+        {"zarvok -record -help", Kind::Help},
+        {"zarvok -version", Kind::Version},
+        {"zarvok -Help -versions", std::nullopt},
         // A value is no option, nor is the program's own name.
         {"zarvok -changedir=--help", std::nullopt},
         {"--help -play", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(Lyra::FindInformationOption(c.line), c.found) << c.line;
+}
+
+TEST(CommandLineOptions, TheFirstWordNoOptionSpellsIsFoundByItsName) {
+    const struct {
+        const char* line;
+        std::optional<std::string> unknown;
+    } cases[] = {
+        {"zarvok", std::nullopt},
+        {"zarvok -play -recnum=3 -demofile=\"my demo.dmo\" -screensaver", std::nullopt},
+        {"\"/opt/my games/zarvok\" --help -version", std::nullopt},
+        {"zarvok --bogus", "--bogus"},
+        {"zarvok -x -bogus", "-x"},
+        {"zarvok -play stray", "stray"},
+        // A value after a blank is a word of its own.
+        {"zarvok -recnum 5", "5"},
+        {"zarvok --help --bogus=1", "--bogus"},
+        {"zarvok \"two words\"", "two words"},
+        // A value is no option, nor is the program's own name.
+        {"zarvok -changedir=--bogus", std::nullopt},
+        {"bogus -play", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Lyra::FindUnknownCommandLineWord(c.line), c.unknown) << c.line;
 }
 
 }  // namespace
