@@ -15,6 +15,7 @@
 #include "engine/support/debug_trace.hpp"
 #include "gui/app/game_app.hpp"
 #include "gui/app/information_options.hpp"
+#include "gui/app/installation_check.hpp"
 #include "gui/app/product.hpp"
 #include "gui/app/program_entry.hpp"
 #include "platform/audio_mixer.hpp"
@@ -37,6 +38,18 @@ void log_window_system_line(const std::string& line) {
     channel.write(line).apply(tolva::log_endl);
 }
 
+// The terminal always hears of it; the box shows where a display opens.
+void refuse_damaged_installation(const tolva::orx::InstallationFault& fault) {
+    std::fprintf(stderr, "zarvok: %s\n", tolva::orx::installation_fault_line(fault).c_str());
+    std::string error;
+    const std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);
+    if (windows == nullptr) return;
+    const std::unique_ptr<platform::MessageBoxBackend> boxes = platform::make_sdl_message_boxes(windows.get());
+    platform::set_message_box_backend(boxes.get());
+    tolva::orx::show_installation_fault_box(fault);
+    platform::set_message_box_backend(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,12 +61,22 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = tolva::orx::answer_information_option(argc, argv, stdout)) {
         return *answered;
     }
+    Lyra::CrashCatcher::ReportModeOptions reportMode;
+    const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
+    // A damaged install is told for what it is before anything of the player's is read or made,
+    // the crash report's folder among them, so that it costs the player nothing.
+    if (!isReportMode) {
+        const std::string program = platform::program_folder();
+        if (const std::optional<tolva::orx::InstallationFault> fault = tolva::orx::check_installation(
+                program, tolva::orx::game_folder_of_command_line(program, argc, argv))) {
+            refuse_damaged_installation(*fault);
+            return 1;
+        }
+    }
     // A crash is reported with its call stack in the log and a dump beside it.
     tolva::install_crash_handler();
     // A crash also leaves a report for the player, which a fresh copy of the program in report
     // mode shows and sends; that copy starts no further one if it crashes itself.
-    Lyra::CrashCatcher::ReportModeOptions reportMode;
-    const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
     // Started through /proc/self/exe, report mode takes the crashed copy's name, passed as its first
     // argument, so that it is found and named as the game.
     if (isReportMode && argc > 0) platform::take_process_name(argv[0]);
