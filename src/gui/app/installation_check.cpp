@@ -135,6 +135,9 @@ private:
             if (stat(above.c_str(), &info) == 0) break;
             gone = above;
         }
+        // The game's data names are lower case on disk, however the code spells them.
+        for (std::size_t i = gone.rfind('/') + 1; i < gone.size(); ++i)
+            gone[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(gone[i])));
         return fail(gone, "missing");
     }
 
