@@ -29,6 +29,7 @@ namespace {
 
 // What the player sees over a message that stopped the game.
 constexpr const char* kProgramName = "Zarvok";
+constexpr const char* kWindowNameKey = "menu/window_name";
 
 void show_error_box(const std::string& title, const std::string& text) {
     platform::MessageBoxRequest request;
@@ -72,7 +73,9 @@ int run_program(const ProgramSetup& setup) {
         app->Init();
         is_started = true;
         set_program_icon(*app, data_path_join(kProgramIconFile));
-        const std::wstring title = lyra::skin().text("menu/window_name");
+        // A language file without it would give the key: the game's own name stands in.
+        const std::wstring title = lyra::skin().text_exists(kWindowNameKey) ? lyra::skin().text(kWindowNameKey)
+                                                                            : platform::utf8_to_wide(kProgramName);
         app->mTitle = title;
         if (app->GetWindowSystem() != nullptr) {
             app->GetWindowSystem()->set_title(app->mMainWindow, platform::wide_to_utf8(title));
