@@ -120,8 +120,9 @@ public:
     bool failed() const { return fault_.has_value(); }
     std::optional<InstallationFault> fault() const { return fault_; }
 
-    bool fail(const std::string& path, const std::string& problem) {
-        if (!fault_) fault_ = InstallationFault{path, problem};
+    bool fail(std::string path, const std::string& problem) {
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        if (!fault_) fault_ = InstallationFault{std::move(path), problem};
         return false;
     }
 
