@@ -109,6 +109,14 @@ const Damage kDamages[] = {
      "data/levels-xml/graphicssettings/frame.xml", "missing"},
     {"ABackgroundGone", "data/gui/backgrounds/b.png", Remove, "data/gui/backgrounds/b.png", "missing"},
     {"TheSpritesGone", "data/gui/sprites", Remove, "data/gui/sprites", "missing"},
+    // Walked once, not round and round: two ways back up would make a walk of every path through
+    // them, twice as many at each of the system's forty levels of links.
+    {"LinksBackUpTheDataFolder", "data/images",
+     [](const fs::path& path) {
+         fs::create_directory_symlink("..", path / "up");
+         fs::create_directory_symlink("..", path / "back");
+     },
+     nullptr, ""},
     // That folder is no level: the catalogue logs it, and the game plays the others.
     {"ALevelDescriptionBroken", "data/levels-xml/level01/level_description.xml", Garbage, nullptr, ""},
 };

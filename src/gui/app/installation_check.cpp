@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "engine/app/command_line_options.hpp"
 #include "gui/app/product.hpp"
@@ -73,10 +74,12 @@ public:
         return true;
     }
 
-    // The folder and every folder under it.
+    // The folder and every folder under it, each once: a link back up the tree ends no walk.
     bool folder_tree(const std::string& name) {
         if (!folder(name)) return false;
         const std::string path = where(name);
+        struct stat self;
+        if (stat(path.c_str(), &self) == 0 && !walked_.insert({self.st_dev, self.st_ino}).second) return true;
         DIR* listing = opendir(path.c_str());
         if (listing == nullptr) return fail(path, system_reason(errno));
         bool is_whole = true;
@@ -144,6 +147,7 @@ private:
 
     std::string game_;
     std::optional<InstallationFault> fault_;
+    std::set<std::pair<dev_t, ino_t>> walked_;
 };
 
 std::wstring attribute(const lyra::xml::Node& node, const std::string& name) {
@@ -271,12 +275,30 @@ std::optional<InstallationFault> check_installation(const std::string& program_f
     if (check.xml(data + names.language + ".xml") == nullptr) return check.fault();
     const std::unique_ptr<lyra::xml::Document> manifest = check.xml("data/resources.xml");
     if (manifest == nullptr) return check.fault();
+    // Read as the resource manager reads it: a SetDefaults path goes before the paths after it.
+    std::string defaults;
     each_node(manifest->nodes, [&](const lyra::xml::Node& node) {
-        const std::string path = narrow(attribute(node, "path"));
-        // "!ref:<id>" names another resource, whose own path is checked where it stands.
-        if (path.empty() || path.front() == '!' || check.failed()) return;
-        note_data_folder(path, data, folders);
-        check.file(path);
+        if (check.failed()) return;
+        if (node.name == "SetDefaults") {
+            if (node.find_attribute("path") != nullptr) {
+                defaults = platform::to_forward_slashes(narrow(attribute(node, "path")));
+                while (!defaults.empty() && defaults.back() == '/') defaults.pop_back();
+                defaults += '/';
+            }
+            return;
+        }
+        // A sound or a piece of music the game plays on without, saying so in the log.
+        if (node.name != "Image" && node.name != "Font") return;
+        for (const char* kind : {"path", "alphaimage", "alphagrid"}) {
+            const std::string named = narrow(attribute(node, kind));
+            // "!ref:<id>", "!sys:<face>" and "!program" name no file of the data.
+            if (named.empty() || named.front() == '!') continue;
+            const std::string path = defaults + named;
+            note_data_folder(path, data, folders);
+            // Without an extension the reader finds the file by its name: its folder is checked.
+            const std::size_t slash = path.rfind('/');
+            if (path.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos) check.file(path);
+        }
     });
     if (check.failed()) return check.fault();
     note_data_folder(names.playlist, data, folders);

@@ -18,7 +18,7 @@ struct InstallationFault {
 // is there (the defaults stand in for a missing one); in the game folder (the program's, or the
 // one the command line sends it to) the data folder and every folder in it; the skin, the common
 // skin, the language file and the resource manifest, each read whole; every image and font the
-// manifest names; the level catalogue's folder, and every sub-level file a readable level
+// manifest names (opened, not decoded; its sounds the game plays on without); the level catalogue's folder, and every sub-level file a readable level
 // description names with the graphics settings and frame files each names, each read whole; the
 // folders the skin, the manifest and the playlist name. A level folder whose description is
 // missing or broken is no level, which the catalogue says in the log; it fails nothing here.
