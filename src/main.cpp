@@ -61,6 +61,19 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = tolva::orx::answer_information_option(argc, argv, stdout)) {
         return *answered;
     }
+    // A logout, a kill or Ctrl+C closes the window as its close button does, so the settings are
+    // written and the exit code is 0; a box at start it ends, and the start fails with 1.
+    if (!platform::install_termination_signals()) {
+        std::fprintf(stderr, "zarvok: termination signals cannot be caught\n");
+    }
+
+    // A peer that has gone (the X server, a terminal's pipe nobody reads any more) fails the write
+    // that meets it and ends nothing: the display's loss ends the game with its saves, and a line
+    // for a closed terminal is dropped.
+    if (!platform::ignore_broken_pipes()) {
+        std::fprintf(stderr, "zarvok: broken pipes cannot be ignored\n");
+    }
+
     Lyra::CrashCatcher::ReportModeOptions reportMode;
     const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
     // A damaged install is told for what it is before anything of the player's is read or made,
@@ -85,19 +98,6 @@ int main(int argc, char** argv) {
     // A copy that may yet hand over to a running one must leave that copy's log as it is.
     else tolva::hold_program_log();
     if (!isReportMode) Lyra::CrashCatcher::Install([](const platform::CrashContext& c) { tolva::write_minidump(c); });
-
-    // A logout, a kill or Ctrl+C closes the window as its close button does, so the settings are
-    // written and the exit code is 0.
-    if (!platform::install_termination_signals()) {
-        std::fprintf(stderr, "zarvok: termination signals cannot be caught\n");
-    }
-
-    // A peer that has gone (the X server, a terminal's pipe nobody reads any more) fails the write
-    // that meets it and ends nothing: the display's loss ends the game with its saves, and a line
-    // for a closed terminal is dropped.
-    if (!platform::ignore_broken_pipes()) {
-        std::fprintf(stderr, "zarvok: broken pipes cannot be ignored\n");
-    }
 
     std::string error;
     platform::set_window_system_log(log_window_system_line);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -33,10 +34,11 @@ inline fs::path SettingsFile() {
 
 inline std::string LockFile() { return platform::user_data_folder() + "Zarvok.lock"; }
 
-// Whether a process could take the lock now: nobody holds it.
+// Whether a process could take the lock now: nobody holds it. Where its folder was never made,
+// nobody ever took it.
 inline bool IsLockFree() {
     const int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == ENOENT && !fs::exists(platform::user_data_folder());
     const bool is_free = flock(fd, LOCK_EX | LOCK_NB) == 0;
     close(fd);
     return is_free;

@@ -197,7 +197,8 @@ const StartError kStartErrors[] = {
     {"NoDemoToPlay", {"-play"}, false, true},
     {"NoNumberedDemoToPlay", {"-playnum=1"}, false, true},
     {"DamagedDemo", {"-play"}, true, true},
-    {"DamagedLevelCatalogue", {}, false, true, true},
+    // The game's own data is checked before the lock, and before anything of the player's.
+    {"DamagedLevelCatalogue", {}, false, false, true},
 };
 
 // On the bare virtual display, with no window manager to hand the box the keyboard: keys go where
