@@ -1,7 +1,8 @@
-// Program entry: installs the crash handlers, opens the SDL desktop, display, sound and message
-// boxes, and hands the rest of the run to the game's program run, which builds the game
-// application on them. Without a display it says so and ends. --help and --version are answered
-// on the terminal before any of that.
+// Program entry: checks the game's own data, installs the crash handlers, opens the SDL desktop,
+// display, sound and message boxes, and hands the rest of the run to the game's program run, which
+// builds the game application on them. Without a display it says so and ends. --help and
+// --version are answered on the terminal before any of that; a damaged install is told before
+// anything of the player's is touched.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@ void log_window_system_line(const std::string& line) {
 void refuse_damaged_installation(const tolva::orx::InstallationFault& fault) {
     std::fprintf(stderr, "zarvok: %s\n", tolva::orx::installation_fault_line(fault).c_str());
     std::string error;
+    platform::set_window_system_log(log_window_system_line);
     const std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);
     if (windows == nullptr) return;
     const std::unique_ptr<platform::MessageBoxBackend> boxes = platform::make_sdl_message_boxes(windows.get());
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarvok: broken pipes cannot be ignored\n");
     }
 
+    // A crash also leaves a report for the player, which a fresh copy of the program in report
+    // mode shows and sends; that copy starts no further one if it crashes itself.
     Lyra::CrashCatcher::ReportModeOptions reportMode;
     const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
     // A damaged install is told for what it is before anything of the player's is read or made,
@@ -88,8 +92,6 @@ int main(int argc, char** argv) {
     }
     // A crash is reported with its call stack in the log and a dump beside it.
     tolva::install_crash_handler();
-    // A crash also leaves a report for the player, which a fresh copy of the program in report
-    // mode shows and sends; that copy starts no further one if it crashes itself.
     // Started through /proc/self/exe, report mode takes the crashed copy's name, passed as its first
     // argument, so that it is found and named as the game.
     if (isReportMode && argc > 0) platform::take_process_name(argv[0]);
