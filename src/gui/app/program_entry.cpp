@@ -2,6 +2,7 @@
 // exception out of building, initialising or running the application reported in one box.
 #include "gui/app/program_entry.hpp"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -85,6 +86,9 @@ int run_program(const ProgramSetup& setup) {
         // An error at start is no run of the player's, which writes nothing; after an error out of
         // the run, destroying the application still writes the statistics, profiles and settings.
         if (app != nullptr && !is_started) app->AbandonStart();
+        // A start that fails on the game's data (a picture that does not decode) is told on the
+        // terminal too, which a player without the box, or a packager, reads.
+        if (!is_started) std::fprintf(stderr, "zarvok: the start failed: %s\n", error.what());
         tolva::report_exception(error, kProgramName, 0);
         clear_skin_caches();
         try {
