@@ -4,6 +4,7 @@
 #include "gui/app/installation_check.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -103,6 +104,13 @@ const Damage kDamages[] = {
          fs::create_directory(path);
      },
      "data/levels-xml/level01/level01_1.xml", "a folder, not a file"},
+    // Read, it would wait for a writer that never comes.
+    {"TheSkinANamedPipe", "data/skin.xml",
+     [](const fs::path& path) {
+         fs::remove(path);
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+     },
+     "data/skin.xml", "not a regular file"},
     {"AGraphicsFileOfGarbage", "data/levels-xml/graphicssettings/graphics_1.xml", Garbage,
      "data/levels-xml/graphicssettings/graphics_1.xml", "damaged: line 1: "},
     {"TheFrameFileGone", "data/levels-xml/graphicssettings/frame.xml", Remove,

@@ -103,9 +103,12 @@ public:
         const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (opened < 0) return fail_missing_or(path, errno);
         struct stat info;
-        const bool is_folder = fstat(opened, &info) == 0 && S_ISDIR(info.st_mode);
+        const bool known = fstat(opened, &info) == 0;
         close(opened);
-        return is_folder ? fail(path, "a folder, not a file") : true;
+        if (known && S_ISDIR(info.st_mode)) return fail(path, "a folder, not a file");
+        // A named pipe in a file's place would hold the reads after this one for good.
+        if (known && !S_ISREG(info.st_mode)) return fail(path, "not a regular file");
+        return true;
     }
 
     // An XML file read whole; null after a fault.
