@@ -1,7 +1,8 @@
-// Program entry: installs the crash handlers, opens the SDL desktop, display, sound and message
-// boxes, and hands the rest of the run to the game's program run, which builds the game
-// application on them. Without a display it says so and ends. --help and --version are answered
-// on the terminal before any of that, and a word no option spells is told there first.
+// Program entry: checks the game's own data, installs the crash handlers, opens the SDL desktop,
+// display, sound and message boxes, and hands the rest of the run to the game's program run, which
+// builds the game application on them. Without a display it says so and ends. --help and
+// --version are answered on the terminal before any of that, a word no option spells is told
+// there first, and a damaged install is told before anything of the player's is touched.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/support/debug_trace.hpp"
 #include "gui/app/game_app.hpp"
 #include "gui/app/information_options.hpp"
+#include "gui/app/installation_check.hpp"
 #include "gui/app/product.hpp"
 #include "gui/app/program_entry.hpp"
 #include "platform/audio_mixer.hpp"
@@ -48,6 +50,19 @@ void show_box_if_displayed(const platform::MessageBoxRequest& request) {
     platform::make_sdl_message_boxes(windows.get())->show(request);
 }
 
+// The terminal always hears of it; the box shows where a display opens.
+void refuse_damaged_installation(const tolva::orx::InstallationFault& fault) {
+    std::fprintf(stderr, "zarvok: %s\n", tolva::orx::installation_fault_line(fault).c_str());
+    std::string error;
+    platform::set_window_system_log(log_window_system_line);
+    const std::unique_ptr<platform::WindowSystem> windows = platform::make_sdl_window_system(&error);
+    if (windows == nullptr) return;
+    const std::unique_ptr<platform::MessageBoxBackend> boxes = platform::make_sdl_message_boxes(windows.get());
+    platform::set_message_box_backend(boxes.get());
+    tolva::orx::show_installation_fault_box(fault);
+    platform::set_message_box_backend(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,19 +87,8 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = tolva::orx::answer_information_option(argc, argv, stdout)) {
         return *answered;
     }
-    // A crash is reported with its call stack in the log and a dump beside it.
-    tolva::install_crash_handler();
-    // Started through /proc/self/exe, report mode takes the crashed copy's name, passed as its first
-    // argument, so that it is found and named as the game.
-    if (isReportMode && argc > 0) platform::take_process_name(argv[0]);
-    // The crashed run's log holds its call stack: the report's copy writes after it, never over it.
-    if (isReportMode) tolva::continue_program_log();
-    // A copy that may yet hand over to a running one must leave that copy's log as it is.
-    else tolva::hold_program_log();
-    if (!isReportMode) Lyra::CrashCatcher::Install([](const platform::CrashContext& c) { tolva::write_minidump(c); });
-
     // A logout, a kill or Ctrl+C closes the window as its close button does, so the settings are
-    // written and the exit code is 0.
+    // written and the exit code is 0; a box at start it ends, and the start fails with 1.
     if (!platform::install_termination_signals()) {
         std::fprintf(stderr, "zarvok: termination signals cannot be caught\n");
     }
@@ -95,6 +99,27 @@ int main(int argc, char** argv) {
     if (!platform::ignore_broken_pipes()) {
         std::fprintf(stderr, "zarvok: broken pipes cannot be ignored\n");
     }
+
+    // A damaged install is told for what it is before anything of the player's is read or made,
+    // the crash report's folder among them, so that it costs the player nothing.
+    if (!isReportMode) {
+        const std::string program = platform::program_folder();
+        if (const std::optional<tolva::orx::InstallationFault> fault = tolva::orx::check_installation(
+                program, tolva::orx::game_folder_of_command_line(program, argc, argv))) {
+            refuse_damaged_installation(*fault);
+            return 1;
+        }
+    }
+    // A crash is reported with its call stack in the log and a dump beside it.
+    tolva::install_crash_handler();
+    // Started through /proc/self/exe, report mode takes the crashed copy's name, passed as its first
+    // argument, so that it is found and named as the game.
+    if (isReportMode && argc > 0) platform::take_process_name(argv[0]);
+    // The crashed run's log holds its call stack: the report's copy writes after it, never over it.
+    if (isReportMode) tolva::continue_program_log();
+    // A copy that may yet hand over to a running one must leave that copy's log as it is.
+    else tolva::hold_program_log();
+    if (!isReportMode) Lyra::CrashCatcher::Install([](const platform::CrashContext& c) { tolva::write_minidump(c); });
 
     std::string error;
     platform::set_window_system_log(log_window_system_line);

@@ -47,6 +47,7 @@ bool Playlist::load(const std::string& path) {
     current_index_ = -1;
     tried_this_round_.clear();
     failed_this_round_.clear();
+    reported_failed_.clear();
     reported_all_failed_ = false;
     return true;
 }
@@ -121,7 +122,8 @@ void Playlist::start_next_track() {
         }
         unload_music(id);
         failed_this_round_.insert(index);
-        log_error_("Music track cannot be loaded, skipped: " + tracks_[static_cast<std::size_t>(index)]);
+        if (reported_failed_.insert(index).second)
+            log_error_("Music track cannot be loaded, skipped: " + tracks_[static_cast<std::size_t>(index)]);
     }
 }
 

@@ -58,6 +58,9 @@ private:
     // A round ends when every track has been started or has failed; failures count for one round.
     std::set<int> tried_this_round_;
     std::set<int> failed_this_round_;
+    // The tracks whose failure the log has told: a track that cannot be loaded is said once, not
+    // at every round that passes over it.
+    std::set<int> reported_failed_;
     bool reported_all_failed_ = false;
 };
 

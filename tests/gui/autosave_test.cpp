@@ -131,10 +131,12 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
         const char* what;
         std::string bytes;
         bool past_header;
+        // A stage the catalogue lacks is the game's data failing the file, not the file's bytes.
+        bool data_fails = false;
     } cases[] = {
         {"cut short", good.substr(0, good.size() / 2), true},
-        {"unknown stage", std::string(good).replace(header + 5, 4, std::string("\x07\0\0\0", 4)), true},
-        {"format 0 naming an unknown sub-level", good.substr(0, header) + std::string("\0\x03\0\0\0x-y", 8), true},
+        {"unknown stage", std::string(good).replace(header + 5, 4, std::string("\x07\0\0\0", 4)), true, true},
+        {"format 0 naming an unknown sub-level", good.substr(0, header) + std::string("\0\x03\0\0\0x-y", 8), true, true},
         {"a format from the future", std::string(good).replace(header, 1, "\x03"), true},
         {"a medal strip of more cells than the table", std::string(good).replace(strip + 1, 4, std::string("\x49\0\0\0", 4)), true},
         {"not an object stream", "garbage", false},
@@ -145,7 +147,11 @@ TEST_F(AutosaveTest, ADamagedOrForeignAutosaveFailsCleanly) {
         loaded.desktop.campaign = rig.desktop.campaign;
         loaded.desktop.campaign.current_stage() = tolva::orx::core::Stage(0, 0);
         loaded.strip.add_medal(2, 2);
-        EXPECT_FALSE(loaded.autosave.load(loaded.game)) << c.what;
+        if (c.data_fails) {
+            EXPECT_THROW(loaded.autosave.load(loaded.game), tolva::orx::gui::GameDataFailure) << c.what;
+        } else {
+            EXPECT_FALSE(loaded.autosave.load(loaded.game)) << c.what;
+        }
         EXPECT_EQ(loaded.desktop.campaign.current_stage(), tolva::orx::core::Stage(0, 0)) << c.what;
         EXPECT_EQ(loaded.desktop.pauses, 0) << c.what;
         // Past the header a failure empties the strip; before it nothing is touched.

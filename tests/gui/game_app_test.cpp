@@ -333,6 +333,17 @@ TEST_F(ProgramRun, TheWindowIsNamedByTheSkinsWindowName) {
     EXPECT_EQ(title, "Zarvok Test");
 }
 
+// A language file without the window's name gives the game's own name, never the key.
+TEST_F(ProgramRun, WithoutTheSkinsWindowNameTheWindowIsNamedZarvok) {
+    std::string texts = test_support::read_file(folder / "Data" / "en.xml");
+    texts.erase(texts.find("  <window_name>"), std::string("  <window_name>Zarvok Test</window_name>\r\n").size());
+    test_support::write_file(folder / "Data" / "en.xml", texts);
+    platform::ArgbPicture seen;
+    std::string title;
+    EXPECT_EQ(run([&] { return with_desktop(std::make_unique<IconWatchingRun>(seen, false, &title)); }), 0);
+    EXPECT_EQ(title.substr(0, title.find(" (the application's own title differs)")), "Zarvok");
+}
+
 TEST_F(ProgramRun, TheGeneratedIconIsOnTheMainWindow) {
     write_icon(folder);
     platform::ArgbPicture seen;

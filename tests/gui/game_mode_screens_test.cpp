@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 
+#include "base/streams/object_stream.hpp"
 #include "gui/desktop/autosave.hpp"
 #include "gui/desktop/game_creator.hpp"
 #include "gui/screens/campaign_screen.hpp"
@@ -170,6 +172,29 @@ TEST_F(PlayRoad, ADamagedAutosaveIsKeptAsideNotOfferedAndToldOnce) {
     step();
     play();
     EXPECT_TRUE(campaign_on_top()) << "told once";
+}
+
+// A saved game whose bytes read whole but whose stage the game's data has no more (a level gone
+// from the catalogue) is the data's fault: the file stays as it is, nothing is offered or opened in
+// its place, and the box says that the game's data is damaged.
+TEST_F(PlayRoad, ASavedGameTheGamesDataFailsStaysAsItIsAndTheBoxBlamesTheData) {
+    player().set_current_stage(Stage(0, 0));
+    std::stringbuf buffer;
+    tolva::io::OStream out(&buffer);
+    out.write_header();
+    out.write_u8(0);  // the form that names its stage by the sub-level's id
+    out.write_string(std::string("{a sub-level of a level no longer installed}"));
+    const std::string bytes = buffer.str();
+    test_support::write_file(autosave_file(), bytes);
+    play();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("The game's data is damaged"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_NE(boxes.shown()[0].text.find("reinstall"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_EQ(test_support::read_file(autosave_file()), bytes);
+    EXPECT_FALSE(std::filesystem::exists(autosave_file() + ".bak"));
+    EXPECT_EQ(top<tolva::orx::gui::KeptAsideScreen>(), nullptr);
+    EXPECT_EQ(top<ContinueSavedGameScreen>(), nullptr);
+    EXPECT_EQ(screens().stack().size(), base_size) << "nothing that could replace the saved game opens";
 }
 
 // Where the damaged file cannot be set aside (a folder stands in the way), it is still not offered:

@@ -116,6 +116,8 @@ TEST_F(PlaylistTest, DamagedTrackIsSkippedForTheRoundAndAllDamagedStops) {
         step_until_next_track(20);
     }
     EXPECT_EQ(order, (std::vector<int>{0, 0, 0, 0})) << "the good track plays on; the bad one is passed over";
+    EXPECT_EQ(lyra_test::count_of(lyra_test::program_log_text(), "Music track cannot be loaded, skipped: music/bad.wav"), 1)
+        << "said once, not at every round";
 
     Playlist broken;
     write("music/broken.txt", "music/bad.wav\nmusic/missing.ogg\n");

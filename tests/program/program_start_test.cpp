@@ -197,7 +197,8 @@ const StartError kStartErrors[] = {
     {"NoDemoToPlay", {"-play"}, false, true},
     {"NoNumberedDemoToPlay", {"-playnum=1"}, false, true},
     {"DamagedDemo", {"-play"}, true, true},
-    {"DamagedLevelCatalogue", {}, false, true, true},
+    // The game's own data is checked before the lock, and before anything of the player's.
+    {"DamagedLevelCatalogue", {}, false, false, true},
 };
 
 // On the bare virtual display, with no window manager to hand the box the keyboard: keys go where
@@ -245,6 +246,45 @@ TEST_P(ErrorAtStart, AKilledProgramLeavesNothingBehindThatHoldsItsLock) {
 
 INSTANTIATE_TEST_SUITE_P(Program, ErrorAtStart, ::testing::ValuesIn(kStartErrors),
                          [](const ::testing::TestParamInfo<StartError>& info) { return info.param.name; });
+
+// A picture of the game's that is there but does not decode passes the check at start, which only
+// opens it, and fails where the start reads it: the terminal names it as the box does.
+TEST_F(ProgramStart, APictureThatDoesNotDecodeIsNamedOnTheTerminalAsInItsBox) {
+    const fs::path data = DataWithItsOwnLevels("undecodable-picture");
+    const fs::path images = data / "data/images";
+    const fs::path original = fs::read_symlink(images);
+    fs::remove(images);
+    fs::create_directories(images);
+    for (const auto& entry : fs::directory_iterator(original)) {
+        if (entry.path().filename() == "cursors") {
+            fs::copy(entry.path(), images / "cursors", fs::copy_options::recursive);
+        } else {
+            fs::create_symlink(entry.path(), images / entry.path().filename());
+        }
+    }
+    test_support::write_file(images / "cursors/cursor-pointer.png", "not a picture");
+    StartWith({"-changedir=" + data.string()});
+    // The game's window has gone when the box of an error at start shows.
+    std::optional<WindowPlace> box;
+    for (int i = 0; i < 1200 && !box; ++i) {
+        if (!x.window_of(program->Pid())) box = x.window_titled("Zarvok");
+        if (!box && program->WaitForEnd(std::chrono::seconds(0))) break;
+        if (!box) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(box.has_value()) << "no error box\n" << ReadIfThere(terminal);
+    x.move_pointer(*box, box->width / 2, box->height / 2);
+    std::optional<int> status;
+    for (int i = 0; i < 12 && !status; ++i) {
+        x.key("Return");
+        status = program->WaitForEnd(5s);
+    }
+    ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
+    EXPECT_NE(ReadIfThere(terminal).find("zarvok: the start failed: Failed to load image: "
+                                         "data/images/cursors/cursor-pointer.png\n"),
+              std::string::npos)
+        << ReadIfThere(terminal);
+}
 
 TEST_F(ProgramStart, AnErrorBoxWithALongTextFitsTheScreenItsLinesBroken) {
     // The option is quoted in the box: words and then a path far wider than the screen.

@@ -1,5 +1,8 @@
 #include "engine/sound/mixer_music.hpp"
 
+#include <mutex>
+#include <set>
+
 #include "engine/support/debug_trace.hpp"
 #include "platform/codepage.hpp"
 
@@ -16,6 +19,13 @@ MixerMusic::~MixerMusic() {
 }
 
 void MixerMusic::LogMusic(const std::string& what) {
+    // A track that cannot be read is tried at every round of the playlist: the log hears of it once.
+    static std::mutex guard;
+    static std::set<std::string> said;
+    {
+        const std::lock_guard<std::mutex> hold(guard);
+        if (!said.insert(what).second) return;
+    }
     OutputDebugFormat(L"Music: %ls\n", platform::utf8_to_wide(what).c_str());
 }
 

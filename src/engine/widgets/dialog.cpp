@@ -319,6 +319,16 @@ int Dialog::WaitForResult(bool closeWhenDone) {
     return result;
 }
 
+bool Dialog::AnswerKey(int keyCode) {
+    constexpr int kReturnKey = 13;
+    constexpr int kEscapeKey = 27;
+    if (mYesButton == nullptr || (keyCode != kReturnKey && keyCode != kEscapeKey)) return false;
+    const int button = keyCode == kEscapeKey && mNoButton != nullptr ? DialogListener::kNoButton : DialogListener::kYesButton;
+    OnButtonDown(button);
+    OnButtonUp(button);
+    return true;
+}
+
 void Dialog::OnButtonDown(int id) {
     if (id != DialogListener::kYesButton && id != DialogListener::kNoButton) return;
     if (mDialogListener != nullptr) mDialogListener->OnDialogButtonDown(mId, id);

@@ -69,6 +69,9 @@ public:
     using Widget::MouseUp;
     void MouseDrag(int x, int y) override;
     void Update() override;
+    // Modal, with buttons: Return presses the first button (yes, OK or the footer's), Escape the
+    // second (no, Cancel) or, where there is only one, that one.
+    bool AnswerKey(int keyCode) override;
 
     virtual void SetButtonFont(Font* font);
     virtual void SetHeaderFont(Font* font);

@@ -145,6 +145,8 @@ void Widget::LostFocus() {
 
 void Widget::CharInput(wchar_t) {}
 
+bool Widget::AnswerKey(int) { return false; }
+
 void Widget::KeyDown(int keyCode) {
     if (keyCode != kTabKey || mManager == nullptr) return;
     // Shift+Tab never falls back to the next widget.

@@ -54,6 +54,9 @@ public:
     virtual void CharInput(wchar_t character);
     // Tab moves the focus to mTabNext, Shift+Tab to mTabPrev; other keys are ignored.
     virtual void KeyDown(int keyCode);
+    // Asked of the modal widget before the focus hears a key: true when it answered the key itself,
+    // as a box answers Return and Escape whichever of its widgets has the focus. None does here.
+    virtual bool AnswerKey(int keyCode);
     virtual void KeyUp(int keyCode);
     virtual void MouseEnter();
     virtual void MouseLeave();

@@ -126,6 +126,7 @@ void WidgetManager::MouseWheel(int steps) {
 
 bool WidgetManager::KeyDown(int keyCode) {
     if (IsRecordedKey(keyCode)) mKeyDown[keyCode] = true;
+    if (mModalWidget != nullptr && mModalWidget->AnswerKey(keyCode)) return true;
     if (mFocusWidget != nullptr) mFocusWidget->KeyDown(keyCode);
     return true;
 }

@@ -2,6 +2,7 @@
 // exception out of building, initialising or running the application reported in one box.
 #include "gui/app/program_entry.hpp"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,7 @@ namespace {
 
 // What the player sees over a message that stopped the game.
 constexpr const char* kProgramName = "Zarvok";
+constexpr const char* kWindowNameKey = "menu/window_name";
 
 void show_error_box(const std::string& title, const std::string& text) {
     platform::MessageBoxRequest request;
@@ -72,7 +74,9 @@ int run_program(const ProgramSetup& setup) {
         app->Init();
         is_started = true;
         set_program_icon(*app, data_path_join(kProgramIconFile));
-        const std::wstring title = lyra::skin().text("menu/window_name");
+        // A language file without it would give the key: the game's own name stands in.
+        const std::wstring title = lyra::skin().text_exists(kWindowNameKey) ? lyra::skin().text(kWindowNameKey)
+                                                                            : platform::utf8_to_wide(kProgramName);
         app->mTitle = title;
         if (app->GetWindowSystem() != nullptr) {
             app->GetWindowSystem()->set_title(app->mMainWindow, platform::wide_to_utf8(title));
@@ -82,6 +86,9 @@ int run_program(const ProgramSetup& setup) {
         // An error at start is no run of the player's, which writes nothing; after an error out of
         // the run, destroying the application still writes the statistics, profiles and settings.
         if (app != nullptr && !is_started) app->AbandonStart();
+        // A start that fails on the game's data (a picture that does not decode) is told on the
+        // terminal too, which a player without the box, or a packager, reads.
+        if (!is_started) std::fprintf(stderr, "zarvok: the start failed: %s\n", error.what());
         tolva::report_exception(error, kProgramName, 0);
         clear_skin_caches();
         try {

@@ -105,6 +105,9 @@ bool Autosave::load(tolva::orx::logic::Game& game) {
     if (!in.good() || in.header_size() == 0) return false;
 
     const core::Stage kept = p.current_stage();
+    // Whose fault a failure is: the file's bytes, or the game's data that the bytes name.
+    bool data_fails = false;
+    std::string failure;
     try {
         desktop_->clear_renderers();
         std::uint8_t format = 0;
@@ -113,21 +116,28 @@ bool Autosave::load(tolva::orx::logic::Game& game) {
         if (format == 0) {
             std::string id;
             in.read_string(id);
+            data_fails = in.good();
             if (!desktop_->stage_of_sub_level(id, stage)) fail("Incorrect stage in save file");
         } else if (!core::read_stage(in, stage)) {
             fail("Incorrect stage in save file");
         }
-        if (format > kFormat || !desktop_->is_valid_stage(stage)) fail("Incorrect stage in save file");
+        if (format > kFormat) fail("Incorrect stage in save file");
+        data_fails = true;
+        if (!desktop_->is_valid_stage(stage)) {
+            fail("the saved stage " + core::stage_to_string(stage) + " is not in the level catalogue");
+        }
         p.set_current_stage(stage);
         tolva::orx::logic::GameAccess access(game);
         creator_->build_level(access);
+        data_fails = false;
         game.load(in);
         desktop_->set_time_mark(game.time());
         if (format > 1) strip_->read(in);
         if (!tuning::auto_testing.get()) desktop_->pause_continued_game();
         return true;
     } catch (const std::exception& e) {
-        log_line(std::string("Autosave: ") + e.what());
+        failure = e.what();
+        log_line(std::string("Autosave: ") + failure);
     }
     p.current_stage() = kept;
     game.clear();
@@ -135,6 +145,7 @@ bool Autosave::load(tolva::orx::logic::Game& game) {
     // The level's pictures built for the damaged file go too: a fresh start builds them again.
     desktop_->clear_renderers();
     desktop_->set_time_mark(game.time());
+    if (data_fails) throw GameDataFailure("The game's data is damaged (" + failure + "); the saved game is kept as it is");
     return false;
 }
 
@@ -183,15 +194,20 @@ private:
 
 }  // namespace
 
-bool saved_game_reads_whole(core::Session& session) {
+SavedGameRead read_saved_game(core::Session& session, std::string* why) {
     const std::shared_ptr<core::Profile> profile = session.current_profile();
     const std::shared_ptr<core::CampaignPlayer> player = profile ? profile->property<core::CampaignPlayer>() : nullptr;
-    if (!player) return false;
+    if (!player) return SavedGameRead::damaged;
     UnseenDesktop desktop(session, *player);
     SimpleGameCreator creator(desktop);
     MedalStrip strip(desktop);
     logic::Game game;
-    return Autosave(desktop, creator, strip).load(game);
+    try {
+        return Autosave(desktop, creator, strip).load(game) ? SavedGameRead::reads : SavedGameRead::damaged;
+    } catch (const GameDataFailure& failure) {
+        if (why != nullptr) *why = failure.what();
+        return SavedGameRead::data_failed;
+    }
 }
 
 }  // namespace tolva::orx::gui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "gui/desktop/game_creator.hpp"
@@ -14,10 +15,21 @@ class Session;
 
 namespace tolva::orx::gui {
 
+// Out of a continue that the game's own data fails (the saved stage is not in the level catalogue,
+// or the stage's data cannot be built): the saved game's bytes are not at fault, and it stays
+// where it is, untouched.
+class GameDataFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class SavedGameRead { reads, damaged, data_failed };
+
 // Whether the logged-on player's autosave of the current mode would continue: it is read whole,
 // as a continue reads it, into a game and a medal strip of its own over a desktop that shows
-// nothing, and the player's record stays untouched. False without an autosave.
-bool saved_game_reads_whole(tolva::orx::core::Session& session);
+// nothing, and the player's record stays untouched. Damaged without an autosave; with data_failed
+// the failure's text is in *why.
+SavedGameRead read_saved_game(tolva::orx::core::Session& session, std::string* why);
 
 // The steps of a save, for tests that interrupt one.
 enum class AutosaveStep { folder, serialise, open_temporary, write, commit };
@@ -37,7 +49,8 @@ public:
     bool save(tolva::orx::logic::Game& game);
     // Continues the player's autosave in `game`. False when there is none, it cannot be opened,
     // or it is damaged; after a failure past the header the player's stage is restored and the
-    // game, the strip and the desktop's renderers are empty.
+    // game, the strip and the desktop's renderers are empty. Where the game's data fails it, the
+    // same, but GameDataFailure is thrown in place of the false.
     bool load(tolva::orx::logic::Game& game);
 
     // Test seam: called before each step of a save; throwing from it interrupts the save there.

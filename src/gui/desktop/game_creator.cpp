@@ -83,6 +83,7 @@ logic::WaySettings scaled_way_settings(logic::WaySettings w, float k) {
 bool SimpleGameCreator::start_game(logic::Game& game, int uncarried_score) {
     game.clear();
     if (desktop_->saved_game_exists()) {
+        // A continue the game's data fails throws past the removal: the saved game stays.
         const bool loaded = desktop_->load_game();
         desktop_->remove_saved_game();
         if (loaded) return true;

@@ -114,8 +114,9 @@ void GameScreen::Impl_::update() {
 
 void GameScreen::Impl_::abandon(const std::exception& error) {
     // A sub-level whose files are missing or damaged cannot be played; the player is told why and
-    // goes back to the screen that started it with the profile untouched. The autosave is not kept:
-    // the creator removes the one it tried, loaded or not, before it builds a fresh sub-level.
+    // goes back to the screen that started it with the profile untouched. A damaged autosave is not
+    // kept: the creator removes the one it tried before it builds a fresh sub-level; one that the
+    // game's data failed stays.
     const std::string message = std::string("The sub-level could not be started: ") + error.what();
     tolva::log_error.write(message).apply(tolva::log_endl);
     report_error(message.c_str(), "Zarvok", 0);

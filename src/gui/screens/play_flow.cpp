@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/errors/error_box.hpp"
+#include "base/logging/log.hpp"
 #include "core/campaign_player.hpp"
 #include "core/session.hpp"
 #include "gui/desktop/autosave.hpp"
@@ -60,7 +62,15 @@ void continue_decision(SessionControllerBase& factory) {
     // it goes aside, and the player hears of it once, over whatever the road opens without it.
     core::Session& session = *factory.session();
     const bool exists = session.saved_game_exists();
-    const bool reads = exists && saved_game_reads_whole(session);
+    std::string why;
+    const SavedGameRead read = exists ? read_saved_game(session, &why) : SavedGameRead::damaged;
+    if (read == SavedGameRead::data_failed) {
+        // Not the saved game's fault: it stays where it is, and nothing that could replace it opens.
+        tolva::log_error.write(why).apply(tolva::log_endl);
+        tolva::report_error((why + ". Please reinstall the game.").c_str(), "Zarvok", 0);
+        return;
+    }
+    const bool reads = read == SavedGameRead::reads;
     const bool kept_aside = exists && !reads && session.keep_saved_game_aside();
     offer_or_open(factory, reads);
     if (kept_aside) factory.screen_system()->push_modal_screen(factory.create_kept_aside_screen(KeptAsideFile::saved_game));

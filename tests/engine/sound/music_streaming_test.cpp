@@ -3,7 +3,11 @@
 // end, start offsets, fades stepped once per update, the music volume, and silence without a device.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/support/debug_trace.hpp"
 
 #include "engine/sound/music_streaming.hpp"
 #include "music_fixtures.hpp"
@@ -32,6 +36,16 @@ std::vector<std::int16_t> reference(const std::string& file, std::size_t frames)
     EXPECT_TRUE(music.LoadMusic(1, file));
     music.PlayMusic(1, 0, false);
     return render(sink, frames);
+}
+
+// A missing track is tried again at every round of a playlist; the log says so once.
+TEST_F(StreamingMusic, ATrackThatCannotBeReadIsSaidOnce) {
+    std::string log;
+    const Lyra::ScopedDebugTraceSink trace([&log](std::string_view text) { log += text; });
+    platform::HeadlessAudio sink;
+    Lyra::StreamingMusicInterface music(&sink);
+    for (int round = 0; round < 3; ++round) EXPECT_FALSE(music.LoadMusic(round + 1, "music/gone-for-this-test.ogg"));
+    EXPECT_EQ(log, "Music: music/gone-for-this-test.ogg: cannot be read\n");
 }
 
 TEST_F(StreamingMusic, PauseHoldsThePlaceAndResumeCarriesOn) {

@@ -69,6 +69,44 @@ TEST_F(DialogTest, ItsButtonsAreTopLevelWidgetsJustAboveItAndLeaveWithIt) {
     manager.RemoveWidget(&other);
 }
 
+// A modal box answers Return and Escape whichever of its widgets has the focus (the crash
+// report's list, a typed line): Return is the first button, Escape the second or the only one.
+TEST_F(ManagerTest, AModalDialogAnswersReturnAndEscapeWhereverTheFocusIs) {
+    const struct {
+        int mode;
+        int key;
+        int result;
+    } cases[] = {
+        {Dialog::kButtonsYesNo, 13, 1000},    {Dialog::kButtonsYesNo, 27, 1001},
+        {Dialog::kButtonsOkCancel, 13, 1000}, {Dialog::kButtonsOkCancel, 27, 1001},
+        {Dialog::kButtonFooter, 13, 1000},    {Dialog::kButtonFooter, 27, 1000},
+        {0, 13, Dialog::kNoResult},  // no buttons: nothing to answer with
+        {Dialog::kButtonsYesNo, 32, Dialog::kNoResult},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.key));
+        BoxFont font;
+        Answers answers;
+        Dialog box(nullptr, nullptr, 3, true, L"Header", L"Lines", L"Footer", c.mode);
+        box.mDialogListener = &answers;
+        box.SetHeaderFont(&font);
+        box.SetLinesFont(&font);
+        box.SetButtonFont(&font);
+        box.Resize(200, 100, 400, 200);
+        Lyra::Widget inside;
+        inside.Resize(10, 40, 100, 20);
+        box.AddWidget(&inside);
+        manager.AddWidget(&box);
+        manager.PushModal(&box);
+        manager.SetFocus(&inside);
+        manager.KeyDown(c.key);
+        EXPECT_EQ(box.mResult, c.result);
+        manager.PopModal(&box);
+        box.RemoveWidget(&inside);
+        manager.RemoveAllWidgets(false, false);
+    }
+}
+
 TEST_F(DialogTest, AClickOnAButtonSetsTheResultBeforeTheListenerHears) {
     manager.MouseMove(250, 300);
     manager.MouseDown(250, 300, 1);  // on the dialog, not a button

@@ -23,6 +23,7 @@ std::string describe(const std::vector<SDL_MessageBoxButtonData>& buttons) {
     return text;
 }
 
+// Every box answers Escape: Cancel, else No, else the default button.
 TEST(SdlMessageBoxButtons, ButtonsKeepTheirOrderWithEnterOnTheDefaultAndEscapeOnCancel) {
     struct Case {
         MessageButtons buttons;
@@ -31,9 +32,10 @@ TEST(SdlMessageBoxButtons, ButtonsKeepTheirOrderWithEnterOnTheDefaultAndEscapeOn
     } cases[] = {
         {MessageButtons::Ok, 0, "0:OK[enter][escape]"},
         {MessageButtons::OkCancel, 1, "0:OK 1:Cancel[enter][escape]"},
-        {MessageButtons::YesNo, 0, "0:Yes[enter] 1:No"},
+        {MessageButtons::YesNo, 0, "0:Yes[enter] 1:No[escape]"},
         {MessageButtons::YesNoCancel, 1, "0:Yes 1:No[enter] 2:Cancel[escape]"},
-        {MessageButtons::AbortRetryIgnore, 9, "0:Abort[enter] 1:Retry 2:Ignore"},  // out of range: the first
+        {MessageButtons::AbortRetryIgnore, 9, "0:Abort[enter][escape] 1:Retry 2:Ignore"},  // out of range: the first
+        {MessageButtons::AbortRetryIgnore, 1, "0:Abort 1:Retry[enter][escape] 2:Ignore"},
         {MessageButtons::RetryCancel, 0, "0:Retry[enter] 1:Cancel[escape]"},
     };
     for (const Case& c : cases) {
@@ -51,7 +53,7 @@ TEST(SdlMessageBoxButtons, ReportedIdsAnswerWithTheirButtonAndAClosedBoxAsEscape
     } cases[] = {
         {MessageButtons::YesNoCancel, 0, MessageAnswer::Yes},   {MessageButtons::YesNoCancel, 2, MessageAnswer::Cancel},
         {MessageButtons::YesNoCancel, -1, MessageAnswer::Cancel}, {MessageButtons::Ok, -1, MessageAnswer::Ok},
-        {MessageButtons::YesNo, -1, MessageAnswer::None},       {MessageButtons::AbortRetryIgnore, 2, MessageAnswer::Ignore},
+        {MessageButtons::YesNo, -1, MessageAnswer::No},       {MessageButtons::AbortRetryIgnore, 2, MessageAnswer::Ignore},
         {MessageButtons::OkCancel, 5, MessageAnswer::None},
     };
     for (const Case& c : cases) {
