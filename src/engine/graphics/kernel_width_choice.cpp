@@ -223,7 +223,14 @@ std::vector<WidthTimes> TimeWidths(const Family& family, const std::function<dou
 
 std::string ChooseFastestKernels() {
     const double start = Seconds();
-    std::string said = "Drawing kernels:";
+    std::vector<std::string> chosen;
+    // Times the family's probes, holds it to the fastest width and says so.
+    const auto choose = [&chosen](const Family& family) {
+        const std::vector<WidthTimes> times = TimeWidths(family, Seconds, kRounds);
+        const VectorWidth fastest = Fastest(times);
+        family.apply(fastest);
+        chosen.push_back(Describe(family.name, times, fastest));
+    };
     {
         const VectorWidth former = surface_pixels::CapBlendVectorWidth(VectorWidth::k512);
         const VectorWidth widest = surface_pixels::BlendVectorWidth();
@@ -239,11 +246,7 @@ std::string ChooseFastestKernels() {
         SurfaceScene scene;
         if (scene.Ready() && surfaces.widths.size() > 1) {
             surfaces.probes = scene.Probes();
-            const std::vector<WidthTimes> times = TimeWidths(surfaces, Seconds, kRounds);
-            const VectorWidth chosen = Fastest(times);
-            surfaces.apply(chosen);
-            said += ' ';
-            said += Describe(surfaces.name, times, chosen);
+            choose(surfaces);
         }
     }
 #if ZARVOK_UNFILTERED_AVX2 && ZARVOK_FILTER_AVX2
@@ -257,16 +260,15 @@ std::string ChooseFastestKernels() {
                       {}};
         DeviceScene scene;
         device.probes = scene.Probes();
-        const std::vector<WidthTimes> times = TimeWidths(device, Seconds, kRounds);
-        const VectorWidth chosen = Fastest(times);
-        device.apply(chosen);
-        said += "; ";
-        said += Describe(device.name, times, chosen);
+        choose(device);
     }
 #endif
-    std::ostringstream took;
-    took << std::setprecision(2) << "; timed in " << (Seconds() - start) * 1000 << " ms";
-    return said + took.str();
+    std::ostringstream said;
+    said << "Drawing kernels: ";
+    if (chosen.empty()) said << "128-bit, the only width this processor has";
+    for (std::size_t i = 0; i < chosen.size(); ++i) said << (i > 0 ? "; " : "") << chosen[i];
+    said << std::setprecision(2) << "; timed in " << (Seconds() - start) * 1000 << " ms";
+    return said.str();
 }
 
 }  // namespace Lyra::kernel_widths
