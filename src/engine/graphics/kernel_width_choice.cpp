@@ -16,6 +16,7 @@
 #include "engine/graphics/dd_image.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/memory_image.hpp"
+#include "engine/raster/software_triangles.hpp"
 #include "engine/raster/textured_span_wide.hpp"
 #include "platform/device3d.hpp"
 #include "platform/display_surface.hpp"
@@ -128,7 +129,18 @@ public:
         };
     }
 
+    // A translucent sprite drawn as two textured triangles through the rasteriser.
+    std::vector<std::function<void()>> RasterProbes() {
+        SoftwareInitTriangleFillers();
+        const float l = 8.5f, t = 8.5f, r = l + 96, b = t + 96;
+        const TriVertex corners[4] = {{l, t, 0, 0, 0}, {r, t, 1, 0, 0}, {l, b, 0, 1, 0}, {r, b, 1, 1, 0}};
+        quad_[0][0] = corners[0], quad_[0][1] = corners[1], quad_[0][2] = corners[2];
+        quad_[1][0] = corners[1], quad_[1][1] = corners[2], quad_[1][2] = corners[3];
+        return {[this] { graphics_->DrawTrianglesTex(soft_.get(), quad_, 2); }};
+    }
+
 private:
+    TriVertex quad_[2][3] = {};
     DDInterface driver_;
     std::unique_ptr<platform::Surface> surface_;
     std::unique_ptr<DDImage> target_;
@@ -235,18 +247,21 @@ std::string ChooseFastestKernels() {
         const VectorWidth former = surface_pixels::CapBlendVectorWidth(VectorWidth::k512);
         const VectorWidth widest = surface_pixels::BlendVectorWidth();
         surface_pixels::CapBlendVectorWidth(former);
-        Family surfaces{"surfaces", {}, [](VectorWidth width) {
-                            surface_pixels::CapBlendVectorWidth(width);
-                            // The rasteriser's sixteen-at-a-time spans are its 512-bit form.
-                            raster_pixels::AllowTexturedSpansSixteenAtATime(width == VectorWidth::k512);
-                        },
-                        {}};
+        Family surfaces{"surfaces", {}, [](VectorWidth width) { surface_pixels::CapBlendVectorWidth(width); }, {}};
         for (const VectorWidth width : {VectorWidth::k128, VectorWidth::k256, VectorWidth::k512})
             if (width <= widest) surfaces.widths.push_back(width);
         SurfaceScene scene;
         if (scene.Ready() && surfaces.widths.size() > 1) {
             surfaces.probes = scene.Probes();
             choose(surfaces);
+        }
+        // The rasteriser's sixteen-at-a-time spans are its 512-bit form, beside the narrower walks.
+        if (scene.Ready() && platform::processor_has_avx512()) {
+            Family raster{"rasteriser",
+                          {VectorWidth::k256, VectorWidth::k512},
+                          [](VectorWidth width) { raster_pixels::AllowTexturedSpansSixteenAtATime(width == VectorWidth::k512); },
+                          scene.RasterProbes()};
+            choose(raster);
         }
     }
 #if ZARVOK_UNFILTERED_AVX2 && ZARVOK_FILTER_AVX2

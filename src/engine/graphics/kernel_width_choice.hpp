@@ -45,8 +45,9 @@ struct Family {
 // before any is timed. Leaves the family at its narrowest width.
 std::vector<WidthTimes> TimeWidths(const Family& family, const std::function<double()>& clock, int rounds);
 
-// Times the surface images' kernels and the reference device's spans at each width the processor
-// offers, holds each family to its fastest, and returns a line saying what was chosen from what.
+// Times the surface images' kernels, the rasteriser's textured spans and the reference device's
+// spans at each width the processor offers, holds each family to its fastest, and returns a line
+// saying what was chosen from what.
 // Takes a few milliseconds; the program runs it once at start, before anything is drawn.
 std::string ChooseFastestKernels();
 
