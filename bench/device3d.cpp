@@ -2,7 +2,8 @@
 // What a textured, alpha-blended quad (two triangles, point filter, white diffuse) costs the
 // reference 3D device on X8R8G8B8 and 5-6-5 targets, beside the same quads through SDL2's software
 // renderer (SDL_RenderGeometry on a surface, both index orders; its faster one is the peer) in the
-// same run. Then the draws a menu is made of, over X8R8G8B8: pictures at their own size (every
+// same run, the device's at each kernel width (last argument: 128 draws its spans four pixels at a
+// time, 256 eight, where the processor has AVX2). Then the draws a menu is made of, over X8R8G8B8: pictures at their own size (every
 // texel translucent, or a button: clear corners, a soft rim, an opaque face), in white or a fading
 // tint, and a one-colour veil without a texture, each by the device's road of eight pixels at a
 // time (road 8, where the processor has AVX2) and of four (road 4), beside SDL's. Both sides draw
@@ -71,6 +72,31 @@ private:
     platform::Vertex3D quad_[4];
 };
 
+// The road the device's unfiltered spans take while one benchmark runs: eight pixels at a time
+// (8) or four (4).
+class Road {
+public:
+    Road(benchmark::State& state, int road) {
+#if ZARVOK_UNFILTERED_AVX2
+        former_ = platform::reference3d::allow_unfiltered_eight_at_a_time(road == 8);
+        if (road == 8 && !platform::reference3d::unfiltered_eight_at_a_time())
+            state.SkipWithError("this processor has no AVX2");
+#else
+        if (road == 8) state.SkipWithError("eight at a time is built for x86-64 alone");
+#endif
+    }
+    ~Road() {
+#if ZARVOK_UNFILTERED_AVX2
+        platform::reference3d::allow_unfiltered_eight_at_a_time(former_);
+#endif
+    }
+    Road(const Road&) = delete;
+    Road& operator=(const Road&) = delete;
+
+private:
+    [[maybe_unused]] bool former_ = true;
+};
+
 void TimeDrawing(benchmark::State& state, DeviceQuad& quad, int side) {
     for (auto _ : state) {
         quad.Draw();
@@ -80,7 +106,9 @@ void TimeDrawing(benchmark::State& state, DeviceQuad& quad, int side) {
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+// Args side, format, kernel width (128: the spans four pixels at a time, 256: eight).
 void ReferenceDevice(benchmark::State& state) {
+    const Road road(state, state.range(2) >= 256 ? 8 : 4);
     const int side = static_cast<int>(state.range(0));
     const bool is565 = state.range(1) == 565;
     const quads::Picture picture = quads::TranslucentPicture();
@@ -119,31 +147,6 @@ quads::Picture ButtonPicture(int side) {
     }
     return picture;
 }
-
-// The road the device's unfiltered spans take while one benchmark runs: eight pixels at a time
-// (8) or four (4).
-class Road {
-public:
-    Road(benchmark::State& state, int road) {
-#if ZARVOK_UNFILTERED_AVX2
-        former_ = platform::reference3d::allow_unfiltered_eight_at_a_time(road == 8);
-        if (road == 8 && !platform::reference3d::unfiltered_eight_at_a_time())
-            state.SkipWithError("this processor has no AVX2");
-#else
-        if (road == 8) state.SkipWithError("eight at a time is built for x86-64 alone");
-#endif
-    }
-    ~Road() {
-#if ZARVOK_UNFILTERED_AVX2
-        platform::reference3d::allow_unfiltered_eight_at_a_time(former_);
-#endif
-    }
-    Road(const Road&) = delete;
-    Road& operator=(const Road&) = delete;
-
-private:
-    [[maybe_unused]] bool former_ = true;
-};
 
 enum PictureKind { kTranslucent = 0, kButton = 1 };
 // A picture fading in: a translucent tint, so that every texel is modulated and blended.
@@ -220,9 +223,10 @@ void VeilArgs(benchmark::internal::Benchmark* bench, const char* last, std::init
 }
 
 void DeviceSizes(benchmark::internal::Benchmark* bench) {
-    bench->ArgNames({"side", "format"});
+    bench->ArgNames({"side", "format", "width"});
     for (int format : {8888, 565})
-        for (int side : {16, 64, 256}) bench->Args({side, format});
+        for (int side : {16, 64, 256})
+            for (int width : {128, 256}) bench->Args({side, format, width});
 }
 
 void SdlSizes(benchmark::internal::Benchmark* bench) {

@@ -6,6 +6,8 @@
 // copy's peer is given what our first blit prepares and keeps: the picture in the screen's format
 // and its opaque runs, each copied by pixman's plain SRC composite. Both sides draw once before
 // timing and their outputs are compared (max_diff, mean_diff). Items are pixels of the picture.
+// Ours run at each kernel width the program can choose (the last argument, see vector_widths.hpp),
+// the peers once.
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
@@ -22,6 +24,7 @@
 #include "pictures.hpp"
 #include "pixman_blits.hpp"
 #include "screen_target.hpp"
+#include "vector_widths.hpp"
 
 namespace {
 
@@ -50,8 +53,9 @@ std::vector<std::uint32_t> OursOnce(int side, Picture picture, int dest, int dra
 std::vector<std::uint32_t> PixmanOnce(int side, Picture picture, int dest, pixman_op_t op);
 std::vector<std::uint32_t> PixmanKeyedOnce(int side, int dest);
 
-// Args: side, picture, destination (8888 or 565).
+// Args: side, picture, destination (8888 or 565), kernel width.
 void Ours(benchmark::State& state, int drawMode) {
+    const vector_widths::Cap cap(state.range(3));
     const int side = static_cast<int>(state.range(0));
     {
         const auto picture = static_cast<Picture>(state.range(1));
@@ -126,30 +130,46 @@ void OursColourKey(benchmark::State& state) {
     Ours(state, 0);
 }
 
+// The peers' rows, and ours once per kernel width.
+void Rows(benchmark::internal::Benchmark* b, const std::vector<std::vector<std::int64_t>>& rows, bool ours) {
+    if (ours) {
+        vector_widths::EachWidth(b, rows, {"side", "picture", "dest"});
+        return;
+    }
+    for (const auto& args : rows) b->Args(args);
+    b->ArgNames({"side", "picture", "dest"});
+}
+
+template <bool kOurs>
 void OverArgs(benchmark::internal::Benchmark* b) {
+    std::vector<std::vector<std::int64_t>> rows;
     for (int dest : {8888, 565})
         for (int picture : {kSprite, kSoft})
-            for (int side : {64, 256, 512}) b->Args({side, picture, dest});
-    b->ArgNames({"side", "picture", "dest"});
+            for (int side : {64, 256, 512}) rows.push_back({side, picture, dest});
+    Rows(b, rows, kOurs);
 }
 
+template <bool kOurs>
 void AddArgs(benchmark::internal::Benchmark* b) {
+    std::vector<std::vector<std::int64_t>> rows;
     for (int picture : {kSprite, kSoft})
-        for (int side : {64, 256, 512}) b->Args({side, picture, 8888});
-    b->ArgNames({"side", "picture", "dest"});
+        for (int side : {64, 256, 512}) rows.push_back({side, picture, 8888});
+    Rows(b, rows, kOurs);
 }
 
+template <bool kOurs>
 void KeyArgs(benchmark::internal::Benchmark* b) {
+    std::vector<std::vector<std::int64_t>> rows;
     for (int dest : {8888, 565})
-        for (int side : {64, 256, 512}) b->Args({side, kKeyed, dest});
-    b->ArgNames({"side", "picture", "dest"});
+        for (int side : {64, 256, 512}) rows.push_back({side, kKeyed, dest});
+    Rows(b, rows, kOurs);
 }
 
 }  // namespace
 
-BENCHMARK(OursOver)->Apply(OverArgs);
-BENCHMARK(PixmanOver)->Apply(OverArgs);
-BENCHMARK(OursAdditive)->Apply(AddArgs);
-BENCHMARK(PixmanAdd)->Apply(AddArgs);
-BENCHMARK(OursColourKey)->Apply(KeyArgs);
-BENCHMARK(PixmanKeyedCopy)->Apply(KeyArgs);
+BENCHMARK(OursOver)->Apply(OverArgs<true>);
+BENCHMARK(PixmanOver)->Apply(OverArgs<false>);
+BENCHMARK(OursAdditive)->Apply(AddArgs<true>);
+BENCHMARK(PixmanAdd)->Apply(AddArgs<false>);
+BENCHMARK(OursColourKey)->Apply(KeyArgs<true>);
+BENCHMARK(PixmanKeyedCopy)->Apply(KeyArgs<false>);

@@ -5,7 +5,8 @@
 // the line out at every draw: pixman's side advances its pen by the font's kerned widths, with the
 // glyphs' offsets from the pen looked up once, as a glyph cache would keep them. Both draw once
 // before timing and their lines are compared (max_diff, mean_diff). The font is made from DejaVu
-// Sans by the font maker. Items are characters.
+// Sans by the font maker. Items are characters. Ours runs at each kernel width the program can
+// choose (the last argument, see vector_widths.hpp).
 #include <benchmark/benchmark.h>
 
 #include "engine/graphics/graphics.hpp"
@@ -13,6 +14,7 @@
 
 #include "compare.hpp"
 #include "text_line.hpp"
+#include "vector_widths.hpp"
 
 namespace {
 
@@ -26,7 +28,9 @@ text_line::Fixture& TheFixture() {
     return fixture;
 }
 
+// Args scale, kernel width.
 void BM_ImageFontLine(benchmark::State& state) {
+    const vector_widths::Cap cap(state.range(1));
     Lyra::ImageFont& font = *TheFixture().font;
     font.SetPointSize(kBasePixels * static_cast<int>(state.range(0)));
     font.Prepare();
@@ -65,7 +69,9 @@ void BM_PixmanGlyphs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kLine.size()));
 }
 
-BENCHMARK(BM_ImageFontLine)->Arg(1)->Arg(2)->Arg(4);
+BENCHMARK(BM_ImageFontLine)->Apply([](benchmark::internal::Benchmark* b) {
+    vector_widths::EachWidth(b, {{1}, {2}, {4}}, {"scale"});
+});
 BENCHMARK(BM_PixmanGlyphs)->Arg(1)->Arg(2)->Arg(4);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/logging/program_log.hpp"
 #include "engine/app/crash_report.hpp"
 #include "engine/app/lyra_app_base.hpp"
+#include "engine/graphics/kernel_width_choice.hpp"
 #include "engine/support/debug_trace.hpp"
 #include "gui/app/game_app.hpp"
 #include "gui/app/information_options.hpp"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
         tolva::orx::ProgramSetup setup;
         setup.program_folder = platform::program_folder();
         setup.make_app = [&]() {
+            // Before anything is drawn: the kernels run at the width that is fastest here.
+            tolva::orx::trace_into_log(Lyra::kernel_widths::ChooseFastestKernels());
             auto app = std::make_unique<tolva::orx::GameApp>();
             app->SetMessageBoxBackend(boxes.get());
             app->SetWindowSystem(std::move(windows));

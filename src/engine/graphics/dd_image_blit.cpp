@@ -273,9 +273,9 @@ void RunAdd(const Target<F>& t, const Placement& p, const Src& src, const std::u
 
 #if defined(__SSE2__)
 // The forward 32-bit white additive blit from direct NativeAlpha words: black runs skipped by the
-// table, long runs added by AddSaturated, short ones drawn as whole vectors that may reach into the
-// next run (drawn exactly, see AddAnyVectors), the walk going on from wherever they stopped, since
-// the run table gives the length left from any pixel. Big pictures outgrow the caches, and each
+// table, the stretches between them added in whole vectors, the last one to three pixels in a
+// vector that may reach into the next run (drawn exactly, see AddAnyVectors), the walk going on
+// from wherever it stopped, since the run table gives the length left from any pixel. Big pictures outgrow the caches, and each
 // row's first run length would then be a wait on memory: it is asked for a row ahead.
 void RunAddWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNative& src,
                 const std::uint8_t* runs, int stride) {
@@ -294,15 +294,22 @@ void RunAddWide(const Target<Xrgb8888>& t, const Placement& p, const DirectNativ
             const int length = std::clamp<int>(r[k], 1, left);
             if ((n[k] & 0x00FFFFFFu) == 0) {
                 k += length;
-            } else if (length >= 32) {
-                kernels::AddSaturated<Xrgb8888>(d + k, n + k, length);
-                k += length;
-            } else if (const int drawn = kernels::AddAnyVectors(d + k, n + k, std::min((length + 3) & ~3, left));
-                       drawn > 0) {
-                k += drawn;
+                continue;
+            }
+            // A run's length is held in a byte, so a stretch that is nowhere black may come as
+            // several runs back to back: it is added in one go.
+            int stretch = length;
+            while (k + stretch < p.width && (n[k + stretch] & 0x00FFFFFFu) != 0)
+                stretch += std::clamp<int>(r[k + stretch], 1, p.width - k - stretch);
+            const int whole = stretch & ~3;
+            kernels::AddColourVectors(d + k, n + k, whole);
+            k += whole;
+            if (whole == stretch) continue;
+            if (p.width - k >= 4) {
+                k += kernels::AddAnyVectors(d + k, n + k, 4);
             } else {
-                kernels::AddSaturated<Xrgb8888>(d + k, n + k, length);
-                k += length;
+                kernels::AddSaturated<Xrgb8888>(d + k, n + k, stretch - whole);
+                k += stretch - whole;
             }
         }
     }

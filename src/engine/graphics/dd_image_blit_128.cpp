@@ -148,14 +148,20 @@ inline void NarrowRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const 
     }
 }
 
-// A glyph's cell: every vector blended as it comes, see-through pixels kept as they are.
+// A glyph's cell: every vector blended as it comes, see-through pixels kept as they are, and a
+// wholly see-through vector (a cell's margins, the gaps of a glyph) left alone.
 template <typename Blend>
 inline void CellRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                         std::ptrdiff_t stride, int width, int height, const Blend& blend) {
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int row = 0; row < height; ++row) {
         std::uint32_t* d = RowOf(dest, pitchBytes, row);
         const std::uint32_t* n = words + row * stride;
-        for (int k = 0; k < width; k += 4) Store(d + k, blend(Load(n + k), Load(d + k)));
+        for (int k = 0; k < width; k += 4) {
+            const __m128i src = Load(n + k);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphas), _mm_setzero_si128())) == 0xFFFF) continue;
+            Store(d + k, blend(src, Load(d + k)));
+        }
     }
 }
 

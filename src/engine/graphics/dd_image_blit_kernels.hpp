@@ -375,34 +375,44 @@ inline typename F::Pixel AddPixel(std::uint32_t d, std::uint32_t n) {
     return static_cast<typename F::Pixel>(out);
 }
 
+#if defined(__SSE2__)
+// AddPixel over 32-bit pixels whose source colour is not black, `count` a whole number of fours:
+// bytes saturate at 255 exactly as the 8-bit fields do; the top byte is cleared after.
+inline void AddColourVectors(std::uint32_t* d, const std::uint32_t* n, int count) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    int j = 0;
+    // Large pictures outgrow the caches and this loop waits on memory: a cache line of the
+    // destination a step, the loads before the stores, and the lines a few steps ahead asked for
+    // early, once each.
+    for (; j + 16 <= count; j += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(n + j) + 512, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(d + j) + 512, _MM_HINT_T0);
+        __m128i src[4], dst[4];
+        for (int v = 0; v < 4; ++v) {
+            src[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j + 4 * v));
+            dst[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j + 4 * v));
+        }
+        for (int v = 0; v < 4; ++v)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j + 4 * v),
+                             _mm_and_si128(_mm_adds_epu8(dst[v], src[v]), colour));
+    }
+    for (; j < count; j += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_and_si128(_mm_adds_epu8(dst, src), colour));
+    }
+}
+#endif
+
 template <typename F>
 inline void AddSaturated(typename F::Pixel* d, const std::uint32_t* n, int count) {
     int j = 0;
 #if defined(__SSE2__)
     if constexpr (!F::kSixteen) {
-        // Bytes saturate at 255 exactly as the 8-bit fields do; the top byte is cleared after.
-        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
         for (const int lead = LeadIn(d, count); j < lead; ++j) d[j] = AddPixel<F>(d[j], n[j]);
-        // Large pictures outgrow the caches and this loop waits on memory: two vectors a step, the
-        // loads before the stores, and the lines a few steps ahead asked for early.
-        for (; j + 8 <= count; j += 8) {
-            _mm_prefetch(reinterpret_cast<const char*>(n + j) + 512, _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(d + j) + 512, _MM_HINT_T0);
-            const __m128i src0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
-            const __m128i src1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j + 4));
-            const __m128i dst0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-            const __m128i dst1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j + 4));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
-                             _mm_and_si128(_mm_adds_epu8(dst0, src0), colour));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j + 4),
-                             _mm_and_si128(_mm_adds_epu8(dst1, src1), colour));
-        }
-        for (; j + 4 <= count; j += 4) {
-            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
-            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
-                             _mm_and_si128(_mm_adds_epu8(dst, src), colour));
-        }
+        const int whole = (count - j) & ~3;
+        AddColourVectors(d + j, n + j, whole);
+        j += whole;
     }
 #endif
     for (; j < count; ++j) d[j] = AddPixel<F>(d[j], n[j]);

@@ -185,9 +185,10 @@ void WhitePlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, co
                        *spans, reinterpret_cast<const std::uint8_t*>(words), std::ptrdiff_t{from.mWidth} * kWordBytes);
         return;
     }
+    const int whole = (p.width + 3) & ~3;
     memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx, destWidth,
                                        words + static_cast<std::size_t>(p.sy) * from.mWidth + p.sx, from.mWidth,
-                                       p.width, p.height);
+                                       p.width, p.height, p.dx + whole <= destWidth && p.sx + whole <= from.mWidth);
 }
 
 Color Clamped(const Color& color) {

@@ -68,6 +68,21 @@ template <bool kSortOpaque>
     return k;
 }
 
+// A short row whose last vector may be read and written past the row's end: every vector whole,
+// the lanes past the end made see-through, which gives the destination's pixels back as they were.
+[[gnu::always_inline]] inline void ShortRowWhole128(std::uint32_t* d, const std::uint32_t* s, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    int k = 0;
+    for (; k < width; k += 4) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        if (k + 4 > width)
+            src = _mm_and_si128(src, _mm_cmpgt_epi32(_mm_set1_epi32(width - k), _mm_setr_epi32(0, 1, 2, 3)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srai_epi32(src, 24), zero)) == 0xFFFF) continue;
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), Blend4(src, dst));
+    }
+}
+
 // The one to three pixels from k to the row's end in one vector; the lanes past the row read as
 // clear, which keeps them, and are not written.
 [[gnu::always_inline]] inline void RowEnd128(std::uint32_t* d, const std::uint32_t* s, int k, int width) {
@@ -127,11 +142,16 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
 }  // namespace
 
 void WhiteOverOpaqueRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* source,
-                         std::ptrdiff_t sourceStride, int width, int height) {
+                         std::ptrdiff_t sourceStride, int width, int height, bool roomForWholeFours) {
     if (width <= 0 || height <= 0) return;
 #if ZARVOK_BLIT_AVX2
     if (surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256) {
         Rows256(dest, destStride, source, sourceStride, width, height);
+        return;
+    }
+    if (width < kShortRow && roomForWholeFours) {
+        // A glyph's rows: their ends in whole vectors too, with no branch on how many are left.
+        for (int row = 0; row < height; ++row) ShortRowWhole128(dest + row * destStride, source + row * sourceStride, width);
         return;
     }
     const auto rows = [&](auto sortOpaque) {
@@ -146,6 +166,7 @@ void WhiteOverOpaqueRows(std::uint32_t* dest, std::ptrdiff_t destStride, const s
     else
         rows(std::true_type{});
 #else
+    (void)roomForWholeFours;
     for (int row = 0; row < height; ++row)
         for (int k = 0; k < width; ++k)
             dest[row * destStride + k] =

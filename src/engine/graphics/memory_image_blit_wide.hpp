@@ -21,8 +21,10 @@ inline std::uint32_t WhiteOverOpaque(std::uint32_t d, std::uint32_t s) {
 }
 
 // Draws width x height source pixels over the destination by WhiteOverOpaque; both images' rows are
-// their stride in pixels apart.
+// their stride in pixels apart. roomForWholeFours says that every row may be read in the source and
+// written in the destination up to its width rounded up to a whole four (what is written there is
+// what was there).
 void WhiteOverOpaqueRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* source,
-                         std::ptrdiff_t sourceStride, int width, int height);
+                         std::ptrdiff_t sourceStride, int width, int height, bool roomForWholeFours = false);
 
 }  // namespace Lyra::memory_pixels

@@ -167,6 +167,28 @@ TEST_P(DDImageBlitWideLayouts, EachVectorWidthAddsAsTheOnePixelLoop) {
     }
 }
 
+TEST_P(DDImageBlitWideLayouts, EachVectorWidthAddsStretchesLongerThanARun) {
+    // A run's length is held in a byte, so a row that is nowhere black for longer comes as runs
+    // back to back. Each row here: a stretch of such a length, a short black run (whose pixels keep
+    // their top byte), and the rest of the row not black, ending at every remainder of four.
+    const LayoutCase layoutCase = GetParam();
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<std::uint32_t> colour(1, 0xFFFFFF), alpha(0, 255);
+    const int width = 603;
+    const int stretches[] = {255, 256, 258, 300, 511, 520};
+    const int blacks[] = {1, 2, 3, 5, 1, 7};
+    std::vector<std::uint32_t> picture;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool black = x >= stretches[y] && x < stretches[y] + blacks[y];
+            picture.push_back(alpha(random) << 24 | (black ? 0u : colour(random)));
+        }
+    for (const Place& place : kPlaces) {
+        SCOPED_TRACE("at " + std::to_string(place.x) + "," + std::to_string(place.y));
+        ExpectEachWidthFollows(layoutCase, random, Whole(picture, width, 6), place, 12, kWhite, layoutCase.addRule, 1);
+    }
+}
+
 TEST_P(DDImageBlitWideLayouts, EachVectorWidthColorsAsTheOnePixelLoop) {
     // Opaque and translucent colours, grey ones (which the 16-bit layouts scale in their own form)
     // and others, over random runs of every class placed whole and cut on each side.
