@@ -51,6 +51,11 @@ public:
     // Whether the window's desktop state names it full screen: as the window manager keeps that
     // state, or as the program set it on the window before showing it.
     bool full_screen_state(const WindowPlace& place);
+    // Whether the window's desktop state marks it as wanting the player's attention (its task-bar
+    // entry), as a window manager marks a window it refused the focus.
+    bool wants_attention(const WindowPlace& place);
+    // The start-up id the window names as the one it completes (_NET_STARTUP_ID); empty for none.
+    std::string startup_id(const WindowPlace& place);
 
     // Where the pointer is on the screen.
     std::pair<int, int> pointer();
@@ -102,6 +107,8 @@ public:
     void type(const std::string& text);
 
 private:
+    // Whether the window's desktop state (_NET_WM_STATE) names the state.
+    bool StateNames(const WindowPlace& place, const char* state);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string unusable_;
