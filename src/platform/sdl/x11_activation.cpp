@@ -120,7 +120,14 @@ bool x11_window_manager_activates(SDL_Window* window, const ActivationToken& tok
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11 || token.user_time == 0) return false;
     const QuietXErrors quiet(x11->display);
-    return x11_window_manager_runs(x11->display);
+    if (!x11_window_manager_runs(x11->display)) return false;
+    // One that does not say it takes activation requests leaves a minimised window where it is.
+    const Atom activation = XInternAtom(x11->display, "_NET_ACTIVE_WINDOW", False);
+    for (const unsigned long atom :
+         x11_property_values(x11->display, DefaultRootWindow(x11->display), "_NET_SUPPORTED", XA_ATOM)) {
+        if (atom == activation) return true;
+    }
+    return false;
 }
 
 bool x11_bring_to_front_for_start(SDL_Window* window, const ActivationToken& token, bool ask) {

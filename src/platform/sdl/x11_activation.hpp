@@ -16,7 +16,8 @@ namespace platform::sdl {
 ActivationToken x11_start_activation_token();
 
 // Whether the window manager takes the request for the focus `token` makes for the window, and
-// restores and raises the window when it grants it: one runs, and the token has a time.
+// restores and raises the window when it grants it: one runs that lists activation requests among
+// what it supports, and the token has a time.
 bool x11_window_manager_activates(SDL_Window* window, const ActivationToken& token);
 
 // Brings the window to the front with the keyboard for a start that asked with `token`: an id is
