@@ -17,6 +17,7 @@
 
 #include "framing_window_manager.hpp"
 #include "other_window.hpp"
+#include "platform/registry_store.hpp"
 #include "started_program.hpp"
 
 namespace {
@@ -351,6 +352,30 @@ TEST_P(SecondStartUnderFocusStealingPrevention, AStaleStartLeavesTheOtherWindowI
     if (HasFatalFailure()) return;
     End();
 }
+
+// Full screen taken away from the game by the window manager, from its own menu or keys: the game
+// follows as after Alt+Enter, and keeps the window as the player's choice for the next start.
+using FullScreenTakenAway = SwitchedAwayFullScreen;
+
+TEST_P(FullScreenTakenAway, TheGameFollowsIntoAWindowAndKeepsIt) {
+    StartFullScreenBesideTheOtherWindow("leaver");
+    if (HasFatalFailure()) return;
+    FocusTheGame();
+    if (HasFatalFailure()) return;
+    x.leave_full_screen(Window());
+    ASSERT_TRUE(Within(seconds(20), [&] {
+        const std::optional<WindowPlace> place = x.window_of(program->Pid());
+        return place && place->width == 800 && !x.full_screen_state(*place);
+    })) << "the game did not go into a window";
+    End();
+    if (HasFatalFailure()) return;
+    const platform::RegistryStore registry(platform::default_registry_path());
+    // 1 full screen, 0 a window.
+    EXPECT_EQ(registry.get_dword("SOFTWARE\\Tolvarin\\Zarvok", "ScreenMode"), 0u) << "the window was not kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, FullScreenTakenAway, ::testing::Values("kwin_x11", "xfwm4"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Program, SecondStartUnderFocusStealingPrevention,
                          ::testing::Values("metacity", "kwin_x11", "xfwm4"),

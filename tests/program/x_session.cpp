@@ -422,6 +422,16 @@ void XSession::maximise(const WindowPlace& place) {
     pause_between_events();
 }
 
+void XSession::leave_full_screen(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return;
+    constexpr long kRemoveState = 0;
+    ask_window_manager(display, place.window, "_NET_WM_STATE",
+                       {kRemoveState, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)), 0,
+                        kFromAPager});
+    pause_between_events();
+}
+
 std::optional<bool> XSession::offers_maximise(const WindowPlace& place) {
     ::Display* display = impl_->display;
     if (display == nullptr) return std::nullopt;

@@ -95,6 +95,9 @@ public:
     // The request to maximise the window that a click on its maximise box or a double click on its
     // title bar makes, sent to the window manager as a pager sends it.
     void maximise(const WindowPlace& place);
+    // The request to take the window out of full screen that the window manager's own menu or
+    // keys make, sent to it as a pager sends it.
+    void leave_full_screen(const WindowPlace& place);
     // Whether the window manager offers to maximise the window (its maximise box); nothing while
     // it has not yet said what it offers.
     std::optional<bool> offers_maximise(const WindowPlace& place);
