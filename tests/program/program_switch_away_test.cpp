@@ -350,6 +350,11 @@ TEST_P(SecondStartUnderFocusStealingPrevention, AStaleStartLeavesTheOtherWindowI
     if (HasFatalFailure()) return;
     ExpectARefusedStartToLeaveTheOtherWindowInFront("minimised-stale-start", game, stale(2));
     if (HasFatalFailure()) return;
+    // The task-bar entry that asks for attention brings the game back full screen with the keys.
+    x.activate(game);
+    ASSERT_TRUE(Within(seconds(20), [&] { return x.keyboard_focus() == game.window; }))
+        << "the task-bar entry did not bring the game back with the keys";
+    ExpectFullScreenInTheWindowManagersState("minimised-stale-start-task-bar", game);
     End();
 }
 

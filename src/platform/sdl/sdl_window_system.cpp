@@ -316,7 +316,9 @@ void SdlWindowSystem::destroy_window(WindowId window) {
 
 void SdlWindowSystem::show_window(WindowId window, ShowCommand command) {
     SDL_Window* sdl = sdl_window(window);
-    if (WindowRecord* record = find(window); record && sdl && command == ShowCommand::minimise) {
+    // A minimised window asked to minimise again hears nothing of it.
+    if (WindowRecord* record = find(window);
+        record && sdl && command == ShowCommand::minimise && !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED)) {
         record->minimise_asked = true;
     }
     if (!sdl || !unless_x_display_lost([sdl, command] { carry_out(sdl, command); })) return;
