@@ -70,6 +70,9 @@ inline constexpr std::uint32_t kMiddleButtonDoubleClick = 0x0209;
 inline constexpr std::uint32_t kMouseWheel = 0x020A;      // wparam: kMk* | delta << 16 (±120 a notch)
 inline constexpr std::uint32_t kMouseHover = 0x02A1;      // the mouse rested for the hover time
 inline constexpr std::uint32_t kMouseLeave = 0x02A3;      // the mouse left the client area
+// This desktop's own: the window manager took full screen away from the full-screen window (from
+// its own menu or keys), which it now keeps as a window.
+inline constexpr std::uint32_t kFullScreenTakenAway = 0x03F0;
 inline constexpr std::uint32_t kUser = 0x0400;
 // Messages registered by name (register_window_message) take ids from this range up.
 inline constexpr std::uint32_t kFirstRegistered = 0xC000;

@@ -17,6 +17,7 @@
 
 #include "framing_window_manager.hpp"
 #include "other_window.hpp"
+#include "platform/registry_store.hpp"
 #include "started_program.hpp"
 
 namespace {
@@ -208,6 +209,46 @@ protected:
         ASSERT_TRUE(WaitFor(back, seconds(30))) << name;
         ExpectTheWholePicture(name + "-back", before);
         ExpectTheNextKeyInTheGameOnly(name, game, key);
+        ExpectFullScreenInTheWindowManagersState(name, game);
+    }
+
+    // The window manager keeps the game full screen, as the game shows itself: a window manager
+    // that takes it for an ordinary window puts its panels over it and stacks it with the others.
+    void ExpectFullScreenInTheWindowManagersState(const std::string& name, const WindowPlace& game) {
+        bool held = Within(seconds(10), [&] { return x.full_screen_state(game); });
+        // A state dropped a moment after the restore counts as much.
+        if (held) {
+            std::this_thread::sleep_for(seconds(1));
+            held = x.full_screen_state(game);
+        }
+        EXPECT_TRUE(held) << name << ": the window manager's state of the game does not name it full screen";
+        EXPECT_EQ(Window().window, game.window) << name << ": the game left full screen for a window";
+    }
+
+    // A later start the window manager refuses the keys: at no look does the game show over the
+    // other window, which keeps the keys; the game takes the start up (its window names the id)
+    // and steps aside to its task-bar entry, which asks for the player's attention, and the next
+    // key typed reaches the other window.
+    void ExpectARefusedStartToLeaveTheOtherWindowInFront(const std::string& name, const WindowPlace& game,
+                                                          const std::string& startup_id) {
+        StartASecondCopy(startup_id);
+        if (HasFatalFailure()) return;
+        bool covered = false;
+        Picture covering;
+        const bool stepped_aside = Within(seconds(20), [&] {
+            if (!covered && (x.keyboard_focus() != other->id() || OtherShare() < kOtherShown)) {
+                covered = true;
+                covering = x.screen();
+            }
+            return x.startup_id(game) == startup_id && x.minimised(game) && x.wants_attention(game);
+        });
+        if (covered) Keep(covering, name + "-covered");
+        EXPECT_FALSE(covered) << name << ": the game showed over the other window, or took its keys";
+        EXPECT_TRUE(stepped_aside) << name << ": the game did not take the start up and step aside to its task-bar "
+                                   << "entry asking for attention (id named: \"" << x.startup_id(game)
+                                   << "\", minimised: " << x.minimised(game)
+                                   << ", asking for attention: " << x.wants_attention(game) << ")";
+        TypeIntoTheOtherWindow(name + "-after", "the refused start");
     }
 
     // The game's window shows its picture again, nothing of the other window left in it and
@@ -280,7 +321,69 @@ TEST_P(SecondStartUnderFocusStealingPrevention, BringsTheGameBackWithTheKeysAtTh
     End();
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, SecondStartUnderFocusStealingPrevention, ::testing::Values("metacity"),
+// A launcher that hands over a start-up id older than the player's typing in the other window: the
+// window manager keeps the game from taking the keys, whether it was switched away from or minimised.
+TEST_P(SecondStartUnderFocusStealingPrevention, AStaleStartLeavesTheOtherWindowInFrontWithTheKeys) {
+    StartFullScreenBesideTheOtherWindow("stale");
+    if (HasFatalFailure()) return;
+    // Each launch its own id, with the time a launcher names in it, older than anything the player did.
+    const auto stale = [](int launch) { return "launcher-zarvok-" + std::to_string(launch) + "_TIME1"; };
+    FocusTheGame();
+    if (HasFatalFailure()) return;
+    const WindowPlace game = Window();
+    x.chord({"Alt_L", "Tab"});
+    TypeIntoTheOtherWindow("switched-away-stale-start", "Alt+Tab");
+    if (HasFatalFailure()) return;
+    ExpectARefusedStartToLeaveTheOtherWindowInFront("switched-away-stale-start", game, stale(1));
+    if (HasFatalFailure()) return;
+
+    // The player brings the game back from its task-bar entry, and minimises it again.
+    x.activate(game);
+    ASSERT_TRUE(Within(seconds(20), [&] { return x.keyboard_focus() == game.window && !x.minimised(game); }))
+        << "the task-bar entry did not bring the game back";
+    x.minimise(game);
+    ASSERT_TRUE(Within(seconds(20), [&] { return x.minimised(game); })) << "not minimised";
+    const std::optional<WindowPlace> place = OtherPlace();
+    ASSERT_TRUE(place.has_value());
+    x.click(*place, place->width / 2, place->height / 2);
+    TypeIntoTheOtherWindow("minimised-stale-start", "a click");
+    if (HasFatalFailure()) return;
+    ExpectARefusedStartToLeaveTheOtherWindowInFront("minimised-stale-start", game, stale(2));
+    if (HasFatalFailure()) return;
+    // The task-bar entry that asks for attention brings the game back full screen with the keys.
+    x.activate(game);
+    ASSERT_TRUE(Within(seconds(20), [&] { return x.keyboard_focus() == game.window; }))
+        << "the task-bar entry did not bring the game back with the keys";
+    ExpectFullScreenInTheWindowManagersState("minimised-stale-start-task-bar", game);
+    End();
+}
+
+// Full screen taken away from the game by the window manager, from its own menu or keys: the game
+// follows as after Alt+Enter, and keeps the window as the player's choice for the next start.
+using FullScreenTakenAway = SwitchedAwayFullScreen;
+
+TEST_P(FullScreenTakenAway, TheGameFollowsIntoAWindowAndKeepsIt) {
+    StartFullScreenBesideTheOtherWindow("leaver");
+    if (HasFatalFailure()) return;
+    FocusTheGame();
+    if (HasFatalFailure()) return;
+    x.leave_full_screen(Window());
+    ASSERT_TRUE(Within(seconds(20), [&] {
+        const std::optional<WindowPlace> place = x.window_of(program->Pid());
+        return place && place->width == 800 && !x.full_screen_state(*place);
+    })) << "the game did not go into a window";
+    End();
+    if (HasFatalFailure()) return;
+    const platform::RegistryStore registry(platform::default_registry_path());
+    // 1 full screen, 0 a window.
+    EXPECT_EQ(registry.get_dword("SOFTWARE\\Tolvarin\\Zarvok", "ScreenMode"), 0u) << "the window was not kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, FullScreenTakenAway, ::testing::Values("kwin_x11", "xfwm4"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(Program, SecondStartUnderFocusStealingPrevention,
+                         ::testing::Values("metacity", "kwin_x11", "xfwm4"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -220,9 +220,12 @@ protected:
 
     // A second start, which asks the running copy to bring its window to the front and ends; the
     // test fails when it still runs after two minutes.
-    void StartASecondCopy() {
+    void StartASecondCopy(const std::string& startup_id = "") {
         const fs::path second_terminal = test_support::current_home().root() / "second-terminal.txt";
+        // As a launcher hands its start-up id to the program it starts.
+        if (!startup_id.empty()) setenv("DESKTOP_STARTUP_ID", startup_id.c_str(), 1);
         ProgramProcess second(std::vector<std::string>{}, second_terminal);
+        unsetenv("DESKTOP_STARTUP_ID");
         const std::optional<int> status = second.WaitForEnd(std::chrono::seconds(120));
         ASSERT_TRUE(status.has_value()) << "the second start still runs\n" << ReadIfThere(second_terminal);
     }

@@ -192,10 +192,33 @@ std::pair<int, int> XSession::icon_size(const WindowPlace& place) {
     return size;
 }
 
-bool XSession::full_screen_state(const WindowPlace& place) {
+bool XSession::full_screen_state(const WindowPlace& place) { return StateNames(place, "_NET_WM_STATE_FULLSCREEN"); }
+
+bool XSession::wants_attention(const WindowPlace& place) {
+    return StateNames(place, "_NET_WM_STATE_DEMANDS_ATTENTION");
+}
+
+std::string XSession::startup_id(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string id;
+    if (XGetWindowProperty(display, place.window, XInternAtom(display, "_NET_STARTUP_ID", False), 0, 256, False,
+                           AnyPropertyType, &type, &format, &items, &remaining, &data) == Success &&
+        data != nullptr && format == 8) {
+        id.assign(reinterpret_cast<const char*>(data), items);
+    }
+    if (data != nullptr) XFree(data);
+    return id;
+}
+
+bool XSession::StateNames(const WindowPlace& place, const char* state) {
     ::Display* display = impl_->display;
     if (display == nullptr) return false;
-    const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const Atom wanted = XInternAtom(display, state, False);
     Atom type = None;
     int format = 0;
     unsigned long items = 0, remaining = 0;
@@ -205,7 +228,7 @@ bool XSession::full_screen_state(const WindowPlace& place) {
                            XA_ATOM, &type, &format, &items, &remaining, &data) == Success &&
         data != nullptr && format == 32) {
         const auto* states = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < items && !named; ++i) named = states[i] == full_screen;
+        for (unsigned long i = 0; i < items && !named; ++i) named = states[i] == wanted;
     }
     if (data != nullptr) XFree(data);
     return named;
@@ -396,6 +419,16 @@ void XSession::maximise(const WindowPlace& place) {
     ask_window_manager(display, place.window, "_NET_WM_STATE",
                        {kAddState, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
                         static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kFromAPager});
+    pause_between_events();
+}
+
+void XSession::leave_full_screen(const WindowPlace& place) {
+    ::Display* display = impl_->display;
+    if (display == nullptr) return;
+    constexpr long kRemoveState = 0;
+    ask_window_manager(display, place.window, "_NET_WM_STATE",
+                       {kRemoveState, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)), 0,
+                        kFromAPager});
     pause_between_events();
 }
 

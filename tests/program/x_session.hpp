@@ -51,6 +51,11 @@ public:
     // Whether the window's desktop state names it full screen: as the window manager keeps that
     // state, or as the program set it on the window before showing it.
     bool full_screen_state(const WindowPlace& place);
+    // Whether the window's desktop state marks it as wanting the player's attention (its task-bar
+    // entry), as a window manager marks a window it refused the focus.
+    bool wants_attention(const WindowPlace& place);
+    // The start-up id the window names as the one it completes (_NET_STARTUP_ID); empty for none.
+    std::string startup_id(const WindowPlace& place);
 
     // Where the pointer is on the screen.
     std::pair<int, int> pointer();
@@ -90,6 +95,9 @@ public:
     // The request to maximise the window that a click on its maximise box or a double click on its
     // title bar makes, sent to the window manager as a pager sends it.
     void maximise(const WindowPlace& place);
+    // The request to take the window out of full screen that the window manager's own menu or
+    // keys make, sent to it as a pager sends it.
+    void leave_full_screen(const WindowPlace& place);
     // Whether the window manager offers to maximise the window (its maximise box); nothing while
     // it has not yet said what it offers.
     std::optional<bool> offers_maximise(const WindowPlace& place);
@@ -102,6 +110,8 @@ public:
     void type(const std::string& text);
 
 private:
+    // Whether the window's desktop state (_NET_WM_STATE) names the state.
+    bool StateNames(const WindowPlace& place, const char* state);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string unusable_;

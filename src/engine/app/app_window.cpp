@@ -47,6 +47,7 @@ bool IsQueuedMessage(std::uint32_t msg) {
     switch (msg) {
         case wm::kMove:
         case wm::kSize:
+        case wm::kFullScreenTakenAway:
         case wm::kClose:
         case wm::kSysColorChange:
         case wm::kDisplayChange:
@@ -397,6 +398,13 @@ void LyraAppBase::DispatchQueuedMessage(const platform::Message& message) {
                 if (message.wparam == platform::kSizeMaximized) SwitchScreenModeAsChosen(false);
             }
             break;
+        case wm::kFullScreenTakenAway:
+            // The player left full screen through the window manager's menu or keys: the game
+            // follows as after Alt+Enter, and keeps the choice.
+            if (message.window == mMainWindow && !mIsPhysWindowed && !mForceFullScreen && !mShutdown) {
+                SwitchScreenModeAsChosen(true);
+            }
+            break;
         case wm::kSysColorChange:
         case wm::kDisplayChange:
             mWidgetManager->SystemColorsChangedTree();
@@ -586,7 +594,8 @@ void LyraAppBase::OnNotifyMessage(std::uintptr_t wParam, std::intptr_t lParam) {
     (void)lParam;
     if (wParam != 0 || mWindowSystem == nullptr || mMainWindow == 0) return;
     const bool minimised = mWindowSystem->window_state(mMainWindow) == platform::WindowState::minimised;
-    if (minimised) mWindowSystem->show_window(mMainWindow, platform::ShowCommand::restore);
+    // The window system restores a minimised window once the request is granted, and not before:
+    // a window restored first would show over the one that keeps the keys when it is refused.
     const platform::ActivationToken token =
         mInstanceLock != nullptr ? mInstanceLock->last_activation() : platform::ActivationToken{};
     mWindowSystem->bring_to_front_for_start(mMainWindow, token);

@@ -209,6 +209,8 @@ void HeadlessWindowSystem::bring_to_front_for_start(WindowId window, const Activ
             " time=" + std::to_string(token.user_time));
         if (faults_.keeps_the_focus_away) return;
     }
+    // Granted, a minimised window comes back from its task-bar entry, and only then.
+    if (window_state(window) == WindowState::minimised) show_window(window, ShowCommand::restore);
     bring_to_front(window);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/sdl/x11_activation.hpp"
 #include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_window_check.hpp"
+#include "platform/sdl/x11_window_state.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -63,6 +64,22 @@ void SdlWindowSystem::bring_to_front(WindowId window) {
 void SdlWindowSystem::bring_to_front_for_start(WindowId window, const ActivationToken& token) {
     SDL_Window* sdl = sdl_window(window);
     if (!sdl) return;
+    if (x11_window_manager_activates(sdl, token)) {
+        // The window manager restores and raises the window as it grants the request, and only
+        // then. A request older than the player's last input elsewhere, or than the focus's going
+        // there, it refuses, and some managers raise the window all the same, a full screen over
+        // the window that keeps the keys: that request is not made; the task-bar entry asks for
+        // the player's attention instead, as a refusing window manager marks it.
+        const std::optional<std::uint32_t> typed_elsewhere = x11_active_window_user_time(sdl);
+        const bool refused = active_ != window &&
+                             ((focus_elsewhere_since_ && x11_time_before(token.user_time, *focus_elsewhere_since_)) ||
+                              (typed_elsewhere && x11_time_before(token.user_time, *typed_elsewhere)));
+        x11_bring_to_front_for_start(sdl, token, !refused);
+        if (refused) x11_ask_for_attention(sdl);
+        return;
+    }
+    // Nobody restores the window but the window itself.
+    if (window_state(window) == WindowState::minimised) show_window(window, ShowCommand::restore);
     // SDL's own request names the time of the last input the window had, older than whatever
     // the player did elsewhere since: a window manager that keeps windows from taking the focus
     // refuses it. It stays for a start that handed no time over.

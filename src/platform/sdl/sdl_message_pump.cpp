@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_window_system.hpp"
 #include "platform/sdl/x11_display_loss.hpp"
 #include "platform/sdl/x11_window_check.hpp"
+#include "platform/sdl/x11_window_state.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -35,6 +36,9 @@ constexpr std::int32_t kSdlPumpSettleMs = 250;
 // the asking stops; the exposure that comes with the window's showing asks again.
 constexpr std::int32_t kViewableLookMs = 20;
 constexpr std::int32_t kViewableWaitMs = 10000;
+// How often full screen that the window manager dropped around a minimise is asked for again
+// after one restore: a manager that drops it again each time keeps the window as a window.
+constexpr int kMostFullScreenAsks = 2;
 
 }  // namespace
 
@@ -298,6 +302,7 @@ void SdlWindowSystem::translate(const SDL_Event& event) {
     }
     switch (event.type) {
         case SDL_WINDOWEVENT: on_window_event(event.window); break;
+        case SDL_SYSWMEVENT: on_x_event(event.syswm); break;
         case SDL_MOUSEMOTION: on_mouse_motion(event.motion); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: on_mouse_button(event.button); break;
@@ -337,6 +342,7 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
             } else {
                 want_repaint(record);
             }
+            keep_full_screen_agreed(window, record);
             const std::uintptr_t kind = event.event == SDL_WINDOWEVENT_MINIMIZED   ? kSizeMinimized
                                         : event.event == SDL_WINDOWEVENT_MAXIMIZED ? kSizeMaximized
                                                                                    : kSizeRestored;
@@ -346,6 +352,7 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
         }
         case SDL_WINDOWEVENT_SHOWN:
             want_repaint(record);
+            keep_full_screen_agreed(window, record);
             // Shown again after minimised, without a restore event of SDL's own (see show_window).
             if (record.last_size.sent && record.last_size.kind == kSizeMinimized) {
                 const Point size = window_size(record);
@@ -371,6 +378,66 @@ void SdlWindowSystem::on_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_HIDDEN: record.repaint_due = false; break;
         default: break;  // the rest: window_state() reads them from SDL
     }
+}
+
+void SdlWindowSystem::on_x_event(const SDL_SysWMEvent& event) {
+    for (auto& [id, record] : windows_) {
+        if (record.kind != WindowKind::main || !record.sdl) continue;
+        const X11StateNews news = x11_state_news(event.msg, record.sdl);
+        if (news.focus_went_elsewhere) focus_elsewhere_since_ = news.focus_went_elsewhere;
+        if (news.window_state) keep_full_screen_agreed(id, record, news.serial);
+        // The desktop's news is the same for every window of ours.
+        if (news.focus_went_elsewhere || news.window_state) return;
+    }
+}
+
+void SdlWindowSystem::keep_full_screen_agreed(WindowId window, WindowRecord& record, unsigned long change_serial) {
+    if (record.kind != WindowKind::main || !record.sdl) return;
+    const auto start_over = [&record](bool to_bring_back) {
+        record.full_screen_to_bring_back = to_bring_back;
+        record.full_screen_asked_again = 0;
+        record.full_screen_ask_serial = 0;
+    };
+    const Uint32 flags = SDL_GetWindowFlags(record.sdl);
+    const bool minimised = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    if (minimised) record.minimise_asked = false;
+    if (!(flags & SDL_WINDOW_FULLSCREEN)) {
+        record.full_screen_seen = false;
+        start_over(false);
+        return;
+    }
+    // Minimised, the window manager's state may lose full screen (kwin's does, as SDL tells it
+    // the window is not full screen while minimised): a restore asks for it again.
+    if (minimised) {
+        start_over(true);
+        return;
+    }
+    if (record.minimise_asked) return;
+    const std::optional<bool> held = x11_full_screen_state(record.sdl);
+    if (!held) return;
+    if (*held) {
+        record.full_screen_seen = true;
+        // Back full screen with the keys: whatever the window manager drops from now on, it takes away.
+        if (flags & SDL_WINDOW_INPUT_FOCUS) start_over(false);
+        return;
+    }
+    if (record.full_screen_to_bring_back) {
+        const bool asked = record.full_screen_ask_serial != 0;
+        // What the window manager has not answered yet says nothing of the request.
+        if (asked && (change_serial == 0 || change_serial < record.full_screen_ask_serial)) return;
+        if (record.full_screen_asked_again < kMostFullScreenAsks) {
+            ++record.full_screen_asked_again;
+            record.full_screen_ask_serial = x11_ask_full_screen(record.sdl);
+            return;
+        }
+    } else if (!record.full_screen_seen) {
+        // Not yet granted since the window went full screen: the window manager has not answered.
+        return;
+    }
+    // The window manager keeps the window out of full screen: the window follows.
+    record.full_screen_seen = false;
+    start_over(false);
+    push(window, wm::kFullScreenTakenAway, 0, 0);
 }
 
 void SdlWindowSystem::on_window_placed(WindowId window, WindowRecord& record) {

@@ -18,6 +18,7 @@
 #include "platform/sdl/x11_frame_functions.hpp"
 #include "platform/sdl/x11_map_watch.hpp"
 #include "platform/sdl/x11_window_check.hpp"
+#include "platform/sdl/x11_window_state.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -279,6 +280,9 @@ WindowId SdlWindowSystem::create_window(const WindowSpec& spec) {
     }
     record.sdl = window;
     x11_outlive_connection_loss(window);
+    // Where the desktop's focus goes, and when, tells a later start's request the window manager
+    // will refuse (bring_to_front_for_start).
+    if (spec.kind == WindowKind::main) x11_listen_to_the_desktop(window);
     note_game_window_shown();
     x11_let_keyboard_fall_to_the_pointer(window);
     x11_ask_frame_functions(window, spec.maximise_box);
@@ -318,6 +322,11 @@ void SdlWindowSystem::destroy_window(WindowId window) {
 
 void SdlWindowSystem::show_window(WindowId window, ShowCommand command) {
     SDL_Window* sdl = sdl_window(window);
+    // A minimised window asked to minimise again hears nothing of it.
+    if (WindowRecord* record = find(window);
+        record && sdl && command == ShowCommand::minimise && !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED)) {
+        record->minimise_asked = true;
+    }
     if (!sdl || !unless_x_display_lost([sdl, command] { carry_out(sdl, command); })) return;
     // A window SDL shows takes the keyboard, which must not go to nobody once it hides again.
     if (command != ShowCommand::hide && command != ShowCommand::minimise) {

@@ -118,6 +118,16 @@ private:
         // again once the X server shows the window; since when, on platform::clock().
         bool repaint_due = false;
         std::uint32_t repaint_due_since_ms = 0;
+        // Full screen as the window manager keeps it (see keep_full_screen_agreed): seen in its
+        // state while the window showed; and minimised full screen, so that its state may have
+        // been dropped on the way, with how often full screen was asked for again since.
+        bool full_screen_seen = false;
+        bool full_screen_to_bring_back = false;
+        // Asked to minimise, and not minimised yet: SDL takes a full-screen window out of full
+        // screen first, which says nothing of what the window manager wants.
+        bool minimise_asked = false;
+        int full_screen_asked_again = 0;
+        unsigned long full_screen_ask_serial = 0;  // the last such request's number; 0 for none
     };
     struct Timer {
         WindowId window = 0;
@@ -144,6 +154,14 @@ private:
     // A window moved or resized under a still pointer puts the pointer elsewhere in its picture:
     // the window hears of it as a mouse move, as it would on the classic system.
     void on_window_placed(WindowId window, WindowRecord& record);
+    // The X server's own events, as SDL hands them on.
+    void on_x_event(const SDL_SysWMEvent& event);
+    // Keeps SDL's full screen and the window manager's state of the window the same: what the
+    // window manager dropped around a minimise is asked for again; what it took away from a window
+    // it showed full screen, the window gives up too, as a switch to a window.
+    // `change_serial` numbers a change of the window manager's state (0 for another event): a
+    // change made after a request of ours is the window manager's answer to it.
+    void keep_full_screen_agreed(WindowId window, WindowRecord& record, unsigned long change_serial = 0);
     // Whether the system really shows the window full screen after SDL was asked to; false, with
     // the reason in last_error_, when it refused.
     bool full_screen_granted(SDL_Window* window);
@@ -188,6 +206,9 @@ private:
     std::map<Uint32, WindowId> by_sdl_id_;
     WindowId next_window_id_ = 1;
     WindowId active_ = 0;
+    // When the desktop's focus last went to a window not ours, in the X server's time: a request
+    // for the focus older than that is one the window manager keeps from taking it.
+    std::optional<std::uint32_t> focus_elsewhere_since_;
     WindowId capture_ = 0;
 
     std::vector<Timer> timers_;

@@ -116,7 +116,21 @@ ActivationToken x11_start_activation_token() {
     return token;
 }
 
-bool x11_bring_to_front_for_start(SDL_Window* window, const ActivationToken& token) {
+bool x11_window_manager_activates(SDL_Window* window, const ActivationToken& token) {
+    const std::optional<X11Window> x11 = x11_window_of(window);
+    if (!x11 || token.user_time == 0) return false;
+    const QuietXErrors quiet(x11->display);
+    if (!x11_window_manager_runs(x11->display)) return false;
+    // One that does not say it takes activation requests leaves a minimised window where it is.
+    const Atom activation = XInternAtom(x11->display, "_NET_ACTIVE_WINDOW", False);
+    for (const unsigned long atom :
+         x11_property_values(x11->display, DefaultRootWindow(x11->display), "_NET_SUPPORTED", XA_ATOM)) {
+        if (atom == activation) return true;
+    }
+    return false;
+}
+
+bool x11_bring_to_front_for_start(SDL_Window* window, const ActivationToken& token, bool ask) {
     const std::optional<X11Window> x11 = x11_window_of(window);
     if (!x11 || token.empty()) return false;
     ::Display* const display = x11->display;
@@ -131,10 +145,10 @@ bool x11_bring_to_front_for_start(SDL_Window* window, const ActivationToken& tok
     const bool is_managed = x11_window_manager_runs(display);
     if (is_managed) {
         // The window manager raises the window it activates, and restores it when minimised.
-        if (has_time) {
+        if (has_time && ask) {
             ask_window_manager(display, x11->window, "_NET_ACTIVE_WINDOW", kFromAnApplication, token.user_time);
         }
-    } else {
+    } else if (ask) {
         // Nobody else stacks windows or hands out the keyboard: the window does it itself. The
         // server gives no keyboard by a time older than its last hand-over, so the start's time
         // does what a player's click would.

@@ -15,12 +15,20 @@ namespace platform::sdl {
 // connection of this call's own. Empty where there is neither (no id, no display to ask).
 ActivationToken x11_start_activation_token();
 
+// Whether the window manager takes the request for the focus `token` makes for the window, and
+// restores and raises the window when it grants it: one runs that lists activation requests among
+// what it supports, and the token has a time.
+bool x11_window_manager_activates(SDL_Window* window, const ActivationToken& token);
+
 // Brings the window to the front with the keyboard for a start that asked with `token`: an id is
 // named on the window as the start-up it completes (a window manager that knows the launch from it
 // activates the window by its time) and the notification of that start-up is ended; with a time,
 // the window manager is asked for the activation as an application asks for it, with that time; with
 // none running, the window is raised and given the keyboard itself. False when nothing of that was
 // done for want of a time or of an X11 window: the caller asks in its own way then.
-bool x11_bring_to_front_for_start(SDL_Window* window, const ActivationToken& token);
+// With `ask` false the start-up is completed alone (the id named, its notification ended), for a
+// request the caller knows the window manager would refuse: some (xfwm4) raise the window they
+// refuse the focus, over the window that keeps the keys.
+bool x11_bring_to_front_for_start(SDL_Window* window, const ActivationToken& token, bool ask = true);
 
 }  // namespace platform::sdl

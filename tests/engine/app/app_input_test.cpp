@@ -214,6 +214,11 @@ TEST_F(AppInput, AStartsRequestRefusedLeavesNoFullScreenGameInFrontOfTheKeys) {
         headless().inject_faults({.keeps_the_focus_away = c.refused});
 
         app->MainWindowProc(At(app->mNotifyMessage, 0));
+        // A minimised window comes back only with the keys: refused, it never shows over the window
+        // that has them, not even while the window manager is given its while to answer.
+        if (c.minimised) {
+            EXPECT_EQ(headless().window_state(app->mMainWindow) == platform::WindowState::minimised, c.refused);
+        }
         RunFor(5000);
         EXPECT_EQ(headless().window_state(app->mMainWindow), c.after);
         EXPECT_EQ(headless().active_window() == app->mMainWindow, !c.refused);
@@ -306,6 +311,29 @@ TEST_F(AppInput, AltEnterSwitchesBetweenWindowAndFullScreen) {
     DrainInput();
     EXPECT_TRUE(app->mIsWindowed);
     EXPECT_FALSE(headless().window(app->mMainWindow)->spec.full_screen);
+}
+
+// Full screen taken away by the window manager (from its own menu or keys) is the player's choice of
+// a window, as after Alt+Enter: the game switches and keeps it; a desktop too small for a window
+// keeps the game full screen.
+TEST_F(AppInput, FullScreenTakenAwayByTheWindowManagerIsAWindowChosen) {
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "a desktop the playfield's size" : "a larger desktop");
+        TearDownWidget();
+        app = std::make_unique<TestApp>();
+        auto windows = std::make_unique<FakeTimeDesktop>(clock);
+        desktop = windows.get();
+        app->SetWindowSystem(std::move(windows));
+        if (small) headless().set_screen_size(platform::Point{800, 600});
+        app->mIsWindowed = false;
+        StartWithWidget();
+        ASSERT_FALSE(app->mIsPhysWindowed);
+        headless().script({At(wm::kFullScreenTakenAway, 0)});
+        DrainInput();
+        EXPECT_EQ(app->mIsPhysWindowed, !small);
+        EXPECT_EQ(headless().window(app->mMainWindow)->spec.full_screen, small);
+        EXPECT_EQ(app->chosenModes, small ? std::vector<std::string>{} : std::vector<std::string>{"window"});
+    }
 }
 
 // Each Alt+Enter tells the application the mode the player chose; after each switch the widgets
