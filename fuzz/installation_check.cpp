@@ -29,14 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zarvok_fuzz::clear_scratch();
     const std::string start_file = "[InternetShortcut]\nURL=https://example.org/\n";
     zarvok_fuzz::write_scratch("play.url", reinterpret_cast<const std::uint8_t*>(start_file.data()), start_file.size());
-    std::size_t start = 0;
-    for (const char* name : kFiles) {
-        if (start > size) break;
-        std::size_t end = start;
-        while (end < size && data[end] != kSeparator) ++end;
-        zarvok_fuzz::write_scratch(name, data + start, end - start);
-        start = end + 1;
-    }
+    zarvok_fuzz::write_scratch_tree(kFiles, data, size, kSeparator);
     const std::string folder = zarvok_fuzz::private_home() + "/scratch";
     const std::optional<tolva::orx::InstallationFault> fault = tolva::orx::check_installation(folder + "/", folder);
     if (fault && (fault->path.empty() || fault->problem.empty())) zarvok_fuzz::fail("a fault that names nothing");

@@ -29,17 +29,6 @@ const char* const kFiles[] = {
 };
 constexpr std::uint8_t kSeparator = 0xFF;
 
-void write_tree(const std::uint8_t* data, std::size_t size) {
-    std::size_t start = 0;
-    for (const char* name : kFiles) {
-        if (start > size) break;
-        std::size_t end = start;
-        while (end < size && data[end] != kSeparator) ++end;
-        zarvok_fuzz::write_scratch(name, data + start, end - start);
-        start = end + 1;
-    }
-}
-
 void walk(Session& session) {
     const Levels& levels = session.levels();
     for (unsigned i = 0; i < levels.size(); ++i) {
@@ -67,7 +56,7 @@ void walk(Session& session) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zarvok_fuzz::clear_scratch();
-    write_tree(data, size);
+    zarvok_fuzz::write_scratch_tree(kFiles, data, size, kSeparator);
     // The catalogue's folders are relative to the game's folder, which here is the scratch folder.
     const zarvok_fuzz::InGameFolder in_scratch(zarvok_fuzz::private_home() + "/scratch");
     Profiles profiles;

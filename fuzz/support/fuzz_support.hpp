@@ -18,6 +18,21 @@ const std::string& private_home();
 // its path. Names may hold sub-folders, which are made.
 std::string write_scratch(const std::string& name, const std::uint8_t* data, std::size_t size);
 
+// Splits the input at `separator` bytes into the scratch files `names`, in order: the first piece
+// goes to the first name, and so on; names past the input's last piece are left unwritten.
+template <std::size_t N>
+void write_scratch_tree(const char* const (&names)[N], const std::uint8_t* data, std::size_t size,
+                        std::uint8_t separator) {
+    std::size_t start = 0;
+    for (const char* name : names) {
+        if (start > size) break;
+        std::size_t end = start;
+        while (end < size && data[end] != separator) ++end;
+        write_scratch(name, data + start, end - start);
+        start = end + 1;
+    }
+}
+
 // Removes the scratch folder and everything in it, so one input never sees files another left.
 void clear_scratch();
 
