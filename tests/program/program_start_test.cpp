@@ -62,6 +62,18 @@ protected:
         return std::nullopt;
     }
 
+    // Presses Return over the box until the program ends: the box may take a moment after it shows
+    // to listen to keys. The exit status, or none when it still runs after every press.
+    std::optional<int> AnswerWithReturnUntilItEnds(const WindowPlace& box) {
+        x.move_pointer(box, box.width / 2, box.height / 2);
+        std::optional<int> status;
+        for (int i = 0; i < 12 && !status; ++i) {
+            x.key("Return");
+            status = program->WaitForEnd(5s);
+        }
+        return status;
+    }
+
     // Polls `holds` until it holds or the limit, which only bounds a hang, has passed.
     template <typename Condition>
     static bool Eventually(Condition holds) {
@@ -206,13 +218,7 @@ const StartError kStartErrors[] = {
 TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
     const WindowPlace box = BoxOfTheError();
     ASSERT_NE(box.window, 0u);
-    x.move_pointer(box, box.width / 2, box.height / 2);
-    // The box may take a moment after it shows to listen to keys: Return again until it goes.
-    std::optional<int> status;
-    for (int i = 0; i < 12 && !status; ++i) {
-        x.key("Return");
-        status = program->WaitForEnd(5s);
-    }
+    const std::optional<int> status = AnswerWithReturnUntilItEnds(box);
     ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
     ExpectNothingOfThePlayersWritten();
@@ -272,12 +278,7 @@ TEST_F(ProgramStart, APictureThatDoesNotDecodeIsNamedOnTheTerminalAsInItsBox) {
         if (!box) std::this_thread::sleep_for(100ms);
     }
     ASSERT_TRUE(box.has_value()) << "no error box\n" << ReadIfThere(terminal);
-    x.move_pointer(*box, box->width / 2, box->height / 2);
-    std::optional<int> status;
-    for (int i = 0; i < 12 && !status; ++i) {
-        x.key("Return");
-        status = program->WaitForEnd(5s);
-    }
+    const std::optional<int> status = AnswerWithReturnUntilItEnds(*box);
     ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
     EXPECT_NE(ReadIfThere(terminal).find("zarvok: the start failed: Failed to load image: "
