@@ -72,6 +72,6 @@ void BM_PixmanGlyphs(benchmark::State& state) {
 BENCHMARK(BM_ImageFontLine)->Apply([](benchmark::internal::Benchmark* b) {
     vector_widths::EachWidth(b, {{1}, {2}, {4}}, {"scale"});
 });
-BENCHMARK(BM_PixmanGlyphs)->Arg(1)->Arg(2)->Arg(4);
+BENCHMARK(BM_PixmanGlyphs)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale");
 
 }  // namespace

@@ -58,6 +58,7 @@ inline std::uint32_t* RowOf(std::uint32_t* dest, std::ptrdiff_t pitchBytes, int 
 // stores itself otherwise, and any other is blended whole. The walk mostly advances by a constant
 // four, reading the run table only where it skips far, where the run-by-run walk loaded a length
 // and branched on it for every run of a glyph's rim.
+// A mixed vector is blended with the four after it, as the 256-bit walk blends eight.
 template <typename Blend>
 inline void WalkRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const std::uint32_t* words,
                         const std::uint8_t* runs, std::ptrdiff_t stride, int width, int height, const Blend& blend) {
@@ -90,7 +91,18 @@ inline void WalkRows128(std::uint32_t* dest, std::ptrdiff_t pitchBytes, const st
                 }
             }
             const __m128i drawn = blend(src, Load(d + k));
-            if (k + 4 < width && k + 8 > width) {
+            if (k + 8 <= width) {
+                // A mixed vector takes the next four along, blended whole whatever their alphas
+                // (the blend gives a see-through or opaque pixel its rule's result too): in a soft
+                // picture or a rim the next is mixed as well, and one sort for eight pixels halves
+                // what the walk spends on finding its way.
+                const __m128i next = blend(Load(n + k + 4), Load(d + k + 4));
+                Store(d + k, drawn);
+                Store(d + k + 4, next);
+                k += 8;
+                continue;
+            }
+            if (k + 4 < width) {
                 // Fewer than four follow: the row's last four are blended from the pixels as they
                 // were too, before either vector is stored (see WalkRowsAvx2).
                 const int back = width - 4;
