@@ -26,17 +26,18 @@ constexpr int kShortRow = 32;
 
 // Four pixels by WhiteOverOpaque. An opaque pixel is weighed at 256, which gives it back whole; a
 // see-through one at 0, which gives the destination back whole, its alpha being 255 as the blend's. The
-// products of one 16-bit lane stay below 65,281, so their sum never wraps; blue's low bytes are cleared
-// before adding, which rounds its products one by one.
+// products of one 16-bit lane stay below 65,281, so their sum never wraps. Blue's products are rounded
+// one by one: the source's has its low byte cleared before adding, so the shift floors the other alone.
 inline __m128i Blend4(__m128i src, __m128i dst) {
     const __m128i alpha = _mm_srli_epi32(src, 24);
-    const __m128i weight = _mm_add_epi32(alpha, _mm_srli_epi32(_mm_add_epi32(alpha, _mm_set1_epi32(1)), 8));
-    const __m128i both = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
+    const __m128i alphaBoth = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    // 255 counts as 256 (the compare's -1 taken away adds one).
+    const __m128i both = _mm_sub_epi16(alphaBoth, _mm_cmpeq_epi16(alphaBoth, _mm_set1_epi16(255)));
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), both);
     const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
     const __m128i roundApart = _mm_set1_epi32(static_cast<int>(0xFFFFFF00u));
     const __m128i rb = _mm_srli_epi16(
-        _mm_add_epi16(_mm_and_si128(_mm_mullo_epi16(_mm_and_si128(dst, redBlue), keep), roundApart),
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dst, redBlue), keep),
                       _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(src, redBlue), both), roundApart)),
         8);
     const __m128i g = _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keep),
@@ -96,16 +97,14 @@ template <bool kSortOpaque>
 // Blend4 eight pixels at a time.
 __attribute__((target("avx2"))) inline __m256i Blend8(__m256i src, __m256i dst) {
     const __m256i alpha = _mm256_srli_epi32(src, 24);
-    const __m256i weight =
-        _mm256_add_epi32(alpha, _mm256_srli_epi32(_mm256_add_epi32(alpha, _mm256_set1_epi32(1)), 8));
-    const __m256i both = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+    const __m256i alphaBoth = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i both = _mm256_sub_epi16(alphaBoth, _mm256_cmpeq_epi16(alphaBoth, _mm256_set1_epi16(255)));
     const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), both);
     const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
     const __m256i roundApart = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u));
     const __m256i rb = _mm256_srli_epi16(
-        _mm256_add_epi16(
-            _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keep), roundApart),
-            _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(src, redBlue), both), roundApart)),
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), keep),
+                         _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(src, redBlue), both), roundApart)),
         8);
     const __m256i g = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), keep),
                                                         _mm256_mullo_epi16(_mm256_srli_epi16(src, 8), both)),
