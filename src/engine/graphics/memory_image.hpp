@@ -11,6 +11,7 @@
 #include "engine/graphics/image.hpp"
 #include "engine/graphics/keyed_spans.hpp"
 #include "engine/graphics/premultiplied_picture.hpp"
+#include "engine/graphics/white_weighed_picture.hpp"
 
 namespace Lyra {
 
@@ -56,6 +57,9 @@ public:
     // the words or the palette when first asked for and kept until the pixels change. Null when
     // there is no picture to read.
     const PremultipliedPicture* GetPremultipliedPicture();
+    // For the white blit onto an opaque memory image: the words weighed for it; made when first
+    // asked for and kept until the pixels change. Null when there are no words.
+    const WhiteWeighedPicture* GetWhiteWeighedPicture();
     virtual void DropPixelCopies();
     virtual void DeleteSoftwareBuffers();
     virtual void DeleteTextureBuffers();
@@ -166,15 +170,17 @@ public:
     // What GetOpaqueWordSpans found: the spans, or empty ones when a word is partial.
     std::unique_ptr<KeyedSpans> mOpaqueWordSpans;
     std::unique_ptr<PremultipliedPicture> mPremultiplied;
+    std::unique_ptr<WhiteWeighedPicture> mWhiteWeighed;
     bool mFlagsStale = false;
     LyraAppBase* mApp = nullptr;
 
-    // Drops the forms of the picture made for the keyed copy and the filtered stretch (made again
-    // when next asked for).
+    // Drops the forms of the picture made for the keyed copy, the filtered stretch and the white
+    // blit (made again when next asked for).
     void DropPictureForms() {
         mKeyedPicture.reset();
         mOpaqueWordSpans.reset();
         mPremultiplied.reset();
+        mWhiteWeighed.reset();
     }
     // Pixels of a width x height picture, 0 for a negative extent.
     std::size_t PixelCount() const;

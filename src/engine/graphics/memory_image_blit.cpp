@@ -176,9 +176,10 @@ void TintPlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, con
 // The placed words of `from` drawn white over an opaque picture. A picture of only opaque and clear
 // words, as a keyed one is, moves its opaque spans whole: over an opaque picture that is what the
 // blend gives, without a test per pixel. Other words are blended whole rows at a time in vectors,
-// which needs no run table.
-void WhitePlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, const std::uint32_t* words,
-                 const KeyedSpans* spans, const Placement& p) {
+// which needs no run table, from their weighed form where that pays and `weigh` allows it (not for
+// a picture drawn onto itself, which reads what it has drawn, nor one too volatile to keep a form).
+void WhitePlaced(std::uint32_t* dest, int destWidth, MemoryImage& from, const std::uint32_t* words,
+                 const KeyedSpans* spans, bool weigh, const Placement& p) {
     if (spans != nullptr) {
         constexpr int kWordBytes = 4;
         CopyKeyedSpans(reinterpret_cast<std::uint8_t*>(dest), std::ptrdiff_t{destWidth} * kWordBytes, kWordBytes, p,
@@ -186,9 +187,22 @@ void WhitePlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, co
         return;
     }
     const int whole = (p.width + 3) & ~3;
-    memory_pixels::WhiteOverOpaqueRows(dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx, destWidth,
-                                       words + static_cast<std::size_t>(p.sy) * from.mWidth + p.sx, from.mWidth,
-                                       p.width, p.height, p.dx + whole <= destWidth && p.sx + whole <= from.mWidth);
+    const bool room = p.dx + whole <= destWidth && p.sx + whole <= from.mWidth;
+    std::uint32_t* const to = dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx;
+    const std::size_t start = static_cast<std::size_t>(p.sy) * from.mWidth + p.sx;
+#if ZARVOK_BLIT_AVX2
+    if (weigh && !from.mVolatile && memory_pixels::WeighedRowsPay(p.width)) {
+        if (const WhiteWeighedPicture* weighed = from.GetWhiteWeighedPicture()) {
+            memory_pixels::WhiteOverOpaqueWeighedRows(to, destWidth, weighed->weighted.data() + start,
+                                                      weighed->rests.data() + start, from.mWidth, p.width, p.height,
+                                                      room);
+            return;
+        }
+    }
+#else
+    (void)weigh;
+#endif
+    memory_pixels::WhiteOverOpaqueRows(to, destWidth, words + start, from.mWidth, p.width, p.height, room);
 }
 
 Color Clamped(const Color& color) {
@@ -229,7 +243,7 @@ void MemoryImage::BltPlaces(Image* source, const ImagePlace* places, int count, 
             p.width <= 0 || p.height <= 0)
             continue;
         if (white)
-            WhitePlaced(dest, mWidth, *from, words, spans, p);
+            WhitePlaced(dest, mWidth, *from, words, spans, true, p);
         else
             TintPlaced(dest, mWidth, *from, words, p, c);
     }
@@ -257,9 +271,9 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
             OnPixelsChanged();
             return;
         }
-        // A picture drawn onto itself keeps the blend's row by row order.
-        WhitePlaced(dest, mWidth, *from, words,
-                    words != nullptr && from != this ? from->GetOpaqueWordSpans() : nullptr, p);
+        // A picture drawn onto itself keeps the blend's row by row order, reading what it has drawn.
+        const bool apart = words != nullptr && from != this;
+        WhitePlaced(dest, mWidth, *from, words, apart ? from->GetOpaqueWordSpans() : nullptr, apart, p);
         OnPixelsChanged();
         return;
     }

@@ -179,4 +179,12 @@ const PremultipliedPicture* MemoryImage::GetPremultipliedPicture() {
     return mPremultiplied.get();
 }
 
+const WhiteWeighedPicture* MemoryImage::GetWhiteWeighedPicture() {
+    if (mWhiteWeighed == nullptr) {
+        if (mBits == nullptr) return nullptr;
+        mWhiteWeighed = WhiteWeighedPicture::FromWords(mBits, mWidth, mHeight);
+    }
+    return mWhiteWeighed.get();
+}
+
 }  // namespace Lyra

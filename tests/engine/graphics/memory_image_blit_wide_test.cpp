@@ -2,7 +2,8 @@
 // the processor offers AVX2) against its one-pixel rule: random pictures of see-through, opaque and
 // partial runs, and keyed ones of see-through and opaque runs only (which move by their spans), every
 // alpha against the extreme channel values, odd widths, sources read from inside a wider picture and
-// placements cut on every side; and a keyed picture that changes between draws.
+// placements cut on every side; keyed and partial pictures that change between draws; and the
+// pictures' weighed form against the rule for every alpha and source value.
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -20,6 +21,7 @@ namespace {
 
 using Lyra::MemoryImage;
 using Lyra::Rect;
+using Lyra::memory_pixels::WeighForWhite;
 using Lyra::memory_pixels::WhiteOverOpaque;
 using Lyra::surface_pixels::VectorWidth;
 using memory_image_pictures::Fill;
@@ -146,6 +148,84 @@ TEST(MemoryImageBlitWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {
     MemoryImage source(nullptr);
     Fill(source, width, table.rows, table.source);
     ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, table.rows), 0, 0, width, table.rows, table.before);
+}
+
+TEST(MemoryImageBlitWide, APartialPictureThatChangesDrawsAsItIsNow) {
+    // Drawn once at each width (its weighed form made where the kernels read one), then a word
+    // changed in place, then another picture set whole: each later draw shows the picture as it is.
+    std::mt19937 random(251226);
+    const int width = 40, height = 5;
+    MemoryImage source(nullptr);
+    Fill(source, width, height, RandomPicture(random, width, height));
+    Words before(static_cast<std::size_t>(width) * height, 0xFF336699u);
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, height), 0, 0, width, height, before);
+#if ZARVOK_BLIT_AVX2
+    EXPECT_NE(source.mWhiteWeighed, nullptr);
+#endif
+    source.GetBits()[width * 2 + 17] = 0x40C08020u;
+    source.OnPixelsChanged();
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, height), 0, 0, width, height, before);
+    Fill(source, width, height, RandomPicture(random, width, height));
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, width, height), 0, 0, width, height, before);
+}
+
+TEST(MemoryImageBlitWide, AVolatilePictureKeepsNoWeighedForm) {
+    // It changes too often for a form made from it to be drawn from more than once.
+    std::mt19937 random(261226);
+    MemoryImage source(nullptr);
+    Fill(source, 40, 4, RandomPicture(random, 40, 4));
+    source.mVolatile = true;
+    ExpectEachWidthFollowsTheRule(source, Rect(0, 0, 40, 4), 0, 0, 40, 4, Words(160, 0xFF204060u));
+    EXPECT_EQ(source.mWhiteWeighed, nullptr);
+}
+
+TEST(MemoryImageBlitWide, TheWeighedFormFollowsTheRuleForEveryAlphaAndSourceValue) {
+    // The weighed form's rests carry red's and green's products past the shift, so every source
+    // value at every alpha is drawn over destination values spread over the range (the extremes,
+    // the halves and the values beside them), the channels each taking them in a different order.
+    // Rows of 19 end in three pixels after whole vectors at every width.
+    const std::uint32_t values[] = {0, 1, 2, 3, 63, 64, 65, 126, 127, 128, 129, 130, 191, 192, 252, 253, 254, 255, 77};
+    constexpr int kRow = static_cast<int>(std::size(values));
+    Words weighted, rests, before;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            const auto weighed = WeighForWhite(a << 24 | v << 16 | (255 - v) << 8 | (v ^ 0x5Au));
+            for (const std::uint32_t d : values) {
+                weighted.push_back(weighed.weighted), rests.push_back(weighed.rest);
+                before.push_back(0xFF000000u | (255 - d) << 16 | d << 8 | (d ^ 0xA5u));
+            }
+        }
+    const int rows = static_cast<int>(before.size()) / kRow;
+    Words expected(before.size());
+    // The last row's last vector reads one word past it.
+    weighted.push_back(0xFF000000u), rests.push_back(0xFF00FF00u), before.push_back(0xFF000000u);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::uint32_t a = 255 - (rests[i] >> 24), v = (i / kRow) & 0xFF;
+        expected[i] = WhiteOverOpaque(before[i], a << 24 | v << 16 | (255 - v) << 8 | (v ^ 0x5Au));
+    }
+#if ZARVOK_BLIT_AVX2
+    for (const VectorWidth cap : random_pictures::kEveryWidth)
+        for (const bool room : {false, true}) {
+            SCOPED_TRACE(std::string(random_pictures::WidthName(cap)) + (room ? " with room" : " without room"));
+            const WidthCap capped(cap);
+            // With room the rows are drawn as rows of 16 and 3 of a picture whose stride is the
+            // whole row, so each one's last vector reaches into the next row's words.
+            Words drawn = before;
+            if (room) {
+                Lyra::memory_pixels::WhiteOverOpaqueWeighedRows(drawn.data(), kRow, weighted.data(), rests.data(), kRow,
+                                                                16, rows, true);
+                Lyra::memory_pixels::WhiteOverOpaqueWeighedRows(drawn.data() + 16, kRow, weighted.data() + 16,
+                                                                rests.data() + 16, kRow, kRow - 16, rows, true);
+            } else {
+                Lyra::memory_pixels::WhiteOverOpaqueWeighedRows(drawn.data(), kRow, weighted.data(), rests.data(), kRow,
+                                                                kRow, rows, false);
+            }
+            drawn.pop_back();
+            EXPECT_EQ(drawn, expected);
+        }
+#else
+    GTEST_SKIP() << "the weighed form is drawn from on x86-64 only";
+#endif
 }
 
 }  // namespace
