@@ -349,6 +349,7 @@ void DDImage::DropPixelCopies() {
         Free(mBits);
         Free(mPaletteIndices);
         Free(mPalette);
+        mWhiteWeighed.reset();
     } else {
         MemoryImage::DropPixelCopies();
     }

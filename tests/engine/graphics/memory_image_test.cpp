@@ -14,6 +14,7 @@
 #include "engine/app/lyra_app_base.hpp"
 #include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/dd_interface.hpp"
+#include "engine/graphics/memory_image_blit_wide.hpp"
 
 namespace {
 
@@ -273,6 +274,50 @@ TEST(MemoryImage, DropPixelCopiesWithNothingHeldOnlyRemembersTheWish) {
     EXPECT_TRUE(image.mPurgeWanted);
     EXPECT_EQ(image.mBits, nullptr);
     EXPECT_EQ(image.mNativeAlpha, nullptr);
+}
+
+TEST(MemoryImage, TheWhiteBlitsWeighedWordsGoWithTheWordsTheyWereWeighedFrom) {
+    // Words that come back from NativeAlpha differ from those dropped, and a palettised picture is
+    // drawn through its palette: after either the weighed form made by a white draw is gone, and a
+    // draw shows the words as they are now.
+    AppWithDisplay app;
+    // Sixteen wide, which every kernel width draws from the weighed form.
+    constexpr int kWidth = 16;
+    std::vector<std::uint32_t> words;
+    for (int i = 0; i < 2; ++i)
+        words.insert(words.end(), {0xFF123456, 0x80FF8000, 0x00FFFFFF, 0x01FFFFFF, 0x40102030, 0xC0F0E0D0, 0x80FF8000,
+                                   0x20FFFFFF});
+    const auto drawnOver = [](MemoryImage& source) {
+        MemoryImage dest(nullptr);
+        memory_image_pictures::Fill(dest, kWidth, 1, std::vector<std::uint32_t>(kWidth, 0xFF406080u));
+        dest.Blt(&source, 0, 0, Lyra::Rect(0, 0, kWidth, 1), memory_image_pictures::kWhite, 0);
+        return Pixels(dest);
+    };
+    const auto byTheRule = [](const std::vector<std::uint32_t>& now) {
+        std::vector<std::uint32_t> expected;
+        for (const std::uint32_t w : now) expected.push_back(Lyra::memory_pixels::WhiteOverOpaque(0xFF406080u, w));
+        return expected;
+    };
+    const bool weighs = ZARVOK_BLIT_AVX2 != 0;
+    for (const bool purge : {true, false}) {
+        SCOPED_TRACE(purge ? "dropped copies" : "palettised");
+        MemoryImage source;
+        source.SetBits(words.data(), kWidth, 1, true);
+        EXPECT_EQ(drawnOver(source), byTheRule(words));
+        EXPECT_EQ(source.mWhiteWeighed != nullptr, weighs);
+        if (purge) {
+            source.DropPixelCopies();
+            ASSERT_EQ(source.mBits, nullptr);
+        } else {
+            ASSERT_TRUE(source.Palletize());
+        }
+        EXPECT_EQ(source.mWhiteWeighed, nullptr);
+        const std::vector<std::uint32_t> now = Pixels(source);
+        if (purge) {
+            EXPECT_NE(now, words);
+        }
+        EXPECT_EQ(drawnOver(source), byTheRule(now));
+    }
 }
 
 TEST(MemoryImage, DroppedWordsComeBackFromNativeAlpha) {
