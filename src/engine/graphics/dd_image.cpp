@@ -290,6 +290,11 @@ bool DDImage::Palletize() {
 }
 
 void DDImage::DeleteNonSurfaceData() {
+    // Every draw into a surface ends here, and a screen mostly holds nothing else: one look spares
+    // a small sprite's blit the frees.
+    if (mBits == nullptr && mNativeAlpha == nullptr && mRLAdditive == nullptr && mRLAlpha == nullptr &&
+        mPalette == nullptr && mPaletteIndices == nullptr && !HoldsPictureForms())
+        return;
     Free(mBits);
     Free(mNativeAlpha);
     Free(mRLAdditive);

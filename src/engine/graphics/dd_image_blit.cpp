@@ -600,8 +600,9 @@ template <int kStep>
 bool NormalRuns(DDImage& dest, const NativeSource& source, int x, int y, const Rect& sourceRect,
                 const Color& color) {
     const std::uint8_t* runs = source.image->GetRLAlphaData();
-    const TintWeights tint = MakeTint(color);
     const bool white = IsWhite(color);
+    // White draws without weights: working them out costs a small sprite's blit a few divisions.
+    const TintWeights tint = white ? TintWeights{} : MakeTint(color);
     return BlitLocked(dest, source, sourceRect, x, y, kStep < 0,
                       [&](auto, const auto& target, const Placement& p) {
                           WithNative(source, [&](const auto& src) {

@@ -27,15 +27,27 @@ VectorWidth ProcessorWidth() {
     return VectorWidth::k128;
 }
 
+VectorWidth Widest() {
+    static const VectorWidth widest = ProcessorWidth();
+    return widest;
+}
+
 }  // namespace
 
-VectorWidth BlendVectorWidth() {
-    static const VectorWidth widest = ProcessorWidth();
-    return std::min(widest, gWidthCap.load(std::memory_order_relaxed));
+std::atomic<int> width_choice::gBlendWidth{-1};
+
+VectorWidth width_choice::FirstBlendVectorWidth() {
+    const VectorWidth width = std::min(Widest(), gWidthCap.load(std::memory_order_relaxed));
+    // A cap set meanwhile has stored its own answer, which stands.
+    int unknown = -1;
+    gBlendWidth.compare_exchange_strong(unknown, static_cast<int>(width), std::memory_order_relaxed);
+    return BlendVectorWidth();
 }
 
 VectorWidth CapBlendVectorWidth(VectorWidth cap) {
-    return gWidthCap.exchange(cap, std::memory_order_relaxed);
+    const VectorWidth former = gWidthCap.exchange(cap, std::memory_order_relaxed);
+    width_choice::gBlendWidth.store(static_cast<int>(std::min(Widest(), cap)), std::memory_order_relaxed);
+    return former;
 }
 
 #if ZARVOK_BLIT_AVX2

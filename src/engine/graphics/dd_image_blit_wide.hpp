@@ -6,6 +6,7 @@
 // draw. All give the pixels of the one-pixel loops. Internal to the graphics library.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,8 +26,18 @@ struct TintWeights;
 // Ordered: a width allows every form up to it.
 enum class VectorWidth { k128, k256, k512 };
 
+namespace width_choice {
+// What BlendVectorWidth answers, as a number, or -1 until it is first asked: every blit asks, and
+// one load is all a small sprite's blit should pay for it.
+extern std::atomic<int> gBlendWidth;
+VectorWidth FirstBlendVectorWidth();
+}  // namespace width_choice
+
 // The widest form the blend may use: what the processor offers, under the cap.
-VectorWidth BlendVectorWidth();
+inline VectorWidth BlendVectorWidth() {
+    const int width = width_choice::gBlendWidth.load(std::memory_order_relaxed);
+    return width >= 0 ? static_cast<VectorWidth>(width) : width_choice::FirstBlendVectorWidth();
+}
 
 // Caps the width for the whole process, so that tests can draw with each form and compare them;
 // returns the former cap. The cap starts at k512.

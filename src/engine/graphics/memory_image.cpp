@@ -154,11 +154,12 @@ std::size_t MemoryImage::PixelCount() const {
 void MemoryImage::OnPixelsChanged() {
     mFlagsStale = true;
     ++mChangeCount;
-    // The texture stays: the texture store sees the new change count and uploads again.
+    // The texture stays: the texture store sees the new change count and uploads again. A picture
+    // drawn into every frame mostly holds no table, and each of its draws ends here.
     Free(mNativeAlpha);
     Free(mRLAlpha);
     Free(mRLAdditive);
-    DropPictureForms();
+    if (HoldsPictureForms()) DropPictureForms();
 }
 
 void MemoryImage::UpdateTransparencyFlags() {

@@ -174,6 +174,10 @@ public:
     bool mFlagsStale = false;
     LyraAppBase* mApp = nullptr;
 
+    bool HoldsPictureForms() const {
+        return mKeyedPicture != nullptr || mOpaqueWordSpans != nullptr || mPremultiplied != nullptr ||
+               mWhiteWeighed != nullptr;
+    }
     // Drops the forms of the picture made for the keyed copy, the filtered stretch and the white
     // blit (made again when next asked for).
     void DropPictureForms() {

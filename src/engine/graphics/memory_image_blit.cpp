@@ -207,6 +207,8 @@ void WhitePlaced(std::uint32_t* dest, int destWidth, MemoryImage& from, const st
 
 Color Clamped(const Color& color) {
     // Channels outside 0..255 would spill into their neighbours.
+    const auto inRange = [](int channel) { return static_cast<unsigned>(channel) <= 255u; };
+    if (inRange(color.mRed) && inRange(color.mGreen) && inRange(color.mBlue) && inRange(color.mAlpha)) return color;
     return Color(std::clamp(color.mRed, 0, 255), std::clamp(color.mGreen, 0, 255), std::clamp(color.mBlue, 0, 255),
                  std::clamp(color.mAlpha, 0, 255));
 }

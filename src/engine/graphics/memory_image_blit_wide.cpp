@@ -94,8 +94,12 @@ struct Words {
     Four At(int k) const { return Load(s + k); }
     // The one to three pixels from k in the low lanes, the others see-through.
     Four Few(int k, int count) const { return vector_row_ends::LoadFew(s + k, count); }
-    // The four with the lanes past the row made see-through.
-    static Four Cut(Four f, __m128i inRow) { return _mm_and_si128(f, inRow); }
+    // Makes the lanes past a row's end see-through, the same lanes in every row.
+    struct Cutter {
+        __m128i inRow;
+        explicit Cutter(__m128i lanes) : inRow(lanes) {}
+        Four operator()(Four f) const { return _mm_and_si128(f, inRow); }
+    };
     static bool SeeThrough(Four a) { return AlphasAllZero(a); }
     static bool SeeThrough(Four a, Four b) { return AlphasAllZero(_mm_or_si128(a, b)); }
     static bool Opaque(Four a, Four b) { return AlphasAllFull(_mm_and_si128(a, b)); }
@@ -118,12 +122,17 @@ struct Weighed {
                 _mm_or_si128(vector_row_ends::LoadFew(rests + k, count), past)};
     }
     // A see-through pixel weighs the destination at 256 and adds nothing to it.
-    static Four Cut(Four f, __m128i inRow) {
-        return {_mm_or_si128(_mm_and_si128(f.weighted, inRow),
-                             _mm_andnot_si128(inRow, _mm_set1_epi32(static_cast<int>(0xFF000000u)))),
-                _mm_or_si128(_mm_and_si128(f.rest, inRow),
-                             _mm_andnot_si128(inRow, _mm_set1_epi32(static_cast<int>(0xFF00FF00u))))};
-    }
+    struct Cutter {
+        __m128i inRow, pastWeighted, pastRest;
+        explicit Cutter(__m128i lanes)
+            : inRow(lanes),
+              pastWeighted(_mm_andnot_si128(lanes, _mm_set1_epi32(static_cast<int>(0xFF000000u)))),
+              pastRest(_mm_andnot_si128(lanes, _mm_set1_epi32(static_cast<int>(0xFF00FF00u)))) {}
+        Four operator()(Four f) const {
+            return {_mm_or_si128(_mm_and_si128(f.weighted, inRow), pastWeighted),
+                    _mm_or_si128(_mm_and_si128(f.rest, inRow), pastRest)};
+        }
+    };
     static bool SeeThrough(Four a) { return AlphasAllFull(a.rest); }
     static bool SeeThrough(Four a, Four b) { return AlphasAllFull(_mm_and_si128(a.rest, b.rest)); }
     static bool Opaque(Four a, Four b) { return AlphasAllZero(_mm_or_si128(a.rest, b.rest)); }
@@ -161,23 +170,30 @@ template <bool kSortOpaque, typename Source>
     return k;
 }
 
-// A short row whose last vector may be read and written past the row's end: every vector whole,
+// Short rows whose last vector may be read and written past the row's end: every vector whole,
 // eight pixels sorted at once, the lanes past the end made see-through, which gives the
-// destination's pixels back as they were.
+// destination's pixels back as they were. The rows are alike in width, so which lanes are cut is
+// worked out once.
 template <typename Source>
-[[gnu::always_inline]] inline void ShortRowWhole128(std::uint32_t* d, const Source& s, int width) {
-    const auto at = [&](int k) { return k + 4 > width ? Source::Cut(s.At(k), InRow(k, width)) : s.At(k); };
-    int k = 0;
-    for (; k + 4 < width; k += 8) {
-        const auto src0 = s.At(k), src1 = at(k + 4);
-        if (Source::SeeThrough(src0, src1)) continue;
-        const __m128i dst0 = Load(d + k), dst1 = Load(d + k + 4);
-        Store(d + k, Source::Blend(src0, dst0));
-        Store(d + k + 4, Source::Blend(src1, dst1));
-    }
-    if (k < width) {
-        const auto src = at(k);
-        if (!Source::SeeThrough(src)) Store(d + k, Source::Blend(src, Load(d + k)));
+[[gnu::always_inline]] inline void ShortRowsWhole128(std::uint32_t* dest, std::ptrdiff_t destStride, Source s,
+                                                     std::ptrdiff_t sourceStride, int width, int height) {
+    const int last = (width - 1) & ~3;
+    const typename Source::Cutter cut(InRow(last, width));
+    const auto at = [&](int k) { return k == last ? cut(s.At(k)) : s.At(k); };
+    for (int y = 0; y < height; ++y, dest += destStride, s.Advance(sourceStride)) {
+        std::uint32_t* const d = dest;
+        int k = 0;
+        for (; k + 4 < width; k += 8) {
+            const auto src0 = s.At(k), src1 = at(k + 4);
+            if (Source::SeeThrough(src0, src1)) continue;
+            const __m128i dst0 = Load(d + k), dst1 = Load(d + k + 4);
+            Store(d + k, Source::Blend(src0, dst0));
+            Store(d + k + 4, Source::Blend(src1, dst1));
+        }
+        if (k < width) {
+            const auto src = at(k);
+            if (!Source::SeeThrough(src)) Store(d + k, Source::Blend(src, Load(d + k)));
+        }
     }
 }
 
@@ -201,7 +217,7 @@ template <typename Source>
         for (int y = 0; y < height; ++y, dest += destStride, s.Advance(sourceStride)) row(dest);
     };
     if (width < kShortRow && roomForWholeFours)
-        rows([&](std::uint32_t* d) { ShortRowWhole128(d, s, width); });
+        ShortRowsWhole128(dest, destStride, s, sourceStride, width, height);
     else if (width < kShortRow)
         rows([&](std::uint32_t* d) { RowEnd128(d, s, Row128<false>(d, s, 0, width), width); });
     else
