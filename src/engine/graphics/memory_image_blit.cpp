@@ -158,6 +158,13 @@ bool IsGrey(const Color& c) {
     return c.mRed == c.mGreen && c.mGreen == c.mBlue;
 }
 
+// Whether the placed rows may be read and written up to their width rounded up to a whole four
+// inside both pictures' rows.
+bool RoomForWholeFours(const Placement& p, int destWidth, int sourceWidth) {
+    const int whole = (p.width + 3) & ~3;
+    return p.dx + whole <= destWidth && p.sx + whole <= sourceWidth;
+}
+
 // The placed pixels of `from` (its words, or its palette when words is null) blended in the colour,
 // whose channels are 0..255.
 void TintPlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, const std::uint32_t* words,
@@ -166,11 +173,12 @@ void TintPlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, con
                                    static_cast<std::uint32_t>(c.mBlue), static_cast<std::uint32_t>(c.mAlpha)};
     std::uint32_t* const to = dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx;
     const std::size_t start = static_cast<std::size_t>(p.sy) * from.mWidth + p.sx;
+    const bool room = RoomForWholeFours(p, destWidth, from.mWidth);
     if (words == nullptr)
         memory_pixels::TintPaletteRows(to, destWidth, from.mPaletteIndices + start, from.mPalette, from.mWidth, p.width,
-                                       p.height, tint);
+                                       p.height, tint, room);
     else
-        memory_pixels::TintRows(to, destWidth, words + start, from.mWidth, p.width, p.height, tint);
+        memory_pixels::TintRows(to, destWidth, words + start, from.mWidth, p.width, p.height, tint, room);
 }
 
 // The placed words of `from` drawn white over an opaque picture. A picture of only opaque and clear
@@ -186,8 +194,7 @@ void WhitePlaced(std::uint32_t* dest, int destWidth, MemoryImage& from, const st
                        *spans, reinterpret_cast<const std::uint8_t*>(words), std::ptrdiff_t{from.mWidth} * kWordBytes);
         return;
     }
-    const int whole = (p.width + 3) & ~3;
-    const bool room = p.dx + whole <= destWidth && p.sx + whole <= from.mWidth;
+    const bool room = RoomForWholeFours(p, destWidth, from.mWidth);
     std::uint32_t* const to = dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx;
     const std::size_t start = static_cast<std::size_t>(p.sy) * from.mWidth + p.sx;
 #if ZARVOK_BLIT_AVX2

@@ -6,6 +6,7 @@
 // whose weights depend on that pixel's alpha.
 #include "engine/graphics/memory_image_tint_wide.hpp"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "engine/graphics/dd_image_blit_wide.hpp"
@@ -173,6 +174,32 @@ void Rows128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int wi
         rows(std::true_type{});
 }
 
+// Short rows whose last vector may be read and written past the row's end: every vector whole, as
+// Vectors128 draws a glyph's row, the source's lanes past the end made see-through by a mask made
+// once for all the rows. A vector over four opaque destination pixels is blended whole, which gives
+// those past the end back as they were; any other is drawn pixel by pixel within the row.
+template <typename RowAt, typename Lanes>
+void ShortRowsWhole128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt rowAt, int width, int height,
+                       const Tint& tint, const Lanes& lanes) {
+    const int last = (width - 1) & ~3;
+    const __m128i inRow = _mm_cmpgt_epi32(_mm_set1_epi32(width - last), _mm_setr_epi32(0, 1, 2, 3));
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* d = dest + row * destStride;
+        const auto s = rowAt(row);
+        for (int k = 0; k <= last; k += 4) {
+            const __m128i src = k == last ? _mm_and_si128(Load4(s, k), inRow) : Load4(s, k);
+            // A row's last pixels are mostly a glyph's see-through margin.
+            if (k == last && AllClear(src)) continue;
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+            if (!AllOpaque(dst)) {
+                OnePixelRow(d, s, k, std::min(k + 4, width), tint);
+                continue;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), Tint4(src, dst, lanes));
+        }
+    }
+}
+
 // Weight4 and Tint4 eight pixels at a time.
 template <typename Lanes>
 __attribute__((target("avx2"))) inline __m256i Weight8(__m256i src, const Lanes& lanes) {
@@ -242,12 +269,14 @@ __attribute__((target("avx2"))) void Rows256(std::uint32_t* dest, std::ptrdiff_t
 
 template <typename RowAt>
 void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int height, const Tint& tint,
-             RowAt rowAt) {
+             bool roomForWholeFours, RowAt rowAt) {
     if (width <= 0 || height <= 0) return;
 #if ZARVOK_BLIT_AVX2
     const bool wide = surface_pixels::BlendVectorWidth() >= surface_pixels::VectorWidth::k256;
     const auto draw = [&](const auto& lanes) {
-        if (wide && width >= kShortRow)
+        if (width < kShortRow && roomForWholeFours)
+            ShortRowsWhole128(dest, destStride, rowAt, width, height, tint, lanes);
+        else if (wide && width >= kShortRow)
             Rows256(dest, destStride, rowAt, width, height, tint, lanes);
         else
             Rows128(dest, destStride, rowAt, width, height, tint, lanes);
@@ -257,6 +286,7 @@ void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int heig
     else
         draw(LanesOf<false>(tint));
 #else
+    (void)roomForWholeFours;
     for (int row = 0; row < height; ++row) OnePixelRow(dest + row * destStride, rowAt(row), 0, width, tint);
 #endif
 }
@@ -264,15 +294,15 @@ void EachRow(std::uint32_t* dest, std::ptrdiff_t destStride, int width, int heig
 }  // namespace
 
 void TintRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* source,
-              std::ptrdiff_t sourceStride, int width, int height, const Tint& tint) {
-    EachRow(dest, destStride, width, height, tint,
+              std::ptrdiff_t sourceStride, int width, int height, const Tint& tint, bool roomForWholeFours) {
+    EachRow(dest, destStride, width, height, tint, roomForWholeFours,
             [&](int row) { return WordRow{source + row * sourceStride}; });
 }
 
 void TintPaletteRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint8_t* indices,
                      const std::uint32_t* palette, std::ptrdiff_t sourceStride, int width, int height,
-                     const Tint& tint) {
-    EachRow(dest, destStride, width, height, tint, [&](int row) {
+                     const Tint& tint, bool roomForWholeFours) {
+    EachRow(dest, destStride, width, height, tint, roomForWholeFours, [&](int row) {
         return PaletteRow{indices + row * sourceStride, palette};
     });
 }

@@ -32,11 +32,13 @@ inline std::uint32_t TintOver(std::uint32_t d, std::uint32_t s, const Tint& tint
 }
 
 // Draws width x height source pixels over the destination by TintOver; both images' rows are their
-// stride in pixels apart. The source is words, or palette indices into 256 words.
+// stride in pixels apart. The source is words, or palette indices into 256 words. roomForWholeFours
+// says that every row may be read in the source and written in the destination up to its width
+// rounded up to a whole four (what is written there is what was there).
 void TintRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* source,
-              std::ptrdiff_t sourceStride, int width, int height, const Tint& tint);
+              std::ptrdiff_t sourceStride, int width, int height, const Tint& tint, bool roomForWholeFours = false);
 void TintPaletteRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint8_t* indices,
                      const std::uint32_t* palette, std::ptrdiff_t sourceStride, int width, int height,
-                     const Tint& tint);
+                     const Tint& tint, bool roomForWholeFours = false);
 
 }  // namespace Lyra::memory_pixels

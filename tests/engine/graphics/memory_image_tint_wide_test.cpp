@@ -1,7 +1,8 @@
 // The colorizing blit into a memory image drawn in each vector width against its one-pixel rule:
 // random pictures held as words and as palette indices, odd widths, sources read from inside a wider
 // picture, placements cut on every side, opaque and see-through destinations, and every alpha of the
-// source against the extreme channel values, in colours of extreme alpha.
+// source against the extreme channel values, in colours of extreme alpha; and rows that end at an
+// image's last word.
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -122,6 +123,32 @@ TEST(MemoryImageTintWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
                                                   destWidth, destHeight, before, tint);
                 }
             }
+}
+
+TEST(MemoryImageTintWide, GlyphWideRowsEndingAtAnImagesLastWordStayInsideIt) {
+    // A glyph's rows end in whole vectors where both images have room past them; here the drawn
+    // rows end at the source's last word, or at the destination's, on the last row, so that a vector
+    // taken whole there would reach past the image (which the sanitizers' build reports).
+    std::mt19937 random(20261226);
+    std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
+    struct Edge {
+        const char* name;
+        int sourceRoom, destRoom;
+    };
+    const Edge edges[] = {{"source's last word", 0, 4}, {"destination's last pixel", 4, 0}};
+    for (const Edge& edge : edges)
+        for (const int width : {1, 2, 3, 5, 6, 7, 9, 13, 30, 31}) {
+            SCOPED_TRACE(std::string(edge.name) + " width " + std::to_string(width));
+            const int height = 3, sourceWidth = width + edge.sourceRoom;
+            const Words words = RandomPicture(random, sourceWidth, height);
+            MemoryImage source(nullptr);
+            Fill(source, sourceWidth, height, words);
+            const int destWidth = width + 2 + edge.destRoom, destHeight = height + 1;
+            Words before;
+            for (int i = 0; i < destWidth * destHeight; ++i) before.push_back(0xFF000000u | colour(random));
+            ExpectEachWidthFollowsTheRule(source, words, Rect(edge.sourceRoom, 0, width, height), 2, 1, destWidth,
+                                          destHeight, before, kColours[0]);
+        }
 }
 
 TEST(MemoryImageTintWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {
