@@ -126,29 +126,15 @@ TEST(MemoryImageTintWide, EachVectorWidthDrawsRandomPicturesByTheOnePixelRule) {
 }
 
 TEST(MemoryImageTintWide, GlyphWideRowsEndingAtAnImagesLastWordStayInsideIt) {
-    // A glyph's rows end in whole vectors where both images have room past them; here the drawn
-    // rows end at the source's last word, or at the destination's, on the last row, so that a vector
-    // taken whole there would reach past the image (which the sanitizers' build reports).
+    // A glyph's rows end in whole vectors where both images have room past them.
     std::mt19937 random(20261226);
-    std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
-    struct Edge {
-        const char* name;
-        int sourceRoom, destRoom;
-    };
-    const Edge edges[] = {{"source's last word", 0, 4}, {"destination's last pixel", 4, 0}};
-    for (const Edge& edge : edges)
-        for (const int width : {1, 2, 3, 5, 6, 7, 9, 13, 30, 31}) {
-            SCOPED_TRACE(std::string(edge.name) + " width " + std::to_string(width));
-            const int height = 3, sourceWidth = width + edge.sourceRoom;
-            const Words words = RandomPicture(random, sourceWidth, height);
-            MemoryImage source(nullptr);
-            Fill(source, sourceWidth, height, words);
-            const int destWidth = width + 2 + edge.destRoom, destHeight = height + 1;
-            Words before;
-            for (int i = 0; i < destWidth * destHeight; ++i) before.push_back(0xFF000000u | colour(random));
-            ExpectEachWidthFollowsTheRule(source, words, Rect(edge.sourceRoom, 0, width, height), 2, 1, destWidth,
-                                          destHeight, before, kColours[0]);
-        }
+    random_pictures::EachRowsAtAnImagesEnd(random, [](const random_pictures::RowsAtAnImagesEnd& rows) {
+        SCOPED_TRACE(rows.name);
+        MemoryImage source(nullptr);
+        Fill(source, rows.sourceWidth, rows.height, rows.source);
+        ExpectEachWidthFollowsTheRule(source, rows.source, Rect(rows.areaX, 0, rows.width, rows.height), 2, 1,
+                                      rows.destWidth, rows.destHeight, rows.before, kColours[0]);
+    });
 }
 
 TEST(MemoryImageTintWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/dd_image_blit_wide.hpp"
@@ -88,6 +89,34 @@ inline std::vector<std::uint32_t> KeyedPicture(std::mt19937& random, int width, 
         }
     }
     return words;
+}
+
+// Glyph-wide rows whose draw ends at the source's last word, or at the destination's last pixel, on
+// the last row: a vector taken whole there would reach past the image (which the sanitizers' build
+// reports). EachRowsAtAnImagesEnd calls check with each such case, its area to be drawn at (2, 1).
+struct RowsAtAnImagesEnd {
+    std::string name;
+    std::vector<std::uint32_t> source;
+    int sourceWidth, areaX, width, height, destWidth, destHeight;
+    std::vector<std::uint32_t> before;
+};
+
+template <typename Check>
+void EachRowsAtAnImagesEnd(std::mt19937& random, Check&& check) {
+    std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
+    struct Edge {
+        const char* name;
+        int sourceRoom, destRoom;
+    };
+    const Edge edges[] = {{"source's last word", 0, 4}, {"destination's last pixel", 4, 0}};
+    for (const Edge& edge : edges)
+        for (const int width : {1, 2, 3, 5, 6, 7, 9, 13, 30, 31}) {
+            RowsAtAnImagesEnd rows{std::string(edge.name) + " width " + std::to_string(width), {}, width + edge.sourceRoom,
+                                   edge.sourceRoom, width, 3, width + 2 + edge.destRoom, 4, {}};
+            rows.source = RandomPicture(random, rows.sourceWidth, rows.height);
+            for (int i = 0; i < rows.destWidth * rows.destHeight; ++i) rows.before.push_back(0xFF000000u | colour(random));
+            check(rows);
+        }
 }
 
 }  // namespace random_pictures
