@@ -181,18 +181,17 @@ template <typename Source>
     const typename Source::Cutter cut(InRow(last, width));
     const auto at = [&](int k) { return k == last ? cut(s.At(k)) : s.At(k); };
     for (int y = 0; y < height; ++y, dest += destStride, s.Advance(sourceStride)) {
-        std::uint32_t* const d = dest;
         int k = 0;
         for (; k + 4 < width; k += 8) {
             const auto src0 = s.At(k), src1 = at(k + 4);
             if (Source::SeeThrough(src0, src1)) continue;
-            const __m128i dst0 = Load(d + k), dst1 = Load(d + k + 4);
-            Store(d + k, Source::Blend(src0, dst0));
-            Store(d + k + 4, Source::Blend(src1, dst1));
+            const __m128i dst0 = Load(dest + k), dst1 = Load(dest + k + 4);
+            Store(dest + k, Source::Blend(src0, dst0));
+            Store(dest + k + 4, Source::Blend(src1, dst1));
         }
         if (k < width) {
             const auto src = at(k);
-            if (!Source::SeeThrough(src)) Store(d + k, Source::Blend(src, Load(d + k)));
+            if (!Source::SeeThrough(src)) Store(dest + k, Source::Blend(src, Load(dest + k)));
         }
     }
 }

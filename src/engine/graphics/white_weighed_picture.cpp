@@ -8,7 +8,6 @@ namespace Lyra {
 
 std::unique_ptr<WhiteWeighedPicture> WhiteWeighedPicture::FromWords(const std::uint32_t* words, int width, int height) {
     auto picture = std::make_unique<WhiteWeighedPicture>();
-    picture->width = width, picture->height = height;
     const std::size_t pixels = width > 0 && height > 0 ? static_cast<std::size_t>(width) * height : 0;
     picture->weighted.resize(pixels);
     picture->rests.resize(pixels);

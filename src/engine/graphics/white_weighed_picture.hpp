@@ -12,7 +12,6 @@ namespace Lyra {
 struct WhiteWeighedPicture {
     static std::unique_ptr<WhiteWeighedPicture> FromWords(const std::uint32_t* words, int width, int height);
 
-    int width = 0, height = 0;
     // Row by row, as the words are: each word's weighed word and its rest.
     std::vector<std::uint32_t> weighted, rests;
 };
