@@ -355,6 +355,7 @@ void DDImage::DropPixelCopies() {
         Free(mPaletteIndices);
         Free(mPalette);
         mWhiteWeighed.reset();
+        mTintWeighed.reset();
     } else {
         MemoryImage::DropPixelCopies();
     }

@@ -289,9 +289,10 @@ void MemoryImage::DropPixelCopies() {
         GetNativeAlphaData(display);
     }
     Free(mBits);
-    // The white blit's weighed words go with the words: those that come back from NativeAlpha may
-    // differ from the ones they were weighed from.
+    // The weighed words go with the words: those that come back from NativeAlpha may differ from
+    // the ones they were weighed from.
     mWhiteWeighed.reset();
+    mTintWeighed.reset();
     if (mTexture != nullptr) {
         Free(mPaletteIndices);
         Free(mPalette);

@@ -11,6 +11,7 @@
 #include "engine/graphics/image.hpp"
 #include "engine/graphics/keyed_spans.hpp"
 #include "engine/graphics/premultiplied_picture.hpp"
+#include "engine/graphics/tint_weighed_picture.hpp"
 #include "engine/graphics/white_weighed_picture.hpp"
 
 namespace Lyra {
@@ -60,6 +61,10 @@ public:
     // For the white blit onto an opaque memory image: the words weighed for it; made when first
     // asked for and kept until the pixels change. Null when there are no words.
     const WhiteWeighedPicture* GetWhiteWeighedPicture();
+    // For the colorizing blit in an opaque colour onto an opaque memory image: the words weighed for
+    // it, for every colour; made when first asked for and kept until the pixels change. Null when
+    // there are no words.
+    const TintWeighedPicture* GetTintWeighedPicture();
     virtual void DropPixelCopies();
     virtual void DeleteSoftwareBuffers();
     virtual void DeleteTextureBuffers();
@@ -171,20 +176,22 @@ public:
     std::unique_ptr<KeyedSpans> mOpaqueWordSpans;
     std::unique_ptr<PremultipliedPicture> mPremultiplied;
     std::unique_ptr<WhiteWeighedPicture> mWhiteWeighed;
+    std::unique_ptr<TintWeighedPicture> mTintWeighed;
     bool mFlagsStale = false;
     LyraAppBase* mApp = nullptr;
 
     bool HoldsPictureForms() const {
         return mKeyedPicture != nullptr || mOpaqueWordSpans != nullptr || mPremultiplied != nullptr ||
-               mWhiteWeighed != nullptr;
+               mWhiteWeighed != nullptr || mTintWeighed != nullptr;
     }
-    // Drops the forms of the picture made for the keyed copy, the filtered stretch and the white
-    // blit (made again when next asked for).
+    // Drops the forms of the picture made for the keyed copy, the filtered stretch, the white blit
+    // and the colorizing one (made again when next asked for).
     void DropPictureForms() {
         mKeyedPicture.reset();
         mOpaqueWordSpans.reset();
         mPremultiplied.reset();
         mWhiteWeighed.reset();
+        mTintWeighed.reset();
     }
     // Pixels of a width x height picture, 0 for a negative extent.
     std::size_t PixelCount() const;

@@ -166,14 +166,28 @@ bool RoomForWholeFours(const Placement& p, int destWidth, int sourceWidth) {
 }
 
 // The placed pixels of `from` (its words, or its palette when words is null) blended in the colour,
-// whose channels are 0..255.
-void TintPlaced(std::uint32_t* dest, int destWidth, const MemoryImage& from, const std::uint32_t* words,
-                const Placement& p, const Color& c) {
+// whose channels are 0..255; from the words' weighed form where that pays, over a destination whose
+// flags call it opaque (over another the blend takes each pixel's own weights, which the form does
+// not hold), unless the picture is too volatile to keep a form.
+void TintPlaced(std::uint32_t* dest, int destWidth, bool destOpaque, MemoryImage& from,
+                const std::uint32_t* words, const Placement& p, const Color& c) {
     const memory_pixels::Tint tint{static_cast<std::uint32_t>(c.mRed), static_cast<std::uint32_t>(c.mGreen),
                                    static_cast<std::uint32_t>(c.mBlue), static_cast<std::uint32_t>(c.mAlpha)};
     std::uint32_t* const to = dest + static_cast<std::size_t>(p.dy) * destWidth + p.dx;
     const std::size_t start = static_cast<std::size_t>(p.sy) * from.mWidth + p.sx;
     const bool room = RoomForWholeFours(p, destWidth, from.mWidth);
+#if ZARVOK_BLIT_AVX2
+    if (words != nullptr && room && destOpaque && !from.mVolatile &&
+        memory_pixels::TintWeighedRowsPay(p.width, tint)) {
+        if (const TintWeighedPicture* weighed = from.GetTintWeighedPicture()) {
+            memory_pixels::TintWeighedRows(
+                to, destWidth,
+                {words + start, weighed->blueReds.data() + start, weighed->greenKeeps.data() + start},
+                from.mWidth, p.width, p.height, tint);
+            return;
+        }
+    }
+#endif
     if (words == nullptr)
         memory_pixels::TintPaletteRows(to, destWidth, from.mPaletteIndices + start, from.mPalette, from.mWidth, p.width,
                                        p.height, tint, room);
@@ -254,7 +268,7 @@ void MemoryImage::BltPlaces(Image* source, const ImagePlace* places, int count, 
         if (white)
             WhitePlaced(dest, mWidth, *from, words, spans, true, p);
         else
-            TintPlaced(dest, mWidth, *from, words, p, c);
+            TintPlaced(dest, mWidth, !mHasAlpha && !mHasTrans, *from, words, p, c);
     }
     OnPixelsChanged();
 }
@@ -287,7 +301,8 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
         return;
     }
     if (drawMode == 0 && from != this && !IsGrey(c) && (palettized || words != nullptr)) {
-        if (p.width > 0 && p.height > 0) TintPlaced(dest, mWidth, *from, words, p, c);
+        if (p.width > 0 && p.height > 0)
+            TintPlaced(dest, mWidth, !mHasAlpha && !mHasTrans, *from, words, p, c);
         OnPixelsChanged();
         return;
     }

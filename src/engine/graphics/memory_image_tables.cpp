@@ -187,4 +187,12 @@ const WhiteWeighedPicture* MemoryImage::GetWhiteWeighedPicture() {
     return mWhiteWeighed.get();
 }
 
+const TintWeighedPicture* MemoryImage::GetTintWeighedPicture() {
+    if (mTintWeighed == nullptr) {
+        if (mBits == nullptr) return nullptr;
+        mTintWeighed = TintWeighedPicture::FromWords(mBits, mWidth, mHeight);
+    }
+    return mTintWeighed.get();
+}
+
 }  // namespace Lyra

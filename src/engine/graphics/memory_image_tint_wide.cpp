@@ -61,25 +61,33 @@ inline __m128i Weight4(__m128i src, const Lanes& lanes) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi32(1)), _mm_srli_epi16(x, 8)), 8);
 }
 
-// Four pixels over opaque ones by TintOver. The sums of one lane stay below 65,281, so nothing wraps;
-// blue's product is lifted by 256 to join its lane's sum, which then rounds it down on its own. At
-// weight 0 the destination's weight is 256, which gives it back whole, as the rule leaves it.
+// Four pixels over opaque ones by TintOver from their products with the weight l: blue's and red's
+// (the 16-bit halves of blueRed), green's (the low half of green), and the destination's weight
+// 256 - l in both halves of keep. The sums of one lane stay below 65,281, so nothing wraps; blue's
+// product is lifted by 256 to join its lane's sum, which then rounds it down on its own. At weight 0
+// the destination's weight is 256, which gives it back whole, as the rule leaves it.
 template <typename Lanes>
-inline __m128i Tint4(__m128i src, __m128i dst, const Lanes& lanes) {
-    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
-    const __m128i l = Weight4(src, lanes);
-    const __m128i weight = _mm_or_si128(l, _mm_slli_epi32(l, 16));
-    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), weight);
-    const __m128i rbColour = _mm_mulhi_epu16(_mm_mullo_epi16(_mm_and_si128(src, redBlue), weight),
-                                             _mm_set1_epi32(static_cast<int>(lanes.blueRed)));
-    const __m128i rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dst, redBlue), keep),
-                                                    _mm_mullo_epi16(rbColour, _mm_set1_epi32(0x00010100))),
-                                      8);
-    const __m128i gColour = _mm_mulhi_epu16(_mm_mullo_epi16(_mm_srli_epi16(src, 8), weight),
-                                            _mm_set1_epi32(static_cast<int>(lanes.green)));
+inline __m128i TintProducts4(__m128i blueRed, __m128i green, __m128i keep, __m128i dst, const Lanes& lanes) {
+    const __m128i rbColour = _mm_mulhi_epu16(blueRed, _mm_set1_epi32(static_cast<int>(lanes.blueRed)));
+    const __m128i rb =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dst, _mm_set1_epi32(0x00FF00FF)), keep),
+                                     _mm_mullo_epi16(rbColour, _mm_set1_epi32(0x00010100))),
+                       8);
+    // The colour's green has nothing in the high half, so green's may hold anything there.
+    const __m128i gColour = _mm_mulhi_epu16(green, _mm_set1_epi32(static_cast<int>(lanes.green)));
     const __m128i g = _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), keep), gColour),
                                     _mm_set1_epi32(0xFF00));
     return _mm_or_si128(_mm_or_si128(rb, g), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// Four pixels over opaque ones by TintOver, the products taken here.
+template <typename Lanes>
+inline __m128i Tint4(__m128i src, __m128i dst, const Lanes& lanes) {
+    const __m128i l = Weight4(src, lanes);
+    const __m128i weight = _mm_or_si128(l, _mm_slli_epi32(l, 16));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), weight);
+    return TintProducts4(_mm_mullo_epi16(_mm_and_si128(src, _mm_set1_epi32(0x00FF00FF)), weight),
+                         _mm_mullo_epi16(_mm_srli_epi16(src, 8), weight), keep, dst, lanes);
 }
 
 inline __m128i Load4(const WordRow& row, int k) {
@@ -200,6 +208,46 @@ void ShortRowsWhole128(std::uint32_t* dest, std::ptrdiff_t destStride, RowAt row
     }
 }
 
+// Short rows from the weighed form, as ShortRowsWhole128 draws them from the words: every vector
+// whole, a vector over a destination pixel that is not opaque drawn pixel by pixel from the words.
+// The last vector's lanes past the row are drawn too and given back as they were.
+template <typename Lanes>
+void ShortWeighedRows128(std::uint32_t* dest, std::ptrdiff_t destStride, const TintWeighedSource& source,
+                         std::ptrdiff_t sourceStride, int width, int height, const Tint& tint,
+                         const Lanes& lanes) {
+    const int last = (width - 1) & ~3;
+    const __m128i pastRow = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(width - last - 1));
+    // Held in locals: the stores could otherwise be taken to write over the source's pointers.
+    const std::uint32_t* words = source.words;
+    const std::uint32_t* blueReds = source.blueReds;
+    const std::uint32_t* greenKeeps = source.greenKeeps;
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* d = dest + row * destStride;
+        for (int k = 0; k <= last; k += 4) {
+            const __m128i greenKeep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(greenKeeps + k));
+            // A row's last pixels are mostly a glyph's see-through margin: weight 256 each.
+            if (k == last &&
+                _mm_movemask_epi8(_mm_or_si128(
+                    _mm_cmpeq_epi32(_mm_srli_epi32(greenKeep, 16), _mm_set1_epi32(256)), pastRow)) == 0xFFFF)
+                continue;
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+            if (!AllOpaque(dst)) {
+                OnePixelRow(d, WordRow{words}, k, std::min(k + 4, width), tint);
+                continue;
+            }
+            const __m128i keep = _mm_shufflehi_epi16(_mm_shufflelo_epi16(greenKeep, 0xF5), 0xF5);
+            const __m128i blueRed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blueReds + k));
+            __m128i drawn = TintProducts4(blueRed, greenKeep, keep, dst, lanes);
+            if (k == last)
+                drawn = _mm_or_si128(_mm_andnot_si128(pastRow, drawn), _mm_and_si128(pastRow, dst));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), drawn);
+        }
+        words += sourceStride;
+        blueReds += sourceStride;
+        greenKeeps += sourceStride;
+    }
+}
+
 // Weight4 and Tint4 eight pixels at a time.
 template <typename Lanes>
 __attribute__((target("avx2"))) inline __m256i Weight8(__m256i src, const Lanes& lanes) {
@@ -298,6 +346,18 @@ void TintRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_
     EachRow(dest, destStride, width, height, tint, roomForWholeFours,
             [&](int row) { return WordRow{source + row * sourceStride}; });
 }
+
+#if ZARVOK_BLIT_AVX2
+bool TintWeighedRowsPay(int width, const Tint& tint) {
+    return tint.alpha == 255 && width < kShortRow;
+}
+
+void TintWeighedRows(std::uint32_t* dest, std::ptrdiff_t destStride, const TintWeighedSource& source,
+                     std::ptrdiff_t sourceStride, int width, int height, const Tint& tint) {
+    if (width <= 0 || height <= 0) return;
+    ShortWeighedRows128(dest, destStride, source, sourceStride, width, height, tint, LanesOf<true>(tint));
+}
+#endif
 
 void TintPaletteRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint8_t* indices,
                      const std::uint32_t* palette, std::ptrdiff_t sourceStride, int width, int height,

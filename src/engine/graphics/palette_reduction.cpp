@@ -70,9 +70,10 @@ bool PalletizeMemoryImage(MemoryImage& image) {
     image.mBits = nullptr;
     delete[] image.mNativeAlpha;
     image.mNativeAlpha = nullptr;
-    // The white blit reads a palettised picture through its palette, so its weighed words would
-    // only hold memory the palette was made to spare.
+    // The white and colorizing blits read a palettised picture through its palette, so their
+    // weighed words would only hold memory the palette was made to spare.
     image.mWhiteWeighed.reset();
+    image.mTintWeighed.reset();
     image.mPalletizeWanted = true;
     return true;
 }

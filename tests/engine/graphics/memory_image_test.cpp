@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "engine/display/d3d_texture_set.hpp"
 #include "engine/display/dd_interface.hpp"
 #include "engine/graphics/memory_image_blit_wide.hpp"
+#include "engine/graphics/memory_image_tint_wide.hpp"
 
 namespace {
 
@@ -276,48 +279,66 @@ TEST(MemoryImage, DropPixelCopiesWithNothingHeldOnlyRemembersTheWish) {
     EXPECT_EQ(image.mNativeAlpha, nullptr);
 }
 
-TEST(MemoryImage, TheWhiteBlitsWeighedWordsGoWithTheWordsTheyWereWeighedFrom) {
+TEST(MemoryImage, TheBlitsWeighedWordsGoWithTheWordsTheyWereWeighedFrom) {
     // Words that come back from NativeAlpha differ from those dropped, and a palettised picture is
-    // drawn through its palette: after either the weighed form made by a white draw is gone, and a
-    // draw shows the words as they are now.
+    // drawn through its palette: after either the weighed form made by a white or a coloured draw is
+    // gone, and a draw shows the words as they are now.
     AppWithDisplay app;
-    // Sixteen wide, which every kernel width draws from the weighed form.
+    // Sixteen wide, which every kernel width draws from the white blit's weighed form, and short
+    // enough to be a glyph's row, which the coloured blit draws from its own.
     constexpr int kWidth = 16;
+    constexpr std::uint32_t kUnder = 0xFF406080u;
     std::vector<std::uint32_t> words;
     for (int i = 0; i < 2; ++i)
         words.insert(words.end(), {0xFF123456, 0x80FF8000, 0x00FFFFFF, 0x01FFFFFF, 0x40102030, 0xC0F0E0D0, 0x80FF8000,
                                    0x20FFFFFF});
-    const auto drawnOver = [](MemoryImage& source) {
-        MemoryImage dest(nullptr);
-        memory_image_pictures::Fill(dest, kWidth, 1, std::vector<std::uint32_t>(kWidth, 0xFF406080u));
-        dest.Blt(&source, 0, 0, Lyra::Rect(0, 0, kWidth, 1), memory_image_pictures::kWhite, 0);
-        return Pixels(dest);
+    const Lyra::memory_pixels::Tint gold{255, 200, 40, 255};
+    struct Blit {
+        const char* name;
+        Lyra::Color colour;
+        std::function<std::uint32_t(std::uint32_t)> rule;
+        std::function<bool(const MemoryImage&)> holdsForm;
     };
-    const auto byTheRule = [](const std::vector<std::uint32_t>& now) {
-        std::vector<std::uint32_t> expected;
-        for (const std::uint32_t w : now) expected.push_back(Lyra::memory_pixels::WhiteOverOpaque(0xFF406080u, w));
-        return expected;
+    const Blit blits[] = {
+        {"white", memory_image_pictures::kWhite,
+         [](std::uint32_t w) { return Lyra::memory_pixels::WhiteOverOpaque(kUnder, w); },
+         [](const MemoryImage& image) { return image.mWhiteWeighed != nullptr; }},
+        {"gold", Lyra::Color(255, 200, 40, 255),
+         [&gold](std::uint32_t w) { return Lyra::memory_pixels::TintOver(kUnder, w, gold); },
+         [](const MemoryImage& image) { return image.mTintWeighed != nullptr; }},
     };
     const bool weighs = ZARVOK_BLIT_AVX2 != 0;
-    for (const bool purge : {true, false}) {
-        SCOPED_TRACE(purge ? "dropped copies" : "palettised");
-        MemoryImage source;
-        source.SetBits(words.data(), kWidth, 1, true);
-        EXPECT_EQ(drawnOver(source), byTheRule(words));
-        EXPECT_EQ(source.mWhiteWeighed != nullptr, weighs);
-        if (purge) {
-            source.DropPixelCopies();
-            ASSERT_EQ(source.mBits, nullptr);
-        } else {
-            ASSERT_TRUE(source.Palletize());
+    for (const Blit& blit : blits)
+        for (const bool purge : {true, false}) {
+            SCOPED_TRACE(std::string(blit.name) + (purge ? ", dropped copies" : ", palettised"));
+            const auto drawnOver = [&](MemoryImage& source) {
+                MemoryImage dest(nullptr);
+                memory_image_pictures::Fill(dest, kWidth, 1, std::vector<std::uint32_t>(kWidth, kUnder));
+                dest.Blt(&source, 0, 0, Lyra::Rect(0, 0, kWidth, 1), blit.colour, 0);
+                return Pixels(dest);
+            };
+            const auto byTheRule = [&blit](const std::vector<std::uint32_t>& now) {
+                std::vector<std::uint32_t> expected;
+                for (const std::uint32_t w : now) expected.push_back(blit.rule(w));
+                return expected;
+            };
+            MemoryImage source;
+            source.SetBits(words.data(), kWidth, 1, true);
+            EXPECT_EQ(drawnOver(source), byTheRule(words));
+            EXPECT_EQ(blit.holdsForm(source), weighs);
+            if (purge) {
+                source.DropPixelCopies();
+                ASSERT_EQ(source.mBits, nullptr);
+            } else {
+                ASSERT_TRUE(source.Palletize());
+            }
+            EXPECT_FALSE(blit.holdsForm(source));
+            const std::vector<std::uint32_t> now = Pixels(source);
+            if (purge) {
+                EXPECT_NE(now, words);
+            }
+            EXPECT_EQ(drawnOver(source), byTheRule(now));
         }
-        EXPECT_EQ(source.mWhiteWeighed, nullptr);
-        const std::vector<std::uint32_t> now = Pixels(source);
-        if (purge) {
-            EXPECT_NE(now, words);
-        }
-        EXPECT_EQ(drawnOver(source), byTheRule(now));
-    }
 }
 
 TEST(MemoryImage, DroppedWordsComeBackFromNativeAlpha) {

@@ -1,8 +1,9 @@
 // The colorizing blit into a memory image drawn in each vector width against its one-pixel rule:
 // random pictures held as words and as palette indices, odd widths, sources read from inside a wider
 // picture, placements cut on every side, opaque and see-through destinations, and every alpha of the
-// source against the extreme channel values, in colours of extreme alpha; and rows that end at an
-// image's last word.
+// source against the extreme channel values, in colours of extreme alpha; rows that end at an
+// image's last word; and the pictures' weighed form, against the rule for every alpha and source
+// value, and as the picture changes.
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -147,6 +148,94 @@ TEST(MemoryImageTintWide, EveryAlphaOverTheExtremeChannelsFollowsTheRule) {
         ExpectEachWidthFollowsTheRule(source, table.source, Rect(0, 0, width, table.rows), 0, 0, width,
                                       table.rows, table.before, colour);
     }
+}
+
+TEST(MemoryImageTintWide, AWeighedPictureFollowsItsChangesAndIsMadeOnlyWhereItServes) {
+    // Glyph-wide rows in an opaque colour: drawn once at each width (the weighed form made), then a
+    // word changed in place, then another picture set whole. No form is made for a volatile
+    // picture, which changes too often for one to be drawn from more than once, nor for a draw onto
+    // a see-through destination, whose pixels take weights of their own.
+    std::mt19937 random(261227);
+    const int width = 13, height = 5, stride = width + 3;
+    const Words opaque(static_cast<std::size_t>(stride) * height, 0xFF336699u);
+    Words seeThrough = opaque;
+    seeThrough[7] = 0x80336699u;
+    const auto drawn = [&](MemoryImage& source, const Words& before) {
+        ExpectEachWidthFollowsTheRule(source, Pixels(source), Rect(0, 0, width, height), 0, 0, stride, height,
+                                      before, kColours[0]);
+    };
+    MemoryImage source(nullptr);
+    Fill(source, stride, height, RandomPicture(random, stride, height));
+    drawn(source, opaque);
+    EXPECT_EQ(source.mTintWeighed != nullptr, ZARVOK_BLIT_AVX2 != 0);
+    source.GetBits()[stride * 2 + 9] = 0x40C08020u;
+    source.OnPixelsChanged();
+    drawn(source, opaque);
+    Fill(source, stride, height, RandomPicture(random, stride, height));
+    drawn(source, opaque);
+    MemoryImage changing(nullptr);
+    Fill(changing, stride, height, RandomPicture(random, stride, height));
+    changing.mVolatile = true;
+    drawn(changing, opaque);
+    EXPECT_EQ(changing.mTintWeighed, nullptr);
+    MemoryImage ontoSeeThrough(nullptr);
+    Fill(ontoSeeThrough, stride, height, RandomPicture(random, stride, height));
+    drawn(ontoSeeThrough, seeThrough);
+    EXPECT_EQ(ontoSeeThrough.mTintWeighed, nullptr);
+}
+
+TEST(MemoryImageTintWide, TheWeighedFormFollowsTheRuleForEveryAlphaAndSourceValue) {
+    // Every source value at every alpha, each channel taking them in a different order, drawn in
+    // opaque colours over destination values spread over the range (the extremes, the halves and
+    // the values beside them). Rows of 19 are drawn as rows of 16 and 3 of a picture whose stride is
+    // the whole row, so each one's last vector reaches into the next row's words and must leave
+    // them as they were.
+    const std::uint32_t values[] = {0,   1,   2,   3,   63,  64,  65,  126, 127, 128,
+                                    129, 130, 191, 192, 252, 253, 254, 255, 77};
+    constexpr int kRow = static_cast<int>(std::size(values));
+    Words words, blueReds, greenKeeps, before;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t v = 0; v < 256; ++v)
+            for (const std::uint32_t d : values) {
+                const std::uint32_t word = a << 24 | v << 16 | (255 - v) << 8 | (v ^ 0x5Au);
+                const auto weighed = Lyra::memory_pixels::WeighForTint(word);
+                words.push_back(word), blueReds.push_back(weighed.blueRed),
+                    greenKeeps.push_back(weighed.greenKeep);
+                before.push_back(0xFF000000u | (255 - d) << 16 | d << 8 | (d ^ 0xA5u));
+            }
+    const int rows = static_cast<int>(before.size()) / kRow;
+    // The last row's last vector reads one word past it.
+    words.push_back(0xFF000000u), blueReds.push_back(0), greenKeeps.push_back(0x00010000u),
+        before.push_back(0xFF000000u);
+#if ZARVOK_BLIT_AVX2
+    for (const Color& colour : {Color(255, 200, 40, 255), Color(1, 254, 128, 255), Color(0, 0, 255, 255)}) {
+        SCOPED_TRACE(NameOf(colour));
+        const Tint tint{static_cast<std::uint32_t>(colour.mRed), static_cast<std::uint32_t>(colour.mGreen),
+                        static_cast<std::uint32_t>(colour.mBlue), 255};
+        ASSERT_TRUE(Lyra::memory_pixels::TintWeighedRowsPay(16, tint));
+        // A destination whose flags were last read as opaque may have pixels of other alphas by
+        // now: every 23rd here, whose vectors are drawn pixel by pixel from the words.
+        for (const bool allOpaque : {true, false}) {
+            SCOPED_TRACE(allOpaque ? "onto opaque pixels" : "onto some see-through pixels");
+            Words under = before;
+            if (!allOpaque)
+                for (std::size_t i = 0; i < under.size(); i += 23)
+                    under[i] = (under[i] & 0xFFFFFFu) | (i % 255) << 24;
+            Words expected = under;
+            for (std::size_t i = 0; i + 1 < expected.size(); ++i)
+                expected[i] = TintOver(under[i], words[i], tint);
+            Words drawn = under;
+            for (const int from : {0, 16})
+                Lyra::memory_pixels::TintWeighedRows(
+                    drawn.data() + from, kRow,
+                    {words.data() + from, blueReds.data() + from, greenKeeps.data() + from}, kRow,
+                    from == 0 ? 16 : kRow - 16, rows, tint);
+            EXPECT_EQ(drawn, expected);
+        }
+    }
+#else
+    GTEST_SKIP() << "the weighed form is drawn from on x86-64 only";
+#endif
 }
 
 }  // namespace
