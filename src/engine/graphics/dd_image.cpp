@@ -354,8 +354,7 @@ void DDImage::DropPixelCopies() {
         Free(mBits);
         Free(mPaletteIndices);
         Free(mPalette);
-        mWhiteWeighed.reset();
-        mTintWeighed.reset();
+        DropWeighedWords();
     } else {
         MemoryImage::DropPixelCopies();
     }

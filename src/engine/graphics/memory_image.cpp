@@ -291,8 +291,7 @@ void MemoryImage::DropPixelCopies() {
     Free(mBits);
     // The weighed words go with the words: those that come back from NativeAlpha may differ from
     // the ones they were weighed from.
-    mWhiteWeighed.reset();
-    mTintWeighed.reset();
+    DropWeighedWords();
     if (mTexture != nullptr) {
         Free(mPaletteIndices);
         Free(mPalette);

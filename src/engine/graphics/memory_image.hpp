@@ -190,6 +190,10 @@ public:
         mKeyedPicture.reset();
         mOpaqueWordSpans.reset();
         mPremultiplied.reset();
+        DropWeighedWords();
+    }
+    // Drops the forms weighed from the words, which go with the words they were weighed from.
+    void DropWeighedWords() {
         mWhiteWeighed.reset();
         mTintWeighed.reset();
     }

@@ -72,8 +72,7 @@ bool PalletizeMemoryImage(MemoryImage& image) {
     image.mNativeAlpha = nullptr;
     // The white and colorizing blits read a palettised picture through its palette, so their
     // weighed words would only hold memory the palette was made to spare.
-    image.mWhiteWeighed.reset();
-    image.mTintWeighed.reset();
+    image.DropWeighedWords();
     image.mPalletizeWanted = true;
     return true;
 }
