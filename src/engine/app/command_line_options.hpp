@@ -24,6 +24,18 @@ enum class CommandLineOptionKind {
     Version,
 };
 
+// What an option's value must be, which the start checks before it opens anything.
+enum class CommandLineValueKind {
+    // Takes none; a value given is ignored ("-play=x" is "-play").
+    None,
+    // A whole number of 1 or more, or none at all (the option's default then holds).
+    Count,
+    // The path of a file, never empty.
+    File,
+    // The path of a folder that is there.
+    Folder,
+};
+
 struct CommandLineOption {
     CommandLineOptionKind mKind;
     // Its spellings, the usual one first; an empty one ends the list.
@@ -32,6 +44,9 @@ struct CommandLineOption {
     std::string_view mValueName;
     // One line for the usage.
     std::string_view mAbout;
+    CommandLineValueKind mValueKind = CommandLineValueKind::None;
+    // Which values it takes, one line for the usage and the manual page; empty when it takes none.
+    std::string_view mValues;
 };
 
 // Every option, in the order the usage lists them.
@@ -40,7 +55,8 @@ std::span<const CommandLineOption> CommandLineOptions();
 // The option a command-line word's name (before any '=') spells, compared exactly; null when none.
 const CommandLineOption* FindCommandLineOption(std::string_view name);
 
-// The usage: "Usage: <program> [OPTION]...", the lines of `about`, and one line per option.
+// The usage: "Usage: <program> [OPTION]...", the lines of `about`, and one line per option, with a
+// second in the same column for the values of an option that takes one ("N: a whole number, ...").
 std::string CommandLineUsage(std::string_view program, std::string_view about);
 
 // The first spelling of help or the version (--help, -help, -h, --version, -version) in a process

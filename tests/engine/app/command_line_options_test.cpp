@@ -86,13 +86,23 @@ TEST(CommandLineOptions, TheUsageListsEveryOptionOneLineEachInTheReadableForm) {
     std::getline(lines, line);
     EXPECT_EQ(line, "Options:");
     const std::regex option_line("  (-[^ ,=]+(=[A-Z]+)?(, -[^ ,=]+(=[A-Z]+)?)*)  +(\\S.*)");
+    // Under an option that takes a value, the values it takes: "N: a whole number, ...".
+    const std::regex values_line(" +([A-Z]+): (\\S.*)");
     const std::regex spelling("-[^ ,=]+");
     std::vector<std::vector<std::string>> listed;
+    std::vector<std::string> values;
     std::set<std::size_t> columns;
     while (std::getline(lines, line)) {
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, option_line)) << "'" << line << "'";
         EXPECT_LE(line.size(), 80u) << line;
+        if (std::regex_match(line, match, values_line)) {
+            ASSERT_FALSE(listed.empty()) << "values before any option: '" << line << "'";
+            EXPECT_EQ(static_cast<std::size_t>(match.position(1)), *columns.begin()) << line;
+            values.back() = match[1].str() + ": " + match[2].str();
+            continue;
+        }
+        ASSERT_TRUE(std::regex_match(line, match, option_line)) << "'" << line << "'";
+        values.emplace_back();
         columns.insert(static_cast<std::size_t>(match.position(5)));
         const std::string spellings = match[1];
         std::vector<std::string> names;
@@ -103,8 +113,17 @@ TEST(CommandLineOptions, TheUsageListsEveryOptionOneLineEachInTheReadableForm) {
     }
     EXPECT_EQ(columns.size(), 1u) << "the descriptions start in one column\n" << usage;
     std::vector<std::vector<std::string>> table;
-    for (const Lyra::CommandLineOption& option : Lyra::CommandLineOptions()) table.push_back(SpellingsOf(option));
+    std::vector<std::string> table_values;
+    for (const Lyra::CommandLineOption& option : Lyra::CommandLineOptions()) {
+        table.push_back(SpellingsOf(option));
+        // An option that takes a value says which; one that takes none says nothing.
+        EXPECT_EQ(option.mValueName.empty(), option.mValues.empty()) << table.back().front();
+        EXPECT_EQ(option.mValueName.empty(), option.mValueKind == Lyra::CommandLineValueKind::None) << table.back().front();
+        table_values.push_back(option.mValues.empty() ? std::string()
+                                                      : std::string(option.mValueName) + ": " + std::string(option.mValues));
+    }
     EXPECT_EQ(listed, table) << usage;
+    EXPECT_EQ(values, table_values) << usage;
     EXPECT_NE(usage.find("  -demofile=PATH "), std::string::npos) << usage;
     EXPECT_NE(usage.find("  -h, -help, --help "), std::string::npos) << usage;
     EXPECT_NE(usage.find("  -version, --version "), std::string::npos) << usage;
