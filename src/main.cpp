@@ -75,11 +75,16 @@ int main(int argc, char** argv) {
     // the crash catcher's own, not the player's.
     Lyra::CrashCatcher::ReportModeOptions reportMode;
     const bool isReportMode = Lyra::CrashCatcher::FindReportModeOptions(argc, argv, reportMode);
-    // A word no option spells ends the start before the display, the lock or any folder of the
-    // player's is touched, and before help or the version is answered, as a mistyped command does.
+    // A word no option spells, or a value its option does not take, ends the start before the
+    // display, the lock or any folder of the player's is touched, and before help or the version is answered, as a mistyped command does.
     if (!isReportMode) {
         if (const std::optional<int> refused =
                 tolva::orx::refuse_unknown_word(argc, argv, stderr, show_box_if_displayed)) {
+            return *refused;
+        }
+        // A value its option does not take is refused as early, and for the same reasons.
+        if (const std::optional<int> refused = tolva::orx::refuse_bad_value(
+                argc, argv, platform::program_folder(), stderr, show_box_if_displayed)) {
             return *refused;
         }
     }
@@ -107,6 +112,12 @@ int main(int argc, char** argv) {
         const std::string program = platform::program_folder();
         if (const std::optional<tolva::orx::InstallationFault> fault = tolva::orx::check_installation(
                 program, tolva::orx::game_folder_of_command_line(program, argc, argv))) {
+            // A folder "-changedir" names that holds no game is a mistyped option, and reinstalling
+            // would mend nothing.
+            if (const std::optional<std::string> text =
+                    tolva::orx::changed_folder_fault_text(*fault, program, argc, argv)) {
+                return tolva::orx::refuse_command_line(argc, argv, stderr, *text, *text, show_box_if_displayed);
+            }
             refuse_damaged_installation(*fault);
             return 1;
         }

@@ -1,8 +1,8 @@
 // --help, -h and --version on the real program: each prints its answer alone on the terminal and
 // ends with exit code 0, with a display or without one, opening nothing on the way: no file under
 // the player's folders and no log, even where the log is turned on. A word no option spells, beside
-// them or alone, is named on the terminal and ends the start with exit code 1, again opening
-// nothing of the player's; where a display is, its box is shown too.
+// them or alone, or a value its option does not take, is named on the terminal and ends the start
+// with exit code 1, again opening nothing of the player's; where a display is, its box is shown too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -179,6 +179,37 @@ TEST_P(ProgramUnknownWord, IsNamedOnTheTerminalAndEndsWithOneOpeningNothingOfThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramUnknownWord, ::testing::ValuesIn(kUnknownWords),
+                         [](const ::testing::TestParamInfo<UnknownWordCase>& info) {
+                             return info.param.name;
+                         });
+
+// A value its option does not take is refused as a word no option spells is: the option, the value
+// and what is wrong with it on the terminal, the box where a display is, exit code 1, nothing of
+// the player's opened.
+const UnknownWordCase kBadValues[] = {
+    {"PlaynumNotANumberWithADisplay",
+     {"-playnum=abc"},
+     "zarvok: -playnum: abc: not a whole number of 1 or more\n",
+     true},
+    {"PlaynumBelowOneWithoutADisplay", {"-playnum=-1"}, "zarvok: -playnum: -1: not a whole number of 1 or more\n", false},
+    {"RecnumNotANumberWithoutADisplay",
+     {"-recnum=abc", "-record"},
+     "zarvok: -recnum: abc: not a whole number of 1 or more\n",
+     false},
+    {"EmptyDemofileWithADisplay", {"-play", "-demofile="}, "zarvok: -demofile: no file given (-demofile=PATH)\n", true},
+    {"EmptyChangedirWithoutADisplay", {"-changedir="}, "zarvok: -changedir: no folder given (-changedir=PATH)\n", false},
+    {"MissingChangedirWithADisplay",
+     {"-changedir=/nonexistent/dir"},
+     "zarvok: -changedir: /nonexistent/dir: no such folder\n",
+     true},
+    // A folder that is there but holds no game is the command line's fault too, not the install's.
+    {"ChangedirWithoutAGameWithoutADisplay",
+     {"-changedir=/dev"},
+     "zarvok: -changedir: /dev: the game's data there is missing or damaged: /dev/data: missing\n",
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(BadValue, ProgramUnknownWord, ::testing::ValuesIn(kBadValues),
                          [](const ::testing::TestParamInfo<UnknownWordCase>& info) {
                              return info.param.name;
                          });

@@ -152,6 +152,8 @@ struct StartError {
     bool writes_damaged_demo;
     bool is_after_the_lock;  // the command line is read before the lock is taken, the demo after
     bool damages_the_level_catalogue = false;
+    // What the terminal says, "{all-users}" standing for the all-users folder; null: not judged.
+    const char* terminal_says = nullptr;
 };
 
 fs::path ProfilesFile() { return platform::user_data_folder() + "saves/profiles.dat"; }
@@ -205,10 +207,12 @@ protected:
 };
 
 const StartError kStartErrors[] = {
-    {"UnknownOption", {"-recrod"}, false, false},
-    {"NoDemoToPlay", {"-play"}, false, true},
-    {"NoNumberedDemoToPlay", {"-playnum=1"}, false, true},
-    {"DamagedDemo", {"-play"}, true, true},
+    {"UnknownOption", {"-recrod"}, false, false, false,
+     "zarvok: unknown option '-recrod' (zarvok --help lists the options)\n"},
+    {"NoDemoToPlay", {"-play"}, false, true, false, "zarvok: -play: {all-users}lyraapp.dmo: no such demo file\n"},
+    {"NoNumberedDemoToPlay", {"-playnum=1"}, false, true, false,
+     "zarvok: -playnum=1: there is no 1st newest numbered demo (there are none)\n"},
+    {"DamagedDemo", {"-play"}, true, true, false, "zarvok: -play: {all-users}lyraapp.dmo: cannot be played: "},
     // The game's own data is checked before the lock, and before anything of the player's.
     {"DamagedLevelCatalogue", {}, false, false, true},
 };
@@ -222,6 +226,13 @@ TEST_P(ErrorAtStart, EndsWithOneOnceItsBoxIsAnswered) {
     ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
     ExpectNothingOfThePlayersWritten();
+    // The terminal names the option and what is wrong, as the box does.
+    if (GetParam().terminal_says != nullptr) {
+        std::string says = GetParam().terminal_says;
+        const std::size_t folder = says.find("{all-users}");
+        if (folder != std::string::npos) says.replace(folder, 11, platform::all_users_folder());
+        EXPECT_NE(ReadIfThere(terminal).find(says), std::string::npos) << ReadIfThere(terminal);
+    }
 }
 
 TEST_P(ErrorAtStart, ATerminationSignalEndsTheProgramBehindItsBoxLeavingTheSettingsAsTheyWere) {

@@ -36,16 +36,27 @@ bool ParseNumberedDemoName(const std::string& name, const std::string& prefix, i
     return StringToInt(rest, number);
 }
 
+// "st", "nd", "rd" or "th", as English writes the count.
+const char* OrdinalSuffix(int count) {
+    const int last = count % 10;
+    return count % 100 / 10 == 1 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+}
+
 // Why `typed` ("-playnum" and its value as given), which counts back to the `count`-th newest,
 // names no demo when the newest numbered demo is `newest` (0: none).
 std::string NoSuchDemo(const std::string& typed, int count, int newest, const std::string& prefix) {
-    const int last = count % 10;
-    const char* suffix = count % 100 / 10 == 1 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    const char* suffix = OrdinalSuffix(count);
     // The folder goes on a line of its own, which keeps the box narrower than the screen.
     return "There is no such demo: " + typed + " asks for the " + std::to_string(count) + suffix +
            " newest numbered demo, and " +
            (newest == 0 ? std::string("there are none.") : "the newest is number " + std::to_string(newest) + ".") +
            "\nNumbered demos are named " + prefix + "<number>.dmo";
+}
+
+// The same for the terminal, on one line.
+std::string NoSuchDemoLine(const std::string& typed, int count, int newest) {
+    return typed + ": there is no " + std::to_string(count) + OrdinalSuffix(count) + " newest numbered demo (" +
+           (newest == 0 ? std::string("there are none") : "the newest is number " + std::to_string(newest)) + ")";
 }
 
 // What follows the program name, which comes first and is quoted when it holds blanks; empty when
@@ -131,6 +142,19 @@ std::optional<std::string> FindUnknownCommandLineWord(const std::string& command
     return unknown;
 }
 
+std::optional<CommandLineValueFault> FindBadCommandLineValue(const std::string& commandLine,
+                                                             const std::string& programFolder) {
+    std::optional<CommandLineValueFault> fault;
+    ForEachOption(OptionsOf(commandLine), [&](const std::string& name, const std::string& value) {
+        const CommandLineOption* option = FindCommandLineOption(name);
+        if (fault || option == nullptr) return;
+        if (std::optional<std::string> problem = FindCommandLineValueProblem(*option, value, programFolder)) {
+            fault = CommandLineValueFault{name, value, std::move(*problem)};
+        }
+    });
+    return fault;
+}
+
 void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
     const CommandLineOption* option = FindCommandLineOption(name);
     if (option == nullptr) {
@@ -141,6 +165,7 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
     }
     switch (option->mKind) {
         case CommandLineOptionKind::Play:
+            mPlayOption = name;
             mPlayingDemo = true;
             mRecordingDemo = false;
             break;
@@ -157,6 +182,7 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
             const int highest = FindNumberedDemos(kept, &mRetiredDemo);
             mDemoFileName = MakeDemoPathAbsolute(mDemoPrefix + std::to_string(highest + 1) + ".dmo");
             mNoSuchDemo.clear();
+            mNoSuchDemoLine.clear();
             break;
         }
         case CommandLineOptionKind::PlayNumbered: {
@@ -168,6 +194,8 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
             // Numbers start at 1: counting back past the first names no demo at all.
             const std::string typed = value.empty() ? name : name + "=" + value;
             mNoSuchDemo = highest - back < 1 ? NoSuchDemo(typed, back + 1, highest, MakeDemoPathAbsolute(mDemoPrefix)) : "";
+            mNoSuchDemoLine = highest - back < 1 ? NoSuchDemoLine(typed, back + 1, highest) : "";
+            mPlayOption = typed;
             mPlayingDemo = true;
             mRecordingDemo = false;
             break;
@@ -175,6 +203,7 @@ void LyraAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         case CommandLineOptionKind::DemoFile:
             mDemoFileName = MakeDemoPathAbsolute(value);
             mNoSuchDemo.clear();
+            mNoSuchDemoLine.clear();
             break;
         case CommandLineOptionKind::Crash: {
             // A deliberate fault, so that the crash report can be tried out. Not through a null

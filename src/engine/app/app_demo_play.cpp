@@ -45,20 +45,26 @@ bool IsSynchronisedKind(int kind) {
 
 }  // namespace
 
-bool LyraAppBase::ReadDemoFile(std::string* error) {
-    const auto fail = [error](std::string message) {
+bool LyraAppBase::ReadDemoFile(std::string* error, std::string* line) {
+    const auto fail = [error, line](std::string message, std::string lineText) {
         if (error != nullptr) *error = std::move(message);
+        if (line != nullptr) *line = std::move(lineText);
         return false;
     };
-    if (!mNoSuchDemo.empty()) return fail(mNoSuchDemo);
+    if (!mNoSuchDemo.empty()) return fail(mNoSuchDemo, mNoSuchDemoLine);
     std::ifstream file(platform::resolve_path(MakeDemoPathAbsolute(mDemoFileName)), std::ios::binary);
-    if (!file) return fail("Demo file not found: " + mDemoFileName);
+    if (!file) {
+        return fail("Demo file not found: " + mDemoFileName, mPlayOption + ": " + mDemoFileName + ": no such demo file");
+    }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     DemoFileContents contents;
     std::string message;
     if (!ParseDemoFile(bytes.data(), bytes.size(), mProductVersion, contents, message)) {
         // Named, as a missing one is: a player may keep several.
-        return fail("Cannot play the demo file " + mDemoFileName + ":\n" + message);
+        std::string oneLine = message;
+        std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+        return fail("Cannot play the demo file " + mDemoFileName + ":\n" + message,
+                    mPlayOption + ": " + mDemoFileName + ": cannot be played: " + oneLine);
     }
     // Start-up seeds with it where it seeds a run of the player's own.
     mRandSeed = static_cast<int>(contents.randomSeed);

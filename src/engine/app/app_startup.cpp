@@ -65,8 +65,12 @@ void LyraAppBase::Init() {
     // start ends with its message, having read and written none of them.
     if (mPlayingDemo) {
         std::string error;
-        if (!ReadDemoFile(&error)) {
+        std::string line;
+        if (!ReadDemoFile(&error, &line)) {
             mPlayingDemo = false;
+            // The terminal hears of it as of any option the start refuses, the box too.
+            std::fprintf(stderr, "zarvok: %s\n", line.c_str());
+            std::fflush(stderr);
             ShowErrorNarrow(error);
             RestoreResolutionAndExit(1);
             return;

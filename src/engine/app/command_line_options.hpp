@@ -69,6 +69,23 @@ std::optional<CommandLineOptionKind> FindInformationOption(const std::string& co
 // table spells; none when every word names one.
 std::optional<std::string> FindUnknownCommandLineWord(const std::string& commandLine);
 
+// An option whose value is not one it takes: "-changedir", "/nonexistent/dir", "no such folder".
+struct CommandLineValueFault {
+    std::string mOption;
+    std::string mValue;
+    std::string mProblem;
+};
+
+// What is wrong with the value an option was given, its kind's rule applied; none when it is one
+// the option takes. A relative folder is looked for in `programFolder`, where the program runs.
+std::optional<std::string> FindCommandLineValueProblem(const CommandLineOption& option, std::string_view value,
+                                                       const std::string& programFolder);
+
+// The first option of a process command line whose value is not one it takes; none when every
+// value is. Words no option spells are FindUnknownCommandLineWord's.
+std::optional<CommandLineValueFault> FindBadCommandLineValue(const std::string& commandLine,
+                                                             const std::string& programFolder);
+
 // How many numbered demos "-recnum" keeps when it is given no number.
 inline constexpr int kDefaultKeptDemos = 5;
 

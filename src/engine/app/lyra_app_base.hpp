@@ -661,6 +661,11 @@ public:
     // Why the demo "-playnum" asks for is not there (fewer numbered demos than it counts back);
     // empty when it may be.
     std::string mNoSuchDemo;
+    // The same for the terminal, one line: "-playnum=3: there is no 3rd newest numbered demo ...".
+    std::string mNoSuchDemoLine;
+    // The option that asks for a playback as it was typed ("-play", "-playnum=2"), which the
+    // terminal's line about a demo that cannot be played names.
+    std::string mPlayOption = "-play";
     // The oldest numbered demo, which "-recnum" deletes once the start is sure to go on; empty
     // when it keeps them all.
     std::string mRetiredDemo;
@@ -696,7 +701,9 @@ protected:
     // are written: a relative prefix in the data folder. With `oldest`, the path of the smallest
     // goes there once there are at least `count`, else it is cleared.
     int FindNumberedDemos(int count, std::string* oldest);
-    bool ReadDemoFile(std::string* error);
+    // Reads the demo to play; false with the box's text in `error`, and the terminal's one line
+    // (the option, the file, what is wrong) in `line`, when it cannot be played.
+    bool ReadDemoFile(std::string* error, std::string* line = nullptr);
     // Demo plumbing (app_demo_record.cpp, app_demo_play.cpp).
     void RecordDemoInput(const platform::Message& message);
     void WriteDemoLongRecord(int kind);

@@ -37,18 +37,11 @@ std::optional<int> answer_information_option(int argc, const char* const* argv, 
     return written ? 0 : 1;
 }
 
-std::optional<int> refuse_unknown_word(
-    int argc, const char* const* argv, std::FILE* err,
-    const std::function<void(const platform::MessageBoxRequest&)>& show_box) {
-    const std::string line = Lyra::LyraAppBase::JoinCommandLine(argc, argv);
-    const std::optional<std::string> word = Lyra::FindUnknownCommandLineWord(line);
-    if (!word) return std::nullopt;
-    // A word that does not start as an option does is no misspelt option but a stray argument.
-    const char* const kind = word->front() == '-' ? "option" : "argument";
-    std::fprintf(err, "%s: unknown %s '%s' (%s --help lists the options)\n", kCommandName, kind,
-                 word->c_str(), kCommandName);
+int refuse_command_line(int argc, const char* const* argv, std::FILE* err, const std::string& line,
+                        const std::string& box_text,
+                        const std::function<void(const platform::MessageBoxRequest&)>& show_box) {
+    std::fprintf(err, "%s: %s\n", kCommandName, line.c_str());
     std::fflush(err);
-    // A screensaver's errors go to the log alone: a box would stand over the screen it keeps.
     bool is_screen_saver = false;
     for (int i = 1; i < argc; ++i) {
         is_screen_saver =
@@ -57,11 +50,36 @@ std::optional<int> refuse_unknown_word(
     if (!is_screen_saver) {
         platform::MessageBoxRequest request;
         request.title = kProductName;
-        request.text = platform::wide_to_utf8(Lyra::kInvalidCommandLineParamText) + *word;
+        request.text = platform::wide_to_utf8(Lyra::kInvalidCommandLineParamText) + box_text;
         request.icon = platform::MessageIcon::Error;
         show_box(request);
     }
     return 1;
+}
+
+std::optional<int> refuse_unknown_word(
+    int argc, const char* const* argv, std::FILE* err,
+    const std::function<void(const platform::MessageBoxRequest&)>& show_box) {
+    const std::string line = Lyra::LyraAppBase::JoinCommandLine(argc, argv);
+    const std::optional<std::string> word = Lyra::FindUnknownCommandLineWord(line);
+    if (!word) return std::nullopt;
+    // A word that does not start as an option does is no misspelt option but a stray argument.
+    const char* const kind = word->front() == '-' ? "option" : "argument";
+    return refuse_command_line(argc, argv, err,
+                        std::string("unknown ") + kind + " '" + *word + "' (" + kCommandName + " --help lists the options)",
+                        *word, show_box);
+}
+
+std::optional<int> refuse_bad_value(
+    int argc, const char* const* argv, const std::string& program_folder, std::FILE* err,
+    const std::function<void(const platform::MessageBoxRequest&)>& show_box) {
+    const std::optional<Lyra::CommandLineValueFault> fault =
+        Lyra::FindBadCommandLineValue(Lyra::LyraAppBase::JoinCommandLine(argc, argv), program_folder);
+    if (!fault) return std::nullopt;
+    // "-changedir: /nonexistent/dir: no such folder"; an empty value has nothing to quote.
+    const std::string said =
+        fault->mOption + ": " + (fault->mValue.empty() ? std::string() : fault->mValue + ": ") + fault->mProblem;
+    return refuse_command_line(argc, argv, err, said, said, show_box);
 }
 
 }  // namespace tolva::orx

@@ -21,11 +21,27 @@ std::string program_version_line();
 // (0, or 1 when it could not be written). Nothing when the command line asks for neither.
 std::optional<int> answer_information_option(int argc, const char* const* argv, std::FILE* out);
 
+// A start refused on its command line: `line` on `err` after "zarvok: ", then `show_box` shows
+// "Invalid command line parameter: " and `box_text` (not for a screensaver, whose errors go to the
+// log alone: a box would stand over the screen it keeps). Gives the exit code, 1.
+int refuse_command_line(int argc, const char* const* argv, std::FILE* err, const std::string& line,
+                        const std::string& box_text,
+                        const std::function<void(const platform::MessageBoxRequest&)>& show_box);
+
 // When the command line holds a word that no option spells: says so on `err`, a line that names the
 // word, then has `show_box` show the box about it (not for a screensaver, which shows none), and
 // gives the exit code, 1. Nothing when every word names an option.
 std::optional<int> refuse_unknown_word(
     int argc, const char* const* argv, std::FILE* err,
+    const std::function<void(const platform::MessageBoxRequest&)>& show_box);
+
+// When an option of the command line has a value it does not take ("-playnum=abc", an empty
+// "-demofile=", a "-changedir" folder that is not there; a relative folder is looked for in
+// `program_folder`): says so on `err`, a line that names the option, the value and what is wrong
+// with it, then has `show_box` show it (not for a screensaver), and gives the exit code, 1.
+// Nothing when every value is one its option takes.
+std::optional<int> refuse_bad_value(
+    int argc, const char* const* argv, const std::string& program_folder, std::FILE* err,
     const std::function<void(const platform::MessageBoxRequest&)>& show_box);
 
 }  // namespace tolva::orx

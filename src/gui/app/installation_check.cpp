@@ -325,6 +325,24 @@ std::string game_folder_of_command_line(const std::string& program_folder, int a
     return folder;
 }
 
+std::optional<std::string> changed_folder_fault_text(const InstallationFault& fault, const std::string& program_folder,
+                                                     int argc, const char* const* argv) {
+    const std::string game = game_folder_of_command_line(program_folder, argc, argv);
+    if (game == program_folder) return std::nullopt;
+    const std::string inside = with_slash(platform::resolve_path(game));
+    if (fault.path.rfind(inside, 0) != 0 && fault.path + "/" != inside) return std::nullopt;
+    // The value as typed: the last "-changedir" given is the one the game takes.
+    std::string typed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        const std::size_t equals = word.find('=');
+        const Lyra::CommandLineOption* option = Lyra::FindCommandLineOption(word.substr(0, equals));
+        if (option != nullptr && option->mKind == Lyra::CommandLineOptionKind::ChangeDir && equals != word.npos)
+            typed = std::string(word.substr(equals + 1));
+    }
+    return "-changedir: " + typed + ": the game's data there is missing or damaged: " + fault.path + ": " + fault.problem;
+}
+
 std::string installation_fault_line(const InstallationFault& fault) {
     return "the game's data is damaged: " + fault.path + ": " + fault.problem + "; please reinstall the game";
 }

@@ -29,6 +29,13 @@ std::optional<InstallationFault> check_installation(const std::string& program_f
 // program's folder as the application takes it); the program's folder without one.
 std::string game_folder_of_command_line(const std::string& program_folder, int argc, const char* const* argv);
 
+// Where the fault lies in the folder "-changedir" sends the game to, not in the install, the
+// command line is what is wrong: "-changedir: /tmp: the game's data there is missing or damaged: /tmp/data:
+// missing",
+// for the terminal and the box. None for a fault of the install itself.
+std::optional<std::string> changed_folder_fault_text(const InstallationFault& fault, const std::string& program_folder,
+                                                     int argc, const char* const* argv);
+
 // For the terminal: "the game's data is damaged: <path>: <problem>; please reinstall the game".
 std::string installation_fault_line(const InstallationFault& fault);
 // For the box: the corruption notice with the path and the problem in it.

@@ -4,6 +4,7 @@
 // splits it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -12,10 +13,12 @@
 
 #include "app_fixture.hpp"
 #include "engine/app/command_line_options.hpp"
+#include "test_support/temp_home.hpp"
 
 namespace app_test {
 namespace {
 
+namespace fs = std::filesystem;
 using Lyra::CommandLineOptionKind;
 
 std::vector<std::string> SpellingsOf(const Lyra::CommandLineOption& option) {
@@ -176,6 +179,52 @@ TEST(CommandLineOptions, TheFirstWordNoOptionSpellsIsFoundByItsName) {
         {"bogus -play", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(Lyra::FindUnknownCommandLineWord(c.line), c.unknown) << c.line;
+}
+
+// Each option's value is judged by its kind's rule: a count is a whole number of 1 or more or
+// nothing, a file a path that is not empty, a folder one that is there (a relative one in the
+// program's folder); an option that takes no value ignores one.
+TEST(CommandLineOptions, EveryValueIsJudgedByItsOptionsRule) {
+    const fs::path program = test_support::current_home().root() / "value-rules";
+    fs::create_directories(program / "Data");
+    test_support::write_file(program / "a-file", "");
+    const struct {
+        const char* line;
+        std::optional<std::string> said;  // option, value and problem as the terminal shows them
+    } cases[] = {
+        {"zarvok -play -record -screensaver", std::nullopt},
+        {"zarvok -play=anything -crash=1", std::nullopt},
+        {"zarvok -recnum -playnum -recnum=1 -playnum=12", std::nullopt},
+        {"zarvok -recnum=abc", "-recnum|abc|not a whole number of 1 or more"},
+        {"zarvok -playnum=-1", "-playnum|-1|not a whole number of 1 or more"},
+        {"zarvok -playnum=0", "-playnum|0|not a whole number of 1 or more"},
+        {"zarvok -playnum=+2", "-playnum|+2|not a whole number of 1 or more"},
+        {"zarvok -playnum=2x", "-playnum|2x|not a whole number of 1 or more"},
+        {"zarvok -recnum=99999999999", "-recnum|99999999999|too large a number"},
+        {"zarvok -demofile=my.dmo -demofile=\"a b.dmo\"", std::nullopt},
+        {"zarvok -demofile=", "-demofile||no file given (-demofile=PATH)"},
+        {"zarvok -demofile", "-demofile||no file given (-demofile=PATH)"},
+        {"zarvok -changedir=", "-changedir||no folder given (-changedir=PATH)"},
+        {"zarvok -changedir=Data", std::nullopt},
+        // Matched without regard to letter case, as the game's reads are.
+        {"zarvok -changedir=data", std::nullopt},
+        {"zarvok -changedir=/", std::nullopt},
+        {"zarvok -changedir=/nonexistent/dir", "-changedir|/nonexistent/dir|no such folder"},
+        {"zarvok -changedir=a-file", "-changedir|a-file|not a folder"},
+        {"zarvok -changedir=a-file/below", "-changedir|a-file/below|no such folder"},
+        // The first bad one is told, after the good ones before it.
+        {"zarvok -recnum=3 -playnum=x -changedir=nope", "-playnum|x|not a whole number of 1 or more"},
+        // A word no option spells is not judged here.
+        {"zarvok -bogus=1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Lyra::CommandLineValueFault> fault =
+            Lyra::FindBadCommandLineValue(c.line, program.string());
+        const std::optional<std::string> said =
+            fault ? std::optional<std::string>(fault->mOption + "|" + fault->mValue + "|" + fault->mProblem)
+                  : std::nullopt;
+        EXPECT_EQ(said, c.said) << c.line;
+    }
 }
 
 }  // namespace
