@@ -31,11 +31,12 @@ struct Ran {
     std::string output;  // standard output and error together, for the message
 };
 
-// The program asked for its usage as a terminal user asks, with no display to open: --help must
-// answer without one.
-Ran run_help() {
-    const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + ZARVOK_PROGRAM + "' --help 2>&1 </dev/null";
+// The program run with the words as a terminal user runs it, with no display to open: --help, and
+// a command line the start refuses, must answer without one.
+Ran run_without_display(const std::vector<std::string>& words) {
+    std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + ZARVOK_PROGRAM + "'";
+    for (const std::string& word : words) command += " '" + word + "'";
+    command += " 2>&1 </dev/null";
     Ran ran;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return ran;
@@ -45,6 +46,10 @@ Ran run_help() {
     ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return ran;
 }
+
+// The program asked for its usage as a terminal user asks, with no display to open: --help must
+// answer without one.
+Ran run_help() { return run_without_display({"--help"}); }
 
 std::vector<fs::path> pages() {
     std::vector<fs::path> found{"README.md"};
@@ -137,6 +142,24 @@ TEST(DocsText, ANumberIsReadWhereverThePhraseStandsAcrossLineBreaks) {
     EXPECT_EQ(docs_text::numbers_in_phrase(page, "the {} boxes"), std::vector<int>{});
 }
 
+bool takes_a_value(const std::string& name) {
+    const Lyra::CommandLineOption* option = Lyra::FindCommandLineOption(name);
+    return option != nullptr && !option->mValueName.empty();
+}
+
+TEST(DocsText, ARefusalQuotedIsMadeByTheWordsItNames) {
+    const std::string page =
+        "Says `zarvok: unknown option '--bogus' (zarvok --help lists the options)` and\n"
+        "`zarvok: -playnum: abc: not a whole number of 1 or more`, `zarvok: -demofile: no file given`.\n"
+        "Not `zarvok: -play: PATH: no such demo file`, `zarvok: unknown option '...' (x)`,\n"
+        "`zarvok: no display: ...`, `zarvok: -play: x: no value taken` nor `zarvok: the start failed`.\n";
+    std::vector<std::string> found;
+    for (const auto& refusal : docs_text::refusals_quoted(page, takes_a_value)) {
+        for (const std::string& word : refusal.words) found.push_back(std::to_string(refusal.line) + " " + word);
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"1 --bogus", "2 -playnum=abc", "2 -demofile="}));
+}
+
 TEST(DocsText, PackagesAreCountedAsTheSetupScriptReadsTheList) {
     EXPECT_EQ(
         docs_text::packages_listed("# why\ncmake\n\n  ninja-build  \n# a comment only\ngit # and why\n \t\n"),
@@ -164,7 +187,7 @@ TEST(Docs, EachNumberTheReadmeGivesThatTheTreeDecidesIsTheTrees) {
         {"to {} pixels, drawn", std::end(zarvok_content::kDesktopIconSizes)[-1],
          "the content tool's icon sizes"},
         {"every {} coins give one more life", zarvok_content::kCoinsForLife, "the content tool's levels"},
-        {"(N is {} when not given)", Lyra::kDefaultKeptDemos, "the command line"},
+        {"N is a whole number, 1 or more, and {} when left out", Lyra::kDefaultKeptDemos, "the command line"},
     };
     for (const auto& number : numbers) {
         EXPECT_EQ(docs_text::numbers_in_phrase(readme, number.phrase), std::vector<int>{number.tree})
@@ -184,6 +207,23 @@ TEST(Docs, TheReadmeCommandLineTableListsExactlyTheOptionsOfHelp) {
         docs_text::options_in_table(test_support::read_file(kSourceRoot / "README.md"), kCommandLineHeading);
     ASSERT_FALSE(table.empty()) << "README.md has no options in a table under \"## " << kCommandLineHeading << "\"";
     for (const std::string& difference : docs_text::option_differences(table, usage)) ADD_FAILURE() << difference;
+}
+
+// Every line the pages quote of a refused command line is the program's own, word for word, with the
+// exit code the pages give it.
+TEST(Docs, EveryRefusedCommandLineThePagesQuoteIsWhatTheProgramSays) {
+    int quoted = 0;
+    for (const fs::path& page : pages()) {
+        for (const auto& refusal :
+             docs_text::refusals_quoted(test_support::read_file(kSourceRoot / page), takes_a_value)) {
+            ++quoted;
+            const Ran ran = run_without_display(refusal.words);
+            EXPECT_EQ(ran.output, refusal.said + "\n") << page.generic_string() << ":" << refusal.line;
+            EXPECT_EQ(ran.exit_code, 1) << page.generic_string() << ":" << refusal.line;
+        }
+    }
+    // The README quotes at least the unknown option and a bad value.
+    EXPECT_GE(quoted, 2);
 }
 
 TEST(Docs, EveryRepoFileAndFolderThePagesNameExists) {

@@ -209,6 +209,41 @@ std::vector<int> numbers_in_phrase(const std::string& markdown, const std::strin
     return numbers;
 }
 
+std::vector<RefusalQuoted> refusals_quoted(const std::string& markdown, bool (*takes_value)(const std::string&)) {
+    static const std::string kCommand = "zarvok: ";
+    static const std::string kUnknown = "unknown option '";
+    std::vector<RefusalQuoted> found;
+    int number = 0;
+    for (const std::string& line : lines_of(markdown)) {
+        ++number;
+        for (const std::string& span : code_spans(line)) {
+            if (span.rfind(kCommand, 0) != 0) continue;
+            const bool has_placeholder = span.find("...") != std::string::npos ||
+                                         span.find("PATH:") != std::string::npos ||
+                                         span.find("'N'") != std::string::npos;
+            if (has_placeholder) continue;
+            const std::string rest = span.substr(kCommand.size());
+            if (rest.rfind(kUnknown, 0) == 0) {
+                const std::size_t closing = rest.find('\'', kUnknown.size());
+                if (closing != std::string::npos) {
+                    found.push_back({number, span, {rest.substr(kUnknown.size(), closing - kUnknown.size())}});
+                }
+                continue;
+            }
+            // "-name: value: problem", or "-name: problem" where the value was empty.
+            const std::size_t colon = rest.find(": ");
+            if (rest.empty() || rest[0] != '-' || colon == std::string::npos) continue;
+            const std::string name = rest.substr(0, colon);
+            if (!takes_value(name)) continue;
+            const std::string after = rest.substr(colon + 2);
+            const std::size_t value_end = after.find(": ");
+            const std::string value = value_end == std::string::npos ? std::string() : after.substr(0, value_end);
+            found.push_back({number, span, {name + "=" + value}});
+        }
+    }
+    return found;
+}
+
 int packages_listed(const std::string& list) {
     int count = 0;
     for (const std::string& line : lines_of(list)) {

@@ -43,6 +43,20 @@ std::vector<NamedPath> repo_paths_named(const std::string& markdown, const std::
 // the phrase stands in the page, which may break its lines anywhere between the phrase's words.
 std::vector<int> numbers_in_phrase(const std::string& markdown, const std::string& phrase);
 
+// A line the pages quote of a start refused on its command line, with the words that make it:
+// "zarvok: unknown option '--bogus' ..." is made by {"--bogus"}, "zarvok: -playnum: abc: not ..."
+// by {"-playnum=abc"}, "zarvok: -demofile: no file given ..." by {"-demofile="}. Quoted lines with
+// a placeholder (PATH, N, "...") are not of these.
+struct RefusalQuoted {
+    int line = 0;
+    std::string said;
+    std::vector<std::string> words;
+};
+
+// The `code` spans of the page that quote such a line; `takes_value` says whether an option
+// name ("-playnum") is one that takes a value, which is what a quoted line's value belongs to.
+std::vector<RefusalQuoted> refusals_quoted(const std::string& markdown, bool (*takes_value)(const std::string&));
+
 // The packages a package list names, read as the setup script reads it: a line's text before any
 // '#', without blanks, when something is left.
 int packages_listed(const std::string& list);
