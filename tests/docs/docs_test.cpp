@@ -1,8 +1,8 @@
 // The README and the docs stay true to the program and the source tree: the command-line table
-// holds exactly the options that `zarvok --help` lists, every repo file and folder the pages name
-// is there, and each number the README gives that the tree decides is the tree's. The readers are
-// tried on small pages of their own first, so a check that finds nothing to compare fails rather
-// than passes.
+// holds exactly the options that `zarvok --help` lists, and the manual page the same options with
+// the same values, every repo file and folder the pages name is there, and each number the README
+// gives that the tree decides is the tree's. The readers are tried on small pages of their own
+// first, so a check that finds nothing to compare fails rather than passes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include "content/parts.hpp"
 #include "docs_text.hpp"
 #include "engine/app/command_line_options.hpp"
+#include "test_support/option_entries.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace fs = std::filesystem;
@@ -116,6 +117,24 @@ TEST(DocsText, AnOptionOnOneSideOnlyIsNamedWithTheSideThatLacksIt) {
     for (const Case& c : cases) {
         EXPECT_EQ(docs_text::option_differences(c.table, c.usage), c.expected) << c.what;
     }
+}
+
+TEST(DocsText, TheUsageAndTheManualPageGiveEachOptionWithItsLines) {
+    using test_support::OptionEntry;
+    const std::string usage =
+        "Usage: zarvok [OPTION]...\nWhat it is.\n\nOptions:\n  -play              plays it\n"
+        "  -demofile=PATH     names it\n                       PATH: a file\n  -h, --help         prints this\n"
+        "\n    indented after a blank line: no option's\nflush left: none either\n";
+    const std::string page =
+        ".TH X 6\n.SH DESCRIPTION\n.TP\n\\fB\\-before\\fR\nnot in OPTIONS\n.SH OPTIONS\nIntro text.\n.TP\n"
+        "\\fB\\-play\\fR\nplays it\n.TP\n\\fB\\-demofile\\fR=\\fIPATH\\fR\nnames it\n.br\n\\fIPATH\\fR: a file\n"
+        ".TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nprints this\n.PP\nafter the options\n"
+        ".SH \"EXIT STATUS\"\n.TP\n.B 0\nnone\n";
+    const std::vector<OptionEntry> expected = {
+        {{"-play"}, {"plays it"}}, {{"-demofile=PATH"}, {"names it", "PATH: a file"}}, {{"-h", "--help"}, {"prints this"}}};
+    EXPECT_EQ(test_support::options_of_usage(usage), expected) << test_support::described(test_support::options_of_usage(usage));
+    EXPECT_EQ(test_support::options_of_manual_page(page), expected)
+        << test_support::described(test_support::options_of_manual_page(page));
 }
 
 TEST(DocsText, RepoPathsAreFoundInSpansBlocksAndLinksAndCutBeforePlaceholders) {
@@ -225,6 +244,19 @@ TEST(Docs, EveryRefusedCommandLineThePagesQuoteIsWhatTheProgramSays) {
     // The README quotes at least the unknown option and a bad value.
     EXPECT_GE(quoted, 2);
 }
+
+#ifdef ZARVOK_MANUAL_PAGE
+TEST(Docs, TheManualPageListsExactlyTheOptionsOfHelpWithTheirValues) {
+    const Ran help = run_help();
+    ASSERT_EQ(help.exit_code, 0) << help.output;
+    const auto usage = test_support::options_of_usage(help.output);
+    ASSERT_FALSE(usage.empty()) << "--help printed no option lines:\n" << help.output;
+    const auto page = test_support::options_of_manual_page(test_support::read_file(ZARVOK_MANUAL_PAGE));
+    EXPECT_EQ(page, usage) << ZARVOK_MANUAL_PAGE << " lists:\n"
+                           << test_support::described(page) << "--help lists:\n"
+                           << test_support::described(usage);
+}
+#endif
 
 TEST(Docs, EveryRepoFileAndFolderThePagesNameExists) {
     int named = 0;

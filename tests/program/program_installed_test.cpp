@@ -1,9 +1,12 @@
 // The installed game: `cmake --install` into a fresh prefix lays the program folder, the command,
-// the desktop entry and the icons, and lists each in install_manifest.txt, under DESTDIR too, for
-// the uninstall, which takes them away with the game's own folders; the entry passes the desktop's validator
-// and starts the installed command; and the installed program, started by a player who cannot write the
-// prefix from a folder of their own, reaches the main menu and ends with its saves and its log in that
-// player's folders, leaving the prefix and the folder it started in as they were.
+// the desktop entry, the icons, the manual page, the AppStream metainfo and the licence, and lists
+// each in install_manifest.txt, under DESTDIR too, for the uninstall, which takes them away with the
+// game's own folders; the entry passes the desktop's validator and starts the installed command; the
+// metainfo passes AppStream's and names the entry; the manual page lists the options of the
+// installed --help and renders without a warning; and the installed program, started by a player
+// who cannot write the prefix from a folder of their own, reaches the main menu and ends with its
+// saves and its log in that player's folders, leaving the prefix and the folder it started in as
+// they were.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +24,7 @@
 
 #include "engine/resources/image_file.hpp"
 #include "started_program.hpp"
+#include "test_support/option_entries.hpp"
 
 namespace {
 
@@ -69,6 +73,8 @@ public:
     fs::path command() const { return prefix_ / "bin/zarvok"; }
     fs::path program_folder() const { return prefix_ / "lib/zarvok"; }
     fs::path entry() const { return prefix_ / "share/applications" / (kDesktopId + ".desktop"); }
+    fs::path manual_page() const { return prefix_ / "share/man/man6/zarvok.6"; }
+    fs::path metainfo() const { return prefix_ / "share/metainfo" / (kDesktopId + ".metainfo.xml"); }
 
 private:
     std::string given_prefix_;
@@ -111,6 +117,86 @@ TEST(InstalledGame, TheDesktopEntryPassesTheValidatorAndStartsTheInstalledComman
     EXPECT_EQ(EntryValue(install.entry(), "Exec"), install.command().string());
     EXPECT_EQ(EntryValue(install.entry(), "TryExec"), install.command().string());
     EXPECT_EQ(EntryValue(install.entry(), "Icon"), kDesktopId);
+}
+
+// Whether the shell finds the command, for a check that needs a tool the machine may lack.
+bool HasCommand(const char* name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Each lies where the README's Install table says, as the build made it, readable by every player
+// of a system-wide install.
+TEST(InstalledGame, LaysTheManualPageTheMetainfoAndTheLicenceAsTheBuildMadeThem) {
+    const Installation install;
+    ASSERT_TRUE(install.installed()) << install.log();
+    const struct {
+        fs::path installed;
+        fs::path made;
+    } files[] = {
+        {install.manual_page(), ZARVOK_MANUAL_PAGE},
+        {install.metainfo(), ZARVOK_METAINFO},
+        {install.prefix() / "share/doc/zarvok/LICENSE", fs::path(ZARVOK_SOURCE_DIR) / "LICENSE"},
+    };
+    for (const auto& file : files) {
+        ASSERT_TRUE(fs::is_regular_file(file.installed)) << file.installed << "\n" << install.log();
+        EXPECT_EQ(ReadIfThere(file.installed), ReadIfThere(file.made)) << file.installed;
+        EXPECT_NE(ReadIfThere(file.installed), "") << file.installed;
+        EXPECT_NE(fs::status(file.installed).permissions() & fs::perms::others_read, fs::perms::none) << file.installed;
+    }
+}
+
+TEST(InstalledGame, TheManualPageListsTheOptionsOfTheInstalledHelpAndRendersWithoutWarnings) {
+    const Installation install;
+    ASSERT_TRUE(install.installed()) << install.log();
+    const fs::path help = test_support::current_home().root() / "help.txt";
+    ASSERT_TRUE(RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY '" + install.command().string() + "' --help", help))
+        << ReadIfThere(help);
+    const auto usage = test_support::options_of_usage(ReadIfThere(help));
+    ASSERT_FALSE(usage.empty()) << ReadIfThere(help);
+    const auto page = test_support::options_of_manual_page(ReadIfThere(install.manual_page()));
+    EXPECT_EQ(page, usage) << "the page lists:\n" << test_support::described(page);
+
+    if (!HasCommand("groff")) GTEST_SKIP() << "groff is not installed: the page's rendering is not checked";
+    // Every warning on (-ww), the output thrown away (-z): only the formatter's complaints remain.
+    const fs::path said = test_support::current_home().root() / "groff.txt";
+    EXPECT_TRUE(RunCommand("groff -man -Tutf8 -ww -z '" + install.manual_page().string() + "'", said)) << ReadIfThere(said);
+    EXPECT_EQ(ReadIfThere(said), "") << "groff's warnings";
+}
+
+// The value between the first <tag> and </tag> of a file of plain XML; empty when it has none.
+std::string XmlValue(const std::string& xml, const std::string& tag) {
+    const std::size_t open = xml.find("<" + tag);
+    if (open == std::string::npos) return std::string();
+    const std::size_t from = xml.find('>', open);
+    const std::size_t to = xml.find("</" + tag + ">", from);
+    if (from == std::string::npos || to == std::string::npos) return std::string();
+    return xml.substr(from + 1, to - from - 1);
+}
+
+TEST(InstalledGame, TheMetainfoPassesAppstreamsValidatorAndNamesTheInstalledEntryAndTheVersion) {
+    const Installation install;
+    ASSERT_TRUE(install.installed()) << install.log();
+    const std::string xml = ReadIfThere(install.metainfo());
+    ASSERT_NE(xml, "") << install.log();
+    EXPECT_EQ(XmlValue(xml, "id"), kDesktopId);
+    EXPECT_EQ(XmlValue(xml, "launchable"), install.entry().filename().string());
+    EXPECT_TRUE(fs::is_regular_file(install.entry()));
+    EXPECT_NE(xml.find("<release version=\"" ZARVOK_VERSION "\" date=\""), std::string::npos) << xml;
+
+    if (!HasCommand("appstreamcli")) {
+        GTEST_SKIP() << "appstreamcli is not installed (deps/debian-packages.txt lists appstream): the metainfo is not validated";
+    }
+    // The file alone, and the prefix as a catalogue reads it, where the entry must stand beside it.
+    for (const std::string& command : {"appstreamcli validate --no-net '" + install.metainfo().string() + "'",
+                                       "appstreamcli validate-tree --no-net '" + install.prefix().string() + "'"}) {
+        const fs::path said = test_support::current_home().root() / "appstream.txt";
+        EXPECT_TRUE(RunCommand(command, said)) << command << "\n" << ReadIfThere(said);
+        std::istringstream lines(ReadIfThere(said));
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.find("E: ") == std::string::npos && line.find("W: ") == std::string::npos)
+                << command << ": " << line;
+        }
+    }
 }
 
 // The width and height a PNG file's header gives; nothing when the file is no PNG.
@@ -186,8 +272,13 @@ TEST_P(InstalledGameManifest, NamesEveryInstalledFileAndTheUninstallTakesThemAnd
     const UninstallCase& c = GetParam();
     const fs::path stage = test_support::current_home().root() / "stage";
     const fs::path root = c.is_staged ? stage / "usr" : test_support::current_home().root() / "prefix";
-    const std::set<std::string> others = {"bin/other-game", "share/applications/other.desktop",
-                                          "share/icons/hicolor/16x16/apps/other.png", "lib/other/library.so"};
+    const std::set<std::string> others = {"bin/other-game",
+                                          "share/applications/other.desktop",
+                                          "share/icons/hicolor/16x16/apps/other.png",
+                                          "lib/other/library.so",
+                                          "share/man/man6/other.6",
+                                          "share/metainfo/org.other.Game.metainfo.xml",
+                                          "share/doc/other/copyright"};
     for (const std::string& other : others) {
         fs::create_directories((root / other).parent_path());
         test_support::write_file(root / other, "another program's");
@@ -215,6 +306,10 @@ TEST_P(InstalledGameManifest, NamesEveryInstalledFileAndTheUninstallTakesThemAnd
         EXPECT_EQ(listed.count(file), 1u) << file;
     }
     EXPECT_EQ(listed.count("share/applications/" + kDesktopId + ".desktop"), 1u);
+    for (const std::string& file : {std::string("share/man/man6/zarvok.6"), "share/metainfo/" + kDesktopId + ".metainfo.xml",
+                                   std::string("share/doc/zarvok/LICENSE")}) {
+        EXPECT_EQ(listed.count(file), 1u) << file;
+    }
 
     std::set<std::string> kept = others;
     if (c.written_by_a_run != nullptr) {
@@ -242,13 +337,17 @@ TEST_P(InstalledGameManifest, NamesEveryInstalledFileAndTheUninstallTakesThemAnd
         }
     }
     EXPECT_EQ(own_folders, expected_folders);
+    // The licence's folder is the game's own too; share/doc/ beside it is not.
+    EXPECT_FALSE(fs::exists(root / "share/doc/zarvok"));
+    EXPECT_TRUE(fs::is_directory(root / "share/doc/other"));
     // The shared folders stay, emptied or not.
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string side = std::to_string(size);
         EXPECT_TRUE(fs::is_directory(root / "share/icons/hicolor" / (side + "x" + side) / "apps")) << side;
     }
-    EXPECT_TRUE(fs::is_directory(root / "share/applications"));
-    EXPECT_TRUE(fs::is_directory(root / "bin"));
+    for (const char* shared : {"bin", "share/applications", "share/man/man6", "share/metainfo", "share/doc"}) {
+        EXPECT_TRUE(fs::is_directory(root / shared)) << shared;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, InstalledGameManifest, ::testing::ValuesIn(kUninstalls),

@@ -7,22 +7,12 @@
 #include "engine/app/command_line_options.hpp"
 #include "engine/app/lyra_app_base.hpp"
 #include "gui/app/product.hpp"
+#include "gui/app/program_about.hpp"
 #include "platform/codepage.hpp"
 
 namespace tolva::orx {
 
-namespace {
-
-// The command a player types.
-constexpr const char* kCommandName = "zarvok";
-
-constexpr const char* kAbout =
-    "Zarvok, a casual arcade game: fire coloured balls into the chains that roll\n"
-    "toward the zarvok creature, and burst runs of three or more of one colour.\n";
-
-}  // namespace
-
-std::string program_usage() { return Lyra::CommandLineUsage(kCommandName, kAbout); }
+std::string program_usage() { return Lyra::CommandLineUsage(kCommandName, kProgramAbout); }
 
 std::string program_version_line() { return std::string(kProductName) + " " + kProductVersion + "\n"; }
 
