@@ -28,7 +28,8 @@ std::string options_section() {
     std::string out =
         ".SH OPTIONS\n"
         "A value follows its option after an equals sign, as written below.\n"
-        "A word that no option spells ends the start with exit status 1 before anything opens.\n";
+        "A word that no option spells, or a value its option does not take, ends the start with exit\n"
+        "status 1 before anything opens, and standard error names the option and what is wrong with it.\n";
     for (const Lyra::CommandLineOption& option : Lyra::CommandLineOptions()) {
         std::string spellings;
         for (const std::string_view name : option.mNames) {
@@ -89,7 +90,7 @@ constexpr const char* kFiles =
     "The report of the last crash, which the game shows once it has crashed.\n"
     ".TP\n"
     ".I $XDG_CONFIG_HOME/Tolvarin/Zarvok/Orbix_user.cfg.xml\n"
-    "The game's settings: full screen, 3D, image cursors, volumes\n"
+    "The game's settings: full screen, 3D, custom cursors, volumes\n"
     "(\\fI~/.config/Tolvarin/Zarvok/\\fR when \\fBXDG_CONFIG_HOME\\fR is unset).\n"
     ".TP\n"
     ".I $XDG_CONFIG_HOME/Tolvarin/Zarvok/registry.txt\n"
@@ -128,7 +129,8 @@ constexpr const char* kExitStatus =
     "screensaver ended by input; the help or the version printed.\n"
     ".TP\n"
     ".B 1\n"
-    "The start failed or an error ended the game: an unknown option or a stray word; no display, or\n"
+    "The start failed or an error ended the game: an unknown option or a stray word, a value its\n"
+    "option does not take, or a demo to play that is not there or is damaged; no display, or\n"
     "the display gone before the window showed; a part of the game's own data missing, unreadable or\n"
     "damaged; an error shown in a box at the start or while the game runs; the help or the version\n"
     "that could not be written.\n"
