@@ -7,6 +7,7 @@
 #include "base/timing/stopwatch.hpp"
 #include "engine/graphics/image.hpp"
 #include "gui/app/game_app.hpp"
+#include "gui/app/program_entry.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
 #include "lyra/config_value.hpp"
@@ -71,14 +72,16 @@ void LoadingScreen::update() {
         try {
             resources.load_next();
         } catch (const std::exception&) {
-            // A broken entry must not stop the start: it is reported and counted as done.
             const lyra::ResourceManager::FailedEntry failed = resources.skip_failed_entry();
             ++failed_;
             const std::string report = "Resource \"" + failed.id + "\" (" + failed.path + ") of group \"" + kGroup +
                                        "\" could not be loaded: " + failed.error;
-            // The program log is closed unless its settings open it, so the report also goes
-            // to standard error.
             tolva::log_error.write(report).apply(tolva::log_endl);
+            // A picture or a font the menus cannot do without ends the start, as one read in the
+            // start's first group does: the screens after it would be drawn with holes in them.
+            if (!failed.is_sound) throw StartFailure(report);
+            // A sound the game plays on without: reported and counted as done. The program log is
+            // closed unless its settings open it, so the report also goes to standard error.
             std::fprintf(stderr, "zarvok: %s\n", report.c_str());
         }
         if (!in_one_step && watch.measure_ms() >= g_loading_tick.get()) break;
