@@ -79,8 +79,9 @@ TEST_F(SessionFlow, LoadingEndsTheStartOnAPictureThatCannotBeRead) {
     } catch (const tolva::orx::StartFailure& failure) {
         said = failure.what();
     }
-    EXPECT_NE(said.find("Resource \"cut\" (data/gui/cut.png) of group \"Common\" could not be loaded: "), std::string::npos)
-        << said;
+    const std::string file = std::filesystem::absolute(folder / "data" / "gui" / "cut.png").string();
+    EXPECT_EQ(said.rfind("the game's data is damaged: " + file + ": cannot be loaded (", 0), 0u) << said;
+    EXPECT_NE(said.find("); please reinstall the game"), std::string::npos) << said;
     EXPECT_EQ(app->resource_manager()->FindImage("two").GetMemoryImage(), nullptr) << "loading went on past it";
 }
 
