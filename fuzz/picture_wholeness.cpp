@@ -28,11 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ImageLib::PictureKind kind = kind_for(data[0]);
     const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
     const auto problem = [kind](const std::string& bytes) {
-        return ImageLib::PictureStructureProblem(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), kind);
+        return ImageLib::PictureStructureProblem(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                 bytes.size(), kind);
     };
     if (!problem(file).empty()) return 0;
     const std::size_t smallest = kind == ImageLib::PictureKind::png ? kSmallestPng : kSmallestJpeg;
     if (file.size() < smallest) zarvok_fuzz::fail("a picture shorter than any whole one passes");
-    if (!problem(file + std::string("\0\xFF\xD9 tail", 8)).empty()) zarvok_fuzz::fail("bytes after a whole picture's end spoil it");
+    if (!problem(file + std::string("\0\xFF\xD9 tail", 8)).empty())
+        zarvok_fuzz::fail("bytes after a whole picture's end spoil it");
     return 0;
 }

@@ -55,12 +55,14 @@ TEST_F(StagePicture, ThatDoesNotDecodeIsNamedTheMapComesBackAndTheSavedGameStays
                                                std::vector<std::string>{"-changedir=" + data.string()});
     ASSERT_NE(PassTheLogos(FirstLogo(), {&road.main_menu}, seconds(120)), nullptr) << ReadIfThere(terminal);
     Press("main", "play");
-    const ScreenLook offer = Modal("continue-saved-game", "continue-saved-game", data_dialog_picture("continue-saved-game"));
+    const ScreenLook offer =
+        Modal("continue-saved-game", "continue-saved-game", data_dialog_picture("continue-saved-game"));
     ASSERT_TRUE(WaitFor(offer, seconds(60))) << ReadIfThere(terminal);
     Press("continue-saved-game", "load-saved-game");
     // The box takes Return once it shows; the map is what comes after it, never the stage.
     const std::string said = "zarvok: The sub-level could not be started: ";
-    for (int i = 0; i < 60 && ReadIfThere(terminal).find(said) == std::string::npos; ++i) std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < 60 && ReadIfThere(terminal).find(said) == std::string::npos; ++i)
+        std::this_thread::sleep_for(500ms);
     ASSERT_NE(ReadIfThere(terminal).find(said), std::string::npos) << ReadIfThere(terminal);
     bool is_back = false;
     for (int i = 0; i < 12 && !is_back; ++i) {
@@ -69,7 +71,9 @@ TEST_F(StagePicture, ThatDoesNotDecodeIsNamedTheMapComesBackAndTheSavedGameStays
     }
     EXPECT_TRUE(is_back) << ReadIfThere(terminal);
     const std::string line = ReadIfThere(terminal);
-    EXPECT_NE(line.find("The background picture \"" + background.string() + "\" cannot be read: "), std::string::npos) << line;
+    EXPECT_NE(line.find("The background picture \"" + background.string() + "\" cannot be read: "),
+              std::string::npos)
+        << line;
     EXPECT_NE(line.find("the saved game is kept as it is"), std::string::npos) << line;
     EXPECT_EQ(SavedGames(), saved);
     End();

@@ -12,12 +12,14 @@ namespace program_test {
 
 inline std::string UndecodablePicture(const std::string& png) {
     const auto u32 = [&](std::size_t at) {
-        return std::uint32_t{static_cast<std::uint8_t>(png[at])} << 24 | std::uint32_t{static_cast<std::uint8_t>(png[at + 1])} << 16 |
-               std::uint32_t{static_cast<std::uint8_t>(png[at + 2])} << 8 | std::uint32_t{static_cast<std::uint8_t>(png[at + 3])};
+        return std::uint32_t{static_cast<std::uint8_t>(png[at])} << 24 |
+               std::uint32_t{static_cast<std::uint8_t>(png[at + 1])} << 16 |
+               std::uint32_t{static_cast<std::uint8_t>(png[at + 2])} << 8 |
+               std::uint32_t{static_cast<std::uint8_t>(png[at + 3])};
     };
     const auto big_endian = [](std::uint32_t value) {
-        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-                           static_cast<char>(value)};
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
     };
     std::string out = png.substr(0, 8);
     for (std::size_t at = 8; at + 12 <= png.size();) {
@@ -27,7 +29,8 @@ inline std::string UndecodablePicture(const std::string& png) {
         // A zlib header, then a block whose kind no inflater knows (the reserved type 3).
         if (type == "IDAT") data = std::string("\x78\x9C", 2) + std::string(data.size() - 2, '\xFF');
         const std::string named = type + data;
-        const auto sum = crc32(0, reinterpret_cast<const Bytef*>(named.data()), static_cast<uInt>(named.size()));
+        const auto sum =
+            crc32(0, reinterpret_cast<const Bytef*>(named.data()), static_cast<uInt>(named.size()));
         out += big_endian(length) + named + big_endian(static_cast<std::uint32_t>(sum));
         at += 12 + length;
     }

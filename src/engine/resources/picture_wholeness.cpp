@@ -4,9 +4,9 @@
 
 #include <zlib.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/resources/image_file.hpp"
 
@@ -30,21 +30,26 @@ constexpr std::uint8_t kJpegFirstRestart = 0xD0;
 constexpr std::uint8_t kJpegLastRestart = 0xD7;
 
 std::uint32_t big_endian_u32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+           std::uint32_t{p[3]};
 }
 
-bool is_letter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The bytes' first ones against the signature: a file shorter than it that matches is cut short.
 std::string signature_problem(const std::uint8_t* data, std::size_t size, const std::uint8_t* signature,
                               std::size_t signature_size, const char* kind) {
     if (size == 0) return "empty";
-    if (!std::equal(data, data + std::min(size, signature_size), signature)) return std::string("not a ") + kind + " picture";
+    if (!std::equal(data, data + std::min(size, signature_size), signature))
+        return std::string("not a ") + kind + " picture";
     return size < signature_size ? "cut short" : "";
 }
 
 std::string png_problem(const std::uint8_t* data, std::size_t size) {
-    if (std::string problem = signature_problem(data, size, kPngSignature, sizeof kPngSignature, "PNG"); !problem.empty())
+    if (std::string problem = signature_problem(data, size, kPngSignature, sizeof kPngSignature, "PNG");
+        !problem.empty())
         return problem;
     std::size_t at = sizeof kPngSignature;
     bool has_pixels = false;
@@ -57,15 +62,18 @@ std::string png_problem(const std::uint8_t* data, std::size_t size) {
         if (length > kPngLengthLimit) return "the " + type + " chunk's length is out of range";
         if (size - at - kPngChunkFrameBytes < length) return "cut short";
         // zlib's count is 32 bits wide, which the length limit fits.
-        const auto sum = static_cast<std::uint32_t>(crc32(0, name, static_cast<uInt>(kPngNameBytes + length)));
-        if (sum != big_endian_u32(name + kPngNameBytes + length)) return "the " + type + " chunk's checksum is wrong";
+        const auto sum =
+            static_cast<std::uint32_t>(crc32(0, name, static_cast<uInt>(kPngNameBytes + length)));
+        if (sum != big_endian_u32(name + kPngNameBytes + length))
+            return "the " + type + " chunk's checksum is wrong";
         if (is_first) {
             if (type != "IHDR" || length != kPngHeaderBytes) return "no header (IHDR) first";
             const std::uint32_t width = big_endian_u32(name + kPngNameBytes);
             const std::uint32_t height = big_endian_u32(name + kPngNameBytes + 4);
             // The reader refuses such a size; said here, it is said before anything is read.
             if (!IsAcceptableSize(width, height))
-                return "its size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
+                return "its size " + std::to_string(width) + " x " + std::to_string(height) +
+                       " is out of range";
         }
         if (type == "IDAT") has_pixels = true;
         if (type == "IEND") return has_pixels ? "" : "no pixel data (IDAT)";
@@ -73,7 +81,9 @@ std::string png_problem(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-bool is_restart(std::uint8_t marker) { return marker >= kJpegFirstRestart && marker <= kJpegLastRestart; }
+bool is_restart(std::uint8_t marker) {
+    return marker >= kJpegFirstRestart && marker <= kJpegLastRestart;
+}
 
 // From the first byte after a scan's header to the marker that ends its coded data: a marker byte
 // followed by a stuffed zero or a restart belongs to the data. Returns size when no marker comes.
@@ -92,7 +102,8 @@ std::size_t end_of_coded_data(const std::uint8_t* data, std::size_t size, std::s
 
 std::string jpeg_problem(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t start[] = {kJpegMarker, kJpegStart};
-    if (std::string problem = signature_problem(data, size, start, sizeof start, "JPEG"); !problem.empty()) return problem;
+    if (std::string problem = signature_problem(data, size, start, sizeof start, "JPEG"); !problem.empty())
+        return problem;
     std::size_t at = sizeof start;
     bool has_scan = false;
     for (;;) {
@@ -122,7 +133,8 @@ std::string jpeg_problem(const std::uint8_t* data, std::size_t size) {
 PictureKind PictureKindOfName(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\");
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return PictureKind::unchecked;
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return PictureKind::unchecked;
     const std::string extension(name.substr(dot));
     if (strcasecmp(extension.c_str(), ".png") == 0) return PictureKind::png;
     if (strcasecmp(extension.c_str(), ".jpg") == 0) return PictureKind::jpeg;
@@ -131,12 +143,12 @@ PictureKind PictureKindOfName(std::string_view name) {
 
 std::string PictureStructureProblem(const std::uint8_t* data, std::size_t size, PictureKind kind) {
     switch (kind) {
-    case PictureKind::png:
-        return png_problem(data, size);
-    case PictureKind::jpeg:
-        return jpeg_problem(data, size);
-    case PictureKind::unchecked:
-        break;
+        case PictureKind::png:
+            return png_problem(data, size);
+        case PictureKind::jpeg:
+            return jpeg_problem(data, size);
+        case PictureKind::unchecked:
+            break;
     }
     return "";
 }

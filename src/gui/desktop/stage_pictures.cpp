@@ -37,7 +37,8 @@ std::shared_ptr<Lyra::Image> read_stage_picture(const std::string& path, const c
     if (reason.empty()) reason = "it does not decode";
     std::error_code ignored;
     const std::string named = std::filesystem::absolute(file, ignored).string();
-    tolva::throw_runtime_error(TOLVA_RAISE_POINT, std::string("The ") + kind + " picture \"" + named + "\" cannot be read: " + reason);
+    tolva::throw_runtime_error(TOLVA_RAISE_POINT, std::string("The ") + kind + " picture \"" + named +
+                                                      "\" cannot be read: " + reason);
 }
 
 }  // namespace tolva::orx::gui

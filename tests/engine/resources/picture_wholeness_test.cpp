@@ -27,7 +27,9 @@ std::string WholePng() {
     return png_bytes::PngBytes(4, 3, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE, rows, {}, {}, "kept");
 }
 
-std::string WholeJpeg() { return jpeg_sample::grey(16, 8, 0x5A); }
+std::string WholeJpeg() {
+    return jpeg_sample::grey(16, 8, 0x5A);
+}
 
 std::string BigEndian(std::uint32_t value) {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
@@ -38,7 +40,8 @@ std::string BigEndian(std::uint32_t value) {
 std::string Chunk(const std::string& type, const std::string& data) {
     const std::string named = type + data;
     const auto sum = crc32(0, reinterpret_cast<const Bytef*>(named.data()), static_cast<uInt>(named.size()));
-    return BigEndian(static_cast<std::uint32_t>(data.size())) + named + BigEndian(static_cast<std::uint32_t>(sum));
+    return BigEndian(static_cast<std::uint32_t>(data.size())) + named +
+           BigEndian(static_cast<std::uint32_t>(sum));
 }
 
 const std::string kPngSignature("\x89PNG\r\n\x1A\n", 8);
@@ -48,7 +51,9 @@ std::string Header(std::uint32_t width, std::uint32_t height) {
 }
 
 // The whole PNG's first chunk is its header, at byte 8; its pixels follow its text.
-std::size_t FindChunk(const std::string& png, const char* type) { return png.find(type) - 4; }
+std::size_t FindChunk(const std::string& png, const char* type) {
+    return png.find(type) - 4;
+}
 
 std::string Garbage(std::size_t size) {
     std::mt19937 random(20261226);
@@ -64,7 +69,9 @@ struct Case {
     const char* problem;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<Case> Cases() {
     const std::string png = WholePng();
@@ -76,7 +83,8 @@ std::vector<Case> Cases() {
     std::string unnamed = png;
     unnamed[FindChunk(png, "IDAT") + 5] = '#';
     const std::string end = Chunk("IEND", "");
-    const std::string pixels = png.substr(FindChunk(png, "IDAT"), png.size() - FindChunk(png, "IDAT") - end.size());
+    const std::string pixels =
+        png.substr(FindChunk(png, "IDAT"), png.size() - FindChunk(png, "IDAT") - end.size());
     return {
         {"AWholePng", png, PictureKind::png, ""},
         {"APngWithBytesAfterItsEnd", png + "trailing", PictureKind::png, ""},
@@ -90,11 +98,13 @@ std::vector<Case> Cases() {
         {"GarbageAsAPng", Garbage(400), PictureKind::png, "not a PNG picture"},
         {"AJpegNamedPng", jpeg, PictureKind::png, "not a PNG picture"},
         {"APngWithAPixelByteChanged", flipped, PictureKind::png, "the IDAT chunk's checksum is wrong"},
-        {"APngWithAHeaderLengthOutOfRange", long_header, PictureKind::png, "the IHDR chunk's length is out of range"},
+        {"APngWithAHeaderLengthOutOfRange", long_header, PictureKind::png,
+         "the IHDR chunk's length is out of range"},
         {"APngWithAChunkWithoutAName", unnamed, PictureKind::png, "a chunk without a name"},
         {"APngWithoutAHeader", kPngSignature + pixels + end, PictureKind::png, "no header (IHDR) first"},
         {"APngWithoutPixels", kPngSignature + Header(4, 3) + end, PictureKind::png, "no pixel data (IDAT)"},
-        {"APngOfNoWidth", kPngSignature + Header(0, 3) + pixels + end, PictureKind::png, "its size 0 x 3 is out of range"},
+        {"APngOfNoWidth", kPngSignature + Header(0, 3) + pixels + end, PictureKind::png,
+         "its size 0 x 3 is out of range"},
         {"APngTallerThanAnyPicture", kPngSignature + Header(2, 100000) + pixels + end, PictureKind::png,
          "its size 2 x 100000 is out of range"},
         {"AWholeJpeg", jpeg, PictureKind::jpeg, ""},
@@ -106,7 +116,8 @@ std::vector<Case> Cases() {
         {"AJpegWithoutItsEnd", jpeg.substr(0, jpeg.size() - 2), PictureKind::jpeg, "cut short"},
         {"GarbageAsAJpeg", Garbage(400), PictureKind::jpeg, "not a JPEG picture"},
         {"APngNamedJpeg", png, PictureKind::jpeg, "not a JPEG picture"},
-        {"AJpegWithoutAScan", std::string("\xFF\xD8\xFF\xD9", 4), PictureKind::jpeg, "no pixel data (no scan)"},
+        {"AJpegWithoutAScan", std::string("\xFF\xD8\xFF\xD9", 4), PictureKind::jpeg,
+         "no pixel data (no scan)"},
         {"AJpegWithASegmentOfNoLength", std::string("\xFF\xD8\xFF\xE0\x00\x01", 6), PictureKind::jpeg,
          "a segment's length is out of range"},
         {"AJpegWithBytesWhereAMarkerGoes", std::string("\xFF\xD8\x12\x34", 4), PictureKind::jpeg,
@@ -127,10 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureWholeness, ::testing::ValuesIn(Cases()
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(PictureWholenessEveryCut, NoCutOfAPngOrAJpegPasses) {
-    for (const auto& [bytes, kind] : {std::pair{WholePng(), PictureKind::png}, std::pair{WholeJpeg(), PictureKind::jpeg}}) {
+    for (const auto& [bytes, kind] :
+         {std::pair{WholePng(), PictureKind::png}, std::pair{WholeJpeg(), PictureKind::jpeg}}) {
         ASSERT_EQ(Problem(bytes, kind), "");
         for (std::size_t size = 0; size < bytes.size(); ++size)
-            EXPECT_NE(Problem(bytes.substr(0, size), kind), "") << "cut to " << size << " of " << bytes.size();
+            EXPECT_NE(Problem(bytes.substr(0, size), kind), "")
+                << "cut to " << size << " of " << bytes.size();
     }
 }
 
@@ -145,8 +158,8 @@ TEST(PictureWholenessEveryByte, NoChangedByteOfAPngPasses) {
 
 TEST(PictureKindOfName, FollowsTheExtensionAsTheReaderChoosesByIt) {
     const std::pair<const char*, PictureKind> cases[] = {
-        {"data/images/a.png", PictureKind::png},   {"data/images/A.PNG", PictureKind::png},
-        {"data/images/b.jpg", PictureKind::jpeg},  {"b.JPG", PictureKind::jpeg},
+        {"data/images/a.png", PictureKind::png},       {"data/images/A.PNG", PictureKind::png},
+        {"data/images/b.jpg", PictureKind::jpeg},      {"b.JPG", PictureKind::jpeg},
         {"data/images/c.tga", PictureKind::unchecked}, {"data/images.png/frame", PictureKind::unchecked},
         {"data/images/frame", PictureKind::unchecked}, {"data\\images.png\\frame", PictureKind::unchecked},
     };
