@@ -20,6 +20,15 @@ using std::chrono::seconds;
 
 class StagePicture : public FirstStageTest {
 protected:
+    // Whether the screen shows within the limit, without failing the test when it does not.
+    bool ShowsWithin(const ScreenLook& look, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (double best = 0; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms)) {
+            if (const Picture shot = Shot(); !shot.empty() && Shows(shot, look, 0.6, best)) return true;
+        }
+        return false;
+    }
+
     static fs::path Autosaves() { return fs::path(platform::user_data_folder()) / "saves/autosave"; }
 
     // The only saved game there is, with its bytes.
@@ -54,22 +63,30 @@ TEST_F(StagePicture, ThatDoesNotDecodeIsNamedTheMapComesBackAndTheSavedGameStays
     program = std::make_unique<ProgramProcess>(std::vector<std::string>{}, terminal,
                                                std::vector<std::string>{"-changedir=" + data.string()});
     ASSERT_NE(PassTheLogos(FirstLogo(), {&road.main_menu}, seconds(120)), nullptr) << ReadIfThere(terminal);
-    Press("main", "play");
     const ScreenLook offer =
         Modal("continue-saved-game", "continue-saved-game", data_dialog_picture("continue-saved-game"));
-    ASSERT_TRUE(WaitFor(offer, seconds(60))) << ReadIfThere(terminal);
-    Press("continue-saved-game", "load-saved-game");
+    // A loaded machine may lose a click that comes while a screen still settles: pressed again
+    // while nothing came of it.
+    for (int i = 0; i < 10 && !ShowsWithin(offer, seconds(1)); ++i) {
+        Press("main", "play");
+        if (ShowsWithin(offer, seconds(6))) break;
+    }
+    ASSERT_TRUE(WaitFor(offer, seconds(30))) << ReadIfThere(terminal);
     // The box takes Return once it shows; the map is what comes after it, never the stage.
     const std::string said = "zarvok: The sub-level could not be started: ";
-    for (int i = 0; i < 60 && ReadIfThere(terminal).find(said) == std::string::npos; ++i)
-        std::this_thread::sleep_for(500ms);
-    ASSERT_NE(ReadIfThere(terminal).find(said), std::string::npos) << ReadIfThere(terminal);
-    bool is_back = false;
-    for (int i = 0; i < 12 && !is_back; ++i) {
-        x.key("Return");
-        is_back = WaitFor(road.campaign, seconds(5));
+    const auto is_said = [&] { return ReadIfThere(terminal).find(said) != std::string::npos; };
+    for (int i = 0; i < 10 && !is_said() && ShowsWithin(offer, seconds(1)); ++i) {
+        Press("continue-saved-game", "load-saved-game");
+        for (int wait = 0; wait < 20 && !is_said(); ++wait) std::this_thread::sleep_for(500ms);
     }
-    EXPECT_TRUE(is_back) << ReadIfThere(terminal);
+    ASSERT_TRUE(is_said()) << ReadIfThere(terminal);
+    // Pressed again only while the map has not come: a Return that reached the map would start
+    // the stage anew.
+    for (int i = 0; i < 12 && !ShowsWithin(road.campaign, seconds(1)); ++i) {
+        x.key("Return");
+        if (ShowsWithin(road.campaign, seconds(5))) break;
+    }
+    EXPECT_TRUE(WaitFor(road.campaign, seconds(30))) << ReadIfThere(terminal);
     const std::string line = ReadIfThere(terminal);
     EXPECT_NE(line.find("The background picture \"" + background.string() + "\" cannot be read: "),
               std::string::npos)
