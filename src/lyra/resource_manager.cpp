@@ -39,6 +39,7 @@ ResourceManager::FailedEntry ResourceManager::skip_failed_entry() {
         const BaseRes* res = *std::prev(mCurResGroupListItr);
         failed.id = res->mId;
         failed.path = res->mPath;
+        failed.is_sound = res->mType == ResType_Sound;
     }
     ClearError();
     if (loaded_ < total_) ++loaded_;

@@ -25,6 +25,8 @@ public:
         std::string id;
         std::string path;
         std::string error;
+        // A sound the game can play on without; a picture or a font it cannot draw without.
+        bool is_sound = false;
     };
     FailedEntry skip_failed_entry();
     int loaded_count() const { return loaded_; }

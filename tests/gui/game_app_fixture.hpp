@@ -90,7 +90,6 @@ inline void write_test_data(const std::filesystem::path& folder) {
                + std::string(kMenuTestFonts) +
                "</Resources><Resources id=\"Common\">"
                "<Image path=\"data/gui/one.png\" id=\"one\"/>"
-               "<Image path=\"data/gui/lost.png\" id=\"lost\"/>"
                "<Image path=\"data/gui/two.png\" id=\"two\"/>"
                + std::string(kMenuTestResources) +
                "</Resources></ResourceManifest>");

@@ -151,6 +151,45 @@ TEST_F(PlayRoad, ContinuingTheAutosaveGoesToTheSavedStageMinusOne) {
     EXPECT_TRUE(campaign_on_top());
 }
 
+// A stage's picture that does not read fails the stage as a missing way file does: the player is
+// told which file, the map comes back, and the saved game that was continued stays byte for byte.
+struct DamagedStagePicture {
+    const char* name;
+    const char* picture;  // as the test catalogue writes it
+    const char* kind;
+};
+
+void PrintTo(const DamagedStagePicture& c, std::ostream* out) { *out << c.name; }
+
+class StagePictures : public PlayRoad, public ::testing::WithParamInterface<DamagedStagePicture> {};
+
+TEST_P(StagePictures, OneThatDoesNotReadIsNamedTheMapComesBackAndTheSavedGameStays) {
+    const DamagedStagePicture& c = GetParam();
+    player().set_current_stage(Stage(0, 0));
+    write_autosave();
+    const std::string saved = test_support::read_file(autosave_file());
+    const std::string picture = test_support::read_file(c.picture);
+    test_support::write_file(c.picture, picture.substr(0, picture.size() / 2));
+    play();
+    auto* offer = top<ContinueSavedGameScreen>();
+    ASSERT_NE(offer, nullptr);
+    click(offer->load_button());
+    ASSERT_TRUE(step_until([this] { return !boxes.shown().empty(); }, 10));
+    const std::string said = boxes.shown().back().text;
+    const std::string named = std::string("The ") + c.kind + " picture \"" + std::filesystem::absolute(c.picture).string() + "\"";
+    EXPECT_NE(said.find("The sub-level could not be started"), std::string::npos) << said;
+    EXPECT_NE(said.find(named), std::string::npos) << said;
+    EXPECT_NE(said.find("the saved game is kept as it is"), std::string::npos) << said;
+    step();
+    EXPECT_TRUE(campaign_on_top());
+    EXPECT_EQ(test_support::read_file(autosave_file()), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, StagePictures,
+                         ::testing::Values(DamagedStagePicture{"Background", "data/Gui/Backgrounds/back.png", "background"},
+                                           DamagedStagePicture{"Sprite", "data/Gui/Sprites/frame.png", "sprite"}),
+                         [](const ::testing::TestParamInfo<DamagedStagePicture>& info) { return info.param.name; });
+
 // A saved game that cannot be read is not offered: it is kept aside, and the player is told once,
 // over the map that opens without it.
 TEST_F(PlayRoad, ADamagedAutosaveIsKeptAsideNotOfferedAndToldOnce) {

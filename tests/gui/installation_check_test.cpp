@@ -3,6 +3,8 @@
 // what is wrong; a level folder whose description is broken is no level and fails nothing.
 #include "gui/app/installation_check.hpp"
 
+#include "engine/resources/image_file.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,6 +23,16 @@ using test_support::write_file;
 
 const char kXml[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
+// A whole picture, written as the game's content tools write theirs.
+void WritePicture(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    ImageLib::Image picture(3, 2);
+    picture.mBits.assign(6, 0xFF336699u);
+    const bool written = path.extension() == ".jpg" ? ImageLib::WriteJPEG(path.string(), picture, 90)
+                                                    : ImageLib::WritePNG(path.string(), picture);
+    ASSERT_TRUE(written) << path << ": " << ImageLib::GetLastError();
+}
+
 // The smallest install the check accepts: every kind of part it looks at, once.
 fs::path WriteInstall() {
     const fs::path root = test_support::current_home().root() / "install";
@@ -33,8 +45,13 @@ fs::path WriteInstall() {
     write_file(root / "data/resources.xml",
                std::string(kXml) + "<ResourceManifest>\n  <Resources id=\"Init\">\n"
                                    "    <Image id=\"a\" path=\"data/images/a.png\"/>\n"
+                                   "    <Image id=\"o\" path=\"pictures/outside.png\"/>\n"
                                    "    <Font id=\"b\" path=\"!ref:a\"/>\n  </Resources>\n</ResourceManifest>\n");
-    write_file(root / "data/images/a.png", "image");
+    WritePicture(root / "data/images/a.png");
+    WritePicture(root / "data/images/photo.jpg");
+    WritePicture(root / "pictures/outside.png");
+    // Named by a font's description, which the check only opens.
+    WritePicture(root / "data/fonts/text.png");
     write_file(root / "data/sounds/btn_active.wav", "sound");
     write_file(root / "data/music/playlist.txt", "data/music/theme.ogg\n");
     const fs::path levels = root / "data/levels-xml";
@@ -50,8 +67,8 @@ fs::path WriteInstall() {
                std::string(kXml) + "<root>\n  <sub-level>\n    <sprites>\n      <sprite0 id=\"top\"/>\n"
                                    "    </sprites>\n  </sub-level>\n</root>\n");
     write_file(levels / "ways/level01_1.way", "way");
-    write_file(root / "data/gui/backgrounds/b.png", "background");
-    write_file(root / "data/gui/sprites/top.png", "sprite");
+    WritePicture(root / "data/gui/backgrounds/b.png");
+    WritePicture(root / "data/gui/sprites/top.png");
     return root;
 }
 
@@ -92,6 +109,22 @@ const Damage kDamages[] = {
     {"AnImageUnreadable", "data/images/a.png", Unreadable, "data/images/a.png", "cannot be read: permission denied",
      true},
     {"TheImagesFolderGone", "data/images", Remove, "data/images", "missing"},
+    {"AnImageCutShort", "data/images/a.png", CutShort, "data/images/a.png", "damaged: cut short"},
+    {"AnImageOfGarbage", "data/images/a.png", Garbage, "data/images/a.png", "damaged: not a PNG picture"},
+    {"AJpegCutShort", "data/images/photo.jpg", CutShort, "data/images/photo.jpg", "damaged: cut short"},
+    {"AnImageOutsideTheDataCutShort", "pictures/outside.png", CutShort, "pictures/outside.png", "damaged: cut short"},
+    {"AFontsPictureCutShort", "data/fonts/text.png", CutShort, "data/fonts/text.png", "damaged: cut short"},
+    {"ABackgroundOfGarbage", "data/gui/backgrounds/b.png", Garbage, "data/gui/backgrounds/b.png",
+     "damaged: not a PNG picture"},
+    // The frame names it without its extension.
+    {"ASpriteCutShort", "data/gui/sprites/top.png", CutShort, "data/gui/sprites/top.png", "damaged: cut short"},
+    // Told after what the game reads first, whatever the order of the walk.
+    {"ASkinDamagedBesideADamagedImage", "data/images/a.png",
+     [](const fs::path& path) {
+         CutShort(path);
+         Garbage(path.parent_path().parent_path() / "skin.xml");
+     },
+     "data/skin.xml", "damaged: line 1: "},
     // Named only by the skin's sounds and by the playlist.
     {"TheSoundsGone", "data/sounds", Remove, "data/sounds", "missing"},
     {"TheMusicGone", "data/music", Remove, "data/music", "missing"},

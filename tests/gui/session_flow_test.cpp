@@ -1,6 +1,6 @@
 // The start-up flow driven through the shell's tick: the logo sequence, then the loading screen,
-// which loads "Common" in slices, reports a broken entry with its id and file, counts it as done
-// and leaves with the cursors installed.
+// which loads "Common" in slices and leaves with the cursors installed; a picture it cannot read
+// ends the start, named with its id and file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +8,7 @@
 #include "game_app_fixture.hpp"
 #include "gui/app/loading_screen.hpp"
 #include "gui/app/logo_screen.hpp"
+#include "gui/app/program_entry.hpp"
 #include "gui/flow/modal_screen_with_text.hpp"
 #include "gui/flow/screen_bases.hpp"
 #include "gui/flow/screen_system.hpp"
@@ -31,8 +32,14 @@ namespace {
 
 using namespace game_test;
 
-TEST_F(SessionFlow, LogoThenLoadingWhichNeverHangsOnABrokenEntry) {
-    testing::internal::CaptureStderr();
+// The fixture's "Common" group with one more entry before its picture "two".
+void AddToCommonBeforeTwo(const std::filesystem::path& folder, const std::string& entry) {
+    std::string manifest = test_support::read_file(folder / "data" / "resources.xml");
+    manifest.insert(manifest.find("<Image path=\"data/gui/two.png\" id=\"two\"/>"), entry);
+    test_support::write_file(folder / "data" / "resources.xml", manifest);
+}
+
+TEST_F(SessionFlow, LogoThenLoadingThenTheScreensWithTheCursors) {
     start();
     EXPECT_FALSE(screens().controller_started());
     step();
@@ -48,19 +55,34 @@ TEST_F(SessionFlow, LogoThenLoadingWhichNeverHangsOnABrokenEntry) {
     EXPECT_TRUE(tolva::orx::gui::logo_screen_exists()) << "kept until loading has finished";
     EXPECT_FALSE(app->exit_requested());
 
-    const bool finished = step_until([&] { return loading->done(); });
-    const std::string reported = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(finished) << "loading reaches its end";
-    EXPECT_EQ(loading->failed_entries(), 1);
-    EXPECT_NE(reported.find("Resource \"lost\" (data/gui/lost.png) of group \"Common\""), std::string::npos)
-        << "reported with its id and file:\n" << reported;
+    ASSERT_TRUE(step_until([&] { return loading->done(); })) << "loading reaches its end";
+    EXPECT_EQ(loading->failed_entries(), 0);
     const tolva::lyra::ResourceManager& resources = *app->resource_manager();
     EXPECT_EQ(resources.loaded_count(), resources.total_count());
-    EXPECT_NE(resources.FindImage("two").GetMemoryImage(), nullptr) << "the entry after the broken one loaded";
+    EXPECT_NE(resources.FindImage("two").GetMemoryImage(), nullptr) << "the group's last picture loaded";
 
     ASSERT_TRUE(step_until([&] { return !screens().contains_screen(loading); })) << "it closes by itself";
     EXPECT_FALSE(tolva::orx::gui::logo_screen_exists()) << "the logo screen is destroyed after loading";
     EXPECT_TRUE(screens().custom_cursors_enabled() == false) << "image cursors follow the user setting (off)";
+}
+
+// The menus drawn with a hole where a picture goes would be a game drawn over whatever the screen
+// held: the start ends there, as one whose first group fails does.
+TEST_F(SessionFlow, LoadingEndsTheStartOnAPictureThatCannotBeRead) {
+    const std::string whole = test_support::read_file(folder / "data" / "gui" / "one.png");
+    test_support::write_file(folder / "data" / "gui" / "cut.png", whole.substr(0, 30));
+    AddToCommonBeforeTwo(folder, "<Image path=\"data/gui/cut.png\" id=\"cut\"/>");
+    start();
+    std::string said;
+    try {
+        step_until([] { return false; });
+    } catch (const tolva::orx::StartFailure& failure) {
+        said = failure.what();
+    }
+    const std::string file = std::filesystem::absolute(folder / "data" / "gui" / "cut.png").string();
+    EXPECT_EQ(said.rfind("the game's data is damaged: " + file + ": cannot be loaded (", 0), 0u) << said;
+    EXPECT_NE(said.find("); please reinstall the game"), std::string::npos) << said;
+    EXPECT_EQ(app->resource_manager()->FindImage("two").GetMemoryImage(), nullptr) << "loading went on past it";
 }
 
 // A "Common" group of seven pictures and a 70-pixel progress bar; without closing by itself the

@@ -58,6 +58,24 @@ struct DamagedInstall {
 
 void PrintTo(const DamagedInstall& c, std::ostream* out) { *out << c.name; }
 
+// The file made the install's own: a folder on its way that links to the build's data becomes a
+// copy, so that damage done here stays here.
+void Unlink(const fs::path& file) {
+    for (fs::path folder = file.parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
+        if (!fs::is_symlink(folder)) continue;
+        const fs::path target = fs::read_symlink(folder);
+        fs::remove(folder);
+        fs::copy(target, folder, fs::copy_options::recursive);
+        return;
+    }
+}
+
+void CutTo(const fs::path& file, std::size_t size) {
+    Unlink(file);
+    const std::string bytes = test_support::read_file(file);
+    test_support::write_file(file, bytes.substr(0, size));
+}
+
 void Remove(const fs::path& path) { fs::remove_all(path); }
 void Unreadable(const fs::path& path) { fs::permissions(path, fs::perms::none, fs::perm_options::replace); }
 
@@ -77,6 +95,17 @@ const DamagedInstall kDamagedInstalls[] = {
      [](const fs::path& path) { test_support::write_file(path, std::string("\x01\x7f garbage \x03", 12)); },
      "damaged: line 1: ", false},
     {"LanguageFileGone", "data/en.xml", Remove, "missing", false},
+    {"AMenuPictureOfGarbage", "data/images/gui/buttons-menu-normal.png",
+     [](const fs::path& path) {
+         Unlink(path);
+         test_support::write_file(path, std::string(1241, '\x5A'));
+     },
+     "damaged: not a PNG picture", false},
+    {"AMenuPictureCutTo100Bytes", "data/images/gui/main-logoff-normal.png", [](const fs::path& path) { CutTo(path, 100); },
+     "damaged: cut short", false},
+    // Read only when its stage begins, long after the start: told at the start all the same.
+    {"AStageBackgroundCutTo1000Bytes", "data/gui/backgrounds/level02_1.png", [](const fs::path& path) { CutTo(path, 1000); },
+     "damaged: cut short", false},
     {"StartFileGone", "play.url", Remove, "missing", false},
 };
 

@@ -17,6 +17,7 @@
 #include "data_copy.hpp"
 #include "platform/paths.hpp"
 #include "started_program.hpp"
+#include "undecodable_picture.hpp"
 
 namespace {
 
@@ -264,22 +265,43 @@ TEST_P(ErrorAtStart, AKilledProgramLeavesNothingBehindThatHoldsItsLock) {
 INSTANTIATE_TEST_SUITE_P(Program, ErrorAtStart, ::testing::ValuesIn(kStartErrors),
                          [](const ::testing::TestParamInfo<StartError>& info) { return info.param.name; });
 
-// A picture of the game's that is there but does not decode passes the check at start, which only
-// opens it, and fails where the start reads it: the terminal names it as the box does.
-TEST_F(ProgramStart, APictureThatDoesNotDecodeIsNamedOnTheTerminalAsInItsBox) {
+// A picture of the game's that is whole but does not decode passes the check at start, which does
+// not decode, and fails where the start reads it: in the start's first group (the cursors) or in
+// the loading screen's (the menus' pictures). Either ends the start, the terminal naming it as the
+// box does.
+struct UndecodableAtStart {
+    const char* name;
+    const char* folder;   // below data/images, copied so that the picture in it may be spoilt
+    const char* picture;  // in that folder
+    const char* line;     // what the terminal says, after "zarvok: the start failed: "; "@" stands for the data folder
+};
+
+void PrintTo(const UndecodableAtStart& c, std::ostream* out) { *out << c.name; }
+
+class PictureThatDoesNotDecode : public ProgramStart, public ::testing::WithParamInterface<UndecodableAtStart> {};
+
+const UndecodableAtStart kUndecodableAtStart[] = {
+    {"ACursor", "cursors", "cursor-pointer.png", "Failed to load image: data/images/cursors/cursor-pointer.png\n"},
+    {"AMenuPicture", "gui", "buttons-menu-normal.png",
+     "the game's data is damaged: @/images/gui/buttons-menu-normal.png: cannot be loaded ("},
+};
+
+TEST_P(PictureThatDoesNotDecode, IsNamedOnTheTerminalAsInItsBoxAndEndsTheStart) {
+    const UndecodableAtStart& c = GetParam();
     const fs::path data = DataWithItsOwnLevels("undecodable-picture");
     const fs::path images = data / "data/images";
     const fs::path original = fs::read_symlink(images);
     fs::remove(images);
     fs::create_directories(images);
     for (const auto& entry : fs::directory_iterator(original)) {
-        if (entry.path().filename() == "cursors") {
-            fs::copy(entry.path(), images / "cursors", fs::copy_options::recursive);
+        if (entry.path().filename() == c.folder) {
+            fs::copy(entry.path(), images / c.folder, fs::copy_options::recursive);
         } else {
             fs::create_symlink(entry.path(), images / entry.path().filename());
         }
     }
-    test_support::write_file(images / "cursors/cursor-pointer.png", "not a picture");
+    const fs::path picture = images / c.folder / c.picture;
+    test_support::write_file(picture, UndecodablePicture(test_support::read_file(original / c.folder / c.picture)));
     StartWith({"-changedir=" + data.string()});
     // The game's window has gone when the box of an error at start shows.
     std::optional<WindowPlace> box;
@@ -292,11 +314,13 @@ TEST_F(ProgramStart, APictureThatDoesNotDecodeIsNamedOnTheTerminalAsInItsBox) {
     const std::optional<int> status = AnswerWithReturnUntilItEnds(*box);
     ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);
-    EXPECT_NE(ReadIfThere(terminal).find("zarvok: the start failed: Failed to load image: "
-                                         "data/images/cursors/cursor-pointer.png\n"),
-              std::string::npos)
-        << ReadIfThere(terminal);
+    std::string line = std::string("zarvok: the start failed: ") + c.line;
+    if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, (data / "data").string());
+    EXPECT_NE(ReadIfThere(terminal).find(line), std::string::npos) << line << "\n---\n" << ReadIfThere(terminal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, PictureThatDoesNotDecode, ::testing::ValuesIn(kUndecodableAtStart),
+                         [](const ::testing::TestParamInfo<UndecodableAtStart>& info) { return info.param.name; });
 
 TEST_F(ProgramStart, AnErrorBoxWithALongTextFitsTheScreenItsLinesBroken) {
     // The option is quoted in the box: words and then a path far wider than the screen.

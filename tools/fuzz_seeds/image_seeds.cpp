@@ -1,8 +1,11 @@
 // Seeds of the image readers: small pictures in each stored form, written by our PNG and JPEG
 // writers, our Targa and GIF builders and openjpeg's own encoder.
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/resources/image_file.hpp"
@@ -84,6 +87,20 @@ ZARVOK_SEEDS(image_jpeg) {
                        written(ImageLib::WriteJPEG(path.string(), *sample_image(17, 9), quality), path));
     }
     seeds.add("progressive.jpg", jpeg_sample::grey(16, 8, 0x5A, true));
+}
+
+// The start's structure check: the pictures of the PNG and JPEG seeds, each behind its kind's byte.
+ZARVOK_SEEDS(picture_wholeness) {
+    const std::filesystem::path png = seeds.scratch() / "small.png";
+    written(ImageLib::WritePNG(png.string(), *sample_image(6, 4)), png);
+    const std::filesystem::path jpeg = seeds.scratch() / "small.jpg";
+    written(ImageLib::WriteJPEG(jpeg.string(), *sample_image(17, 9), 80), jpeg);
+    for (const auto& [name, kind, path] : {std::tuple{"small-png.bin", 'P', png}, std::tuple{"small-jpeg.bin", 'J', jpeg}}) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        seeds.add(name, kind, bytes);
+    }
+    seeds.add("progressive-jpeg.bin", 'J', jpeg_sample::grey(16, 8, 0x5A, true));
 }
 
 ZARVOK_SEEDS(image_j2k) {

@@ -1,6 +1,6 @@
 // The start's check of the game's own data: cheap enough for every start (folders listed, small XML
-// files read, images and fonts only opened), and read-only, so that a healthy install starts as
-// it did.
+// files read, fonts and sounds only opened, pictures read and walked without decoding a pixel),
+// and read-only, so that a healthy install starts as it did.
 #include "gui/app/installation_check.hpp"
 
 #include <dirent.h>
@@ -14,8 +14,10 @@
 #include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/app/command_line_options.hpp"
+#include "engine/resources/picture_wholeness.hpp"
 #include "gui/app/product.hpp"
 #include "gui/app/program_entry.hpp"
 #include "gui/support/exit_actions.hpp"
@@ -90,7 +92,11 @@ public:
             if (child == "." || child == "..") continue;
             struct stat info;
             const std::string child_path = with_slash(path) + child;
-            if (stat(child_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) is_whole = folder_tree(child_path);
+            if (stat(child_path.c_str(), &info) != 0) continue;
+            if (S_ISDIR(info.st_mode)) is_whole = folder_tree(child_path);
+            // Every picture in the data is one the game may read: a skin, a font, a model or a
+            // level names it, or the reader finds it by its name without an extension.
+            else if (S_ISREG(info.st_mode)) note_picture(child_path);
         }
         closedir(listing);
         return is_whole;
@@ -108,6 +114,17 @@ public:
         if (known && S_ISDIR(info.st_mode)) return fail(path, "a folder, not a file");
         // A named pipe in a file's place would hold the reads after this one for good.
         if (known && !S_ISREG(info.st_mode)) return fail(path, "not a regular file");
+        note_picture(path);
+        return true;
+    }
+
+    // The pictures noted on the way, each read whole and walked: the first that is not whole is
+    // the fault. Last, so that a missing or damaged description is told before its pictures.
+    bool pictures() {
+        std::vector<std::uint8_t> bytes;
+        for (const auto& [path, kind] : pictures_) {
+            if (!picture(path, kind, bytes)) return false;
+        }
         return true;
     }
 
@@ -133,6 +150,36 @@ public:
     }
 
 private:
+    void note_picture(const std::string& path) {
+        const ImageLib::PictureKind kind = ImageLib::PictureKindOfName(path);
+        if (kind != ImageLib::PictureKind::unchecked && noted_.insert(path).second) pictures_.emplace_back(path, kind);
+    }
+
+    bool picture(const std::string& path, ImageLib::PictureKind kind, std::vector<std::uint8_t>& bytes) {
+        const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (opened < 0) return fail_missing_or(path, errno);
+        struct stat info;
+        if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+            close(opened);
+            return fail(path, "not a regular file");
+        }
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t have = 0;
+        int error = 0;
+        while (have < bytes.size()) {
+            const ssize_t got = read(opened, bytes.data() + have, bytes.size() - have);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) error = errno;
+            if (got <= 0) break;
+            have += static_cast<std::size_t>(got);
+        }
+        close(opened);
+        if (error != 0) return fail(path, system_reason(error));
+        // A file that shrank while it was read is judged by what it holds now.
+        const std::string problem = ImageLib::PictureStructureProblem(bytes.data(), have, kind);
+        return problem.empty() || fail(path, "damaged: " + problem);
+    }
+
     bool fail_missing_or(const std::string& path, int error) {
         if (error != ENOENT && error != ENOTDIR) return fail(path, system_reason(error));
         std::string gone = path;
@@ -151,6 +198,8 @@ private:
     std::string game_;
     std::optional<InstallationFault> fault_;
     std::set<std::pair<dev_t, ino_t>> walked_;
+    std::set<std::string> noted_;
+    std::vector<std::pair<std::string, ImageLib::PictureKind>> pictures_;
 };
 
 std::wstring attribute(const lyra::xml::Node& node, const std::string& name) {
@@ -309,6 +358,7 @@ std::optional<InstallationFault> check_installation(const std::string& program_f
         if (!check.folder(folder)) return check.fault();
     }
     check_levels(check, names);
+    if (!check.failed()) check.pictures();
     return check.fault();
 }
 

@@ -18,11 +18,13 @@ struct InstallationFault {
 // is there (the defaults stand in for a missing one); in the game folder (the program's, or the
 // one the command line sends it to) the data folder and every folder in it; the skin, the common
 // skin, the language file and the resource manifest, each read whole; every image and font the
-// manifest names (opened, not decoded; its sounds the game plays on without); the level catalogue's folder, and every sub-level file a readable level
-// description names with the graphics settings and frame files each names, each read whole; the
-// folders the skin, the manifest and the playlist name. A level folder whose description is
-// missing or broken is no level, which the catalogue says in the log; it fails nothing here.
-// Paths in the answer are absolute.
+// manifest names (opened; its sounds the game plays on without); the level catalogue's folder,
+// and every sub-level file a readable level description names with the graphics settings and
+// frame files each names, each read whole; the folders the skin, the manifest and the playlist
+// name; last, every PNG and JPEG picture in the data folder or named by the manifest or a level,
+// read whole and walked without decoding ("damaged: cut short", "damaged: not a PNG picture",
+// ...). A level folder whose description is missing or broken is no level, which the catalogue
+// says in the log; it fails nothing here. Paths in the answer are absolute.
 std::optional<InstallationFault> check_installation(const std::string& program_folder, const std::string& game_folder);
 
 // The folder the command line sends the game's data reads to ("-changedir=PATH", taken from the

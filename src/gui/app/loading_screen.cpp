@@ -2,17 +2,22 @@
 #include "gui/app/loading_screen.hpp"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "base/logging/log.hpp"
 #include "base/timing/stopwatch.hpp"
 #include "engine/graphics/image.hpp"
+#include "engine/resources/image_file.hpp"
 #include "gui/app/game_app.hpp"
+#include "gui/app/program_entry.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
 #include "lyra/config_value.hpp"
 #include "lyra/gui/image_buttons.hpp"
 #include "lyra/gui/statics.hpp"
 #include "lyra/resource_manager.hpp"
+#include "platform/paths.hpp"
 
 namespace tolva::orx::gui {
 namespace {
@@ -21,6 +26,17 @@ lyra::ConfigValueReadOnly<bool> g_close_auto("loading_screen/@close_auto", true)
 lyra::ConfigValueReadOnly<unsigned int> g_loading_tick("loading_screen/@loading_tick", 10u);
 
 const char* const kGroup = "Common";
+
+// Told as the start's check tells a damaged file, with the reader's reason when it gave one (its
+// reason for the last picture it failed on this thread, which is this entry's).
+std::string damaged_data_text(const lyra::ResourceManager::FailedEntry& failed) {
+    std::error_code ignored;
+    const std::string path = std::filesystem::absolute(platform::resolve_path(failed.path), ignored).string();
+    std::string reason = ImageLib::GetLastError();
+    if (reason.rfind(failed.path + ": ", 0) == 0) reason.erase(0, failed.path.size() + 2);
+    if (reason.empty()) reason = failed.error;
+    return "the game's data is damaged: " + path + ": cannot be loaded (" + reason + "); please reinstall the game";
+}
 
 }  // namespace
 
@@ -71,14 +87,16 @@ void LoadingScreen::update() {
         try {
             resources.load_next();
         } catch (const std::exception&) {
-            // A broken entry must not stop the start: it is reported and counted as done.
             const lyra::ResourceManager::FailedEntry failed = resources.skip_failed_entry();
             ++failed_;
             const std::string report = "Resource \"" + failed.id + "\" (" + failed.path + ") of group \"" + kGroup +
                                        "\" could not be loaded: " + failed.error;
-            // The program log is closed unless its settings open it, so the report also goes
-            // to standard error.
             tolva::log_error.write(report).apply(tolva::log_endl);
+            // A picture or a font the menus cannot do without ends the start, as one read in the
+            // start's first group does: the screens after it would be drawn with holes in them.
+            if (!failed.is_sound) throw StartFailure(damaged_data_text(failed));
+            // A sound the game plays on without: reported and counted as done. The program log is
+            // closed unless its settings open it, so the report also goes to standard error.
             std::fprintf(stderr, "zarvok: %s\n", report.c_str());
         }
         if (!in_one_step && watch.measure_ms() >= g_loading_tick.get()) break;

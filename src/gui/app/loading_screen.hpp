@@ -1,5 +1,7 @@
 // The loading screen: loads the resource group "Common" a slice of time per update with a
-// progress bar, then closes by itself or shows its continue button, and installs the cursors.
+// progress bar, then closes by itself or shows its continue button, and installs the cursors. A
+// picture or a font that fails to load ends the start (StartFailure); a sound is reported and
+// skipped.
 #pragma once
 
 #include <functional>

@@ -1,9 +1,15 @@
 // The logo screen over the framework's fading sequence.
 #include "gui/app/logo_screen.hpp"
 
+#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
+#include "base/logging/log.hpp"
+#include "engine/resources/image_file.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "lyra/gui/logo_fader_screen.hpp"
 #include "lyra/skin.hpp"
@@ -35,7 +41,23 @@ public:
             } catch (const std::exception&) {
                 // A splash that cannot be loaded is left out of the sequence.
             }
-            if (image != nullptr) add_image(image);
+            if (image != nullptr) {
+                add_image(image);
+                continue;
+            }
+            // Said once, on the terminal too, as the log is closed unless its settings open it. The
+            // reader names the file it found for the name without its extension.
+            std::string reason = ImageLib::GetLastError();
+            std::string file = path;
+            if (const std::size_t colon = reason.find(": "); colon != std::string::npos && reason.rfind(path, 0) == 0) {
+                file = reason.substr(0, colon);
+                reason.erase(0, colon + 2);
+            }
+            std::error_code ignored;
+            const std::string named = std::filesystem::absolute(file, ignored).lexically_normal().string();
+            const std::string line = "the logo picture " + named + " cannot be read (" + reason + "); the logos go on without it";
+            tolva::log_warning.write(line).apply(tolva::log_endl);
+            std::fprintf(stderr, "zarvok: %s\n", line.c_str());
         }
     }
 

@@ -85,10 +85,11 @@ int run_program(const ProgramSetup& setup) {
     } catch (const std::exception& error) {
         // An error at start is no run of the player's, which writes nothing; after an error out of
         // the run, destroying the application still writes the statistics, profiles and settings.
-        if (app != nullptr && !is_started) app->AbandonStart();
+        const bool is_start = !is_started || dynamic_cast<const StartFailure*>(&error) != nullptr;
+        if (app != nullptr && is_start) app->AbandonStart();
         // A start that fails on the game's data (a picture that does not decode) is told on the
         // terminal too, which a player without the box, or a packager, reads.
-        if (!is_started) std::fprintf(stderr, "zarvok: the start failed: %s\n", error.what());
+        if (is_start) std::fprintf(stderr, "zarvok: the start failed: %s\n", error.what());
         tolva::report_exception(error, kProgramName, 0);
         clear_skin_caches();
         try {

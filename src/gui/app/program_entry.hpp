@@ -4,12 +4,21 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace tolva::orx {
 
 class GameApp;
+
+// The start's own loading failed after the run began (a picture of the game's that does not
+// decode, met by the loading screen): ended as a failed start, told on the terminal and in the
+// box, with nothing of the run's written.
+class StartFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct ProgramSetup {
     // The executable's folder; it becomes the current folder.

@@ -138,7 +138,8 @@ void SimpleGameCreator::build_level(logic::GameAccess& a) {
     a.set_action_callback([&d](const std::shared_ptr<logic::GameAction>& action) { d.on_game_action(action); });
     a.set_cursor_callback([&d] { return d.cursor_position(); });
 
-    d.set_background(std::string(tuning::kBackgroundsFolder) + graphics.background_image());
+    const std::string& background = graphics.background_image();
+    d.set_background(background.empty() ? background : std::string(tuning::kBackgroundsFolder) + background);
     for (unsigned i = graphics.frame_sprite_count(); i-- > 0;) d.add_sprite(placement(graphics.frame_sprite(i), {}, false));
     const auto shift = background_shift();
     for (unsigned i = graphics.sprite_count(); i-- > 0;) d.add_sprite(placement(graphics.sprite(i), shift, true));

@@ -19,6 +19,7 @@
 #include "engine/support/mersenne_twister.hpp"
 #include "gui/desktop/game_actions.hpp"
 #include "gui/desktop/game_actions_progress.hpp"
+#include "gui/desktop/stage_pictures.hpp"
 #include "gui/flow/screen_system.hpp"
 #include "gui/flow/session_controller.hpp"
 #include "gui/medals/medal_tiles.hpp"
@@ -195,7 +196,8 @@ bool GameDesktop::Impl_::is_3d_accelerated() const { return system_ != nullptr &
 // ---- the level's pictures ----
 
 void GameDesktop::Impl_::set_background(const std::string& image_path) {
-    set_background_image(lyra::skin().get_image(image_path, true));
+    // A stage whose settings name no background has none, as it always had.
+    set_background_image(image_path.empty() ? nullptr : read_stage_picture(image_path, "background"));
 }
 
 void GameDesktop::Impl_::set_background_image(std::shared_ptr<Lyra::Image> image) {
@@ -239,8 +241,7 @@ std::vector<RectF> GameDesktop::Impl_::pop_up_keep_clear() {
 }
 
 void GameDesktop::Impl_::add_sprite(const SpritePlacement& sprite) {
-    std::shared_ptr<Lyra::Image> image = lyra::skin().get_image(sprite.image_path, true);
-    if (!image) return;
+    std::shared_ptr<Lyra::Image> image = read_stage_picture(sprite.image_path, "sprite");
     if (sprite.keyed && background_) {
         auto* picture = dynamic_cast<Lyra::MemoryImage*>(image.get());
         auto* behind = dynamic_cast<Lyra::MemoryImage*>(background_->image().get());

@@ -2,6 +2,7 @@
 // in-game menu, the pause screen, and the end of a sub-level won or lost.
 #include "gui/screens/game_screen.hpp"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -119,6 +120,9 @@ void GameScreen::Impl_::abandon(const std::exception& error) {
     // game's data failed stays.
     const std::string message = std::string("The sub-level could not be started: ") + error.what();
     tolva::log_error.write(message).apply(tolva::log_endl);
+    // The program log is closed unless its settings open it: the terminal hears of it too, which a
+    // player who answered the box, or a packager, reads.
+    std::fprintf(stderr, "zarvok: %s\n", message.c_str());
     report_error(message.c_str(), "Zarvok", 0);
     abandoned = true;
     game->clear_game();
