@@ -311,6 +311,13 @@ TEST_P(PictureThatDoesNotDecode, IsNamedOnTheTerminalAsInItsBoxAndEndsTheStart) 
         if (!box) std::this_thread::sleep_for(100ms);
     }
     ASSERT_TRUE(box.has_value()) << "no error box\n" << ReadIfThere(terminal);
+    // The box, whose long path is broken to the game's window's width, stands whole on the screen
+    // over the middle of where that window was (in the middle of the screen, as the game puts it).
+    const auto [screen_width, screen_height] = x.screen_size();
+    EXPECT_GE(box->left, 0);
+    EXPECT_LE(box->left + box->width, screen_width) << "the box is " << box->width << " pixels wide";
+    EXPECT_LE(box->top + box->height, screen_height) << "the box is " << box->height << " pixels tall";
+    EXPECT_NEAR(box->left + box->width / 2, screen_width / 2, 4) << box->left << " + " << box->width;
     const std::optional<int> status = AnswerWithReturnUntilItEnds(*box);
     ASSERT_TRUE(status.has_value()) << "still running after the box was answered";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << ReadIfThere(terminal);

@@ -36,7 +36,14 @@ SDL_Rect box_room(SDL_Window* parent, const sdl::X11BoxFont& font) {
 // line and as tall as all of them, wherever that ends.
 std::string fitted_text(const std::string& text, SDL_Window* parent) {
     const sdl::X11BoxFont font;
-    const SDL_Rect room = box_room(parent, font);
+    SDL_Rect room = box_room(parent, font);
+    // SDL centres a box on the window it belongs to, reckoned from that window's left edge: a box
+    // wider than the game's window would reach past the screen's right edge, so it is kept to the
+    // window's width.
+    int parent_width = 0;
+    int parent_height = 0;
+    if (parent != nullptr) SDL_GetWindowSize(parent, &parent_width, &parent_height);
+    if (parent_width > 0) room.w = std::min(room.w, parent_width);
     // Without a size to keep to, the text stays as it is.
     if (room.w <= 0 || room.h <= 0) return text;
     const int width = std::max(room.w - kBoxSideRoom, 1);

@@ -10,6 +10,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -79,6 +80,27 @@ struct X11BoxKeyboard::Watch {
         return title_of(display, window) == title;
     }
 
+    // SDL places a box it gives a parent by the parent's place counted twice, off the middle by
+    // as much as the game's window lies from the screen's corner. Where no window manager places
+    // it, the box is put back over the middle of the game's window, a third of the way down as SDL
+    // means it, and inside the screen.
+    void centre_on_game_window(::Window box_window) const {
+        if (game_window == None) return;
+        XWindowAttributes game{}, shown{}, screen{};
+        if (XGetWindowAttributes(display, game_window, &game) == 0 ||
+            XGetWindowAttributes(display, box_window, &shown) == 0 ||
+            XGetWindowAttributes(display, root, &screen) == 0)
+            return;
+        int game_left = 0, game_top = 0;
+        ::Window child = None;
+        if (XTranslateCoordinates(display, game_window, root, 0, 0, &game_left, &game_top, &child) == 0) return;
+        const int left = std::clamp(game_left + (game.width - shown.width) / 2, 0,
+                                    std::max(screen.width - shown.width, 0));
+        const int top = std::clamp(game_top + (game.height - shown.height) / 3, 0,
+                                   std::max(screen.height - shown.height, 0));
+        XMoveWindow(display, box_window, left, top);
+    }
+
     // Closes the watch's connection as it ends: Xlib keeps a broken connection locked to the thread
     // that met the break, and another thread's close would wait for it for ever.
     void run() {
@@ -101,6 +123,7 @@ struct X11BoxKeyboard::Watch {
                 // The box takes the keys wherever the pointer is, as a window manager's box does; when
                 // it goes, they fall to the window under the pointer until the game's window takes
                 // them back.
+                centre_on_game_window(event.xmap.window);
                 XSetInputFocus(display, event.xmap.window, RevertToPointerRoot, CurrentTime);
                 XFlush(display);
                 box.store(event.xmap.window);

@@ -12,8 +12,8 @@
 namespace platform::sdl {
 
 // Lives for as long as the box is shown. Made before the box: it watches for the box's window
-// (transient for `parent`, or titled `title`) and gives it the keyboard when it shows where no
-// window manager runs. Ended after the box: drops the key presses that reached the game's windows
+// (transient for `parent`, or titled `title`) and, when it shows where no window manager runs,
+// puts it over the middle of `parent` and gives it the keyboard. Ended after the box: drops the key presses that reached the game's windows
 // meanwhile, and gives the keyboard back to `parent` where it held it before the box and no window
 // manager is there to. Nothing happens on a display that was lost or is not an X11 one; `parent`
 // may be null (a box before the game's window), and then only the watch is kept.
