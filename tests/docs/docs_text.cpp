@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "test_support/option_entries.hpp"
+
 namespace docs_text {
 
 namespace {
@@ -122,16 +124,10 @@ std::vector<Option> options_in_table(const std::string& markdown, const std::str
 }
 
 std::vector<Option> options_in_usage(const std::string& usage) {
+    // Read as the manual page's check reads it, so that the two see the same options.
     std::vector<Option> options;
-    for (const std::string& line : lines_of(usage)) {
-        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] != '-') continue;
-        std::size_t at = 2;
-        while (at < line.size() && line[at] == '-') {
-            const std::size_t end = line.find_first_of(" \t,", at);
-            options.push_back(option_from(line.substr(at, end == std::string::npos ? std::string::npos : end - at)));
-            if (end == std::string::npos || line.compare(end, 2, ", ") != 0) break;
-            at = end + 2;
-        }
+    for (const test_support::OptionEntry& entry : test_support::options_of_usage(usage)) {
+        for (const std::string& spelling : entry.spellings) options.push_back(option_from(spelling));
     }
     return options;
 }
